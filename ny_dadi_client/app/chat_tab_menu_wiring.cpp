@@ -9,6 +9,7 @@
 #include "app/file_translation.h"
 #include "app/imported_files.h"
 #include "app/main_query_helpers.h"
+#include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
@@ -95,17 +96,8 @@ void install_chat_tab_menu_calls(TFM_main& window) {
         (void)PL_show_chat_setup(room, get_main_topmost());
     };
     // The program-search button of the server's buttons searches the selected text.
-    c.search_url_caption = [] {
-        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
-        return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
-    };
-    c.run_search_url = [form](const QString& text) {
-        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
-        if (!b || text.trimmed().isEmpty()) return;
-        TNY_url_params_item params;
-        params.user_query_data = text;
-        PL_run_explorer(form, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
-    };
+    c.search_url_caption = program_search_caption;
+    c.run_search_url = [form](const QString& text) { run_program_search(form, text); };
     c.translate = [](const QString& source, const QString& target, const QString& text) {
         return PL_translate(source, target, text, false);
     };

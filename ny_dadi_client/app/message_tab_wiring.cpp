@@ -10,7 +10,9 @@
 #include "app/file_translation.h"
 #include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
 #include "core/process_state.h"
@@ -37,6 +39,7 @@
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "model/url_params_item.h"
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "popups/on_ny_popup.h"
@@ -45,6 +48,7 @@
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
 #include "web/popup_alerts.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -62,6 +66,19 @@ bool memo_code(const QString& code) {
 }
 
 }  // namespace
+
+QString program_search_caption() {
+    const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+    return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
+}
+
+void run_program_search(QWidget* owner, const QString& text) {
+    const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+    if (!b || text.trimmed().isEmpty()) return;
+    TNY_url_params_item params;
+    params.user_query_data = text;
+    PL_run_explorer(owner, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
+}
 
 TNY_message_tab* main_message_tab() {
     return g_tab.data();
@@ -269,6 +286,8 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         else if (popup)
             popup(menu, x, y);
     };
+    c.search_url_caption = program_search_caption;
+    c.run_search_url = [form](const QString& text) { run_program_search(form, text); };
     c.srh_caption = [](const QString& item) {
         return TNY_find_edits::PL_get_msg_srh_caption(item);
     };

@@ -3,6 +3,9 @@
 // memo-list calls pointed at it.
 #pragma once
 
+#include <QString>
+
+class QWidget;
 class TFM_main;
 class TNY_message_tab;
 
@@ -13,3 +16,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window);
 // Frees the tab while its trees still stand, so their rows free their memo lines; before the
 // main window goes.
 void release_message_tab();
+// The program-search button of the server's buttons: its caption in the user's language
+// (empty without the button), and its page opened for a text (nothing for a blank text).
+[[nodiscard]] QString program_search_caption();
+void run_program_search(QWidget* owner, const QString& text);

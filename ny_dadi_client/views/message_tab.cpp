@@ -67,6 +67,7 @@ TNY_message_tab::TNY_message_tab(const TNY_message_tab_controls& controls)
     hook_files();
     build_inout_lists();
     build_menus();
+    build_collect_menu();
 }
 
 TNY_message_tab::~TNY_message_tab() {

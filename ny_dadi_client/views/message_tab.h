@@ -180,6 +180,9 @@ struct TNY_message_tab_calls {
     TNY_call<void(const QString& user_id, const QString& number)> make_call{"message_tab",
                                                                             "make_call"};
     TNY_call<bool(const QString& user_id)> is_contact{"message_tab", "is_contact"};
+    // The program-search button's caption (empty: none) and its search of a text.
+    TNY_call<QString()> search_url_caption{"message_tab", "search_url_caption"};
+    TNY_call<void(const QString& text)> run_search_url{"message_tab", "run_search_url"};
     // The find edit's prompt for a search-field item of the list options (PL_get_msg_srh_caption).
     TNY_call<QString(const QString& item)> srh_caption{"message_tab", "srh_caption"};
     // The user picker of the notice list's add button (kind 6).
@@ -334,6 +337,12 @@ public:
     QList<QAction*> PM_msg_srh;  // all, subject, content, sender, reciver, refer, refer_all,
                                  // reciver_all, sender_all
     QString FC_inout_srh_menuitem;
+    // The content menu of the memo and link browsers.
+    void PM_msg_edit_popup_menuPopup(TNY_memo_view* document, const QPoint& at);
+    QMenu* PM_msg_edit_popup_menu = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr,
+            *PM_popup_msg_search_url = nullptr;
+    TNY_memo_view* FC_menu_document = nullptr;  // the browser the content menu opened over
 
     // ---- content
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);

@@ -134,7 +134,6 @@ void TNY_message_tab::build_detail_menu() {
     });
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(PM_msg_trans); });
     connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
-    build_collect_menu();
 }
 
 void TNY_message_tab::PL_reposition_msg_btns(const QWidget* list) {

@@ -1,10 +1,13 @@
 // The message tab's list options behind the memo sort button: the filters of the memo lists
-// (all, favourites, urgent, unread) and the field a find text searches in.
+// (all, favourites, urgent, unread) and the field a find text searches in; and the content
+// menu of the memo and link browsers (copy, select all, the source, the program search).
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "memo/recv_msg_view.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -51,6 +54,61 @@ void TNY_message_tab::build_collect_menu() {
         PM_msg_srh << a;
     }
     PM_msg_srh.front()->setChecked(true);
+
+    PM_msg_edit_popup_menu = new QMenu(PM_new_msg_menu->parentWidget());
+    PM_msg_edit_popup_menu->setObjectName(QStringLiteral("PM_msg_edit_popup_menu"));
+    const auto item = [this](QAction*& a, const char* name, int text) {
+        a = PM_msg_edit_popup_menu->addAction(text ? dictionary_text(text) : QString());
+        a->setObjectName(QLatin1String(name));
+    };
+    item(PM_popup_copy, "PM_popup_copy", 20001);
+    item(PM_popup_selectAll, "PM_popup_selectAll", 20003);
+    item(PM_popup_msg_search_url, "PM_popup_msg_search_url", 0);
+    item(PM_popup_view_src, "PM_popup_view_src", 30023);
+    // The document may go while the menu is open.
+    const auto document = [this] {
+        return FC_menu_document == DED_msg_content || FC_menu_document == DED_link_content
+                   ? FC_menu_document
+                   : nullptr;
+    };
+    connect(PM_popup_copy, &QAction::triggered, this, [document] {
+        if (TNY_memo_view* d = document()) d->copy_selection();
+    });
+    connect(PM_popup_selectAll, &QAction::triggered, this, [this] {
+        if (DED_msg_content) DED_msg_content->select_all();
+    });
+    connect(PM_popup_msg_search_url, &QAction::triggered, this, [this] {
+        if (DED_msg_content && calls.run_search_url)
+            calls.run_search_url(DED_msg_content->selected_text());
+    });
+    connect(PM_popup_view_src, &QAction::triggered, this, [this, document] {
+        TNY_memo_view* d = document();
+        if (!d) return;
+        // The markup as text in a window of its own: the source never becomes a page.
+        auto* source = new QPlainTextEdit;
+        source->setAttribute(Qt::WA_DeleteOnClose);
+        source->setObjectName(QStringLiteral("FM_view_source"));
+        source->setReadOnly(true);
+        source->setPlainText(d->document_html());
+        source->resize(640, 480);
+        source->show();
+    });
+    DED_msg_content->OnContextMenu = [this](const QPoint& at) {
+        PM_msg_edit_popup_menuPopup(DED_msg_content, at);
+    };
+}
+
+void TNY_message_tab::PM_msg_edit_popup_menuPopup(TNY_memo_view* document, const QPoint& at) {
+    FC_menu_document = document;
+    PM_popup_view_src->setVisible(config()->Env_web_view_source);
+    const QString caption = calls.search_url_caption ? calls.search_url_caption() : QString();
+    PM_popup_msg_search_url->setVisible(!caption.isEmpty());
+    if (!caption.isEmpty()) {
+        PM_popup_msg_search_url->setText(caption);
+        PM_popup_msg_search_url->setEnabled(DED_msg_content &&
+                                            !DED_msg_content->selected_text().isEmpty());
+    }
+    show_menu(PM_msg_edit_popup_menu, QStringLiteral("PM_msg_edit_popup_menu"), at);
 }
 
 void TNY_message_tab::PM_msg_collect_optPopup(const QPoint& at) {

@@ -3,6 +3,7 @@
 // the delete's work message, the summary's pause, the star of a memo, the line buttons of the
 // chat-view lists, and the translation that restores the memo exactly.
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include "controls/graphic_button.h"
 #include "dialogs/dialog_answerer.h"
@@ -421,4 +422,32 @@ TEST_F(MessageTabButtons, ListOptionsFilterTheBoxAndASearchFieldSearchesOnce) {
     tab->PM_msg_collect_optPopup(QPoint(10, 10));
     EXPECT_EQ(shown(), QStringList());
     tab->PM_msg_collect_opt->hide();
+}
+
+TEST_F(MessageTabButtons, TheContentMenuOffersTheSourceAndTheProgramSearchByTheSettings) {
+    TFetchPeer peer(memo_server(1, 1));
+    show_first(peer);
+    ASSERT_TRUE(wait_until([&] { return tab->DED_msg_content->body_text().contains("body 1"); }));
+    QStringList searched;
+    tab->calls.search_url_caption = [] { return QStringLiteral("Find in the wiki"); };
+    tab->calls.run_search_url = [&](const QString& text) { searched << text; };
+    ASSERT_TRUE(tab->DED_msg_content->OnContextMenu);
+    tab->DED_msg_content->OnContextMenu(QPoint(20, 20));
+    EXPECT_EQ(menus.back(), "PM_msg_edit_popup_menu");
+    EXPECT_FALSE(tab->PM_popup_view_src->isVisible());
+    EXPECT_TRUE(tab->PM_popup_msg_search_url->isVisible());
+    EXPECT_EQ(tab->PM_popup_msg_search_url->text(), "Find in the wiki");
+    EXPECT_FALSE(tab->PM_popup_msg_search_url->isEnabled()) << "nothing chosen yet";
+    settings([](TNY_dadi_config& c) { c.Env_web_view_source = true; });
+    tab->calls.search_url_caption = [] { return QString(); };
+    tab->DED_msg_content->OnContextMenu(QPoint(20, 20));
+    EXPECT_TRUE(tab->PM_popup_view_src->isVisible());
+    EXPECT_FALSE(tab->PM_popup_msg_search_url->isVisible());
+    tab->PM_popup_view_src->trigger();
+    QPlainTextEdit* source = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "FM_view_source") source = qobject_cast<QPlainTextEdit*>(top);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->toPlainText().contains("<p>body 1</p>"));
+    delete source;
 }
