@@ -181,6 +181,8 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         const QString to = kind == mrk_resend ? line->extra().read_user_ids : line->sender_id;
         TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
         if (!form) return;
+        // A resend takes the memo's files along (the file pane opens when there are any).
+        if (kind == mrk_resend && !line->extra().Value1.isEmpty()) form->PL_view_file(*line, true);
         if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
             PL_reply_content_msg_form(kind, *line, &line->extra().html, form);
     };
@@ -190,10 +192,8 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
                         TOnChatView* files) {
         TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
         if (!memo) return false;
-        if (files && files->LineCount() > 0) {
-            memo->PL_copy_file(files);
-            memo->BTN_fileClick();
-        }
+        // The copied lines open the file pane themselves.
+        if (files && files->LineCount() > 0) memo->PL_copy_file(files);
         if (line && kind > 0)
             PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
         return true;
