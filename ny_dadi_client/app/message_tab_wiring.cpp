@@ -80,6 +80,17 @@ void run_program_search(QWidget* owner, const QString& text) {
     PL_run_explorer(owner, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
 }
 
+bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                       TOnChatView* files) {
+    TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
+    if (!memo) return false;
+    // The copied lines open the file pane themselves.
+    if (files && files->LineCount() > 0) memo->PL_copy_file(files);
+    if (line && kind > 0)
+        PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
+    return true;
+}
+
 TNY_message_tab* main_message_tab() {
     return g_tab.data();
 }
@@ -188,16 +199,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     };
     // The detail pane's and the line buttons' compose window: addressed, filled from the memo
     // and given its attachments as the command asks.
-    c.compose_memo = [](const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
-                        TOnChatView* files) {
-        TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
-        if (!memo) return false;
-        // The copied lines open the file pane themselves.
-        if (files && files->LineCount() > 0) memo->PL_copy_file(files);
-        if (line && kind > 0)
-            PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
-        return true;
-    };
+    c.compose_memo = open_memo_compose;
     c.show_summary = [form](const QString& key) {
         QString result;
         if (form)

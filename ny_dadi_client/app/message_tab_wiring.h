@@ -6,6 +6,8 @@
 #include <QString>
 
 class QWidget;
+class TNYChatLineInfo;
+class TOnChatView;
 class TFM_main;
 class TNY_message_tab;
 
@@ -20,3 +22,8 @@ void release_message_tab();
 // (empty without the button), and its page opened for a text (nothing for a blank text).
 [[nodiscard]] QString program_search_caption();
 void run_program_search(QWidget* owner, const QString& text);
+// The compose window to ids ("|"-list): with a line and a kind above 0 filled from the memo
+// and the HTML of its shown document, with files given the attachment lines. False when no
+// window came.
+bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                       TOnChatView* files);

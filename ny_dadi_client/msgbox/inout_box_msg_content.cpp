@@ -88,6 +88,7 @@ void TFM_inout_box::build_msg_pane() {
     auto* pane = new QVBoxLayout(PA_card_msg_sub_client);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
+    build_msg_buttons(PA_card_msg_sub_client);
 
     PA_tab_right_msg_title = new QWidget(PA_card_msg_sub_client);
     PA_tab_right_msg_title->setObjectName(QStringLiteral("PA_tab_right_msg_title"));

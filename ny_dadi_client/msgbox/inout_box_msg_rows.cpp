@@ -186,7 +186,7 @@ void TFM_inout_box::TR_msg_listClick() {
                         : line->extra().Value3 != u"send"   ? 0
                         : !line->extra().res_date.isEmpty() ? 1
                                                             : 2;
-        if (calls.set_msg_tab_buttons) calls.set_msg_tab_buttons(this, set);
+        PL_set_msg_tab_buttons(set);
         PA_card_msg_sub_client->show();
         PL_view_msg_header(line);
         PL_view_msg_content(line->extra().html, line->Linekey,
@@ -243,8 +243,7 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
 
 bool TFM_inout_box::msg_tree_key(int key, bool release) {
     if (key != Qt::Key_Up && key != Qt::Key_Down) {
-        if (release && key == Qt::Key_Delete && inout_box_calls().delete_selected_msgs)
-            inout_box_calls().delete_selected_msgs(this);
+        if (release && key == Qt::Key_Delete) PL_delete_tree_msg(true);
         return false;
     }
     if (release) {
@@ -257,6 +256,7 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
 
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
     if (watched == TR_msg_list) {
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);

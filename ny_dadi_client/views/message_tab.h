@@ -260,8 +260,9 @@ public:
     void PM_VIEW_send_msg_listPopup();
     void PM_view_msg_delete_msgClick();
     void PM_view_smsg_delete_msgClick();
-    // Asks, then retracts a sent memo (a reservation still ahead is cancelled).
-    void PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
+    // Asks, then retracts a sent memo (a reservation still ahead is cancelled); true when the
+    // retraction went ahead.
+    bool PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
     // The memo leaves the received (sent and reserved) trees; with close its windows close.
     void PL_delete_recv_inout_view(const QString& key, bool close);
     void PL_delete_send_inout_view(const QString& key, bool close);

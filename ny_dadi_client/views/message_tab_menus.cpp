@@ -166,15 +166,16 @@ void TNY_message_tab::PM_VIEW_send_msg_listPopup() {
     }
 }
 
-void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
-    if (!line) return;
+bool TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
+    if (!line) return false;
     const QString key = line->Linekey;
     const bool ahead = line->extra().res_date > get_utc_now_stamp().left(14);
     if (showmodal_dialog(ctl.host, nullptr, dictionary_text(ahead ? 8000634 : 500215), {},
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
-        return;
+        return false;
     send_retract(line, true);
     db_update_message_edit_flag(QStringLiteral("SEND"), key);
+    return true;
 }
 
 void TNY_message_tab::send_retract(TNYChatLineInfo* line, bool confirm) {

@@ -1,0 +1,188 @@
+// The message box's memo commands driven by clicks on the buttons above the shown memo: which
+// buttons each box offers and where they stand, whom reply-all and resend address, the read
+// receipt that goes out once, the reservation's edit and cancel, and the delete of the shown
+// memo or of every selected row.
+#include "controls/graphic_button.h"
+#include "dialogs/dialog_answerer.h"
+#include "inout_box_fixture.h"
+#include "ns/memo_packet.h"
+
+namespace {
+
+struct TComposed {
+    QString ids, key;
+    int kind = 0;
+    bool files = false;
+};
+
+class InoutBoxCommandsTest : public InoutBoxTest {
+protected:
+    void SetUp() override {
+        InoutBoxTest::SetUp();
+        if (HasFatalFailure()) return;
+        answers = std::make_unique<TNY_dialog_script>();
+        TNY_inout_box_calls calls = inout_box_calls();
+        calls.compose_memo = [this](TFM_inout_box*, const QString& ids, TNYChatLineInfo* line,
+                                    int kind, const QString&, TOnChatView* files) {
+            composed.push_back({ids, line ? line->Linekey : QString(), kind, files != nullptr});
+            return true;
+        };
+        calls.push_work = [this](int command, const QString& ids) {
+            work << QStringLiteral("%1:%2").arg(command).arg(ids);
+        };
+        calls.send_retract = [this](TNYChatLineInfo* line) { retracted << line->Linekey; };
+        calls.retract_msg = [this](TNYChatLineInfo* line) {
+            retracted << line->Linekey;
+            return retract_goes_ahead;
+        };
+        set_inout_box_calls(calls);
+    }
+    void TearDown() override {
+        answers.reset();
+        InoutBoxTest::TearDown();
+    }
+    // A memo of the store to kim and park from lee (received) or from kim (sent); a reserved
+    // one carries its reservation stamp.
+    static void store_memo(const QString& key, const QString& kind, int n,
+                           const QString& res_date = {}, bool unread = false) {
+        TNY_info_message_record m;
+        m.msg_key = key;
+        m.msg_kind = kind;
+        m.msg_gubun = "CONFIRM";
+        m.subject = "subject " + key;
+        m.send_id = kind == "send" ? "kim" : "lee";
+        m.send_name = kind == "send" ? "Kim" : "Lee";
+        m.send_date = stamp(n);
+        m.dest_recvids = kind == "send" ? "lee|choi|" : "kim|park|";
+        m.dest_recvnames = kind == "send" ? "Lee,Choi" : "Kim,Park";
+        m.decypt_content = "<p>body of " + key + "</p>";
+        m.read_date = unread ? "00000000000000000" : stamp(n + 1);
+        m.res_date = res_date;
+        QString error;
+        ASSERT_TRUE(insert_tbl_message(m, false, error)) << error.toStdString();
+    }
+    QStringList shown_buttons(TFM_inout_box* box) const {
+        QStringList out;
+        for (auto* b : box->PA_tab_right_msg_btns->findChildren<TOnGraphicButton*>())
+            if (!b->isHidden()) out << b->objectName().mid(8);
+        out.sort();
+        return out;
+    }
+    static void click(QWidget* w) {
+        ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    std::unique_ptr<TNY_dialog_script> answers;
+    std::vector<TComposed> composed;
+    QStringList work, retracted;
+    bool retract_goes_ahead = true;
+};
+
+TEST_F(InoutBoxCommandsTest, AReceivedMemoIsAnsweredToAllButOneselfAfterOneReadReceipt) {
+    store_memo("R1", "recv", 10, {}, true);
+    store_memo("R2", "recv", 11);
+    store_memo("R3", "recv", 12);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, "R1");
+    ASSERT_TRUE(wait_until(3000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+    EXPECT_EQ(shown_buttons(box),
+              QStringList({"delete_msg", "forward_msg", "more_msg", "reply_all_msg", "reply_msg"}));
+    // From the right, 6 pixels apart, more last.
+    EXPECT_EQ(box->BTN_tab_more_msg->geometry().right() + 1,
+              box->PA_tab_right_msg_btns->width() - 10);
+    EXPECT_EQ(box->BTN_tab_delete_msg->geometry().right() + 1 + 6, box->BTN_tab_more_msg->x());
+    // The unread memo's receipt went out once.
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    grab(box, "inout_box_memo_buttons");
+
+    click(box->BTN_tab_reply_all_msg);
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].ids, "park|lee|");
+    EXPECT_EQ(composed[0].kind, 3);
+    update_config([](TNY_dadi_config& c) { c.Env_msg_reply_include_user = true; });
+    click(box->BTN_tab_reply_all_msg);
+    EXPECT_EQ(composed.back().ids, "lee");
+    click(box->BTN_tab_reply_msg);
+    EXPECT_EQ(composed.back().kind, 2);
+    click(box->BTN_tab_forward_msg);
+    EXPECT_EQ(composed.back().ids, "");
+    EXPECT_EQ(composed.back().kind, 4);
+    EXPECT_TRUE(composed.back().files);
+    // Showing it again sends no second receipt.
+    click_row(box, "R2");
+    click_row(box, "R1");
+    QTest::qWait(200);
+    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1);
+
+    // The button deletes the shown memo; the Delete key every selected row.
+    answers->answer(umk_ok);
+    click(box->BTN_tab_delete_msg);
+    EXPECT_EQ(answers->asked().back().text("title"), dictionary_text(500195));
+    EXPECT_EQ(work, QStringList{"100006:R1"});
+    EXPECT_FALSE(keys(box).contains("R1"));
+    EXPECT_EQ(box->FC_select_msg_lineinfo, nullptr);
+    const std::vector<TOnTreeNode*> all = box->TR_msg_list->Items.Nodes();
+    box->TR_msg_list->Selections.assign(all.begin(), all.end());
+    answers->answer(umk_ok);
+    box->TR_msg_list->setFocus();
+    QTest::keyClick(box->TR_msg_list, Qt::Key_Delete);
+    EXPECT_EQ(work, QStringList({"100006:R1", "100006:R2", "100006:R3"}));
+    EXPECT_TRUE(keys(box).isEmpty());
+}
+
+TEST_F(InoutBoxCommandsTest, ReservationsAreEditedWhileAheadAndCancelledOnlyOnce) {
+    store_memo("S1", "send", 20);
+    store_memo("B1", "send", 21, "29991231000000");
+    store_memo("B2", "send", 22, "20000101000000");
+    TFM_inout_box* box = open(uibk_send_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, "S1");
+    ASSERT_TRUE(wait_until(3000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+    EXPECT_EQ(shown_buttons(box),
+              QStringList({"delete_msg", "forward_msg", "more_msg", "resend_msg"}));
+    click(box->BTN_tab_resend_msg);
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].ids, "lee|choi|");
+    EXPECT_EQ(composed[0].kind, 5);
+
+    click(box->BTN_msg_book);
+    ASSERT_TRUE(wait_until(3000, [&] { return keys(box).contains("B1"); }));
+    click_row(box, "B1");
+    ASSERT_TRUE(wait_until(3000, [&] {
+        return box->FC_select_msg_lineinfo && box->FC_select_msg_lineinfo->Linekey == "B1";
+    }));
+    EXPECT_EQ(shown_buttons(box), QStringList({"cancel_msg", "edit_msg", "more_msg"}));
+    EXPECT_EQ(box->BTN_tab_cancel_msg->toolTip(), dictionary_text(8000631));
+    // A cancelled question edits nothing.
+    answers->answer(umk_cancel);
+    click(box->BTN_tab_edit_msg);
+    EXPECT_TRUE(composed.size() == 1u && retracted.isEmpty());
+    answers->answer(umk_ok);
+    click(box->BTN_tab_edit_msg);
+    EXPECT_EQ(answers->asked().back().text("title"), dictionary_text(8000636));
+    EXPECT_EQ(retracted, QStringList{"B1"});
+    EXPECT_EQ(composed.back().kind, 6);
+    EXPECT_EQ(composed.back().ids, "lee|choi|");
+    // Retracted now: cancelling it again is refused.
+    click(box->BTN_tab_cancel_msg);
+    EXPECT_EQ(hints.back(), dictionary_text(8000635));
+    EXPECT_EQ(retracted.size(), 1);
+
+    // A passed reservation: no edit; a retraction that did not go ahead leaves the row.
+    click_row(box, "B2");
+    ASSERT_TRUE(wait_until(3000, [&] {
+        return box->FC_select_msg_lineinfo && box->FC_select_msg_lineinfo->Linekey == "B2";
+    }));
+    EXPECT_EQ(shown_buttons(box), QStringList({"cancel_msg", "more_msg"}));
+    EXPECT_EQ(box->BTN_tab_cancel_msg->toolTip(), dictionary_text(99931));
+    retract_goes_ahead = false;
+    click(box->BTN_tab_cancel_msg);
+    EXPECT_FALSE(line_of(box, "B2")->retrieved);
+    retract_goes_ahead = true;
+    click(box->BTN_tab_cancel_msg);
+    EXPECT_TRUE(line_of(box, "B2")->retrieved);
+}
+
+}  // namespace
