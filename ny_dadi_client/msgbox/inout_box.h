@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
+class QVBoxLayout;
 class QAction;
 class TNYChatLineInfo;
 class TNY_dadi_fetch_fields;
@@ -341,6 +342,23 @@ public:
     void PL_delete_tree_msg(bool all_selected);
     bool FC_working = false;
 
+    // ---- the memo folders (inout_box_folders.cpp)
+    QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule
+    QMenu* PM_msg_rule = nullptr;
+    QAction *PM_msg_rule_add = nullptr, *PM_msg_rule_mod = nullptr, *PM_msg_rule_del = nullptr,
+            *PM_msg_rule_auto_goto = nullptr;
+    TOnTreeNode* FC_curr_msg_treenode = nullptr;  // the chosen folder's node
+    // The folder tree made again from the folder list.
+    void PL_display_msg_boxes();
+    void PA_card_msg_kind_user_btnsClick();
+    void BTN_msg_box_addClick();
+    void PM_msg_rule_modClick();
+    void BTN_msg_box_delClick();
+    void PM_msg_rule_auto_gotoClick();
+    // Copies the chosen memos of the list into the folder (a memo already there is not copied
+    // again); false without such a folder or a chosen memo, or when the store failed.
+    bool PL_copy_msgs_to_box(const QString& group_id);
+
     // ---- the memo rows (inout_box_msg_rows.cpp)
     void TR_msg_listClick();
     void TR_msg_listDblClick();
@@ -357,6 +375,7 @@ private:
     void build_msg_card();
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
+    void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     void place_msg_buttons();
     int FC_msg_button_set = 0;
     void hook_msg_row_painter();

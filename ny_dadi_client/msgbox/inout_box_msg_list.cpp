@@ -92,6 +92,7 @@ void TFM_inout_box::build_msg_card() {
     TR_msg_box = new TOnTreeviewWidget(PA_card_msg_left);
     TR_msg_box->setObjectName(QStringLiteral("TR_msg_box"));
     left->addWidget(TR_msg_box, 1);
+    build_msg_folders(PA_card_msg_left, left);
     card->addWidget(PA_card_msg_left);
 
     PA_card_msg_sub_left = new QWidget(CARD_msg);

@@ -257,6 +257,10 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
+    if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
+        PA_card_msg_kind_user_btnsClick();
+        return true;
+    }
     if (watched == TR_msg_list) {
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);

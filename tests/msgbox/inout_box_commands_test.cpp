@@ -2,9 +2,12 @@
 // buttons each box offers and where they stand, whom reply-all and resend address, the read
 // receipt that goes out once, the reservation's edit and cancel, and the delete of the shown
 // memo or of every selected row.
+#include "config/alert_groups.h"
 #include "controls/graphic_button.h"
 #include "dialogs/dialog_answerer.h"
 #include "inout_box_fixture.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
 #include "ns/memo_packet.h"
 
 namespace {
@@ -183,6 +186,101 @@ TEST_F(InoutBoxCommandsTest, ReservationsAreEditedWhileAheadAndCancelledOnlyOnce
     retract_goes_ahead = true;
     click(box->BTN_tab_cancel_msg);
     EXPECT_TRUE(line_of(box, "B2")->retrieved);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder rows of the memo folder file.
+QStringList folder_rows() {
+    TNY_db_session s(msg_usr_connection());
+    QStringList out;
+    if (!s) return {"no session"};
+    TNY_sqlite_statement st = s.prepare(QStringLiteral(
+        "SELECT group_name, group_type, group_order FROM tbl_group_message ORDER BY group_name"));
+    while (st.next()) out << st.text(0) + ";" + st.text(1) + ";" + st.text(2);
+    return out;
+}
+QStringList copies_in(const QString& group_id) {
+    TNY_db_session s(msg_usr_connection());
+    QStringList out;
+    if (!s) return {"no session"};
+    TNY_sqlite_statement st = s.prepare(
+        QStringLiteral("SELECT msg_key FROM tbl_message WHERE group_id = '%1' ORDER BY msg_key")
+            .arg(group_id));
+    while (st.next()) out << st.text(0);
+    return out;
+}
+
+TEST_F(InoutBoxCommandsTest, FoldersAreMadeRenamedFilledAndDeletedWithoutTheMemos) {
+    inout_box_infos().Clear();
+    store_memo("R1", "recv", 10);
+    store_memo("R2", "recv", 11);
+    store_memo("R3", "recv", 12);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->PA_card_msg_kind_user_btns->isVisible());
+    EXPECT_EQ(box->TR_msg_box->Items.Count(), 0);
+    // The heading's menu: add asks for a name; a blank one makes nothing.
+    click(box->PA_card_msg_kind_user_btns);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_rule->isVisible(); }));
+    EXPECT_FALSE(box->PM_msg_rule_del->isEnabled()) << "no folder chosen";
+    box->PM_msg_rule->hide();
+    answers->answer(umk_ok, "   ", udk_input);
+    box->PM_msg_rule_add->trigger();
+    EXPECT_EQ(box->TR_msg_box->Items.Count(), 0);
+    answers->answer(umk_ok, "Project A", udk_input);
+    box->PM_msg_rule_add->trigger();
+    ASSERT_EQ(box->TR_msg_box->Items.Count(), 1);
+    EXPECT_EQ(box->TR_msg_box->Items.Item(0)->Text, "Project A");
+    EXPECT_EQ(folder_rows(), QStringList{"Project A;1;0"});
+    const QString group = inout_box_infos().Items(0)->group_id;
+    EXPECT_EQ(group.size(), 17);
+    grab(box, "inout_box_folders");
+
+    // Two chosen rows go into it; a second copy of one adds nothing.
+    click_row(box, "R1");
+    box->TR_msg_list->Selections = {node_of(box, "R1"), node_of(box, "R2")};
+    EXPECT_TRUE(box->PL_copy_msgs_to_box(group));
+    box->TR_msg_list->Selections = {node_of(box, "R1")};
+    EXPECT_TRUE(box->PL_copy_msgs_to_box(group));
+    EXPECT_EQ(copies_in(group), QStringList({"R1", "R2"}));
+    EXPECT_FALSE(box->PL_copy_msgs_to_box("no such folder"));
+
+    // Auto-sort files a received memo by its subject without blanks.
+    EXPECT_EQ(inout_box_infos().include_box_group_id("ProjectA kickoff"), group);
+
+    // Rename; delete without a choice is refused, then asked and done.
+    const auto menu = [&] {
+        click(box->PA_card_msg_kind_user_btns);
+        box->PM_msg_rule->hide();
+    };
+    box->TR_msg_box->SetSelectedNode(box->TR_msg_box->Items.Item(0));
+    menu();
+    answers->answer(umk_ok, "Project B", udk_input);
+    box->PM_msg_rule_mod->trigger();
+    EXPECT_EQ(box->TR_msg_box->Items.Item(0)->Text, "Project B");
+    EXPECT_EQ(folder_rows(), QStringList{"Project B;1;0"});
+    box->TR_msg_box->SetSelectedNode(nullptr);
+    box->BTN_msg_box_delClick();
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.back(), dictionary_text(900941));
+    box->TR_msg_box->SetSelectedNode(box->TR_msg_box->Items.Item(0));
+    menu();
+    answers->answer(umk_ok);
+    box->PM_msg_rule_del->trigger();
+    EXPECT_EQ(answers->asked().back().text("title"), dictionary_text(900937));
+    EXPECT_EQ(box->TR_msg_box->Items.Count(), 0);
+    EXPECT_EQ(inout_box_infos().Count(), 0);
+    EXPECT_TRUE(copies_in(group).isEmpty());
+    EXPECT_TRUE(folder_rows().isEmpty());
+    EXPECT_EQ(keys(box), QStringList({"R3", "R2", "R1"})) << "the memos stay";
+
+    // The auto-sort switch flips in memory.
+    const bool before = config()->Env_msg_use_auto_goto_local_box;
+    box->PM_msg_rule_auto_goto->trigger();
+    EXPECT_EQ(config()->Env_msg_use_auto_goto_local_box, !before);
 }
 
 }  // namespace
