@@ -358,6 +358,12 @@ public:
     // Copies the chosen memos of the list into the folder (a memo already there is not copied
     // again); false without such a folder or a chosen memo, or when the store failed.
     bool PL_copy_msgs_to_box(const QString& group_id);
+    // The chosen rows dragged out of the list (their memo keys in the program's own format);
+    // a drop on a folder of the tree copies those memos into it.
+    void PL_drag_msg_rows();
+    TOnTreeNode* FC_cur_msg_treenode = nullptr;  // the folder under a drag
+    bool FC_dialog_file_open = false;            // a file dialog of the box is open
+    QPoint FC_drag_from;
 
     // ---- the memo rows (inout_box_msg_rows.cpp)
     void TR_msg_listClick();
@@ -376,6 +382,9 @@ private:
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
+    bool msg_box_drop(QEvent* event);
+    // The chosen rows' memo keys, in list order.
+    [[nodiscard]] QStringList chosen_msg_keys() const;
     void place_msg_buttons();
     int FC_msg_button_set = 0;
     void hook_msg_row_painter();

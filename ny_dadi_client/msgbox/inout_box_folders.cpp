@@ -2,8 +2,11 @@
 // rename, delete, the auto-sort switch), the tree of the user's folders, and copying the
 // chosen memos of the list into a folder. A folder holds copies of memo records under its
 // group id; deleting a folder deletes those copies only.
+#include <QDrag>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -17,6 +20,8 @@
 #include "localdb/memo_store.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
+#include "platform/drag_format.h"
+#include "platform/event_wait.h"
 
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns = new QLabel(dictionary_text(900935), left);
@@ -26,6 +31,8 @@ void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns->setToolTip(dictionary_text(900954));
     PA_card_msg_kind_user_btns->installEventFilter(this);
     layout->insertWidget(layout->indexOf(TR_msg_box), PA_card_msg_kind_user_btns);
+    TR_msg_box->setAcceptDrops(true);
+    TR_msg_box->installEventFilter(this);
     TR_msg_box->OnClick = [this](TOnTreeviewWidget*) {
         FC_curr_msg_treenode = TR_msg_box->Selected();
     };
@@ -142,8 +149,7 @@ void TFM_inout_box::PM_msg_rule_auto_gotoClick() {
     PM_msg_rule_auto_goto->setChecked(on);
 }
 
-bool TFM_inout_box::PL_copy_msgs_to_box(const QString& group_id) {
-    if (!inout_box_infos().findBox(group_id)) return false;
+QStringList TFM_inout_box::chosen_msg_keys() const {
     QStringList keys;
     for (TOnTreeNode* node : TR_msg_list->Items.Nodes()) {
         const bool chosen = node->Selected() || std::find(TR_msg_list->Selections.begin(),
@@ -152,6 +158,12 @@ bool TFM_inout_box::PL_copy_msgs_to_box(const QString& group_id) {
         const auto* row = chosen ? node->DataAs<TNY_msglist_item>() : nullptr;
         if (row && row->Flineinfo) keys << row->Flineinfo->Linekey;
     }
+    return keys;
+}
+
+bool TFM_inout_box::PL_copy_msgs_to_box(const QString& group_id) {
+    if (!inout_box_infos().findBox(group_id)) return false;
+    const QStringList keys = chosen_msg_keys();
     if (keys.isEmpty()) return false;
     FC_working = true;
     const bool many = keys.size() > 1;
@@ -160,4 +172,67 @@ bool TFM_inout_box::PL_copy_msgs_to_box(const QString& group_id) {
     if (many) PA_form->setEnabled(true);
     FC_working = false;
     return ok;
+}
+
+namespace {
+
+// The own drag format carries the memo keys after this mark, "|" between them.
+const QByteArray kMemoKeysMark = "MEMO_KEYS:";
+
+QStringList dropped_memo_keys(const QMimeData* data) {
+    const QByteArray bytes = data ? data->data(QLatin1String(kNYDadiFormatName)) : QByteArray();
+    if (!bytes.startsWith(kMemoKeysMark)) return {};
+    return QString::fromUtf8(bytes.mid(kMemoKeysMark.size())).split(u'|', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void TFM_inout_box::PL_drag_msg_rows() {
+    const QStringList keys = chosen_msg_keys();
+    if (keys.isEmpty()) return;
+    auto* drag = new QDrag(TR_msg_list);
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kNYDadiFormatName), kMemoKeysMark + keys.join(u'|').toUtf8());
+    drag->setMimeData(data);
+    const Qt::DropAction result = drag->exec(Qt::CopyAction);
+    FC_cur_msg_treenode = nullptr;
+    TR_msg_box->update();
+    add_log(
+        QStringLiteral("[@@TFM_inout_box-DROP_text_srcAfterDrop@@] DragResult=%1").arg(int(result)),
+        0);
+}
+
+bool TFM_inout_box::msg_box_drop(QEvent* event) {
+    if (event->type() == QEvent::DragLeave) {
+        FC_cur_msg_treenode = nullptr;
+        TR_msg_box->update();
+        return false;
+    }
+    auto* e = static_cast<QDropEvent*>(event);
+    const QPoint p = e->position().toPoint();
+    TOnTreeNode* node = TR_msg_box->GetNodeAt(p.x(), p.y());
+    TNY_inout_box_info* folder = node ? node->DataAs<TNY_inout_box_info>() : nullptr;
+    // Only memo rows count, only over a folder, and never while a file dialog is open.
+    const QStringList keys = dropped_memo_keys(e->mimeData());
+    if (FC_dialog_file_open || keys.isEmpty() || !folder) {
+        e->ignore();
+        return true;
+    }
+    FC_cur_msg_treenode = node;
+    TR_msg_box->update();
+    if (event->type() != QEvent::Drop) {
+        e->acceptProposedAction();
+        return true;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    const QString group_id = folder->group_id;
+    FC_cur_msg_treenode = nullptr;
+    // After the drag source's own loop has ended.
+    queue_to_main_thread([box = QPointer<TFM_inout_box>(this), keys, group_id] {
+        if (box && inout_box_infos().findBox(group_id))
+            (void)db_update_group_id_message_data(keys, group_id);
+        if (box) box->TR_msg_box->update();
+    });
+    return true;
 }

@@ -261,6 +261,9 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
         PA_card_msg_kind_user_btnsClick();
         return true;
     }
+    if (watched == TR_msg_box && (type == QEvent::DragEnter || type == QEvent::DragMove ||
+                                  type == QEvent::Drop || type == QEvent::DragLeave))
+        return msg_box_drop(event);
     if (watched == TR_msg_list) {
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);
@@ -276,9 +279,16 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
                 inside(row->Fpic_rect, p))
                 TR_msg_list_picture_click(node);
         }
+        if (type == QEvent::MouseButtonPress)
+            FC_drag_from = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (type == QEvent::MouseMove) {
             auto* e = static_cast<QMouseEvent*>(event);
             const QPoint p = e->position().toPoint();
+            if ((e->buttons() & Qt::LeftButton) &&
+                (p - FC_drag_from).manhattanLength() >= QApplication::startDragDistance()) {
+                PL_drag_msg_rows();
+                return true;
+            }
             TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
             const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
             if (row && inside(row->Fpic_rect, p)) TR_msg_list->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,8 @@
 // buttons each box offers and where they stand, whom reply-all and resend address, the read
 // receipt that goes out once, the reservation's edit and cancel, and the delete of the shown
 // memo or of every selected row.
+#include <QMimeData>
+
 #include "config/alert_groups.h"
 #include "controls/graphic_button.h"
 #include "dialogs/dialog_answerer.h"
@@ -9,6 +11,7 @@
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "ns/memo_packet.h"
+#include "platform/drag_format.h"
 
 namespace {
 
@@ -247,6 +250,35 @@ TEST_F(InoutBoxCommandsTest, FoldersAreMadeRenamedFilledAndDeletedWithoutTheMemo
     EXPECT_TRUE(box->PL_copy_msgs_to_box(group));
     EXPECT_EQ(copies_in(group), QStringList({"R1", "R2"}));
     EXPECT_FALSE(box->PL_copy_msgs_to_box("no such folder"));
+
+    // Rows dropped on the folder are copied into it once the drop is over; a drop beside the
+    // folders or of other data is refused.
+    {
+        QMimeData data;
+        data.setData(kNYDadiFormatName, "MEMO_KEYS:R2|R3");
+        const TRect r = box->TR_msg_box->DisplayRect(box->TR_msg_box->Items.Item(0));
+        const QPointF on_folder(r.Left + 20, (r.Top + r.Bottom) / 2);
+        QDragEnterEvent enter(on_folder.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box->TR_msg_box, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QMimeData other;
+        other.setText("R1");
+        QDragMoveEvent wrong(on_folder.toPoint(), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(box->TR_msg_box, &wrong);
+        EXPECT_FALSE(wrong.isAccepted());
+        QDragMoveEvent beside(QPoint(20, box->TR_msg_box->height() - 5), Qt::CopyAction, &data,
+                              Qt::LeftButton, {});
+        QApplication::sendEvent(box->TR_msg_box, &beside);
+        EXPECT_FALSE(beside.isAccepted());
+        QDragMoveEvent over(on_folder.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box->TR_msg_box, &over);
+        EXPECT_TRUE(over.isAccepted());
+        QDropEvent drop(on_folder, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box->TR_msg_box, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        ASSERT_TRUE(wait_until(2000, [&] { return copies_in(group).size() == 3; }));
+        EXPECT_EQ(copies_in(group), QStringList({"R1", "R2", "R3"}));
+    }
 
     // Auto-sort files a received memo by its subject without blanks.
     EXPECT_EQ(inout_box_infos().include_box_group_id("ProjectA kickoff"), group);
