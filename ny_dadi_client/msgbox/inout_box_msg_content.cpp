@@ -579,10 +579,13 @@ void TFM_inout_box::ED_msg_downdirButtonClick() {
     q.owner = this;
     q.texts = {{QStringLiteral("folder"), ED_msg_downdir->text()},
                {QStringLiteral("mode"), QStringLiteral("folder")}};
+    // No drop counts while the dialog is open.
+    FC_dialog_file_open = true;
     if (const auto answer = ask_dialog_answerer(q))
         folder = answer->result == umk_ok ? answer->text : QString();
     else
         folder = QFileDialog::getExistingDirectory(this, {}, ED_msg_downdir->text());
+    FC_dialog_file_open = false;
     if (folder.trimmed().isEmpty()) return;
     ED_msg_downdir->setText(folder);
     update_config([&](TNY_dadi_config& c) {
