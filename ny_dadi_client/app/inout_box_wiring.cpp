@@ -25,6 +25,7 @@
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "room/chat_form_open.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
 
@@ -92,6 +93,11 @@ void install_inout_box_calls() {
     calls.compose_memo = [](TFM_inout_box*, const QString& ids, TNYChatLineInfo* line, int kind,
                             const QString& html, TOnChatView* files) {
         return open_memo_compose(ids, line, kind, html, files);
+    };
+    calls.translate = translate_memo_html;
+    calls.ai_translate = ai_translate_memo_html;
+    calls.chat_with = [](const QString& ids) {
+        show_chat_form_of_users(ids, get_main_topmost(), 0);
     };
     calls.retract_msg = [](TNYChatLineInfo* line) {
         TNY_message_tab* tab = main_message_tab();

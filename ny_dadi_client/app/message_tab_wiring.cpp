@@ -91,6 +91,16 @@ bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, cons
     return true;
 }
 
+QString translate_memo_html(const QString& target, const QString& html) {
+    return PL_translate({}, target, html, true);
+}
+
+QString ai_translate_memo_html(const QString& target, const QString& html) {
+    QString result;
+    (void)PL_ai_translate(result, own_user_id(), html, target, true);
+    return result;
+}
+
 TNY_message_tab* main_message_tab() {
     return g_tab.data();
 }
@@ -206,14 +216,8 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
             (void)show_ai(form, uak_msg_detail_summary, result, dictionary_text(10000115), form,
                           nullptr, {}, key);
     };
-    c.translate = [](const QString& target, const QString& html) {
-        return PL_translate({}, target, html, true);
-    };
-    c.ai_translate = [](const QString& target, const QString& html) {
-        QString result;
-        (void)PL_ai_translate(result, own_user_id(), html, target, true);
-        return result;
-    };
+    c.translate = translate_memo_html;
+    c.ai_translate = ai_translate_memo_html;
     c.is_contact = [](const QString& id) { return find_contacts_item_of_id(id) != nullptr; };
     c.make_call = [](const QString& id, const QString& number) {
         make_call(id, number, false, true);

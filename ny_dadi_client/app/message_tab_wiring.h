@@ -27,3 +27,7 @@ void run_program_search(QWidget* owner, const QString& text);
 // window came.
 bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
                        TOnChatView* files);
+// A memo's HTML translated into target by the file server (source detected), or by the AI
+// service for the own user; "" on failure.
+[[nodiscard]] QString translate_memo_html(const QString& target, const QString& html);
+[[nodiscard]] QString ai_translate_memo_html(const QString& target, const QString& html);

@@ -101,6 +101,13 @@ struct TNY_inout_box_calls {
     TNY_call<bool(TNYChatLineInfo* line)> retract_msg{"inout_box", "retract_msg"};
     // The retraction of a reserved memo to its readers (NS 4025), without asking.
     TNY_call<void(TNYChatLineInfo* line)> send_retract{"inout_box", "send_retract"};
+    // The HTML translated by the file server into target, by the AI service for the own user;
+    // "" on failure. A chat with "|" ids.
+    TNY_call<QString(const QString& target, const QString& html)> translate{"inout_box",
+                                                                            "translate"};
+    TNY_call<QString(const QString& target, const QString& html)> ai_translate{"inout_box",
+                                                                               "ai_translate"};
+    TNY_call<void(const QString& ids)> chat_with{"inout_box", "chat_with"};
     // A work message of the main window with the "|" ids (100006 received, 100007 sent).
     TNY_call<void(int command, const QString& ids)> push_work{"inout_box", "push_work"};
     // Ctrl+R on a received memo: the reply window.
@@ -341,6 +348,14 @@ public:
     // selected row, last first, through the main window's delete messages.
     void PL_delete_tree_msg(bool all_selected);
     bool FC_working = false;
+    // The more menu: translation and a chat with the memo's people.
+    QMenu* PM_msg_menu = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr;
+    bool FC_trans_msg = false;
+    QString FC_before_msg_html;
+    void BTN_tab_more_msgClick();
+    void PM_msg_transClick();
+    void PM_msg_chatClick();
 
     // ---- the memo folders (inout_box_folders.cpp)
     QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule

@@ -2,6 +2,7 @@
 // forward, resend, delete, the reservation's edit and cancel), which buttons a box offers and
 // where they stand, and the delete of the shown memo or of the selected rows.
 #include <QLayout>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "config/dadi_config.h"
@@ -12,12 +13,14 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
+#include "platform/event_wait.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -53,7 +56,8 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
          &TFM_inout_box::BTN_tab_edit_msgClick},
         {&BTN_tab_cancel_msg, "BTN_tab_cancel_msg", "btn_msg_delete.png", 8000631,
          &TFM_inout_box::BTN_tab_cancel_msgClick},
-        {&BTN_tab_more_msg, "BTN_tab_more_msg", "btn_msg_more.png", 0, nullptr},
+        {&BTN_tab_more_msg, "BTN_tab_more_msg", "btn_msg_more.png", 0,
+         &TFM_inout_box::BTN_tab_more_msgClick},
     };
     for (const TButton& b : buttons) {
         TOnGraphicButton* button = make_image_button(
@@ -71,6 +75,14 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     int tallest = 0;
     for (const TButton& b : buttons) tallest = std::max(tallest, (*b.button)->height());
     PA_tab_right_msg_btns->setFixedHeight(std::max(40, tallest + 6));
+    PM_msg_menu = new QMenu(this);
+    PM_msg_menu->setObjectName(QStringLiteral("PM_msg_menu"));
+    PM_msg_trans = PM_msg_menu->addAction(dictionary_text(700057));
+    PM_msg_trans->setObjectName(QStringLiteral("PM_msg_trans"));
+    PM_msg_chat = PM_msg_menu->addAction(dictionary_text(8000532));
+    PM_msg_chat->setObjectName(QStringLiteral("PM_msg_chat"));
+    connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(); });
+    connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
     PA_tab_right_msg_btns->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
@@ -250,4 +262,64 @@ void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
     FC_working = false;
     if (many) PA_form->setEnabled(true);
     TR_msg_list->update();
+}
+
+// ---- the more menu ------------------------------------------------------------------------------
+
+void TFM_inout_box::BTN_tab_more_msgClick() {
+    const QPoint at = BTN_tab_more_msg->mapToGlobal(
+        QPoint(BTN_tab_more_msg->width() + 10, BTN_tab_more_msg->height() + 4));
+    PM_msg_menu->popup(at);
+}
+
+void TFM_inout_box::PM_msg_chatClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    const int kind = shown_msg_kind();
+    const bool received = kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
+                          line->extra().Value3 == u"recv";
+    QString ids = received ? line->sender_id : line->extra().read_user_ids;
+    if (ids.endsWith(u'|')) ids.chop(1);
+    if (ids == own_user_id()) {
+        hint(dictionary_text(500186), 3000, true);
+        return;
+    }
+    if (inout_box_calls().chat_with) inout_box_calls().chat_with(ids);
+}
+
+void TFM_inout_box::PM_msg_transClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    const auto& calls = inout_box_calls();
+    const auto c = config();
+    const bool ai = c->Env_ai_msg_trans_content;
+    if (!ai && !c->Env_permit_msg_tr) {
+        hint(dictionary_text(8000568), 5000, true);
+        return;
+    }
+    if (FC_trans_msg) {
+        PL_view_msg_content(FC_before_msg_html, line->Linekey, true);
+        PM_msg_trans->setText(dictionary_text(700057));
+        FC_trans_msg = false;
+        return;
+    }
+    // The memo's own HTML: the viewer wraps what it shows, so its page shown again would nest.
+    FC_before_msg_html = line->extra().html;
+    QString answer;
+    if (showmodal_input(this, ai ? uik_translate_ai : uik_translate_option_nosave, answer,
+                        dictionary_text(ai ? 10000139 : 700055), dictionary_text(21604)) != umk_ok)
+        return;
+    const QString target = answer.split(u'|').value(1);
+    hint(dictionary_text(700058), 0, false);
+    delay(10);
+    const auto& translate = ai ? calls.ai_translate : calls.translate;
+    const QString result = translate ? translate(target, FC_before_msg_html) : QString();
+    if (calls.hide_hint) calls.hide_hint();
+    if (result.isEmpty()) {
+        hint(dictionary_text(700069), 3000, true);
+        return;
+    }
+    PL_view_msg_content(result, line->Linekey, true);
+    PM_msg_trans->setText(dictionary_text(8000483));
+    FC_trans_msg = true;
 }

@@ -1,5 +1,6 @@
 // The memo rows of the message box: the two-line row painter with the person picture and the
 // relative date, and the row's clicks, keys and mouse.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +188,9 @@ void TFM_inout_box::TR_msg_listClick() {
                         : !line->extra().res_date.isEmpty() ? 1
                                                             : 2;
         PL_set_msg_tab_buttons(set);
+        // Another memo starts untranslated.
+        FC_trans_msg = false;
+        if (PM_msg_trans) PM_msg_trans->setText(dictionary_text(700057));
         PA_card_msg_sub_client->show();
         PL_view_msg_header(line);
         PL_view_msg_content(line->extra().html, line->Linekey,

@@ -2,6 +2,7 @@
 // buttons each box offers and where they stand, whom reply-all and resend address, the read
 // receipt that goes out once, the reservation's edit and cancel, and the delete of the shown
 // memo or of every selected row.
+#include <QMenu>
 #include <QMimeData>
 
 #include "config/alert_groups.h"
@@ -10,6 +11,7 @@
 #include "inout_box_fixture.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "memo/recv_msg_view.h"
 #include "ns/memo_packet.h"
 #include "platform/drag_format.h"
 
@@ -313,6 +315,51 @@ TEST_F(InoutBoxCommandsTest, FoldersAreMadeRenamedFilledAndDeletedWithoutTheMemo
     const bool before = config()->Env_msg_use_auto_goto_local_box;
     box->PM_msg_rule_auto_goto->trigger();
     EXPECT_EQ(config()->Env_msg_use_auto_goto_local_box, !before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWithTheSender) {
+    store_memo("R1", "recv", 10);
+    update_config([](TNY_dadi_config& c) { c.Env_permit_msg_tr = true; });
+    QStringList targets, chats;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.translate = [&](const QString& target, const QString& html) {
+        targets << target;
+        return html.contains("body of R1") ? QStringLiteral("<p>translated R1</p>") : QString();
+    };
+    calls.chat_with = [&](const QString& ids) { chats << ids; };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, "R1");
+    ASSERT_TRUE(wait_until(15000, [&] {
+        return box->DED_msg_content && box->DED_msg_content->body_text().contains("body of R1");
+    }));
+    const QString before = box->DED_msg_content->document_html();
+    click(box->BTN_tab_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));
+    box->PM_msg_menu->hide();
+    answers->answer(umk_ok, "auto|en", udk_input);
+    box->PM_msg_trans->trigger();
+    EXPECT_EQ(targets, QStringList{"en"});
+    ASSERT_TRUE(wait_until(
+        15000, [&] { return box->DED_msg_content->body_text().contains("translated R1"); }));
+    EXPECT_EQ(box->PM_msg_trans->text(), dictionary_text(8000483));
+    box->PM_msg_trans->trigger();
+    ASSERT_TRUE(wait_until(
+        15000, [&] { return box->DED_msg_content->body_text().contains("body of R1"); }));
+    EXPECT_EQ(box->DED_msg_content->document_html(), before);
+    EXPECT_EQ(box->PM_msg_trans->text(), dictionary_text(700057));
+
+    box->PM_msg_chat->trigger();
+    EXPECT_EQ(chats, QStringList{"lee"});
+    box->FC_select_msg_lineinfo->sender_id = "kim|";
+    box->PM_msg_chat->trigger();
+    EXPECT_EQ(chats.size(), 1);
+    EXPECT_EQ(hints.back(), dictionary_text(500186));
 }
 
 }  // namespace
