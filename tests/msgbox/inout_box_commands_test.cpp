@@ -363,3 +363,25 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWith
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InoutBoxCommandsTest, TopButtonsStand80WideFromTheLeftTenApart) {
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    QList<TOnGraphicButton*> shown;
+    for (TOnGraphicButton* b :
+         {box->BTN_top_msg, box->BTN_top_chat, box->BTN_top_link, box->BTN_top_file,
+          box->BTN_top_addr, box->BTN_top_tel, box->BTN_top_web})
+        if (!b->isHidden()) shown << b;
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(box->PA_top_menu->height(), 40);
+    int x = 10;
+    for (TOnGraphicButton* b : shown) {
+        EXPECT_EQ(b->geometry(), QRect(x, (40 - b->height()) / 2, 80, b->height()))
+            << b->objectName().toStdString();
+        x += 90;
+    }
+}
+
+}  // namespace
