@@ -366,7 +366,7 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWith
 
 namespace {
 
-TEST_F(InoutBoxCommandsTest, TopButtonsStand80WideFromTheLeftTenApart) {
+TEST_F(InoutBoxCommandsTest, TopAndKindButtonsStandWhereTheBarsPutThem) {
     TFM_inout_box* box = open(uibk_recv_msg);
     ASSERT_NE(box, nullptr);
     QList<TOnGraphicButton*> shown;
@@ -381,6 +381,15 @@ TEST_F(InoutBoxCommandsTest, TopButtonsStand80WideFromTheLeftTenApart) {
         EXPECT_EQ(b->geometry(), QRect(x, (40 - b->height()) / 2, 80, b->height()))
             << b->objectName().toStdString();
         x += 90;
+    }
+    // The kind buttons: the left panel's width less 20, from (10, 10), 5 apart.
+    int y = 10;
+    for (TOnGraphicButton* b : box->msg_kind_buttons) {
+        if (b->isHidden() || b == box->BTN_msg_recv_favor || b == box->BTN_msg_send_favor) continue;
+        const QPoint at = b->mapTo(box->PA_card_msg_left, QPoint(0, 0));
+        EXPECT_EQ(at, QPoint(10, y)) << b->objectName().toStdString();
+        EXPECT_EQ(b->width(), box->PA_card_msg_left->width() - 20);
+        y += b->height() + 5;
     }
 }
 
