@@ -416,6 +416,9 @@ private:
     bool closing_done_ = false;
 };
 
+// The system's chat bot and birthday accounts, whose person clicks do nothing.
+[[nodiscard]] bool is_system_account(const QString& user_id);
+
 // ---- the one window ----------------------------------------------------------------------------
 
 // The open message box; null when none is open.

@@ -29,6 +29,10 @@ constexpr int kDeleteRecvMsg = 100006, kDeleteSendMsg = 100007;
 
 }  // namespace
 
+bool is_system_account(const QString& user_id) {
+    return user_id == u"velmor_sys_chat_bot" || user_id == u"velmor_sys_birthday";
+}
+
 void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     PA_tab_right_msg_btns = new QWidget(pane);
     PA_tab_right_msg_btns->setObjectName(QStringLiteral("PA_tab_right_msg_btns"));

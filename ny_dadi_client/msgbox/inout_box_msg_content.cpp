@@ -394,6 +394,7 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
     const int count = int(ids.split(u'|', Qt::SkipEmptyParts).size());
     const auto& calls = inout_box_calls();
     if (count == 1 && (kind == mkb_recv || kind == mkb_unread || send_line)) {
+        if (is_system_account(ids.section(u'|', 0, 0, QString::SectionSkipEmpty))) return;
         if (calls.show_profile)
             calls.show_profile(ids.section(u'|', 0, 0, QString::SectionSkipEmpty),
                                QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));

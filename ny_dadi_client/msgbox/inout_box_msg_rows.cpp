@@ -234,6 +234,8 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
     const QPoint top_left = TR_msg_list->mapToGlobal(QPoint(pic.Left, pic.Top));
     const int kind = shown_msg_kind();
     if (kind == mkb_recv || kind == mkb_unread) {
+        // The system's chat bot and birthday accounts have no card.
+        if (is_system_account(row->Flineinfo->sender_id)) return;
         if (calls.show_profile)
             calls.show_profile(row->Flineinfo->sender_id,
                                QRect(top_left, QSize(pic.Width(), pic.Height())));

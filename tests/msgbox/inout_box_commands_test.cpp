@@ -394,3 +394,37 @@ TEST_F(InoutBoxCommandsTest, TopAndKindButtonsStandWhereTheBarsPutThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InoutBoxCommandsTest, TheSystemAccountsOpenNoCard) {
+    store_memo("R1", "recv", 10);
+    TNY_info_message_record m;
+    m.msg_key = "BOT1";
+    m.msg_kind = "recv";
+    m.msg_gubun = "COMMON";
+    m.subject = "from the bot";
+    m.send_id = "velmor_sys_chat_bot";
+    m.send_name = "Bot";
+    m.send_date = stamp(20);
+    m.dest_recvids = "kim|";
+    m.read_date = stamp(21);
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(m, false, error)) << error.toStdString();
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    box->TR_msg_list->repaint();
+    for (const char* key : {"BOT1", "R1"}) {
+        const auto* row = node_of(box, key)->DataAs<TNY_msglist_item>();
+        ASSERT_FALSE(row->Fpic_rect.is_empty()) << key;
+        QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {},
+                          QPoint(row->Fpic_rect.Left + 20, row->Fpic_rect.Top + 20), 400);
+    }
+    EXPECT_EQ(profiles, QStringList{"lee"});
+    click_row(box, "BOT1");
+    ASSERT_TRUE(wait_until(3000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+    box->LA_msg_userClick(box->LA_msg_send_user);
+    EXPECT_EQ(profiles, QStringList{"lee"});
+}
+
+}  // namespace
