@@ -21,6 +21,7 @@
 #include "dialogs/phone_packet.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
@@ -236,6 +237,10 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         return v;
     };
     set_inout_box_calls(box_calls);
+    // Memos deleted on the server (4026): the keys and the box word.
+    set_dispatch_row(100626, [](TNY_message_recieved_data& r) {
+        if (g_tab) g_tab->PL_delete_message_of_msg_key_list(r.user_data, r.user_ids);
+    });
     TNY_dispatch_calls& d = dispatch_calls();
     d.delete_recv_view = [](const QString& key) {
         if (g_tab) g_tab->PL_delete_recv_inout_view(key, true);

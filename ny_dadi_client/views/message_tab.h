@@ -266,6 +266,9 @@ public:
     // The memo leaves the received (sent and reserved) trees; with close its windows close.
     void PL_delete_recv_inout_view(const QString& key, bool close);
     void PL_delete_send_inout_view(const QString& key, bool close);
+    // Memos the server reports deleted: for each "|" key of the box ("recv", any case, else
+    // "send") the stored memo goes and its row leaves the box's trees.
+    void PL_delete_message_of_msg_key_list(const QString& kind, const QString& keys);
     void PL_msg_notice_resize(const QString& language);
     void LV_msg_filesNYChatRightClick(int x, int y);
     QMenu *PM_VIEW_msg_list = nullptr, *PM_VIEW_send_msg_list = nullptr, *PM_file_menu = nullptr;

@@ -260,6 +260,19 @@ void drop_memo_pictures(const QString& key) {
 
 }  // namespace
 
+void TNY_message_tab::PL_delete_message_of_msg_key_list(const QString& kind, const QString& keys) {
+    if (keys.isEmpty()) return;
+    const bool recv = kind.toLower() == u"recv";
+    const QString box = recv ? QStringLiteral("recv") : QStringLiteral("send");
+    for (const QString& key : keys.split(u'|', Qt::SkipEmptyParts)) {
+        db_delete_message_of_msg_key_kind(box, key);
+        if (recv)
+            PL_delete_recv_inout_view(key, false);
+        else
+            PL_delete_send_inout_view(key, false);
+    }
+}
+
 void TNY_message_tab::PL_delete_recv_inout_view(const QString& key, bool close) {
     drop_from_trees(key, close, false);
 }

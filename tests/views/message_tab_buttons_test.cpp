@@ -451,3 +451,28 @@ TEST_F(MessageTabButtons, TheContentMenuOffersTheSourceAndTheProgramSearchByTheS
     EXPECT_TRUE(source->toPlainText().contains("<p>body 1</p>"));
     delete source;
 }
+
+TEST_F(MessageTabButtons, MemosTheServerDeletedLeaveTheStoreAndTheTreesOfTheirBox) {
+    store_memo("R1", "recv", "20261220090000");
+    store_memo("R2", "recv", "20261220090100");
+    store_memo("S1", "send", "20261220090200");
+    TNY_info_message_record memo;
+    memo.send_id = "kim";
+    for (const char* key : {"R1", "R2"}) {
+        memo.msg_key = key;
+        ASSERT_NE(tab->PL_append_inout_view(utvk_recv_msg, memo), nullptr);
+    }
+    memo.msg_key = "S1";
+    memo.send_id = "me";
+    ASSERT_NE(tab->PL_append_inout_view(utvk_send_msg, memo), nullptr);
+    // A list ending with "|" names exactly the memos before it; the box word in any case.
+    tab->PL_delete_message_of_msg_key_list("RECV", "R1|");
+    EXPECT_EQ(tree_keys(), QStringList{"R2"});
+    EXPECT_FALSE(db_exists_message("R1", "recv"));
+    EXPECT_TRUE(db_exists_message("R2", "recv"));
+    tab->PL_delete_message_of_msg_key_list("send", "S1");
+    EXPECT_FALSE(tab->view_has_key(utvk_send_msg, "S1"));
+    EXPECT_FALSE(db_exists_message("S1", "send"));
+    tab->PL_delete_message_of_msg_key_list("recv", "");
+    EXPECT_EQ(tree_keys(), QStringList{"R2"});
+}
