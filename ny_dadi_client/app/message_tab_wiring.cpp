@@ -17,6 +17,7 @@
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/work_queue.h"
 #include "dialogs/person.h"
 #include "dialogs/phone_packet.h"
 #include "dispatch/arrival.h"
