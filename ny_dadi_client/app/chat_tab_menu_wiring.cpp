@@ -101,25 +101,13 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     c.translate = [](const QString& source, const QString& target, const QString& text) {
         return PL_translate(source, target, text, false);
     };
-    c.translate_file_list = PL_translate_file_list;
+    c.translate_file_list = [](TNYChatLineInfo* line) { return PL_translate_file_list(line); };
     c.request_file_translate = [](TNYChatLineInfo* line) {
         PL_request_file_translate(line, false);
     };
     c.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
     c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
                                        const QPoint& at) {
-        if (!form || !line) return;
-        auto* anchor = new TNYPositionXY(form);
-        anchor->setGeometry(QRect(at, QSize(0, 0)));
-        QPointer<TNYPositionXY> guard(anchor);
-        picker_open_flag() = true;
-        show_view_kinds_picker(
-            form, utvk_translate_filelist, dictionary_text(700062),
-            QString::number(qint64(line->file_size)), list, anchor, false,
-            [guard](TNY_select_view_kinds_picker*) {
-                picker_open_flag() = false;
-                if (guard) guard->deleteLater();
-            },
-            PL_view_kind_file_translate);
+        show_file_translation_picker(form, line, list, at, false);
     };
 }

@@ -1,6 +1,7 @@
 // The file translation request of a chat file or a memo attachment.
 #include "app/file_translation.h"
 
+#include <QPointer>
 #include <memory>
 
 #include "app/chat_tab_wiring.h"
@@ -14,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "main_context/main_context.h"
+#include "msgbox/view_kinds.h"
 #include "net/fs_client.h"
 #include "net/fs_client_line.h"
 #include "platform/event_wait.h"
@@ -28,7 +30,8 @@ constexpr int kHintMs = 3000;
 // The request reads the file's names and address from the line; it moves no file.
 class TTranslateFileLine : public TNY_ftp_line {
 public:
-    explicit TTranslateFileLine(const TNYChatLineInfo& line) : L_(line) {}
+    explicit TTranslateFileLine(const TNYChatLineInfo& line, QString key = {})
+        : L_(line), key_(std::move(key)) {}
     QString file_name() const override { return L_.file_name; }
     QString file_svr_name() const override { return L_.extra().file_svr_name; }
     void set_file_svr_name(const QString&) override {}
@@ -43,7 +46,7 @@ public:
     TNYChatDownloadState ClickDownloadState() const override { return L_.ClickDownloadState; }
     void set_ClickDownloadState(TNYChatDownloadState) override {}
     void set_Subject(const QString&) override {}
-    QString Linekey() const override { return L_.Linekey; }
+    QString Linekey() const override { return key_.isEmpty() ? L_.Linekey : key_; }
     bool deleted() const override { return false; }
     bool working() const override { return false; }
     void set_ProgressPos(double) override {}
@@ -54,6 +57,7 @@ public:
 
 private:
     const TNYChatLineInfo& L_;
+    QString key_;  // the key the server files the translations under, when not the line's
 };
 
 int notice_of(const QString& result) {
@@ -126,9 +130,9 @@ QString PL_translate(const QString& source, const QString& target, const QString
     return result;
 }
 
-QString PL_translate_file_list(TNYChatLineInfo* line) {
+QString PL_translate_file_list(TNYChatLineInfo* line, const QString& key) {
     if (!line) return {};
-    TTranslateFileLine file(*line);
+    TTranslateFileLine file(*line, key);
     TNY_ftp ftp;
     ftp.useHTTP = line->extra().ftp_host == QLatin1String("HTTP");
     ftp.set_user_id(own_user_id());
@@ -142,4 +146,21 @@ void PL_view_kind_file_translate(TNY_select_view_kinds_picker*, TNYChatLineInfo*
 
 void PL_view_kind_file_translate_msg(TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
     if (picked) request_later(true);
+}
+
+void show_file_translation_picker(TNY_form* owner, TNYChatLineInfo* line, const QString& list,
+                                  const QPoint& at, bool message) {
+    if (!owner || !line) return;
+    auto* anchor = new TNYPositionXY(owner);
+    anchor->setGeometry(QRect(at, QSize(0, 0)));
+    QPointer<TNYPositionXY> guard(anchor);
+    picker_open_flag() = true;
+    show_view_kinds_picker(
+        owner, utvk_translate_filelist, dictionary_text(700062),
+        QString::number(qint64(line->file_size)), list, anchor, false,
+        [guard](TNY_select_view_kinds_picker*) {
+            picker_open_flag() = false;
+            if (guard) guard->deleteLater();
+        },
+        message ? PL_view_kind_file_translate_msg : PL_view_kind_file_translate);
 }

@@ -5,6 +5,10 @@
 // Threads: main thread only (the language dialog and the request wait with the event loop on).
 #pragma once
 
+#include <QPoint>
+#include <QString>
+
+class TNY_form;
 class TNYChatLineInfo;
 class TNY_select_view_kinds_picker;
 
@@ -18,12 +22,19 @@ void PL_request_file_translate(TNYChatLineInfo* line, bool message);
 // every \" and \/ of the answer undone; empty without a target or a text, or on failure.
 [[nodiscard]] QString PL_translate(const QString& source, const QString& target,
                                    const QString& text, bool html);
-// The translations the file server already holds for the file of line ("[]" for none); empty
-// when the server did not answer.
-[[nodiscard]] QString PL_translate_file_list(TNYChatLineInfo* line);
+// The translations the file server already holds for the file of line ("[]" for none), filed
+// under key (a memo attachment's are under the memo's key) or the line's own; empty when the
+// server did not answer.
+[[nodiscard]] QString PL_translate_file_list(TNYChatLineInfo* line, const QString& key = {});
 
 // The view-kinds picker's choice of a translation: with an entry picked, the request for the
 // line selected in the chat tab's transcript (chat) or in the message tab's attachment list
 // (_msg) runs after the picker has closed. Nothing without an entry.
 void PL_view_kind_file_translate(TNY_select_view_kinds_picker* picker, TNYChatLineInfo* picked);
 void PL_view_kind_file_translate_msg(TNY_select_view_kinds_picker* picker, TNYChatLineInfo* picked);
+
+// The picker of the translations held for line, at a point of owner; its choice requests the
+// translation of the line selected in the chat tab's transcript or (message) the message
+// tab's attachment list.
+void show_file_translation_picker(TNY_form* owner, TNYChatLineInfo* line, const QString& list,
+                                  const QPoint& at, bool message);

@@ -300,6 +300,17 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     };
     c.search_url_caption = program_search_caption;
     c.run_search_url = [form](const QString& text) { run_program_search(form, text); };
+    c.translate_file_list = [](TNYChatLineInfo* line, const QString& key) {
+        return PL_translate_file_list(line, key);
+    };
+    c.request_file_translate = [](TNYChatLineInfo* line) { PL_request_file_translate(line, true); };
+    c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
+                                       const QPoint& at) {
+        TNY_message_tab* tab = main_message_tab();
+        if (form && tab)
+            show_file_translation_picker(
+                form, line, list, form->mapFromGlobal(tab->LV_msg_files->mapToGlobal(at)), true);
+    };
     c.srh_caption = [](const QString& item) {
         return TNY_find_edits::PL_get_msg_srh_caption(item);
     };

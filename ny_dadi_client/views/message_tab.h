@@ -183,6 +183,15 @@ struct TNY_message_tab_calls {
     // The program-search button's caption (empty: none) and its search of a text.
     TNY_call<QString()> search_url_caption{"message_tab", "search_url_caption"};
     TNY_call<void(const QString& text)> run_search_url{"message_tab", "run_search_url"};
+    // The file translations the server holds for an attachment line, filed under the memo's
+    // key ("[]" for none); a new translation request for the line; the picker of the held
+    // translations at a point of the main window.
+    TNY_call<QString(TNYChatLineInfo* line, const QString& msg_key)> translate_file_list{
+        "message_tab", "translate_file_list"};
+    TNY_call<void(TNYChatLineInfo* line)> request_file_translate{"message_tab",
+                                                                 "request_file_translate"};
+    TNY_call<void(TNYChatLineInfo* line, const QString& list, const QPoint& at)>
+        show_translation_picker{"message_tab", "show_translation_picker"};
     // The find edit's prompt for a search-field item of the list options (PL_get_msg_srh_caption).
     TNY_call<QString(const QString& item)> srh_caption{"message_tab", "srh_caption"};
     // The user picker of the notice list's add button (kind 6).
@@ -271,6 +280,8 @@ public:
     void PL_delete_message_of_msg_key_list(const QString& kind, const QString& keys);
     void PL_msg_notice_resize(const QString& language);
     void LV_msg_filesNYChatRightClick(int x, int y);
+    void PM_file_translateClick();
+    QAction* PM_file_translate = nullptr;
     QMenu *PM_VIEW_msg_list = nullptr, *PM_VIEW_send_msg_list = nullptr, *PM_file_menu = nullptr;
     QAction *PM_view_msg_open_recv_msg = nullptr, *PM_view_msg_open_msg = nullptr,
             *PM_view_msg_reply_msg = nullptr, *PM_view_msg_open_chat = nullptr,

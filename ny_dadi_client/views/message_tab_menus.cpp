@@ -73,6 +73,9 @@ void TNY_message_tab::build_menus() {
     PM_popup_msg_importing = PM_file_menu->addAction(QString());
     PM_popup_msg_importing->setObjectName(QStringLiteral("PM_popup_msg_importing"));
     PM_popup_msg_importing->setVisible(false);
+    PM_file_translate = PM_file_menu->addAction(dictionary_text(700063));
+    PM_file_translate->setObjectName(QStringLiteral("PM_file_translate"));
+    connect(PM_file_translate, &QAction::triggered, this, [this] { PM_file_translateClick(); });
 
     auto first = [this] {
         const QList<TNYChatLineInfo*> lines = selected_lines();
@@ -318,6 +321,20 @@ void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
     }
     FC_pt = QPoint(x, y);
     show_menu(PM_file_menu, QStringLiteral("PM_file_menu"), LV_msg_files->mapToGlobal(FC_pt));
+}
+
+void TNY_message_tab::PM_file_translateClick() {
+    TNYChatLineInfo* file = LV_msg_files->SelectedLineInfo();
+    TNYChatLineInfo* memo = FC_select_tab_msg_lineinfo;
+    if (!file || !memo || !calls.request_file_translate) return;
+    // The server files a memo attachment's translations under the memo's key.
+    const QString list =
+        calls.translate_file_list ? calls.translate_file_list(file, memo->Linekey) : QString();
+    if (list != u"[]" && !list.isEmpty()) {
+        if (calls.show_translation_picker) calls.show_translation_picker(file, list, FC_pt);
+        return;
+    }
+    calls.request_file_translate(file);
 }
 
 void TNY_message_tab::PL_msg_notice_resize(const QString& language) {

@@ -2,6 +2,7 @@
 // menu: whom reply, reply-all, forward and resend address, the reservation's edit and cancel,
 // the delete's work message, the summary's pause, the star of a memo, the line buttons of the
 // chat-view lists, and the translation that restores the memo exactly.
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -475,4 +476,35 @@ TEST_F(MessageTabButtons, MemosTheServerDeletedLeaveTheStoreAndTheTreesOfTheirBo
     EXPECT_FALSE(db_exists_message("S1", "send"));
     tab->PL_delete_message_of_msg_key_list("recv", "");
     EXPECT_EQ(tree_keys(), QStringList{"R2"});
+}
+
+TEST_F(MessageTabButtons, AnAttachmentIsTranslatedUnderTheMemosKeyOrItsHeldTranslationPicked) {
+    TFetchPeer peer(memo_server(1, 1));
+    show_first(peer);
+    ASSERT_EQ(tab->LV_msg_files->LineCount(), 1);
+    TNYChatLineInfo* file = tab->LV_msg_files->GetChatLineInfo(0);
+    tab->LV_msg_files->SetSelectedLineInfo(file);
+    QString held = "[]";
+    QStringList asked_keys, requested, picked;
+    tab->calls.translate_file_list = [&](TNYChatLineInfo* line, const QString& key) {
+        asked_keys << QFileInfo(line->file_name).fileName() + "@" + key;
+        return held;
+    };
+    tab->calls.request_file_translate = [&](TNYChatLineInfo* line) {
+        requested << QFileInfo(line->file_name).fileName();
+    };
+    tab->calls.show_translation_picker = [&](TNYChatLineInfo* line, const QString& list,
+                                             const QPoint&) {
+        picked << QFileInfo(line->file_name).fileName() + list;
+    };
+    tab->LV_msg_filesNYChatRightClick(10, 10);
+    EXPECT_EQ(menus.back(), "PM_file_menu");
+    ASSERT_TRUE(tab->PM_file_translate->isVisible());
+    tab->PM_file_translate->trigger();
+    EXPECT_EQ(asked_keys, QStringList{"report.txt@M1"});
+    EXPECT_EQ(requested, QStringList{"report.txt"});
+    held = R"([{"lang":"en"}])";
+    tab->PM_file_translate->trigger();
+    EXPECT_EQ(picked, QStringList{R"(report.txt[{"lang":"en"}])"});
+    EXPECT_EQ(requested.size(), 1);
 }
