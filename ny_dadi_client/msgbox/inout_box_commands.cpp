@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -297,6 +298,10 @@ void TFM_inout_box::PM_msg_transClick() {
     const auto& calls = inout_box_calls();
     const auto c = config();
     const bool ai = c->Env_ai_msg_trans_content;
+    if (!ai && find_local_ip_in_list()) {
+        hint(dictionary_text(8000539), 5000, true);
+        return;
+    }
     if (!ai && !c->Env_permit_msg_tr) {
         hint(dictionary_text(8000568), 5000, true);
         return;

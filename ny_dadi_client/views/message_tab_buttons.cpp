@@ -8,6 +8,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -556,7 +557,8 @@ void TNY_message_tab::PM_new_msg_menuPopup() {
         PM_msg_retrieve->setVisible(list != ctl.TR_res_msg_list && !received_list(list));
     }
     const auto c = config();
-    PM_msg_trans->setVisible(c->Env_permit_msg_tr || c->Env_ai_msg_trans_content);
+    PM_msg_trans->setVisible((!find_local_ip_in_list() && c->Env_permit_msg_tr) ||
+                             c->Env_ai_msg_trans_content);
 }
 
 void TNY_message_tab::set_translated_look(bool translated, QAction* sender) {
@@ -583,6 +585,10 @@ void TNY_message_tab::PM_msg_transClick(QAction* sender) {
         else
             PL_view_msg_html(FC_before_msg_html, key, true);
     };
+    if (!ai && find_local_ip_in_list()) {
+        notice(8000539, 5000, true);
+        return;
+    }
     if (!ai && !c->Env_permit_msg_tr) {
         notice(8000568, 5000, true);
         return;

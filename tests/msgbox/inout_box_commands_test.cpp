@@ -7,6 +7,8 @@
 
 #include "config/alert_groups.h"
 #include "controls/graphic_button.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "dialogs/dialog_answerer.h"
 #include "inout_box_fixture.h"
 #include "localdb/db_files.h"
@@ -353,6 +355,15 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWith
         15000, [&] { return box->DED_msg_content->body_text().contains("body of R1"); }));
     EXPECT_EQ(box->DED_msg_content->document_html(), before);
     EXPECT_EQ(box->PM_msg_trans->text(), dictionary_text(700057));
+
+    // An office address refused translation by the file server is told so.
+    const QString ip = get_local_ip(true).split(u',').value(0).trimmed();
+    ASSERT_GT(ip.lastIndexOf(u'.'), 0) << ip.toStdString();
+    set_office_ip_prefixes({ip.left(ip.lastIndexOf(u'.'))});
+    box->PM_msg_trans->trigger();
+    set_office_ip_prefixes({});
+    EXPECT_EQ(hints.back(), dictionary_text(8000539));
+    EXPECT_EQ(targets.size(), 1);
 
     box->PM_msg_chat->trigger();
     EXPECT_EQ(chats, QStringList{"lee"});

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 
 #include "controls/graphic_button.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "localdb/db_files.h"
@@ -370,6 +372,20 @@ TEST_F(MessageTabButtons, TranslatingTwiceBringsTheMemoBackExactly) {
     tab->PM_msg_trans->trigger();
     EXPECT_FALSE(tab->PA_msg_notice->isVisible());
     ASSERT_TRUE(wait_until([&] { return tab->DED_msg_content->body_text().contains("body 1"); }));
+
+    // An office address refused translation by the file server is told so.
+    const QString ip = get_local_ip(true).split(u',').value(0).trimmed();
+    ASSERT_GT(ip.lastIndexOf(u'.'), 0) << ip.toStdString();
+    set_office_ip_prefixes({ip.left(ip.lastIndexOf(u'.'))});
+    settings([](TNY_dadi_config& c) {
+        c.Env_permit_msg_tr = true;
+        c.Env_ai_msg_trans_content = false;
+    });
+    tab->PM_new_msg_menuPopup();
+    EXPECT_FALSE(tab->PM_msg_trans->isVisible());
+    tab->PM_msg_trans->trigger();
+    set_office_ip_prefixes({});
+    EXPECT_EQ(hints.back(), dictionary_text(8000539));
 }
 
 TEST_F(MessageTabButtons, ListOptionsFilterTheBoxAndASearchFieldSearchesOnce) {
