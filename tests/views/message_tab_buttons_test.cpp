@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "controls/graphic_button.h"
+#include "core/common_helpers_text.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "dialogs/dialog_answerer.h"
@@ -14,6 +15,7 @@
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
 #include "localdb/sqlite_db.h"
+#include "main_context/main_context.h"
 #include "message_tab_fixture.h"
 #include "views/pane_layouts.h"
 
@@ -523,4 +525,38 @@ TEST_F(MessageTabButtons, AnAttachmentIsTranslatedUnderTheMemosKeyOrItsHeldTrans
     tab->PM_file_translate->trigger();
     EXPECT_EQ(picked, QStringList{R"(report.txt[{"lang":"en"}])"});
     EXPECT_EQ(requested.size(), 1);
+}
+
+TEST_F(MessageTabButtons, APhoneAlertLineDialsAKnownSenderOrOpensTheCallHistory) {
+    settings([](TNY_dadi_config& c) {
+        c.Env_send_ipphone_alert_sysname = "IP PHONE";
+        c.Env_absent_make_call = true;
+    });
+    TOnChatView* view = tab->VIEW_link_list;
+    TNYChatLineInfo* line = view_line(view, "L1", "lee|");
+    line->extra_w().Value1 = "IPPHONE";
+    line->extra_w().Subject = "Missed call:010-1234-5678 (x)";
+    view->SetSelectedLineInfo(line);
+    QStringList calls_made, known;
+    std::vector<int> boxes;
+    tab->calls.is_contact = [&](const QString& id) {
+        known << id;
+        return id == u"lee";
+    };
+    tab->calls.make_call = [&](const QString& id, const QString& number) {
+        calls_made << id + ":" + number;
+    };
+    main_context().open_inout_box = [&](int kind, const QString&) { boxes.push_back(kind); };
+    tab->VIEW_recv_msg_listNYChatDblClick(view);
+    EXPECT_EQ(calls_made, QStringList{"lee:" + keep_dial_chars("010-1234-5678 (x)")});
+    settings([](TNY_dadi_config& c) { c.Env_absent_make_call = false; });
+    tab->VIEW_recv_msg_listNYChatDblClick(view);
+    EXPECT_EQ(boxes, std::vector<int>{10});
+    // A sender unknown as a contact: nothing.
+    line->sender_id = "stranger";
+    tab->VIEW_recv_msg_listNYChatDblClick(view);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(calls_made.size(), 1);
+    EXPECT_FALSE(line->clicked);
+    main_context().open_inout_box = {};
 }
