@@ -517,12 +517,12 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(
-                       "INSERT INTO memos VALUES(%1, 'COMMON', %2, %3, %4, %5, %6, %7,"
+                       "INSERT INTO memos VALUES(%1, %9, %2, %3, %4, %5, %6, %7,"
                        " '', '', %8, '')")
                        .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
                             sql_text(org.person(m.from)->name), sql_text(m.date),
                             sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
-                            sql_text(m.content));
+                            sql_text(m.content), sql_text(m.kind));
         add_user_rows(o.setup, "memo_to", m.key, m.to);
     }
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and

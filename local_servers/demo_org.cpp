@@ -236,8 +236,10 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "to", "subject", "content", "date"})) return;
+        if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind"})) return;
         TDemoMemo m;
+        m.kind = e.text("kind", false);
+        if (m.kind.isEmpty()) m.kind = QStringLiteral("COMMON");
         m.key = e.text("key");
         m.from = e.text("from");
         m.to = e.texts("to");

@@ -37,6 +37,7 @@ struct TDemoRoom {
 
 struct TDemoMemo {
     QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
+    QString kind = QStringLiteral("COMMON");    // the memo's kind ("CONFIRM": may be answered)
     QStringList to;
 };
 

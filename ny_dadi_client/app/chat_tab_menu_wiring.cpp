@@ -10,6 +10,7 @@
 #include "app/imported_files.h"
 #include "app/list_helpers.h"
 #include "app/main_query_helpers.h"
+#include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
@@ -173,7 +174,7 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     c.translate = [](const QString& source, const QString& target, const QString& text) {
         return PL_translate(source, target, text, false);
     };
-    c.translate_file_list = PL_translate_file_list;
+    c.translate_file_list = [](TNYChatLineInfo* line) { return PL_translate_file_list(line); };
     c.request_file_translate = [](TNYChatLineInfo* line) {
         PL_request_file_translate(line, false);
     };

@@ -138,18 +138,14 @@ QString PL_translate(const QString& source, const QString& target, const QString
     return result;
 }
 
-QString PL_translate_file_list(TNYChatLineInfo* line) {
-    return PL_memo_file_translate_list(line, {});
-}
-
-QString PL_memo_file_translate_list(TNYChatLineInfo* line, const QString& memo_key) {
+QString PL_translate_file_list(TNYChatLineInfo* line, const QString& key) {
     if (!line) return {};
     TTranslateFileLine file(*line);
     TNY_ftp ftp;
     ftp.useHTTP = line->extra().ftp_host == QLatin1String("HTTP");
     ftp.set_user_id(own_user_id());
     ftp.Lineinfo = &file;
-    return ftp.translate_file_list(memo_key);
+    return ftp.translate_file_list(key);
 }
 
 void PL_view_kind_file_translate(TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {

@@ -28,11 +28,10 @@ void PL_request_memo_file_translate(TNYChatLineInfo* line, const QString& memo_k
 // every \" and \/ of the answer undone; empty without a target or a text, or on failure.
 [[nodiscard]] QString PL_translate(const QString& source, const QString& target,
                                    const QString& text, bool html);
-// The translations the file server already holds for the file of line ("[]" for none); empty
-// when the server did not answer.
-[[nodiscard]] QString PL_translate_file_list(TNYChatLineInfo* line);
-// The same asked under the memo's key.
-[[nodiscard]] QString PL_memo_file_translate_list(TNYChatLineInfo* line, const QString& memo_key);
+// The translations the file server already holds for the file of line ("[]" for none), filed
+// under key (a memo attachment's are under the memo's key) or the line's own; empty when the
+// server did not answer.
+[[nodiscard]] QString PL_translate_file_list(TNYChatLineInfo* line, const QString& key = {});
 
 // The view-kinds picker's choice of a translation: with an entry picked, the request for the
 // line selected in the chat tab's transcript (chat) or in the message tab's attachment list
@@ -41,7 +40,9 @@ void PL_view_kind_file_translate(TNY_select_view_kinds_picker* picker, TNYChatLi
 void PL_view_kind_file_translate_msg(TNY_select_view_kinds_picker* picker, TNYChatLineInfo* picked);
 
 // The picker of the translations the file of line already has (list), anchored at the point of
-// owner; on_select gets the picker's choice (its add button included).
+// owner; on_select gets the picker's choice (its add button included): for the chat tab's
+// transcript PL_view_kind_file_translate, for the message tab's attachments
+// PL_view_kind_file_translate_msg.
 void show_translation_picker(
     TNY_form* owner, TNYChatLineInfo* line, const QString& list, const QPoint& at,
     std::function<void(TNY_select_view_kinds_picker*, TNYChatLineInfo*)> on_select);

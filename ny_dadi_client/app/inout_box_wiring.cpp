@@ -1,6 +1,8 @@
 // The message box window's calls as the main window's parts answer them.
 #include "app/inout_box_wiring.h"
 
+#include "app/message_tab_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
@@ -9,16 +11,22 @@
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "localdb/memo_store.h"
+#include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
+#include "ns/memo_packet.h"
+#include "ns/ns_client.h"
+#include "room/chat_form_open.h"
+#include "views/message_tab.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -79,17 +87,27 @@ void install_inout_box_calls() {
         if (TFM_send_msg* form = show_send_msg_to_users(line->sender_id, {}, nullptr, false, true))
             PL_reply_content_msg_form(mrk_reply, *line, nullptr, form);
     };
-    // Delete on the list: the selected memos go through the main window's delete messages.
-    calls.delete_selected_msgs = [](TFM_inout_box* box) {
-        QString recv, sent;
-        for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes()) {
-            const auto* row = node->Selected() ? node->DataAs<TNY_msglist_item>() : nullptr;
-            if (!row || !row->Flineinfo) continue;
-            (row->Flineinfo->extra().Value3 == u"send" ? sent : recv) +=
-                row->Flineinfo->Linekey + u'|';
-        }
-        if (!recv.isEmpty()) PG_push_work_message(DATA_VELMOR_DELETE_RECV_MSG, nullptr, recv);
-        if (!sent.isEmpty()) PG_push_work_message(100007, nullptr, sent);
+    calls.push_work = [](int command, const QString& ids) {
+        PG_push_work_message(command, nullptr, ids);
+    };
+    calls.compose_memo = [](TFM_inout_box*, const QString& ids, TNYChatLineInfo* line, int kind,
+                            const QString& html, TOnChatView* files) {
+        return open_memo_compose(ids, line, kind, html, files);
+    };
+    calls.translate = translate_memo_html;
+    calls.ai_translate = ai_translate_memo_html;
+    calls.chat_with = [](const QString& ids) {
+        show_chat_form_of_users(ids, get_main_topmost(), 0);
+    };
+    calls.retract_msg = [](TNYChatLineInfo* line) {
+        TNY_message_tab* tab = main_message_tab();
+        return tab && tab->PL_view_msg_list_retrieve_message(line);
+    };
+    calls.send_retract = [](TNYChatLineInfo* line) {
+        if (TNY_ns_packet_object* ns = ns_client(); ns && line)
+            send_retrieve_message(*ns, line->Linekey, line->extra().read_user_ids,
+                                  line->extra().refer_read_user_ids,
+                                  line->extra().hidden_refer_read_user_ids);
     };
     set_inout_box_calls(calls);
     install_inout_box_opener();

@@ -18,6 +18,7 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/fetch_rows.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "dispatch/change_handlers.h"
@@ -28,17 +29,20 @@
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "localdb/db_files.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
+#include "main_context/work_messages.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "msgbox/inout_box.h"
 #include "ns/ns_client.h"
+#include "platform/event_wait.h"
 #include "rows/row_frame.h"
 #include "settings_ui/setup_calls.h"
 #include "trees/tree_calls.h"
@@ -65,6 +69,7 @@ std::vector<T*> children_of(const QWidget& w) {
 
 // The memo counts are refused here: the memo box counts its own.
 constexpr int kFetchCountRecvMemo = 25807, kFetchCountSendMemo = 25808;
+constexpr int kFetchCountLink = 25822, kRefreshUnreadCount = 99949;
 
 void fill_buddy_view_calls(TNY_tree_window_calls& t, const QPointer<TFM_main>& form) {
     TNY_buddy_view_calls& b = t.buddy;
@@ -178,14 +183,51 @@ void set_state_button(TFM_main& w, int state) {
     button->update();
 }
 
-void start_fetch_thread(int command) {
+}  // namespace
+
+void PL_fetch_count_read_data_completed(TNY_fetch_packet_object* client) {
+    if (!client) return;
+    client->Position = QStringLiteral("FL_fetch.sqlResult.List.LockList");
+    const int rows = client->sqlResult.Count();
+    const TNY_dadi_fetch_fields* last = rows > 0 ? client->sqlResult.GetFields(rows - 1) : nullptr;
+    const int count = last ? last->FieldInteger(QStringLiteral("count")) : 0;
+    if (client->command != kFetchCountLink || config()->Env_use_save_server_alert) return;
+    const bool new_only = client->NewOnlyData;
+    // The counters belong to the main thread: the fetch thread hands the count over.
+    queue_to_main_thread([count, new_only] {
+        TUnReadCountRecord& unread = unread_counts();
+        unread.msg_link_change = false;
+        add_log(QStringLiteral("[FETCH COUNT] self_unread_rec.msg_count=%1 , read_count=%2")
+                    .arg(unread.link_count)
+                    .arg(count),
+                3);
+        if (count != unread.link_count && new_only) unread.msg_link_change = true;
+        unread.link_count = count;
+        PG_push_work_message(kRefreshUnreadCount, nullptr, QStringLiteral("LINK"));
+    });
+}
+
+void PL_start_fetch_thread(int command, const QStringList* params, bool new_only) {
     if (command == kFetchCountRecvMemo || command == kFetchCountSendMemo) return;
     auto job = std::make_unique<TNY_fetch_thread>(QStringLiteral("PL_start_fetch_thread"));
     TNY_fetch_packet_object& client = job->client();
     client.command = command;
     client.set_user_id(own_user_id());
     client.OnError = dispatch_calls().fetch_error;
+    client.CallbackErrorEvent = dispatch_calls().network_error;
+    client.sqlDBKind = server_db_kind();
+    client.UseAllRead = false;
+    client.Query_select = &link_connection();
+    client.NewOnlyData = new_only;
+    client.sqlParams = params ? *params : QStringList{QString(17, u'0')};
+    client.OnReadDataCompleted = PL_fetch_count_read_data_completed;
     TNY_fetch_thread::Start(std::move(job));
+}
+
+namespace {
+
+void start_fetch_thread(int command) {
+    PL_start_fetch_thread(command, nullptr, false);
 }
 
 }  // namespace

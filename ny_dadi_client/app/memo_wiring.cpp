@@ -231,7 +231,9 @@ void install_memo_window_calls() {
     read.run_search_url = [](TNY_form* window, const QString& text) {
         run_program_search(window, text);
     };
-    read.translate_file_list = PL_memo_file_translate_list;
+    read.translate_file_list = [](TNYChatLineInfo* line, const QString& memo_key) {
+        return PL_translate_file_list(line, memo_key);
+    };
     read.request_file_translate = [](TNY_form* window, TNYChatLineInfo* line, const QString& key) {
         PL_request_memo_file_translate(line, key, window);
     };

@@ -4,17 +4,28 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "addons/ai_form.h"
+#include "addons/ai_requests.h"
 #include "app/chat_tab_wiring.h"
+#include "app/file_translation.h"
+#include "app/main_query_helpers.h"
+#include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/work_queue.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
+#include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
@@ -25,11 +36,13 @@
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/memo_in.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "model/url_params_item.h"
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "popups/on_ny_popup.h"
@@ -38,6 +51,7 @@
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
 #include "web/popup_alerts.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -55,6 +69,27 @@ bool memo_code(const QString& code) {
 }
 
 }  // namespace
+
+bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                       TOnChatView* files) {
+    TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
+    if (!memo) return false;
+    // The copied lines open the file pane themselves.
+    if (files && files->LineCount() > 0) memo->PL_copy_file(files);
+    if (line && kind > 0)
+        PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
+    return true;
+}
+
+QString translate_memo_html(const QString& target, const QString& html) {
+    return PL_translate({}, target, html, true);
+}
+
+QString ai_translate_memo_html(const QString& target, const QString& html) {
+    QString result;
+    (void)PL_ai_translate(result, own_user_id(), html, target, true);
+    return result;
+}
 
 TNY_message_tab* main_message_tab() {
     return g_tab.data();
@@ -157,8 +192,25 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         const QString to = kind == mrk_resend ? line->extra().read_user_ids : line->sender_id;
         TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
         if (!form) return;
+        // A resend takes the memo's files along (the file pane opens when there are any).
+        if (kind == mrk_resend && !line->extra().Value1.isEmpty()) form->PL_view_file(*line, true);
         if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
             PL_reply_content_msg_form(kind, *line, &line->extra().html, form);
+    };
+    // The detail pane's and the line buttons' compose window: addressed, filled from the memo
+    // and given its attachments as the command asks.
+    c.compose_memo = open_memo_compose;
+    c.show_summary = [form](const QString& key) {
+        QString result;
+        if (form)
+            (void)show_ai(form, uak_msg_detail_summary, result, dictionary_text(10000115), form,
+                          nullptr, {}, key);
+    };
+    c.translate = translate_memo_html;
+    c.ai_translate = ai_translate_memo_html;
+    c.is_contact = [](const QString& id) { return find_contacts_item_of_id(id) != nullptr; };
+    c.make_call = [](const QString& id, const QString& number) {
+        make_call(id, number, false, true);
     };
     c.inout_box_delete = [](const QString& key, const QString& kind) {
         if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
@@ -174,6 +226,10 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         return v;
     };
     set_inout_box_calls(box_calls);
+    // Memos deleted on the server (4026): the keys and the box word.
+    set_dispatch_row(100626, [](TNY_message_recieved_data& r) {
+        if (g_tab) g_tab->PL_delete_message_of_msg_key_list(r.user_data, r.user_ids);
+    });
     TNY_dispatch_calls& d = dispatch_calls();
     d.delete_recv_view = [](const QString& key) {
         if (g_tab) g_tab->PL_delete_recv_inout_view(key, true);
@@ -221,6 +277,31 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
             g_tab->BTN_inout_click(g_tab->BTN_recv_link);
         else if (inout)
             inout(code);
+    };
+    // The memo sort button's list options belong to the tab; other menus keep their opener.
+    const auto popup = l.popup_menu;
+    l.popup_menu = [popup](const QString& menu, int x, int y) {
+        if (menu == u"PM_msg_collect_opt" && g_tab)
+            g_tab->PM_msg_collect_optPopup(QPoint(x, y));
+        else if (popup)
+            popup(menu, x, y);
+    };
+    c.search_url_caption = program_search_caption;
+    c.run_search_url = [form](const QString& text) { run_program_search(form, text); };
+    c.translate_file_list = [](TNYChatLineInfo* line, const QString& key) {
+        return PL_translate_file_list(line, key);
+    };
+    c.request_file_translate = [](TNYChatLineInfo* line) { PL_request_file_translate(line, true); };
+    c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
+                                       const QPoint& at) {
+        TNY_message_tab* tab = main_message_tab();
+        if (form && tab)
+            show_translation_picker(form, line, list,
+                                    form->mapFromGlobal(tab->LV_msg_files->mapToGlobal(at)),
+                                    PL_view_kind_file_translate_msg);
+    };
+    c.srh_caption = [](const QString& item) {
+        return TNY_find_edits::PL_get_msg_srh_caption(item);
     };
     const auto clear_doc = l.clear_memo_doc;
     l.clear_memo_doc = [clear_doc] {

@@ -3,6 +3,11 @@
 // memo-list calls pointed at it.
 #pragma once
 
+#include <QString>
+
+class QWidget;
+class TNYChatLineInfo;
+class TOnChatView;
 class TFM_main;
 class TNY_message_tab;
 
@@ -13,3 +18,12 @@ TNY_message_tab* compose_message_tab(TFM_main& window);
 // Frees the tab while its trees still stand, so their rows free their memo lines; before the
 // main window goes.
 void release_message_tab();
+// The compose window to ids ("|"-list): with a line and a kind above 0 filled from the memo
+// and the HTML of its shown document, with files given the attachment lines. False when no
+// window came.
+bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                       TOnChatView* files);
+// A memo's HTML translated into target by the file server (source detected), or by the AI
+// service for the own user; "" on failure.
+[[nodiscard]] QString translate_memo_html(const QString& target, const QString& html);
+[[nodiscard]] QString ai_translate_memo_html(const QString& target, const QString& html);

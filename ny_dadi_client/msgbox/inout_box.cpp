@@ -96,14 +96,17 @@ void TFM_inout_box::build_top_menu() {
     PA_top_menu = new QWidget(PA_form);
     PA_top_menu->setObjectName(QStringLiteral("PA_top_menu"));
     PA_top_menu->setFixedHeight(40);
+    // Buttons 80 wide and a text line plus 12 high, from x = 10, 10 apart, centred.
     auto* row = new QHBoxLayout(PA_top_menu);
-    row->setContentsMargins(10, 4, 10, 0);
-    row->setSpacing(4);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(10);
+    row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int height = std::min(40, config()->get_font_height(1) + 12);
     const auto add = [&](TOnGraphicButton*& button, const char* name) {
         button = new TOnGraphicButton(PA_top_menu);
         button->setObjectName(QLatin1String(name));
         button->setProperty("Tag", 90);
-        button->setFixedSize(110, 36);
+        button->setFixedSize(80, height);
         button->OnClick = [this, b = button](QObject*) { BTN_top_buttonClick(b); };
         row->addWidget(button);
     };

@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
+class QVBoxLayout;
 class QAction;
 class TNYChatLineInfo;
 class TNY_dadi_fetch_fields;
@@ -90,13 +91,27 @@ struct TNY_inout_box_calls {
         show_user_list{"inout_box", "show_user_list"};
     // Marks a shown memo read (the store, the receipt, the main window's lists).
     TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg{"inout_box", "read_msg"};
-    // The pane's command buttons of a button set (0 none, 1 reserved, 2 sent, 3 received).
-    TNY_call<void(TFM_inout_box* box, int button_set)> set_msg_tab_buttons{"inout_box",
-                                                                           "set_msg_tab_buttons"};
+    // The compose window to ids ("|"-list); with a line and a kind (2 reply, 3 reply-all,
+    // 4 forward, 5 resend, 6 edit) it is filled from the memo and the shown document's HTML;
+    // with files the attachment lines are copied. False when no window came.
+    TNY_call<bool(TFM_inout_box* box, const QString& ids, TNYChatLineInfo* line, int kind,
+                  const QString& html, TOnChatView* files)>
+        compose_memo{"inout_box", "compose_memo"};
+    // The main window's retract routine (it asks); true when the retraction went ahead.
+    TNY_call<bool(TNYChatLineInfo* line)> retract_msg{"inout_box", "retract_msg"};
+    // The retraction of a reserved memo to its readers (NS 4025), without asking.
+    TNY_call<void(TNYChatLineInfo* line)> send_retract{"inout_box", "send_retract"};
+    // The HTML translated by the file server into target, by the AI service for the own user;
+    // "" on failure. A chat with "|" ids.
+    TNY_call<QString(const QString& target, const QString& html)> translate{"inout_box",
+                                                                            "translate"};
+    TNY_call<QString(const QString& target, const QString& html)> ai_translate{"inout_box",
+                                                                               "ai_translate"};
+    TNY_call<void(const QString& ids)> chat_with{"inout_box", "chat_with"};
+    // A work message of the main window with the "|" ids (100006 received, 100007 sent).
+    TNY_call<void(int command, const QString& ids)> push_work{"inout_box", "push_work"};
     // Ctrl+R on a received memo: the reply window.
     TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> reply_msg{"inout_box", "reply_msg"};
-    // Releasing Delete in the list: the selected memos are deleted.
-    TNY_call<void(TFM_inout_box* box)> delete_selected_msgs{"inout_box", "delete_selected_msgs"};
     // The read window of a memo, after its binary data was fetched; sent: from the sent or
     // reserved list.
     TNY_call<void(TNYChatLineInfo* line)> get_binary_data{"inout_box", "get_binary_data"};
@@ -314,6 +329,57 @@ public:
     // The link menu's open and download of its attachment line.
     void PM_linkfileClick(bool download);
 
+    // ---- the memo commands (inout_box_commands.cpp)
+    QWidget* PA_tab_right_msg_btns = nullptr;
+    TOnGraphicButton *BTN_tab_reply_msg = nullptr, *BTN_tab_reply_all_msg = nullptr,
+                     *BTN_tab_forward_msg = nullptr, *BTN_tab_resend_msg = nullptr,
+                     *BTN_tab_delete_msg = nullptr, *BTN_tab_edit_msg = nullptr,
+                     *BTN_tab_cancel_msg = nullptr, *BTN_tab_more_msg = nullptr;
+    // The buttons of a set: 3 received, 2 sent, 1 reserved, any other none.
+    void PL_set_msg_tab_buttons(int kind);
+    void BTN_tab_reply_msgClick();
+    void BTN_tab_reply_all_msgClick();
+    void BTN_tab_forward_msgClick();
+    void BTN_tab_resend_msgClick();
+    void BTN_tab_edit_msgClick();
+    void BTN_tab_cancel_msgClick();
+    void BTN_tab_delete_msgClick();
+    // Asks, then deletes the shown memo's row or (all_selected, the Delete key) every
+    // selected row, last first, through the main window's delete messages.
+    void PL_delete_tree_msg(bool all_selected);
+    bool FC_working = false;
+    // The more menu: translation and a chat with the memo's people.
+    QMenu* PM_msg_menu = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr;
+    bool FC_trans_msg = false;
+    QString FC_before_msg_html;
+    void BTN_tab_more_msgClick();
+    void PM_msg_transClick();
+    void PM_msg_chatClick();
+
+    // ---- the memo folders (inout_box_folders.cpp)
+    QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule
+    QMenu* PM_msg_rule = nullptr;
+    QAction *PM_msg_rule_add = nullptr, *PM_msg_rule_mod = nullptr, *PM_msg_rule_del = nullptr,
+            *PM_msg_rule_auto_goto = nullptr;
+    TOnTreeNode* FC_curr_msg_treenode = nullptr;  // the chosen folder's node
+    // The folder tree made again from the folder list.
+    void PL_display_msg_boxes();
+    void PA_card_msg_kind_user_btnsClick();
+    void BTN_msg_box_addClick();
+    void PM_msg_rule_modClick();
+    void BTN_msg_box_delClick();
+    void PM_msg_rule_auto_gotoClick();
+    // Copies the chosen memos of the list into the folder (a memo already there is not copied
+    // again); false without such a folder or a chosen memo, or when the store failed.
+    bool PL_copy_msgs_to_box(const QString& group_id);
+    // The chosen rows dragged out of the list (their memo keys in the program's own format);
+    // a drop on a folder of the tree copies those memos into it.
+    void PL_drag_msg_rows();
+    TOnTreeNode* FC_cur_msg_treenode = nullptr;  // the folder under a drag
+    bool FC_dialog_file_open = false;            // a file dialog of the box is open
+    QPoint FC_drag_from;
+
     // ---- the memo rows (inout_box_msg_rows.cpp)
     void TR_msg_listClick();
     void TR_msg_listDblClick();
@@ -329,6 +395,13 @@ private:
     void build_top_menu();
     void build_msg_card();
     void build_msg_pane();
+    void build_msg_buttons(QWidget* pane);
+    void build_msg_folders(QWidget* left, QVBoxLayout* layout);
+    bool msg_box_drop(QEvent* event);
+    // The chosen rows' memo keys, in list order.
+    [[nodiscard]] QStringList chosen_msg_keys() const;
+    void place_msg_buttons();
+    int FC_msg_button_set = 0;
     void hook_msg_row_painter();
     QWidget* make_card(const char* name);
     void FormClose();
@@ -342,6 +415,9 @@ private:
     bool first_show_done_ = false;
     bool closing_done_ = false;
 };
+
+// The system's chat bot and birthday accounts, whose person clicks do nothing.
+[[nodiscard]] bool is_system_account(const QString& user_id);
 
 // ---- the one window ----------------------------------------------------------------------------
 

@@ -89,6 +89,7 @@ void TFM_inout_box::build_msg_pane() {
     auto* pane = new QVBoxLayout(PA_card_msg_sub_client);
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
+    build_msg_buttons(PA_card_msg_sub_client);
 
     PA_tab_right_msg_title = new QWidget(PA_card_msg_sub_client);
     PA_tab_right_msg_title->setObjectName(QStringLiteral("PA_tab_right_msg_title"));
@@ -394,6 +395,7 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
     const int count = int(ids.split(u'|', Qt::SkipEmptyParts).size());
     const auto& calls = inout_box_calls();
     if (count == 1 && (kind == mkb_recv || kind == mkb_unread || send_line)) {
+        if (is_system_account(ids.section(u'|', 0, 0, QString::SectionSkipEmpty))) return;
         if (calls.show_profile)
             calls.show_profile(ids.section(u'|', 0, 0, QString::SectionSkipEmpty),
                                QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
@@ -573,7 +575,10 @@ void TFM_inout_box::PM_linkfileClick(bool download) {
 }
 
 void TFM_inout_box::ED_msg_downdirButtonClick() {
+    // No drop counts while the dialog is open.
+    FC_dialog_file_open = true;
     (void)choose_download_dir(this, ED_msg_downdir);
+    FC_dialog_file_open = false;
 }
 
 void TFM_inout_box::CB_msg_down_openClick() {

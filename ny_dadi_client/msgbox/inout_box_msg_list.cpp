@@ -69,9 +69,12 @@ void TFM_inout_box::build_msg_card() {
     left->setContentsMargins(8, 8, 8, 8);
     PA_card_msg_kind_btns = new QWidget(PA_card_msg_left);
     PA_card_msg_kind_btns->setObjectName(QStringLiteral("PA_card_msg_kind_btns"));
+    // The kind buttons: the panel's width less 20, a text line plus 8 high, from (10, 10),
+    // 5 apart; the panel ends 10 under the last one.
     auto* kinds = new QVBoxLayout(PA_card_msg_kind_btns);
-    kinds->setContentsMargins(0, 0, 0, 0);
-    kinds->setSpacing(2);
+    kinds->setContentsMargins(10 - 8, 10 - 8, 10 - 8, 10 - 8);
+    kinds->setSpacing(5);
+    const int kind_height = config()->get_font_height(1) + 8;
     PA_card_msg_kind_favor = new QLabel(dictionary_text(700124), PA_card_msg_left);
     PA_card_msg_kind_favor->setObjectName(QStringLiteral("PA_card_msg_kind_favor"));
     static const char* kNames[mkb_count] = {
@@ -83,7 +86,7 @@ void TFM_inout_box::build_msg_card() {
         b->setObjectName(QLatin1String(kNames[k]));
         b->setProperty("Tag", 80);
         b->Alignment = taLeftJustify;
-        b->setFixedHeight(32);
+        b->setFixedHeight(kind_height);
         b->OnClick = [this, b](QObject*) { BTN_msg_buttonClick(b); };
         msg_kind_buttons[k] = b;
         kinds->addWidget(b);
@@ -92,6 +95,7 @@ void TFM_inout_box::build_msg_card() {
     TR_msg_box = new TOnTreeviewWidget(PA_card_msg_left);
     TR_msg_box->setObjectName(QStringLiteral("TR_msg_box"));
     left->addWidget(TR_msg_box, 1);
+    build_msg_folders(PA_card_msg_left, left);
     card->addWidget(PA_card_msg_left);
 
     PA_card_msg_sub_left = new QWidget(CARD_msg);

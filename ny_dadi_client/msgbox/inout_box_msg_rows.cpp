@@ -1,5 +1,6 @@
 // The memo rows of the message box: the two-line row painter with the person picture and the
 // relative date, and the row's clicks, keys and mouse.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,7 +187,10 @@ void TFM_inout_box::TR_msg_listClick() {
                         : line->extra().Value3 != u"send"   ? 0
                         : !line->extra().res_date.isEmpty() ? 1
                                                             : 2;
-        if (calls.set_msg_tab_buttons) calls.set_msg_tab_buttons(this, set);
+        PL_set_msg_tab_buttons(set);
+        // Another memo starts untranslated.
+        FC_trans_msg = false;
+        if (PM_msg_trans) PM_msg_trans->setText(dictionary_text(700057));
         PA_card_msg_sub_client->show();
         PL_view_msg_header(line);
         PL_view_msg_content(line->extra().html, line->Linekey,
@@ -230,6 +234,8 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
     const QPoint top_left = TR_msg_list->mapToGlobal(QPoint(pic.Left, pic.Top));
     const int kind = shown_msg_kind();
     if (kind == mkb_recv || kind == mkb_unread) {
+        // The system's chat bot and birthday accounts have no card.
+        if (is_system_account(row->Flineinfo->sender_id)) return;
         if (calls.show_profile)
             calls.show_profile(row->Flineinfo->sender_id,
                                QRect(top_left, QSize(pic.Width(), pic.Height())));
@@ -243,8 +249,7 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
 
 bool TFM_inout_box::msg_tree_key(int key, bool release) {
     if (key != Qt::Key_Up && key != Qt::Key_Down) {
-        if (release && key == Qt::Key_Delete && inout_box_calls().delete_selected_msgs)
-            inout_box_calls().delete_selected_msgs(this);
+        if (release && key == Qt::Key_Delete) PL_delete_tree_msg(true);
         return false;
     }
     if (release) {
@@ -257,6 +262,14 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
 
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
+    if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
+        PA_card_msg_kind_user_btnsClick();
+        return true;
+    }
+    if (watched == TR_msg_box && (type == QEvent::DragEnter || type == QEvent::DragMove ||
+                                  type == QEvent::Drop || type == QEvent::DragLeave))
+        return msg_box_drop(event);
     if (watched == TR_msg_list) {
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);
@@ -272,9 +285,16 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
                 inside(row->Fpic_rect, p))
                 TR_msg_list_picture_click(node);
         }
+        if (type == QEvent::MouseButtonPress)
+            FC_drag_from = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (type == QEvent::MouseMove) {
             auto* e = static_cast<QMouseEvent*>(event);
             const QPoint p = e->position().toPoint();
+            if ((e->buttons() & Qt::LeftButton) &&
+                (p - FC_drag_from).manhattanLength() >= QApplication::startDragDistance()) {
+                PL_drag_msg_rows();
+                return true;
+            }
             TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
             const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
             if (row && inside(row->Fpic_rect, p)) TR_msg_list->setCursor(Qt::PointingHandCursor);

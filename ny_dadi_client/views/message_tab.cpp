@@ -67,6 +67,7 @@ TNY_message_tab::TNY_message_tab(const TNY_message_tab_controls& controls)
     hook_files();
     build_inout_lists();
     build_menus();
+    build_collect_menu();
 }
 
 TNY_message_tab::~TNY_message_tab() {
@@ -154,6 +155,7 @@ void TNY_message_tab::build_pane() {
     row(LA_msg_hidden_refer_title, LA_msg_recv_hidden_refer_user, "LA_msg_hidden_refer_title",
         "LA_msg_recv_hidden_refer_user", 99901);
     root->addWidget(PA_tab_right_msg_title);
+    build_buttons();
 
     PA_tab_right_msg_file = new QWidget(form);
     PA_tab_right_msg_file->setObjectName(QStringLiteral("PA_tab_right_msg_file"));
@@ -292,6 +294,9 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
         if (calls.get_binary_data) calls.get_binary_data(line);
         fill_files(line);
         PL_view_msg_header(tree);
+        set_translated_look(false, nullptr);
+        if (PA_msg_notice) PA_msg_notice->hide();
+        PL_reposition_msg_btns(tree);
         if (editor_in_use()) {
             FC_result = QStringLiteral("<html><body>") + line->extra().html +
                         QStringLiteral("</body></html>");
@@ -360,6 +365,9 @@ bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
     if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
     if (watched == PA_msg_notice && event->type() == QEvent::Resize && PA_msg_notice->isVisible())
         PL_msg_notice_resize(FC_msg_notice_language);
+    if (watched == PA_tab_right_msg_btns && event->type() == QEvent::Resize &&
+        !PA_tab_right_msg_btns->isHidden())
+        PL_reposition_msg_btns(FC_current_tab_kind_ctrl);
     auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched);
     if (tree && (tree == ctl.TR_recv_msg_list || tree == ctl.TR_send_msg_list ||
                  tree == ctl.TR_res_msg_list)) {

@@ -51,6 +51,7 @@ class TOnGraphicButton;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_info_message_record;
+struct TNY_local_message;
 struct TNY_notice_detail;
 struct TNY_msglist_item;
 
@@ -151,6 +152,52 @@ struct TNY_message_tab_calls {
     // The user drag of a list line: the source name and the "|" ids.
     TNY_call<void(const QString& source, const QString& ids)> drag_users{"message_tab",
                                                                          "drag_users"};
+    // The compose window to ids ("|"-list); with a line and a kind above 0 it is filled from
+    // the memo (2 reply, 3 reply-all, 4 forward, 5 resend, 6 edit) and the shown document's
+    // HTML; with files the attachment lines are copied and the file pane opens. False when no
+    // window came.
+    TNY_call<bool(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                  TOnChatView* files)>
+        compose_memo{"message_tab", "compose_memo"};
+    // The AI summary window of a memo, beside the main window.
+    TNY_call<void(const QString& msg_key)> show_summary{"message_tab", "show_summary"};
+    // The HTML translated by the file server into target (source detected), by the AI service
+    // for the own user; "" on failure.
+    TNY_call<QString(const QString& target, const QString& html)> translate{"message_tab",
+                                                                            "translate"};
+    TNY_call<QString(const QString& target, const QString& html)> ai_translate{"message_tab",
+                                                                               "ai_translate"};
+    // One write on the query server (a command with the memo key and a value); default the
+    // main window's fetch run.
+    TNY_call<bool(int command, const QString& key, const QString& value)> execute_fetch{
+        "message_tab", "execute_fetch"};
+    // The open message box shows the line's new star.
+    TNY_call<void(TNYChatLineInfo* line)> inout_box_refresh{"message_tab", "inout_box_refresh"};
+    // A work message of the main window with the "|" ids (a memo key); default the
+    // notification client's queue.
+    TNY_call<void(int command, const QString& ids)> push_work{"message_tab", "push_work"};
+    // A call to a number; a known contact's id (null: unknown).
+    TNY_call<void(const QString& user_id, const QString& number)> make_call{"message_tab",
+                                                                            "make_call"};
+    TNY_call<bool(const QString& user_id)> is_contact{"message_tab", "is_contact"};
+    // The program-search button's caption (empty: none) and its search of a text.
+    TNY_call<QString()> search_url_caption{"message_tab", "search_url_caption"};
+    TNY_call<void(const QString& text)> run_search_url{"message_tab", "run_search_url"};
+    // The file translations the server holds for an attachment line, filed under the memo's
+    // key ("[]" for none); a new translation request for the line; the picker of the held
+    // translations at a point of the main window.
+    TNY_call<QString(TNYChatLineInfo* line, const QString& msg_key)> translate_file_list{
+        "message_tab", "translate_file_list"};
+    TNY_call<void(TNYChatLineInfo* line)> request_file_translate{"message_tab",
+                                                                 "request_file_translate"};
+    TNY_call<void(TNYChatLineInfo* line, const QString& list, const QPoint& at)>
+        show_translation_picker{"message_tab", "show_translation_picker"};
+    // The find edit's prompt for a search-field item of the list options (PL_get_msg_srh_caption).
+    TNY_call<QString(const QString& item)> srh_caption{"message_tab", "srh_caption"};
+    // The user picker of the notice list's add button (kind 6).
+    TNY_call<void()> select_notice_users{"message_tab", "select_notice_users"};
+    // The memo view window for a web notice (key, subject, url); true when it opened.
+    TNY_call<bool(TNYChatLineInfo* line)> show_notice_form{"message_tab", "show_notice_form"};
 };
 
 // The memo-row painter of a tree (sent: the recipients' variant).
@@ -222,13 +269,19 @@ public:
     void PM_VIEW_send_msg_listPopup();
     void PM_view_msg_delete_msgClick();
     void PM_view_smsg_delete_msgClick();
-    // Asks, then retracts a sent memo (a reservation still ahead is cancelled).
-    void PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
+    // Asks, then retracts a sent memo (a reservation still ahead is cancelled); true when the
+    // retraction went ahead.
+    bool PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
     // The memo leaves the received (sent and reserved) trees; with close its windows close.
     void PL_delete_recv_inout_view(const QString& key, bool close);
     void PL_delete_send_inout_view(const QString& key, bool close);
+    // Memos the server reports deleted: for each "|" key of the box ("recv", any case, else
+    // "send") the stored memo goes and its row leaves the box's trees.
+    void PL_delete_message_of_msg_key_list(const QString& kind, const QString& keys);
     void PL_msg_notice_resize(const QString& language);
     void LV_msg_filesNYChatRightClick(int x, int y);
+    void PM_file_translateClick();
+    QAction* PM_file_translate = nullptr;
     QMenu *PM_VIEW_msg_list = nullptr, *PM_VIEW_send_msg_list = nullptr, *PM_file_menu = nullptr;
     QAction *PM_view_msg_open_recv_msg = nullptr, *PM_view_msg_open_msg = nullptr,
             *PM_view_msg_reply_msg = nullptr, *PM_view_msg_open_chat = nullptr,
@@ -242,6 +295,69 @@ public:
     QLabel* LA_trans_text = nullptr;
     QTextEdit* ED_trans_text = nullptr;
     QString FC_msg_notice_language;
+
+    // ---- memo commands: the detail pane's buttons, the line buttons of the chat-view lists,
+    // the star, the detail menu and the translation switch (message_tab_buttons.cpp)
+    void BTN_tab_reply_msgClick();
+    void BTN_tab_reply_all_msgClick();
+    void BTN_tab_forward_msgClick();
+    void BTN_tab_resend_msgClick();
+    void BTN_tab_send_msgClick();
+    void BTN_tab_chat_msgClick();
+    void BTN_tab_more_msgClick();
+    void BTN_tab_content_summaryClick();
+    void BTN_tab_cancel_msgClick();
+    void BTN_tab_edit_msgClick();
+    void BTN_tab_delete_msgClick();
+    void PM_new_msg_menuPopup();
+    // Translates the shown memo, or restores it when a translation is shown.
+    void PM_msg_transClick(QAction* sender = nullptr);
+    void PM_msg_chatClick();
+    // Toggles the star of a memo (mirror: copies the line's star into the chat-view lists).
+    void PL_favor_message(bool mirror, TNYChatLineInfo* line);
+    // Asks, then retracts a memo kept in the local store (its reservation against local time).
+    void PL_view_msg_list_retrieve_message_local(const TNY_local_message& memo);
+    void PL_msg_to_selected_sender();
+    void PL_chat_with_selected_msg_users(bool sender_only);
+    void VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYChatLineInfo* line, int index);
+    void VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYChatLineInfo* line, int index);
+    void VIEW_recv_msg_listNYChatDblClick(TOnChatView* view);
+    // The button row laid out for the memo shown and the list it came from.
+    void PL_reposition_msg_btns(const QWidget* list);
+    QWidget* PA_tab_right_msg_btns = nullptr;
+    QLabel* LA_tab_msg_title = nullptr;
+    TOnGraphicButton *BTN_tab_reply_msg = nullptr, *BTN_tab_reply_all_msg = nullptr,
+                     *BTN_tab_forward_msg = nullptr, *BTN_tab_resend_msg = nullptr,
+                     *BTN_tab_send_msg = nullptr, *BTN_tab_chat_msg = nullptr,
+                     *BTN_tab_delete_msg = nullptr, *BTN_tab_cancel_msg = nullptr,
+                     *BTN_tab_edit_msg = nullptr, *BTN_tab_save_msg = nullptr,
+                     *BTN_tab_print_msg = nullptr, *BTN_tab_translate_msg = nullptr,
+                     *BTN_tab_more_msg = nullptr, *BTN_tab_content_summary = nullptr;
+    QMenu* PM_new_msg_menu = nullptr;
+    QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr;
+    // The HTML shown before a translation replaced it; 1 while a translation is shown.
+    QString FC_before_msg_html;
+    int FC_translate_tag = 0;
+    std::int64_t FC_LastsummaryTick = 0;
+
+    // ---- the list options: filters and the search field (message_tab_options.cpp)
+    void PM_msg_collect_optPopup(const QPoint& at);
+    void PM_msg_col_click(QAction* item);
+    void PM_msg_srh_click(QAction* item);
+    // The search-field code of the chosen item: 0 all .. 8 sender-all; 0 for none.
+    [[nodiscard]] int PL_get_msg_srh_kind() const;
+    QMenu* PM_msg_collect_opt = nullptr;
+    QAction *PM_msg_col_all = nullptr, *PM_msg_col_favor = nullptr, *PM_msg_col_hot = nullptr,
+            *PM_msg_col_unread = nullptr;
+    QList<QAction*> PM_msg_srh;  // all, subject, content, sender, reciver, refer, refer_all,
+                                 // reciver_all, sender_all
+    QString FC_inout_srh_menuitem;
+    // The content menu of the memo and link browsers.
+    void PM_msg_edit_popup_menuPopup(TNY_memo_view* document, const QPoint& at);
+    QMenu* PM_msg_edit_popup_menu = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr,
+            *PM_popup_msg_search_url = nullptr;
+    TNY_memo_view* FC_menu_document = nullptr;  // the browser the content menu opened over
 
     // ---- content
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
@@ -340,6 +456,15 @@ private:
     void build_pane();
     void build_inout_lists();
     void build_menus();
+    void build_buttons();
+    void build_detail_menu();
+    void build_collect_menu();
+    // The shown memo's HTML written into the pane again (reply and resend quote it).
+    QString shown_document_html();
+    void set_translated_look(bool translated, QAction* sender);
+    void open_memo_window(TOnChatView* view, TNYChatLineInfo* line);
+    // The retraction sent for the line (with confirm its read receipt first), the views marked.
+    void send_retract(TNYChatLineInfo* line, bool confirm);
     bool view_event(TOnChatView* view, QEvent* event);
     void show_menu(QMenu* menu, const QString& name, const QPoint& at);
     void delete_selected(bool sent);

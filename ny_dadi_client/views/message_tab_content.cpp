@@ -90,6 +90,9 @@ void TNY_message_tab::PL_view_link_html(const QString& text, const QString& line
         DED_link_content = new TNY_memo_view(PA_tab_right_link_content);
         DED_link_content->setObjectName(QStringLiteral("DED_link_content"));
         DED_link_content->OnLink = DED_msg_content->OnLink;
+        DED_link_content->OnContextMenu = [this](const QPoint& at) {
+            PM_msg_edit_popup_menuPopup(DED_link_content, at);
+        };
         l->addWidget(DED_link_content);
         QLayout* form = ctl.PA_tab_right_link_form->layout();
         if (!form) form = new QVBoxLayout(ctl.PA_tab_right_link_form);

@@ -85,6 +85,34 @@ void TNY_message_tab::build_inout_lists() {
         v->SetStyle(CHS_style);
         v->UseMultiSelect = true;
         v->OnReadData = [this, v](QObject*) { VIEW_recv_msg_listReadData(v); };
+        v->OnTopButtonClick = [this, v](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                                        const TOnChatButton* button) {
+            int index = 0;
+            while (index < v->TopButtons.Count() && &v->TopButtons.Items(index) != button) ++index;
+            if (v == VIEW_send_msg_list || v == VIEW_send_msg_res_list)
+                VIEW_send_msg_listTopButtonClick(v, line, index);
+            else
+                VIEW_recv_msg_listTopButtonClick(v, line, index);
+        };
+        v->OnNYChatDblClick = [this, v](QObject*, const QString&, TNYChatDrawLineInfo*, int) {
+            VIEW_recv_msg_listNYChatDblClick(v);
+        };
+        // The work button opens the message box on the list's own view.
+        v->OnWorkBtnClick = [i](QObject*) {
+            constexpr int kBoxViews[8] = {0, 0, 0, 1, 2, 3, 4, -1};
+            if (kBoxViews[i] >= 0 && main_context().open_inout_box)
+                main_context().open_inout_box(kBoxViews[i], {});
+        };
+        v->OnAddBtnClick = [this, v](QObject*) {
+            if (v == VIEW_recv_msg_noti_list) {
+                if (calls.select_notice_users) calls.select_notice_users();
+            } else if (v != VIEW_link_list && calls.compose_memo) {
+                calls.compose_memo({}, nullptr, 0, {}, nullptr);
+            }
+        };
+        v->OnBottomInfoClick = [v](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*) {
+            if (line) v->GotoLine(line, false, false);
+        };
         v->installEventFilter(this);
         v->hide();
         if (layout) layout->addWidget(v);
@@ -252,6 +280,8 @@ void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line
         return;
     }
     fill_files(line);
+    set_translated_look(false, nullptr);
+    PL_reposition_msg_btns(view);
     if (calls.send_msg_confirm) calls.send_msg_confirm(line);
 }
 

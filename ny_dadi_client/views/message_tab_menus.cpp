@@ -73,6 +73,9 @@ void TNY_message_tab::build_menus() {
     PM_popup_msg_importing = PM_file_menu->addAction(QString());
     PM_popup_msg_importing->setObjectName(QStringLiteral("PM_popup_msg_importing"));
     PM_popup_msg_importing->setVisible(false);
+    PM_file_translate = PM_file_menu->addAction(dictionary_text(700063));
+    PM_file_translate->setObjectName(QStringLiteral("PM_file_translate"));
+    connect(PM_file_translate, &QAction::triggered, this, [this] { PM_file_translateClick(); });
 
     auto first = [this] {
         const QList<TNYChatLineInfo*> lines = selected_lines();
@@ -118,6 +121,7 @@ void TNY_message_tab::build_menus() {
 void TNY_message_tab::show_menu(QMenu* menu, const QString& name, const QPoint& at) {
     if (menu == PM_VIEW_msg_list) PM_VIEW_msg_listPopup();
     if (menu == PM_VIEW_send_msg_list) PM_VIEW_send_msg_listPopup();
+    if (menu == PM_new_msg_menu) PM_new_msg_menuPopup();
     if (calls.popup_menu)
         calls.popup_menu(name, at);
     else if (menu)
@@ -165,14 +169,21 @@ void TNY_message_tab::PM_VIEW_send_msg_listPopup() {
     }
 }
 
-void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
-    if (!line) return;
+bool TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
+    if (!line) return false;
     const QString key = line->Linekey;
     const bool ahead = line->extra().res_date > get_utc_now_stamp().left(14);
     if (showmodal_dialog(ctl.host, nullptr, dictionary_text(ahead ? 8000634 : 500215), {},
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
-        return;
-    if (calls.send_msg_confirm) calls.send_msg_confirm(line);
+        return false;
+    send_retract(line, true);
+    db_update_message_edit_flag(QStringLiteral("SEND"), key);
+    return true;
+}
+
+void TNY_message_tab::send_retract(TNYChatLineInfo* line, bool confirm) {
+    const QString key = line->Linekey;
+    if (confirm && calls.send_msg_confirm) calls.send_msg_confirm(line);
     if (calls.send_retrieve)
         calls.send_retrieve(line);
     else if (TNY_ns_packet_object* ns = ns_client())
@@ -180,7 +191,6 @@ void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
                               line->extra().refer_read_user_ids,
                               line->extra().hidden_refer_read_user_ids);
     PL_retrieve_view(key);
-    db_update_message_edit_flag(QStringLiteral("SEND"), key);
 }
 
 void TNY_message_tab::PM_view_msg_delete_msgClick() {
@@ -253,6 +263,19 @@ void drop_memo_pictures(const QString& key) {
 
 }  // namespace
 
+void TNY_message_tab::PL_delete_message_of_msg_key_list(const QString& kind, const QString& keys) {
+    if (keys.isEmpty()) return;
+    const bool recv = kind.toLower() == u"recv";
+    const QString box = recv ? QStringLiteral("recv") : QStringLiteral("send");
+    for (const QString& key : keys.split(u'|', Qt::SkipEmptyParts)) {
+        db_delete_message_of_msg_key_kind(box, key);
+        if (recv)
+            PL_delete_recv_inout_view(key, false);
+        else
+            PL_delete_send_inout_view(key, false);
+    }
+}
+
 void TNY_message_tab::PL_delete_recv_inout_view(const QString& key, bool close) {
     drop_from_trees(key, close, false);
 }
@@ -298,6 +321,20 @@ void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
     }
     FC_pt = QPoint(x, y);
     show_menu(PM_file_menu, QStringLiteral("PM_file_menu"), LV_msg_files->mapToGlobal(FC_pt));
+}
+
+void TNY_message_tab::PM_file_translateClick() {
+    TNYChatLineInfo* file = LV_msg_files->SelectedLineInfo();
+    TNYChatLineInfo* memo = FC_select_tab_msg_lineinfo;
+    if (!file || !memo || !calls.request_file_translate) return;
+    // The server files a memo attachment's translations under the memo's key.
+    const QString list =
+        calls.translate_file_list ? calls.translate_file_list(file, memo->Linekey) : QString();
+    if (list != u"[]" && !list.isEmpty()) {
+        if (calls.show_translation_picker) calls.show_translation_picker(file, list, FC_pt);
+        return;
+    }
+    calls.request_file_translate(file);
 }
 
 void TNY_message_tab::PL_msg_notice_resize(const QString& language) {

@@ -130,6 +130,8 @@ struct TNY_msg_pane_state {
 [[nodiscard]] int msg_cancel_hint_text(const TNY_msg_pane_state& s);
 // The attachment panel's height: 44 per line + 4, at most 220.
 [[nodiscard]] int msg_file_panel_height(int lines);
+// The button row alone: which buttons the memo's box offers and where they stand.
+void PL_reposition_right_msg_btns(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s);
 // Without a list (has_list false) nothing happens.
 void PL_reposition_right_msg_title(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s,
                                    bool has_list);

@@ -102,6 +102,11 @@ int detail_row(QWidget* title, QWidget* value, int top, int pane_width, int valu
 
 }  // namespace
 
+void PL_reposition_right_msg_btns(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
+    choose_buttons(c, s);
+    button_row(c, s);
+}
+
 void PL_reposition_right_msg_title(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s,
                                    bool has_list) {
     if (!has_list) return;

@@ -1,0 +1,334 @@
+// The message box's memo commands: the button row above the shown memo (reply, reply-all,
+// forward, resend, delete, the reservation's edit and cancel), which buttons a box offers and
+// where they stand, and the delete of the shown memo or of the selected rows.
+#include <QLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+#include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
+#include "localdb/memo_store.h"
+#include "memo/recv_msg_view.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
+#include "msgbox/inout_box.h"
+#include "platform/event_wait.h"
+#include "web/control_factories.h"
+
+namespace {
+
+constexpr int kDeleteRecvMsg = 100006, kDeleteSendMsg = 100007;
+
+}  // namespace
+
+bool is_system_account(const QString& user_id) {
+    return user_id == u"velmor_sys_chat_bot" || user_id == u"velmor_sys_birthday";
+}
+
+void TFM_inout_box::build_msg_buttons(QWidget* pane) {
+    PA_tab_right_msg_btns = new QWidget(pane);
+    PA_tab_right_msg_btns->setObjectName(QStringLiteral("PA_tab_right_msg_btns"));
+    PA_tab_right_msg_btns->setFixedHeight(40);
+    PA_tab_right_msg_btns->installEventFilter(this);
+    struct TButton {
+        TOnGraphicButton** button;
+        const char* name;
+        const char* picture;
+        int caption;
+        void (TFM_inout_box::*click)();
+    };
+    const TButton buttons[] = {
+        {&BTN_tab_reply_all_msg, "BTN_tab_reply_all_msg", "btn_msg_reply_all.png", 8000258,
+         &TFM_inout_box::BTN_tab_reply_all_msgClick},
+        {&BTN_tab_reply_msg, "BTN_tab_reply_msg", "btn_msg_reply.png", 800050,
+         &TFM_inout_box::BTN_tab_reply_msgClick},
+        {&BTN_tab_resend_msg, "BTN_tab_resend_msg", "btn_msg_resend.png", 800053,
+         &TFM_inout_box::BTN_tab_resend_msgClick},
+        {&BTN_tab_forward_msg, "BTN_tab_forward_msg", "btn_msg_forward.png", 800051,
+         &TFM_inout_box::BTN_tab_forward_msgClick},
+        {&BTN_tab_delete_msg, "BTN_tab_delete_msg", "btn_msg_delete.png", 800052,
+         &TFM_inout_box::BTN_tab_delete_msgClick},
+        {&BTN_tab_edit_msg, "BTN_tab_edit_msg", "btn_msg_res_edit.png", 8000630,
+         &TFM_inout_box::BTN_tab_edit_msgClick},
+        {&BTN_tab_cancel_msg, "BTN_tab_cancel_msg", "btn_msg_delete.png", 8000631,
+         &TFM_inout_box::BTN_tab_cancel_msgClick},
+        {&BTN_tab_more_msg, "BTN_tab_more_msg", "btn_msg_more.png", 0,
+         &TFM_inout_box::BTN_tab_more_msgClick},
+    };
+    for (const TButton& b : buttons) {
+        TOnGraphicButton* button = make_image_button(
+            PA_tab_right_msg_btns, b.caption ? dictionary_text(b.caption) : QString(),
+            skin_image(QLatin1String(b.picture)), b.caption != 0, 30, 30, 1);
+        button->setObjectName(QLatin1String(b.name));
+        // Room for the caption's descenders under the picture.
+        button->resize(std::max(button->width(), 30),
+                       std::max(button->height(), 30) + (b.caption ? 4 : 0));
+        const auto click = b.click;
+        if (click) button->OnClick = [this, click](QObject*) { (this->*click)(); };
+        *b.button = button;
+    }
+    // The captions stand under the pictures: the bar holds the tallest button.
+    int tallest = 0;
+    for (const TButton& b : buttons) tallest = std::max(tallest, (*b.button)->height());
+    PA_tab_right_msg_btns->setFixedHeight(std::max(40, tallest + 6));
+    PM_msg_menu = new QMenu(this);
+    PM_msg_menu->setObjectName(QStringLiteral("PM_msg_menu"));
+    PM_msg_trans = PM_msg_menu->addAction(dictionary_text(700057));
+    PM_msg_trans->setObjectName(QStringLiteral("PM_msg_trans"));
+    PM_msg_chat = PM_msg_menu->addAction(dictionary_text(8000532));
+    PM_msg_chat->setObjectName(QStringLiteral("PM_msg_chat"));
+    connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(); });
+    connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+    PA_tab_right_msg_btns->hide();
+    if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
+        layout->insertWidget(0, PA_tab_right_msg_btns);
+}
+
+void TFM_inout_box::PL_set_msg_tab_buttons(int kind) {
+    FC_msg_button_set = kind;
+    if (!PA_tab_right_msg_btns) return;
+    for (TOnGraphicButton* b :
+         {BTN_tab_reply_msg, BTN_tab_reply_all_msg, BTN_tab_resend_msg, BTN_tab_forward_msg,
+          BTN_tab_edit_msg, BTN_tab_cancel_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
+        b->hide();
+    switch (kind) {
+        case 3:
+            for (TOnGraphicButton* b : {BTN_tab_reply_msg, BTN_tab_reply_all_msg,
+                                        BTN_tab_forward_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
+                b->show();
+            break;
+        case 2:
+            for (TOnGraphicButton* b :
+                 {BTN_tab_resend_msg, BTN_tab_forward_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
+                b->show();
+            break;
+        case 1: {
+            for (TOnGraphicButton* b : {BTN_tab_edit_msg, BTN_tab_cancel_msg, BTN_tab_more_msg})
+                b->show();
+            const QString res =
+                FC_select_msg_lineinfo ? FC_select_msg_lineinfo->extra().res_date : QString();
+            // A reservation whose time has come can no longer be edited.
+            const bool ahead = res > get_utc_now_stamp().left(14);
+            set_button_hint(BTN_tab_cancel_msg, dictionary_text(ahead ? 8000631 : 99931));
+            if (!ahead) BTN_tab_edit_msg->hide();
+            break;
+        }
+        default:
+            break;
+    }
+    PA_tab_right_msg_btns->setVisible(kind >= 1 && kind <= 3);
+    place_msg_buttons();
+}
+
+void TFM_inout_box::place_msg_buttons() {
+    if (!PA_tab_right_msg_btns) return;
+    const int drop = config()->Env_use_normal_btn_caption ? 4 : 0;
+    int right = PA_tab_right_msg_btns->width() - 10;
+    for (TOnGraphicButton* b :
+         {BTN_tab_more_msg, BTN_tab_delete_msg, BTN_tab_cancel_msg, BTN_tab_edit_msg,
+          BTN_tab_forward_msg, BTN_tab_resend_msg, BTN_tab_reply_msg, BTN_tab_reply_all_msg}) {
+        if (b->isHidden()) continue;
+        b->move(right - b->width(), (PA_tab_right_msg_btns->height() - b->height()) / 2 + drop);
+        right = b->x() - 6;
+    }
+}
+
+// ---- the commands -------------------------------------------------------------------------------
+
+void TFM_inout_box::BTN_tab_reply_msgClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    const auto& calls = inout_box_calls();
+    if (!line || !calls.compose_memo) return;
+    PL_view_msg_content(line->extra().html, line->Linekey, false);
+    calls.compose_memo(this, line->sender_id, line, 2,
+                       DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
+}
+
+void TFM_inout_box::BTN_tab_reply_all_msgClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    const auto& calls = inout_box_calls();
+    if (!line || !calls.compose_memo) return;
+    QString sender = line->sender_id;
+    if (sender.endsWith(u'|')) sender.chop(1);
+    QString ids = add_token(line->extra().read_user_ids, sender, u'|');
+    ids = remove_token(ids, own_user_id(), u'|');
+    if (config()->Env_msg_reply_include_user) ids = line->sender_id;
+    PL_view_msg_content(line->extra().html, line->Linekey, false);
+    calls.compose_memo(this, ids, line, 3,
+                       DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
+}
+
+void TFM_inout_box::BTN_tab_forward_msgClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    const auto& calls = inout_box_calls();
+    if (!line || !calls.compose_memo) return;
+    PL_view_msg_content(line->extra().html, line->Linekey, false);
+    calls.compose_memo(this, {}, line, 4,
+                       DED_msg_content ? DED_msg_content->document_html() : QString(),
+                       LV_msg_files);
+}
+
+void TFM_inout_box::BTN_tab_resend_msgClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    const auto& calls = inout_box_calls();
+    if (!line || !calls.compose_memo) return;
+    PL_view_msg_content(line->extra().html, line->Linekey, false);
+    calls.compose_memo(this, line->extra().read_user_ids, line, 5,
+                       DED_msg_content ? DED_msg_content->document_html() : QString(),
+                       LV_msg_files);
+}
+
+void TFM_inout_box::BTN_tab_edit_msgClick() {
+    TOnTreeNode* node = TR_msg_list->Selected();
+    const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+    TNYChatLineInfo* line = row ? row->Flineinfo : nullptr;
+    const auto& calls = inout_box_calls();
+    if (!line) return;
+    if (!line->retrieved) {
+        if (showmodal_dialog(this, nullptr, dictionary_text(8000636), {}, dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok)
+            return;
+        if (line->unread_count > 0 && calls.read_msg) calls.read_msg(this, line);
+        if (calls.send_retract) calls.send_retract(line);
+        db_update_message_edit_flag(QStringLiteral("SEND"), line->Linekey);
+        line->retrieved = true;
+        TR_msg_list->update();
+    }
+    PL_view_msg_content(line->extra().html, line->Linekey, false);
+    if (calls.compose_memo)
+        calls.compose_memo(this, line->extra().read_user_ids, line, 6,
+                           DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
+}
+
+void TFM_inout_box::BTN_tab_cancel_msgClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    if (line->retrieved) {
+        hint(dictionary_text(8000635), 3000, false);
+        return;
+    }
+    const auto& calls = inout_box_calls();
+    // Only a retraction that went ahead marks the row.
+    if (calls.retract_msg && calls.retract_msg(line)) {
+        line->retrieved = true;
+        TR_msg_list->update();
+    }
+}
+
+void TFM_inout_box::BTN_tab_delete_msgClick() {
+    PL_delete_tree_msg(false);
+}
+
+void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
+    if (FC_working) return;
+    std::vector<TOnTreeNode*> rows;
+    if (all_selected) {
+        // In list order, the chosen rows and the current one.
+        for (TOnTreeNode* node : TR_msg_list->Items.Nodes())
+            if (node->Selected() ||
+                std::find(TR_msg_list->Selections.begin(), TR_msg_list->Selections.end(), node) !=
+                    TR_msg_list->Selections.end())
+                rows.push_back(node);
+    } else if (FC_select_msg_treenode) {
+        rows.push_back(FC_select_msg_treenode);
+    }
+    if (rows.empty()) return;
+    FC_working = true;
+    if (showmodal_dialog(this, nullptr, dictionary_text(500195), {}, dictionary_text(90978),
+                         dictionary_text(90979)) != umk_ok) {
+        FC_working = false;
+        return;
+    }
+    const auto& calls = inout_box_calls();
+    const int kind = shown_msg_kind();
+    const bool many = rows.size() > 1;
+    if (many) PA_form->setEnabled(false);
+    // From the last row up, so the rows above keep their places.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const auto* row = (*it)->DataAs<TNY_msglist_item>();
+        if (!row || !row->Flineinfo) continue;
+        const QString key = row->Flineinfo->Linekey;
+        const bool recv =
+            kind == mkb_recv || kind == mkb_unread ||
+            (kind != mkb_send && kind != mkb_book && row->Flineinfo->extra().Value3 == u"recv");
+        if (calls.push_work) calls.push_work(recv ? kDeleteRecvMsg : kDeleteSendMsg, key);
+        (*it)->Delete();
+    }
+    PL_forget_shown_msg();
+    FC_working = false;
+    if (many) PA_form->setEnabled(true);
+    TR_msg_list->update();
+}
+
+// ---- the more menu ------------------------------------------------------------------------------
+
+void TFM_inout_box::BTN_tab_more_msgClick() {
+    const QPoint at = BTN_tab_more_msg->mapToGlobal(
+        QPoint(BTN_tab_more_msg->width() + 10, BTN_tab_more_msg->height() + 4));
+    PM_msg_menu->popup(at);
+}
+
+void TFM_inout_box::PM_msg_chatClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    const int kind = shown_msg_kind();
+    const bool received = kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
+                          line->extra().Value3 == u"recv";
+    QString ids = received ? line->sender_id : line->extra().read_user_ids;
+    if (ids.endsWith(u'|')) ids.chop(1);
+    if (ids == own_user_id()) {
+        hint(dictionary_text(500186), 3000, true);
+        return;
+    }
+    if (inout_box_calls().chat_with) inout_box_calls().chat_with(ids);
+}
+
+void TFM_inout_box::PM_msg_transClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    const auto& calls = inout_box_calls();
+    const auto c = config();
+    const bool ai = c->Env_ai_msg_trans_content;
+    if (!ai && find_local_ip_in_list()) {
+        hint(dictionary_text(8000539), 5000, true);
+        return;
+    }
+    if (!ai && !c->Env_permit_msg_tr) {
+        hint(dictionary_text(8000568), 5000, true);
+        return;
+    }
+    if (FC_trans_msg) {
+        PL_view_msg_content(FC_before_msg_html, line->Linekey, true);
+        PM_msg_trans->setText(dictionary_text(700057));
+        FC_trans_msg = false;
+        return;
+    }
+    // The memo's own HTML: the viewer wraps what it shows, so its page shown again would nest.
+    FC_before_msg_html = line->extra().html;
+    QString answer;
+    if (showmodal_input(this, ai ? uik_translate_ai : uik_translate_option_nosave, answer,
+                        dictionary_text(ai ? 10000139 : 700055), dictionary_text(21604)) != umk_ok)
+        return;
+    const QString target = answer.split(u'|').value(1);
+    hint(dictionary_text(700058), 0, false);
+    delay(10);
+    const auto& translate = ai ? calls.ai_translate : calls.translate;
+    const QString result = translate ? translate(target, FC_before_msg_html) : QString();
+    if (calls.hide_hint) calls.hide_hint();
+    if (result.isEmpty()) {
+        hint(dictionary_text(700069), 3000, true);
+        return;
+    }
+    PL_view_msg_content(result, line->Linekey, true);
+    PM_msg_trans->setText(dictionary_text(8000483));
+    FC_trans_msg = true;
+}

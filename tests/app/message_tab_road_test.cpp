@@ -1,0 +1,180 @@
+// The message tab of the assembled client, logged in as demo1 against the demo's servers with
+// a memo from demo3 to demo1 and demo2 that may be answered: a click on its row shows it in
+// the detail pane, reply-all there opens the compose window to demo3 and demo2 without
+// demo1, and the more menu's translation shows the file server's translation and brings the
+// memo back as it was. Every step is an input event.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include "app/main_calls_wiring.h"
+#include "app/message_tab_wiring.h"
+#include "assembled_client.h"
+#include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_list_editor.h"
+#include "fetch/fetch_jobs.h"
+#include "localdb/db_files.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_form.h"
+#include "views/message_tab.h"
+
+namespace {
+
+class MessageTabRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        extra_memos.append(QJsonObject{{"key", "MEMO_ROAD_PLAN"},
+                                       {"from", "demo3"},
+                                       {"to", QJsonArray{"demo1", "demo2"}},
+                                       {"subject", "Plan"},
+                                       {"content", "<p>The plan of the week</p>"},
+                                       {"date", "20261202090000"},
+                                       {"kind", "CONFIRM"}});
+        ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+        form->resize(1000, 700);
+        answers = std::make_unique<TNY_dialog_script>();
+    }
+    void TearDown() override {
+        answers.reset();
+        AssembledClient::TearDown();
+    }
+    static void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
+    }
+    template <class T>
+    static T* shown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
+    // The message tab with the plan memo shown in the detail pane.
+    TNY_message_tab* show_plan() {
+        TNY_message_tab* tab = main_message_tab();
+        TOnGraphicButton* memos = func_button("DEMO_MSG");
+        if (!tab || !memos) return nullptr;
+        click(memos);
+        TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+        if (!run_until([&] { return tree->Items.Count() == 2; }, 10000)) return nullptr;
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()),
+                          apart());
+        const bool shown_plan = run_until(
+            [&] {
+                return tab->FC_select_tab_msg_lineinfo &&
+                       tab->FC_select_tab_msg_lineinfo->Linekey == u"MEMO_ROAD_PLAN" &&
+                       tab->DED_msg_content->body_text().contains("plan of the week");
+            },
+            10000);
+        return shown_plan ? tab : nullptr;
+    }
+
+    std::unique_ptr<TNY_dialog_script> answers;
+};
+
+TEST_F(MessageTabRoad, ReplyAllInTheDetailPaneAddressesTheSenderAndTheOthersButNotOneself) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(run_until([&] { return tab->BTN_tab_reply_all_msg->isVisible(); }, 3000));
+    for (QWidget* b : {static_cast<QWidget*>(tab->BTN_tab_reply_msg),
+                       static_cast<QWidget*>(tab->BTN_tab_forward_msg),
+                       static_cast<QWidget*>(tab->BTN_tab_delete_msg),
+                       static_cast<QWidget*>(tab->BTN_tab_more_msg)})
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    // The row stands at the right, more last.
+    EXPECT_EQ(tab->BTN_tab_more_msg->geometry().right() + 1 + 10,
+              tab->PA_tab_right_msg_btns->width());
+    grab("message-tab-detail-buttons");
+    click(tab->BTN_tab_reply_all_msg);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until([&] { return (memo = shown<TFM_send_msg>()) != nullptr; }, 10000));
+    QString ids;
+    ASSERT_TRUE(run_until(
+        [&] {
+            ids = memo->ED_dest_user->user_ids();
+            return ids.contains("demo3") && ids.contains("demo2");
+        },
+        5000))
+        << ids.toStdString();
+    EXPECT_FALSE(ids.contains("demo1")) << ids.toStdString();
+    grab_with("message-tab-reply-all", memo);
+}
+
+TEST_F(MessageTabRoad, TheMoreMenusTranslationShowsTheTranslationAndRestoresTheMemo) {
+    // The rules' last step leaves memo translation off; a deployment that grants it sets it.
+    update_config([](TNY_dadi_config& c) { c.Env_permit_msg_tr = true; });
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    const QString before = tab->DED_msg_content->document_html();
+    click(tab->BTN_tab_more_msg);
+    QMenu* menu = tab->PM_new_msg_menu;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    EXPECT_FALSE(tab->PM_msg_retrieve->isVisible());
+    ASSERT_TRUE(tab->PM_msg_trans->isVisible());
+    grab_with("message-tab-more-menu", menu);
+    answers->answer(umk_ok, "auto|en", udk_input);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tab->PM_msg_trans).center());
+    ASSERT_TRUE(
+        run_until([&] { return tab->DED_msg_content->body_text().contains("translated"); }, 15000));
+    EXPECT_EQ(tab->PM_msg_trans->text(), dictionary_text(8000483));
+    grab("message-tab-translated");
+    click(tab->BTN_tab_more_msg);
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tab->PM_msg_trans).center());
+    ASSERT_TRUE(run_until(
+        [&] { return tab->DED_msg_content->body_text().contains("plan of the week"); }, 10000));
+    EXPECT_EQ(tab->DED_msg_content->document_html(), before);
+    EXPECT_EQ(tab->PM_msg_trans->text(), dictionary_text(700057));
+}
+
+TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    QWidget* sort = form->main_layout().FC_msg_sort_menu;
+    ASSERT_TRUE(sort && sort->isVisible());
+    click(sort);
+    QMenu* menu = tab->PM_msg_collect_opt;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    EXPECT_FALSE(tab->PM_msg_col_favor->isVisible());
+    grab_with("message-tab-list-options", menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(tab->PM_msg_col_unread).center());
+    EXPECT_EQ(tab->FC_find_msg_filter_idx, 3);
+    EXPECT_TRUE(tab->PM_msg_col_unread->isChecked());
+    // Both demo memos are unread: the unread list holds them again.
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 2; }, 10000));
+}
+
+TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {
+    {
+        TNY_db_session db(link_connection());
+        ASSERT_TRUE(
+            db.exec("INSERT INTO tbl_alram_message(msg_key, msg_owner_id, msg_read_date) VALUES"
+                    " ('L1', 'demo1', '00000000000000000'), ('L2', 'demo1', NULL),"
+                    " ('L3', 'demo1', '20261201090000')"));
+    }
+    TUnReadCountRecord& unread = unread_counts();
+    unread.link_count = 0;
+    // The memo counts start no thread.
+    PL_start_fetch_thread(25807, nullptr, true);
+    EXPECT_EQ(fetch_thread_count(), 0);
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(run_until([&] { return unread.link_count == 2; }, 10000));
+    EXPECT_TRUE(unread.msg_link_change);
+    // The same count again clears the change.
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(run_until([&] { return !unread.msg_link_change; }, 10000));
+    EXPECT_EQ(unread.link_count, 2);
+    // Alerts kept on the server leave the count alone.
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = true; });
+    unread.link_count = 7;
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(wait_fetch_threads(10000));
+    run_until([] { return false; }, 100);
+    EXPECT_EQ(unread.link_count, 7);
+}
+
+}  // namespace
