@@ -2,11 +2,14 @@
 #include "memo/send_msg_body.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "browser/web_container.h"
@@ -65,6 +68,23 @@ TNY_memo_body::TNY_memo_body(QWidget* parent) : QWidget(parent) {
     host->SetShow3DBorder(false);
     host->SetAllowTextSelection(true);
     host->SetRemoteContent(false, web_memo_content_hosts());
+    // The view makes its input widget with the first page.
+    connect(FView->page(), &QWebEnginePage::loadFinished, this, [this] { watch_input(); });
+}
+
+void TNY_memo_body::watch_input() {
+    QWidget* input = FView->focusProxy();
+    if (!input || input == FInput) return;
+    if (FInput) FInput->removeEventFilter(this);
+    FInput = input;
+    FInput->installEventFilter(this);
+}
+
+bool TNY_memo_body::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FInput && OnCaretMoved &&
+        (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
+        OnCaretMoved();
+    return QWidget::eventFilter(watched, event);
 }
 
 TNY_memo_body::~TNY_memo_body() {
@@ -170,4 +190,73 @@ void TNY_memo_body::caret_to_end() {
 
 void TNY_memo_body::set_enabled(bool on) {
     FView->setEnabled(on);
+}
+
+// ---- editing commands -----------------------------------------------------------------------
+
+bool TNY_memo_body::exec_command(const QString& name, const QVariant& value) {
+    if (!FLoaded) return false;
+    QString arg = QStringLiteral("null");
+    if (value.typeId() == QMetaType::Bool)
+        arg = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    else if (value.isValid())
+        arg = script_literal(value.toString());
+    return run(QStringLiteral("(()=>{document.body.focus();try{return document.execCommand("
+                              "%1,false,%2);}catch(e){return false;}})()")
+                   .arg(script_literal(name), arg))
+        .toBool();
+}
+
+void TNY_memo_body::query_state(std::function<void(const QVariantMap& state)> done) {
+    if (!FLoaded) {
+        done({});
+        return;
+    }
+    // Read in the host's world, as every call here; the answer comes back on the main thread.
+    static const QString script = QStringLiteral(
+        "(()=>{const s=getSelection();if(!s||!s.rangeCount)return {};"
+        "const q=n=>{try{return document.queryCommandState(n);}catch(e){return null;}};"
+        "const v=n=>{try{return document.queryCommandValue(n);}catch(e){return null;}};"
+        "const r={};for(const n of ['bold','italic','underline','justifyLeft','justifyCenter',"
+        "'justifyRight','insertOrderedList','insertUnorderedList'])r[n]=q(n);"
+        "r.fontName=v('fontName');r.fontSize=v('fontSize');return r;})()");
+    QPointer<TNY_memo_body> self(this);
+    FView->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                 [self, done = std::move(done)](const QVariant& v) {
+                                     if (self) done(v.toMap());
+                                 });
+}
+
+void TNY_memo_body::set_body_attribute(const QString& name, const QString& value) {
+    if (FLoaded)
+        run(QStringLiteral("document.body.setAttribute(%1,%2);true")
+                .arg(script_literal(name), script_literal(value)));
+}
+
+bool TNY_memo_body::insert_image(const QString& path) {
+    return exec_command(QStringLiteral("insertImage"), QUrl::fromLocalFile(path).toString());
+}
+
+void TNY_memo_body::fit_images(const QString& path, int width, int height) {
+    if (!FLoaded) return;
+    run(QStringLiteral("(()=>{for(const p of document.body.querySelectorAll('img'))"
+                       "if(p.src===%1){p.style.width='%2px';p.style.height='%3px';}"
+                       "return true;})()")
+            .arg(script_literal(QUrl::fromLocalFile(path).toString()))
+            .arg(width)
+            .arg(height));
+}
+
+void TNY_memo_body::paste_html(const QString& html, bool drop_pictures) {
+    const QString drop = drop_pictures ? QStringLiteral(
+                                             "for(const e of [...f.querySelectorAll("
+                                             "'img,div[name=\"atcImg\"]')])e.remove();")
+                                       : QString();
+    if (FLoaded)
+        run(QStringLiteral("(()=>{%1%2const s=getSelection();if(!s.rangeCount){"
+                           "document.body.append(f);return true;}"
+                           "const r=s.getRangeAt(0);r.deleteContents();const last=f.lastChild;"
+                           "r.insertNode(f);if(last){r.setStartAfter(last);r.collapse(true);"
+                           "s.removeAllRanges();s.addRange(r);}return true;})()")
+                .arg(clean_fragment_script(html), drop));
 }

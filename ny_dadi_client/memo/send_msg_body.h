@@ -8,8 +8,11 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QWebEngineView;
 class TWebContainer;
@@ -44,7 +47,32 @@ public:
     void caret_to_end();
     void set_enabled(bool on);
 
+    // ---- editing commands (the toolbar's) ----
+    // Runs the document's editing command on the selection (the body focused first); false
+    // when the document refused it or is not there.
+    bool exec_command(const QString& name, const QVariant& value = {});
+    // The state at the caret, read without waiting: done gets the states of the style,
+    // alignment and list commands ("bold" ... "insertUnorderedList", true, false or null) and
+    // the values "fontName" and "fontSize"; an empty map without a selection.
+    void query_state(std::function<void(const QVariantMap& state)> done);
+    // Sets an attribute of the body element ("bgcolor").
+    void set_body_attribute(const QString& name, const QString& value);
+    // Inserts the picture file at the caret.
+    bool insert_image(const QString& path);
+    // Gives the pictures whose source is the file a fixed size.
+    void fit_images(const QString& path, int width, int height);
+    // Replaces the selection with html (cleaned as append_html cleans it); with drop_pictures
+    // also without its pictures and its picture blocks (div elements named "atcImg").
+    void paste_html(const QString& html, bool drop_pictures = false);
+    // Raised after the person moved the caret or typed (key or mouse released in the body).
+    std::function<void()> OnCaretMoved;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void watch_input();
+    QPointer<QWidget> FInput;
     QVariant run(const QString& script);
     QWebEngineView* FView = nullptr;
     TWebContainerView* FPage = nullptr;  // a child; freed first, before the view

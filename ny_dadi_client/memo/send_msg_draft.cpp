@@ -26,6 +26,8 @@ QString write_memo_draft(const QString& folder, const QString& stamp, const QStr
     const QString second = rc4_encrypt_text(owner_id + html, key, false, true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
+    // The draft folder is shared by the PC's users: a draft is its writer's alone.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return {};
     file.write(first.toLatin1());
     file.write("\r");
     file.write(second.toLatin1());

@@ -140,6 +140,7 @@ void TFM_send_msg::FormCreate() {
 
     DED_content = new TNY_memo_body(PA_form);
     DED_content->setMinimumHeight(200);
+    PL_create_toolbar(root);
     root->addWidget(DED_content, 1);
     DED_content->container()->OnChangeData = [this](QObject*) {
         FC_change_content = true;

@@ -8,16 +8,19 @@
 // Split by concern: construction, keys, options and closing (send_msg_form.cpp), the
 // recipient editors (send_msg_recipients.cpp), sending (send_msg_send.cpp), the openers and
 // reply preparation (send_msg_open.cpp), attachments and the clipboard (send_msg_files.cpp),
-// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp).
+// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp), the toolbar over the
+// body with its font boxes, pictures, links and the screen capture (send_msg_toolbar.cpp).
 //
 // Threads: main thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,7 +29,9 @@
 #include "memo/memo_window_calls.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
+class QProcess;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -37,12 +42,14 @@ class TOnChatStyle;
 class TOnChatView;
 class TNY_memo_body;
 class TOnBitBtn;
+class TOnGraphicButton;
 class TOnCheckBox;
 class TOnEdit;
 class TOnTimerPicker;
 class TOnListEditor;
 class TOnListValue;
 class TOnSchemeForm;
+class TWebContainerView;
 
 class TFM_send_msg : public TNY_form {
     Q_OBJECT
@@ -145,8 +152,24 @@ public:
     // The clipboard's picture as a file of the memo cache, put into the body (into_body) or
     // attached; false without a picture.
     bool PL_capture_to_file(bool into_body);
-    // Pastes the clipboard into the body: its HTML, else its picture, else its text.
+    // Pastes the clipboard into the body: its HTML (office HTML with its class rules carried
+    // into the pasted elements; without pictures in the body, its pictures dropped), else its
+    // files or picture, else its text.
     void PM_popup_pasteClick();
+    // The clipboard's files (after a question with their count) as attachments, or pictures
+    // into the body (into_body); a folder gives its own files. Without files its picture.
+    void PL_paste_files(bool into_body);
+    // The caret after inserted pictures (by the paste-focus setting), then an Enter.
+    void PL_caret_after_pictures();
+    void PL_key_to_body(int key, Qt::KeyboardModifiers modifiers);
+    // ---- the attachment list's menu
+    QMenu* PM_file_menu = nullptr;
+    QAction *PM_file_add = nullptr, *PM_file_paste = nullptr, *PM_file_del = nullptr,
+            *PM_file_del_all = nullptr, *PM_file_up = nullptr, *PM_file_down = nullptr;
+    void PM_file_menuPopup();
+    void PM_file_delClick();
+    void PM_file_del_allClick();
+    void PM_file_moveClick(bool up);
     // The first paint's work: the capture or clipboard the window was opened for.
     void PL_first_paint();
 
@@ -159,6 +182,62 @@ public:
     void PL_make_phrase_menu();
     void PL_phrase_menuClick(const QString& text);
     void PM_edit_popup_menuPopup(const QPoint& global);
+
+    // ---- the toolbar over the body (send_msg_toolbar.cpp)
+    QWidget* PA_edit_btns = nullptr;
+    QComboBox *CB_fontname = nullptr, *CB_fontsize = nullptr;
+    TOnGraphicButton *TB_FontColor = nullptr, *TB_FontBackColor = nullptr, *TB_FontBold = nullptr,
+                     *TB_FontItalic = nullptr, *TB_FontUnderline = nullptr, *TB_AlignLeft = nullptr,
+                     *TB_AlignCenter = nullptr, *TB_AlignRight = nullptr, *TB_Number = nullptr,
+                     *TB_Bullet = nullptr, *TB_emoticon = nullptr, *TB_BackColor = nullptr,
+                     *TB_addimg = nullptr, *TB_capture = nullptr, *TB_addlink = nullptr,
+                     *TB_save_tmp = nullptr, *TB_poll = nullptr;
+    int FC_current_font_name = -1, FC_current_font_size = -1;
+    // The style buttons, the alignments and the lists (down by the state at the caret).
+    void TB_FontStyleClick(TOnGraphicButton* button);
+    void TB_AlignClick(TOnGraphicButton* button);
+    void TB_bulletClick(TOnGraphicButton* button);
+    // The colour popups: the text, its background, the body's background.
+    void TB_FontColorClick();
+    void TB_FontBackColorClick();
+    void TB_BackColorClick();
+    void PL_set_font_color(const QString& colour);
+    void PL_set_font_back_color(const QString& colour);
+    void PL_set_body_back_color(const QString& colour);
+    void TB_emoticonClick();
+    void PL_add_emoticon(const QString& file);
+    // The own recent emoticons ("<folder name>/<file name>", at most 9).
+    void PL_add_favorite_emoticon(const QString& file);
+    [[nodiscard]] QString PL_favorite_emoticon_file() const;
+    // A picture file from the open dialog into the body (fitted to 800 x 800 as JPEG).
+    void TB_addimgClick();
+    // A copy fitted to 800 x 800 in the memo cache (as_bmp: BMP, else JPEG unless the
+    // no-resize setting keeps the file itself) inserted at the caret.
+    bool PL_insert_picture(const QString& file, bool as_bmp = false);
+    void TB_addlinkClick();
+    // With ask the person types text and address; only http, https and mailto are taken.
+    bool PL_add_link(const QString& address, bool ask);
+    void TB_save_tmpClick();
+    void TB_pollClick();
+    // The screen capture through the capture tool; its reply comes back by window id.
+    void TB_captureClick();
+    void PL_capture_end(bool success, const QString& file);
+    // The capture tool's reply; taken only from the tool this window started. True when taken.
+    bool PL_recv_copydata(std::int64_t pid, const QByteArray& data);
+    // The capture tool this window started, until its one reply was taken.
+    QPointer<QProcess> FC_capture_tool;
+    std::int64_t FC_capture_pid = 0;
+    // Reads the state at the caret and shows it on the toolbar and in the font boxes.
+    void PL_display_changed();
+    void PL_show_command_state(const QVariantMap& state);
+    // The size box from the settings; with apply the size goes to the body.
+    void PL_set_font(bool apply);
+    void PL_set_default_font_color();
+    // 0 replaces the body, 1 appends to it, 2 empties it; with use_font in the memo font.
+    void PL_insert_HTML(int action, const QString& html, bool use_font);
+    void PL_insert_content_HTML(const QString& text);
+    void PL_insert_content_HTML_font(const QString& text);
+    [[nodiscard]] QString PL_memo_font_name() const;
 
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
@@ -227,6 +306,17 @@ private:
     void PL_open_file_panel();
     void PL_post_first_paint();
     void PL_create_edit_menu();
+    void PL_create_toolbar(QVBoxLayout* root);
+    void PL_create_file_menu();
+    // Whether pasted HTML comes from an office program (read in the hidden page WB_temp, whose
+    // class rules it then loads).
+    bool PL_is_office_html(const QString& html);
+    TWebContainerView* FC_temp_page = nullptr;
+    // Places the toolbar's buttons from the left, hidden ones taking no room.
+    void PL_place_toolbar();
+    void PL_exec_font_command(const QString& name, const QString& colour);
+    bool FC_disp_web_changing = false;
+    bool FC_state_pending = false;
     QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it
     int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);
@@ -244,3 +334,12 @@ private:
     bool FC_adding_batch = false;
     QSet<QString> FC_batch_ids;  // the editor's ids while a batch adds
 };
+
+// A capture reply (copied data for the window id from the process pid) for the compose window
+// that waits for it; false when no window took it.
+bool route_memo_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);
+
+// Whether opening an attachment opens its folder instead: a program or script of this system.
+[[nodiscard]] bool memo_opens_folder(const QString& path);
+// The folder of the pictures a body shows (the data root's "cache/msg").
+[[nodiscard]] QString memo_picture_dir();
