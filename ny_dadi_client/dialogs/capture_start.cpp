@@ -20,20 +20,22 @@ QString capture_tool_dir() {
 bool start_capture_tool(TNY_form* window, QPointer<QProcess>& tool, std::int64_t& pid,
                         const QString& program, const QString& language,
                         const std::function<void()>& step_aside,
-                        std::function<void(bool success, const QString& file)> on_end) {
+                        std::function<void(bool success, const QString& file)> on_end, bool ask) {
     if (!window || window->form_close || tool) return false;
     const QPointer<TNY_form> guard(window);
-    const TNY_modal_kind answer =
-        showmodal_dialog(window, window, dictionary_text(500321), {}, dictionary_text(90978),
-                         dictionary_text(90979), {}, {}, QStringLiteral(" "));
-    if (!guard || answer == umk_close || window->form_close) return false;
-    if (answer == umk_ok) {
-        if (step_aside) step_aside();
-        delay_while_active(3000, [guard] { return guard && guard->isActiveWindow(); });
-    } else {
-        delay(100);
+    if (ask) {
+        const TNY_modal_kind answer =
+            showmodal_dialog(window, window, dictionary_text(500321), {}, dictionary_text(90978),
+                             dictionary_text(90979), {}, {}, QStringLiteral(" "));
+        if (!guard || answer == umk_close || window->form_close) return false;
+        if (answer == umk_ok) {
+            if (step_aside) step_aside();
+            delay_while_active(3000, [guard] { return guard && guard->isActiveWindow(); });
+        } else {
+            delay(100);
+        }
+        if (!guard || window->form_close) return false;
     }
-    if (!guard || window->form_close) return false;
     const QString argument = QString::number(std::uint64_t(window->winId())) + u'|' + language;
     auto* process = new QProcess(window);
     process->setProgram(program);

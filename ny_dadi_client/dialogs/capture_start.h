@@ -25,10 +25,12 @@ class TNY_form;
 // Asks, steps aside (step_aside on OK) and starts program. on_end(false, {}) runs when the tool
 // does not start or ends without a reply. False when no capture was started (closed question,
 // the window closing meanwhile, a tool already running, a tool that did not start).
+// Without ask the tool starts at once and the window stays where it is.
 bool start_capture_tool(TNY_form* window, QPointer<QProcess>& tool, std::int64_t& pid,
                         const QString& program, const QString& language,
                         const std::function<void()>& step_aside,
-                        std::function<void(bool success, const QString& file)> on_end);
+                        std::function<void(bool success, const QString& file)> on_end,
+                        bool ask = true);
 
 // The reply of the tool: false when it is not from the awaited process (nothing changes); else
 // on_end gets success and the picture's path (a failed capture or a picture outside the

@@ -11,10 +11,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <optional>
 
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
 #include "core/folders.h"
+#include "core/html_text.h"
 #include "web/web_html_pages.h"
 
 namespace {
@@ -52,14 +54,27 @@ QString clean_fragment_script(const QString& html) {
 
 }  // namespace
 
-TNY_memo_body::TNY_memo_body(QWidget* parent) : QWidget(parent) {
+TNY_memo_body::TNY_memo_body(QWidget* parent, bool editor_page, const QUrl& editor_url)
+    : QWidget(parent), FEditorPage(editor_page), FEditorUrl(editor_url) {
     // Why the guarded view: the body holds other people's memo HTML when a memo is answered
     // with its contents, quoted or forwarded. Its page runs no script of its own (the calls
     // below run in the host's world), fetches nothing remote and goes nowhere but where the
-    // body's own loads take it.
-    FPage = new TWebContainerView(this, TWebPagePolicy::memo);
+    // body's own loads take it. The editor page is the organisation's own: its scripts run,
+    // and it too goes nowhere.
+    FPage =
+        new TWebContainerView(this, editor_page ? TWebPagePolicy::editor : TWebPagePolicy::memo);
     FView = FPage->view();
-    FView->setObjectName(QStringLiteral("DED_content"));
+    FView->setObjectName(editor_page ? QStringLiteral("DED_content_edge")
+                                     : QStringLiteral("DED_content"));
+    // Not from inside the page's callback: a message may wait for the page or open dialogs.
+    FPage->OnWebMessage = [this](const QString& json) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, json] {
+                if (OnWebMessage) OnWebMessage(json);
+            },
+            Qt::QueuedConnection);
+    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FView);
@@ -67,7 +82,7 @@ TNY_memo_body::TNY_memo_body(QWidget* parent) : QWidget(parent) {
     host->UseCtrlV = false;
     host->SetShow3DBorder(false);
     host->SetAllowTextSelection(true);
-    host->SetRemoteContent(false, web_memo_content_hosts());
+    if (!editor_page) host->SetRemoteContent(false, web_memo_content_hosts());
     // The view makes its input widget with the first page.
     connect(FView->page(), &QWebEnginePage::loadFinished, this, [this] { watch_input(); });
 }
@@ -97,6 +112,7 @@ TWebContainer* TNY_memo_body::container() const {
 }
 
 bool TNY_memo_body::load(const QString& html, int ms) {
+    if (FEditorPage) return load_editor(html, ms);
     FLoaded = false;
     QEventLoop loop;
     bool ok = false;
@@ -123,10 +139,13 @@ bool TNY_memo_body::load(const QString& html, int ms) {
 }
 
 QVariant TNY_memo_body::run(const QString& script) {
+    // The editor page keeps its own document: nothing of the design-mode calls reaches it.
+    if (FEditorPage) return {};
     return container()->RunAppScript(script, kScriptWait).value_or(QVariant());
 }
 
 QString TNY_memo_body::html() {
+    if (FEditorPage) return FResult;
     if (!FLoaded) return {};
     return run(QStringLiteral("for(const a of document.body.querySelectorAll('a'))"
                               "a.setAttribute('target','_blank');document.body.innerHTML"))
@@ -134,11 +153,13 @@ QString TNY_memo_body::html() {
 }
 
 QString TNY_memo_body::text() {
+    if (FEditorPage) return html_decode_entities(strip_html_tags(FResult));
     if (!FLoaded) return {};
     return run(QStringLiteral("document.body.innerText")).toString();
 }
 
 int TNY_memo_body::picture_count(QString* last_file_name) {
+    if (FEditorPage) return int(FResult.count(QStringLiteral("<img"), Qt::CaseInsensitive));
     if (!FLoaded) return 0;
     const QVariantList r =
         run(QStringLiteral("(()=>{const p=document.body.querySelectorAll('img');"
@@ -158,12 +179,22 @@ void TNY_memo_body::insert_text(const QString& text) {
 }
 
 void TNY_memo_body::append_html(const QString& html) {
+    if (FEditorPage) {
+        FResult += html;
+        if (FLoaded) import_page(FResult);
+        return;
+    }
     if (FLoaded)
         run(QStringLiteral("(()=>{%1document.body.append(f);return true;})()")
                 .arg(clean_fragment_script(html)));
 }
 
 void TNY_memo_body::replace_html(const QString& html) {
+    if (FEditorPage) {
+        FResult = html;
+        if (FLoaded) import_page(FResult);
+        return;
+    }
     if (FLoaded)
         run(QStringLiteral("(()=>{%1document.body.replaceChildren(f);return true;})()")
                 .arg(clean_fragment_script(html)));
@@ -259,4 +290,73 @@ void TNY_memo_body::paste_html(const QString& html, bool drop_pictures) {
                            "r.insertNode(f);if(last){r.setStartAfter(last);r.collapse(true);"
                            "s.removeAllRanges();s.addRange(r);}return true;})()")
                 .arg(clean_fragment_script(html), drop));
+}
+
+// ---- the editor page ------------------------------------------------------------------------
+
+namespace {
+
+// The focus script: after 300 ms the editing area has the focus and the caret at its start.
+const QString kFocusToStart = QStringLiteral(
+    "setTimeout(function() {  var editor = document.querySelector(\".ProseMirror\");  if "
+    "(editor) editor.focus();  window.getSelection().collapse(editor,0); }, 300);");
+
+}  // namespace
+
+bool TNY_memo_body::load_editor(const QString& html, int ms) {
+    FLoaded = false;
+    if (!FEditorUrl.isValid() || FEditorUrl.isEmpty()) return false;
+    QEventLoop loop;
+    bool ok = false;
+    const auto c = connect(FView->page(), &QWebEnginePage::loadFinished, &loop, [&](bool done) {
+        ok = done;
+        loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    FPage->Navigate(FEditorUrl);
+    loop.exec();
+    disconnect(c);
+    if (!ok) return false;
+    FLoaded = true;
+    FView->setFocus();
+    FPage->RunScriptAsync(kFocusToStart);
+    if (!html.isEmpty()) FResult = html;
+    FResultOld = QStringLiteral("<p></p>");
+    if (!FResult.trimmed().isEmpty()) import_page(FResult);
+    return true;
+}
+
+void TNY_memo_body::import_page(const QString& html) {
+    const QString body = html.trimmed();
+    FResultOld = body;
+    FPage->RunScriptAsync(
+        kFocusToStart + QStringLiteral("editorAPI.importHTML(%1);").arg(json_escape_string(body)));
+}
+
+void TNY_memo_body::run_page_script(const QString& script) {
+    if (FLoaded) FPage->RunScriptAsync(script);
+}
+
+bool TNY_memo_body::export_page(int ms) {
+    if (!FEditorPage || !FLoaded) return false;
+    TWebContainer* host = container();
+    const std::optional<QVariant> html =
+        host->RunScript(QStringLiteral("editorAPI.exportHTML();"), ms);
+    if (!html || !html->isValid()) return false;
+    FResult = html->toString();
+    if (const std::optional<QVariant> title =
+            host->RunScript(QStringLiteral("editorAPI.extractTitle();"), ms))
+        FTitle = title->toString();
+    return true;
+}
+
+bool TNY_memo_body::page_changed() const {
+    const QString decoded = html_decode_entities(FResult);
+    if (decoded == u"<p></p>") return false;
+    const auto bare = [](const QString& html) {
+        QString t = strip_html_tags(html);
+        t.removeIf([](QChar c) { return c.isSpace(); });
+        return t;
+    };
+    return bare(FResultOld) != bare(decoded);
 }

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -22,7 +23,11 @@ class TNY_memo_body : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TNY_memo_body(QWidget* parent = nullptr);
+    // editor_page: the body is the organisation's editor page at editor_url (its own tools,
+    // scripts on, navigation refused); the calls below then keep the body as HTML that goes
+    // into the page by its import call and comes back by its export call.
+    explicit TNY_memo_body(QWidget* parent = nullptr, bool editor_page = false,
+                           const QUrl& editor_url = {});
     ~TNY_memo_body() override;
 
     // Shows html as the whole body in design mode and waits until the document is there;
@@ -46,6 +51,22 @@ public:
     void caret_to_start();
     void caret_to_end();
     void set_enabled(bool on);
+
+    // ---- the editor page ----
+    [[nodiscard]] bool editor_page() const { return FEditorPage; }
+    // The page's messages (JSON text: a string arrives with its quotation marks).
+    std::function<void(const QString& json)> OnWebMessage;
+    // Runs a script of the page without waiting.
+    void run_page_script(const QString& script);
+    // Asks the page for its body HTML and its title; false when it gave none in time.
+    bool export_page(int ms = 5000);
+    // The page's title of its last export.
+    [[nodiscard]] const QString& page_title() const { return FTitle; }
+    // The body HTML imported last (the baseline of the change check; "<p></p>" for none).
+    [[nodiscard]] const QString& imported_html() const { return FResultOld; }
+    // Whether the page's body differs from what was imported, tags and white space aside (a
+    // body of "<p></p>" never does).
+    [[nodiscard]] bool page_changed() const;
 
     // ---- editing commands (the toolbar's) ----
     // Runs the document's editing command on the selection (the body focused first); false
@@ -72,7 +93,13 @@ protected:
 
 private:
     void watch_input();
+    bool load_editor(const QString& html, int ms);
+    // Loads html into the shown page (focused, caret at the start).
+    void import_page(const QString& html);
     QPointer<QWidget> FInput;
+    bool FEditorPage = false;
+    QUrl FEditorUrl;
+    QString FResult, FResultOld, FTitle;
     QVariant run(const QString& script);
     QWebEngineView* FView = nullptr;
     TWebContainerView* FPage = nullptr;  // a child; freed first, before the view

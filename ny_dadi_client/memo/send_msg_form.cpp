@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -138,9 +139,18 @@ void TFM_send_msg::FormCreate() {
     subject_row->addWidget(ED_subject, 1);
     root->addLayout(subject_row);
 
-    DED_content = new TNY_memo_body(PA_form);
+    const auto cfg = config();
+    DED_content = new TNY_memo_body(
+        PA_form, cfg->Env_msg_editor_new,
+        cfg->Env_msg_editor_new ? QUrl(cfg->Env_msg_editor_url + QStringLiteral("/editable"))
+                                : QUrl());
     DED_content->setMinimumHeight(200);
+    DED_content->OnWebMessage = [this](const QString& json) {
+        DED_content_edgeWebMessageReceived(json);
+    };
     PL_create_toolbar(root);
+    // The editor page brings its own tools.
+    if (cfg->Env_msg_editor_new) PA_edit_btns->hide();
     root->addWidget(DED_content, 1);
     DED_content->container()->OnChangeData = [this](QObject*) {
         FC_change_content = true;
@@ -353,6 +363,8 @@ void TFM_send_msg::PL_setfocus_DED_content(bool home) {
 
 bool TFM_send_msg::PL_is_content_changed() {
     if (!DED_content->loaded()) return false;
+    if (DED_content->editor_page())
+        return DED_content->export_page() && DED_content->page_changed() && !FC_send_ok;
     return FC_change_content || DED_content->html() != FC_data;
 }
 

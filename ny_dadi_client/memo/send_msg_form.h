@@ -227,6 +227,17 @@ public:
     // The capture tool this window started, until its one reply was taken.
     QPointer<QProcess> FC_capture_tool;
     std::int64_t FC_capture_pid = 0;
+    // ---- the editor page as the body (send_msg_editor_new.cpp)
+    // A message of the page: a picture chosen or pasted in it (uploaded), the picture dialog,
+    // the screen capture, the vote button, send, close; others are ignored.
+    void DED_content_edgeWebMessageReceived(const QString& json);
+    // The picture of an "UPLOAD_IMAGE" message written into the temporary download folder
+    // under its base name; false for another message, a refused name or a failed write.
+    bool PL_save_editor_image(const QString& message, QString& path);
+    // Uploads the picture to the editor's picture service and puts its address into the page;
+    // a refused upload or a reply without "url" shows a notice and puts nothing in.
+    bool PL_upload_editor_image(const QString& file);
+    void PL_start_editor_capture();
     // Reads the state at the caret and shows it on the toolbar and in the font boxes.
     void PL_display_changed();
     void PL_show_command_state(const QVariantMap& state);
@@ -343,3 +354,7 @@ bool route_memo_copy_data(std::uint64_t window, const QByteArray& data, std::int
 [[nodiscard]] bool memo_opens_folder(const QString& path);
 // The folder of the pictures a body shows (the data root's "cache/msg").
 [[nodiscard]] QString memo_picture_dir();
+// The picture address of the picture service's reply: its "url" with "(URL)", "(USER_ID)" and
+// "(MSG_KEY)" filled; empty when the reply is no JSON object with a text "url".
+[[nodiscard]] QString editor_upload_url(const QByteArray& reply, const QString& base,
+                                        const QString& user_id);

@@ -423,6 +423,10 @@ bool TFM_send_msg::PL_recv_copydata(std::int64_t pid, const QByteArray& data) {
 
 void TFM_send_msg::PL_capture_end(bool success, const QString& file) {
     if (!capture_window_back(this) || !success) return;
+    if (DED_content->editor_page()) {
+        if (PL_upload_editor_image(file)) FC_capture_files << file;
+        return;
+    }
     if (config()->Env_send_file_yes) {
         const TNY_modal_kind answer =
             showmodal_dialog(this, nullptr, dictionary_text(700015), {}, dictionary_text(700016),
