@@ -114,23 +114,16 @@ TWebContainer* TNY_memo_body::container() const {
 bool TNY_memo_body::load(const QString& html, int ms) {
     if (FEditorPage) return load_editor(html, ms);
     FLoaded = false;
-    QEventLoop loop;
-    bool ok = false;
-    const auto c = connect(FView->page(), &QWebEnginePage::loadFinished, &loop, [&](bool done) {
-        ok = done;
-        loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     // Pictures put into the body are files of the memo cache; the page reads no other file.
     const QString folder = folder_tree().msg_cache_dir;
     const bool pictures = !folder.isEmpty() && QDir().mkpath(folder);
     container()->SetFileRoot(pictures ? folder : QString());
-    FPage->LoadHtml(
-        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                       "<body style=\"font-family:'맑은 고딕';font-size:10pt\"></body></html>"),
-        pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
-    loop.exec();
-    disconnect(c);
+    const bool ok = memo_wait_loaded(FView, ms, [&] {
+        FPage->LoadHtml(
+            QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                           "<body style=\"font-family:'맑은 고딕';font-size:10pt\"></body></html>"),
+            pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
+    });
     if (!ok) return false;
     FLoaded = run(QStringLiteral("document.designMode='on';true")).toBool();
     // The first content goes in as any other: cleaned.
@@ -306,17 +299,7 @@ const QString kFocusToStart = QStringLiteral(
 bool TNY_memo_body::load_editor(const QString& html, int ms) {
     FLoaded = false;
     if (!FEditorUrl.isValid() || FEditorUrl.isEmpty()) return false;
-    QEventLoop loop;
-    bool ok = false;
-    const auto c = connect(FView->page(), &QWebEnginePage::loadFinished, &loop, [&](bool done) {
-        ok = done;
-        loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    FPage->Navigate(FEditorUrl);
-    loop.exec();
-    disconnect(c);
-    if (!ok) return false;
+    if (!memo_wait_loaded(FView, ms, [this] { FPage->Navigate(FEditorUrl); })) return false;
     FLoaded = true;
     FView->setFocus();
     FPage->RunScriptAsync(kFocusToStart);
@@ -359,4 +342,19 @@ bool TNY_memo_body::page_changed() const {
         return t;
     };
     return bare(FResultOld) != bare(decoded);
+}
+
+bool memo_wait_loaded(QWebEngineView* view, int ms, const std::function<void()>& start) {
+    QEventLoop loop;
+    bool ok = false;
+    const auto c =
+        QObject::connect(view->page(), &QWebEnginePage::loadFinished, &loop, [&](bool done) {
+            ok = done;
+            loop.quit();
+        });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    start();
+    loop.exec();
+    QObject::disconnect(c);
+    return ok;
 }

@@ -105,3 +105,7 @@ private:
     TWebContainerView* FPage = nullptr;  // a child; freed first, before the view
     bool FLoaded = false;
 };
+
+// Starts a load of the view's page (start) and waits, the event loop running, until it ended
+// or ms passed; true when it ended well.
+bool memo_wait_loaded(QWebEngineView* view, int ms, const std::function<void()>& start);

@@ -59,22 +59,7 @@ void TFM_send_msg::DED_content_edgeWebMessageReceived(const QString& json) {
     if (message == u"IMAGE_UPLOAD_BINARY") {
         PL_upload_editor_image(saved);
     } else if (message == u"\"IMAGE_UPLOAD\"") {
-        QString filter = dictionary_text(99924);
-        if (filter.isEmpty())
-            filter = QStringLiteral("Image Files|*.jpg;*.jpeg;*.png;*.bmp;*.gif;");
-        TNY_dialog_question q;
-        q.kind = udk_file_dialog;
-        q.owner = this;
-        q.texts = {{QStringLiteral("mode"), QStringLiteral("open_file")},
-                   {QStringLiteral("filter"), filter}};
-        QString file;
-        if (const auto answer = ask_dialog_answerer(q)) {
-            if (answer->result == umk_ok) file = answer->text.section(u'\n', 0, 0);
-        } else {
-            file = QFileDialog::getOpenFileName(
-                this, {}, {},
-                filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
-        }
+        const QString file = PL_pick_picture_file();
         if (!file.isEmpty()) PL_upload_editor_image(file);
     } else if (message == u"\"CAPTURE_SCREEN\"") {
         PL_start_editor_capture();

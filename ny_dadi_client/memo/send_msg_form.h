@@ -211,6 +211,8 @@ public:
     [[nodiscard]] QString PL_favorite_emoticon_file() const;
     // A picture file from the open dialog into the body (fitted to 800 x 800 as JPEG).
     void TB_addimgClick();
+    // A picture file from the open dialog; empty when none was chosen.
+    [[nodiscard]] QString PL_pick_picture_file();
     // A copy fitted to 800 x 800 in the memo cache (as_bmp: BMP, else JPEG unless the
     // no-resize setting keeps the file itself) inserted at the caret.
     bool PL_insert_picture(const QString& file, bool as_bmp = false);

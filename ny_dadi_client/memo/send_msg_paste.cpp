@@ -134,17 +134,9 @@ bool TFM_send_msg::PL_is_office_html(const QString& html) {
         FC_temp_page->view()->hide();
         FC_temp_page->view()->setGeometry(-200, -200, 1, 1);
     }
-    QEventLoop loop;
-    bool ok = false;
-    const auto done = connect(FC_temp_page->view()->page(), &QWebEnginePage::loadFinished, &loop,
-                              [&](bool finished) {
-                                  ok = finished;
-                                  loop.quit();
-                              });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    FC_temp_page->LoadHtml(html, QUrl(QStringLiteral("about:blank")));
-    loop.exec();
-    disconnect(done);
+    const bool ok = memo_wait_loaded(FC_temp_page->view(), 10000, [&] {
+        FC_temp_page->LoadHtml(html, QUrl(QStringLiteral("about:blank")));
+    });
     const TWebDocument temp{FC_temp_page->host()};
     if (!ok || !WEB_is_office_html(temp)) return false;
     WEB_load_css_rules(temp);

@@ -334,9 +334,7 @@ bool TFM_send_msg::PL_insert_picture(const QString& file, bool as_bmp) {
     return true;
 }
 
-void TFM_send_msg::TB_addimgClick() {
-    if (!DED_content->loaded()) return;
-    FC_dialog_file_open = true;
+QString TFM_send_msg::PL_pick_picture_file() {
     QString filter = dictionary_text(99924);
     if (filter.isEmpty()) filter = QStringLiteral("Image Files|*.jpg;*.jpeg;*.png;*.bmp;*.gif;");
     TNY_dialog_question q;
@@ -344,14 +342,17 @@ void TFM_send_msg::TB_addimgClick() {
     q.owner = this;
     q.texts = {{QStringLiteral("mode"), QStringLiteral("open_file")},
                {QStringLiteral("filter"), filter}};
-    QString file;
-    if (const auto answer = ask_dialog_answerer(q)) {
-        if (answer->result == umk_ok) file = answer->text.section(u'\n', 0, 0);
-    } else {
-        file = QFileDialog::getOpenFileName(
-            this, {}, {},
-            filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
-    }
+    if (const auto answer = ask_dialog_answerer(q))
+        return answer->result == umk_ok ? answer->text.section(u'\n', 0, 0) : QString();
+    return QFileDialog::getOpenFileName(
+        this, {}, {},
+        filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
+}
+
+void TFM_send_msg::TB_addimgClick() {
+    if (!DED_content->loaded()) return;
+    FC_dialog_file_open = true;
+    const QString file = PL_pick_picture_file();
     FC_dialog_file_open = false;
     if (file.isEmpty() || !is_body_picture(file)) return;
     (void)PL_insert_picture(file);
