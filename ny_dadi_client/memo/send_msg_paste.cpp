@@ -111,7 +111,8 @@ void TFM_send_msg::PM_popup_pasteClick() {
         FC_change_content = true;
         return;
     }
-    if (!data->hasText()) {
+    // Files alone count as no text (the clipboard's own text of a file list is its addresses).
+    if (!data->hasFormat(QStringLiteral("text/plain"))) {
         if (data->hasUrls() || data->hasImage()) PL_paste_files(true);
         return;
     }
