@@ -93,8 +93,6 @@ struct TNY_memo_window_calls {
     // When set, replaces writing the unsent memo's draft file.
     TNY_call<void(TNY_form* window, const QString& html)> save_temp_msg{"memo_window",
                                                                         "save_temp_msg"};
-    // The vote button: opens or closes the window's vote panel (after its question).
-    TNY_call<void(TNY_form* window)> toggle_vote_panel{"memo_window", "toggle_vote_panel"};
     // When set, the capture tool's program instead of the one beside the client.
     TNY_call<QString()> capture_program{"memo_window", "capture_program"};
     // The stay-on-top state of the main window; default: false.

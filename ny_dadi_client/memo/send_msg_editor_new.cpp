@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
@@ -64,7 +65,9 @@ void TFM_send_msg::DED_content_edgeWebMessageReceived(const QString& json) {
     } else if (message == u"\"CAPTURE_SCREEN\"") {
         PL_start_editor_capture();
     } else if (message == u"\"REGISTER_SURVEY\"") {
-        TB_pollClick();
+        // The vote button of the window, where the vote editor gave it one.
+        if (auto* poll = findChild<TOnBitBtn*>(QStringLiteral("TB_poll")); poll && poll->OnClick)
+            poll->OnClick(poll);
     } else if (message == u"\"SEND_NOTE\"") {
         BTN_sendClick();
     } else if (message == u"\"CLOSE_NOTE\"") {

@@ -191,7 +191,7 @@ public:
                      *TB_AlignCenter = nullptr, *TB_AlignRight = nullptr, *TB_Number = nullptr,
                      *TB_Bullet = nullptr, *TB_emoticon = nullptr, *TB_BackColor = nullptr,
                      *TB_addimg = nullptr, *TB_capture = nullptr, *TB_addlink = nullptr,
-                     *TB_save_tmp = nullptr, *TB_poll = nullptr;
+                     *TB_save_tmp = nullptr;
     int FC_current_font_name = -1, FC_current_font_size = -1;
     // The style buttons, the alignments and the lists (down by the state at the caret).
     void TB_FontStyleClick(TOnGraphicButton* button);
@@ -220,7 +220,6 @@ public:
     // With ask the person types text and address; only http, https and mailto are taken.
     bool PL_add_link(const QString& address, bool ask);
     void TB_save_tmpClick();
-    void TB_pollClick();
     // The screen capture through the capture tool; its reply comes back by window id.
     void TB_captureClick();
     void PL_capture_end(bool success, const QString& file);

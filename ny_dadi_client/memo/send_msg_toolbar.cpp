@@ -96,6 +96,10 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     CB_fontname = new QComboBox(PA_edit_btns);
     CB_fontname->setObjectName(QStringLiteral("CB_fontname"));
     CB_fontname->addItems(QFontDatabase::families());
+    // The memo font may be a name the font configuration maps to another family: it is offered
+    // under its own name all the same.
+    if (!c->Env_msg_font_name.isEmpty() && CB_fontname->findText(c->Env_msg_font_name) < 0)
+        CB_fontname->insertItem(0, c->Env_msg_font_name);
     CB_fontname->setFixedWidth(120);
     CB_fontsize = new QComboBox(PA_edit_btns);
     CB_fontsize->setObjectName(QStringLiteral("CB_fontsize"));
@@ -137,7 +141,6 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     TB_capture = tool_button(PA_edit_btns, "TB_capture", "btn_msg_capture.png", 99401);
     TB_addlink = tool_button(PA_edit_btns, "TB_addlink", "btn_msg_addurl.png", 99600);
     TB_save_tmp = tool_button(PA_edit_btns, "TB_save_tmp", "btn_msg_save_tmp.png", 2761);
-    TB_poll = tool_button(PA_edit_btns, "TB_poll", "btn_msg_poll.png", 600301);
     // The list buttons stay hidden; the state display still sets them.
     TB_Number->hide();
     TB_Bullet->hide();
@@ -160,7 +163,6 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     TB_capture->OnClick = [this](QObject*) { TB_captureClick(); };
     TB_addlink->OnClick = [this](QObject*) { TB_addlinkClick(); };
     TB_save_tmp->OnClick = [this](QObject*) { TB_save_tmpClick(); };
-    TB_poll->OnClick = [this](QObject*) { TB_pollClick(); };
 
     // The body tells of caret moves and typing; the state is read then.
     DED_content->OnCaretMoved = [this] { PL_display_changed(); };
@@ -190,7 +192,7 @@ void TFM_send_msg::PL_place_toolbar() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              TB_FontColor, TB_FontBackColor, TB_FontBold, TB_FontItalic, TB_FontUnderline, bv2,
              TB_AlignLeft, TB_AlignCenter, TB_AlignRight, TB_Number, TB_Bullet, bv3, TB_emoticon,
-             TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp, TB_poll})
+             TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp})
         place(w);
 }
 
@@ -391,15 +393,6 @@ void TFM_send_msg::TB_save_tmpClick() {
     picker_open() = true;
     if (!PL_open_popup(mpk_msg_tmp_list, dictionary_text(2761), {}, TB_save_tmp))
         picker_open() = false;
-}
-
-void TFM_send_msg::TB_pollClick() {
-    // The vote panel belongs to the vote editor; without it the button only says so.
-    if (const auto& vote = memo_window_calls().toggle_vote_panel; vote.is_set()) {
-        vote(this);
-        return;
-    }
-    add_log(QStringLiteral("[TB_pollClick] no vote editor"), 0);
 }
 
 void TFM_send_msg::TB_captureClick() {

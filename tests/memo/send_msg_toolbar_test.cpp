@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 
 #include "capture_overlay/capture_reply.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
@@ -87,6 +88,11 @@ protected:
 };
 
 TEST_F(MemoToolbar, StyleAlignmentAndSizeButtonsChangeTheSelectionAndShowTheStateAtTheCaret) {
+    // The drawn skin of the build, for the picture of the window.
+    set_image_directory("default", QStringLiteral(NY_PROGRAM_DIR), dir.path());
+    struct TSkin {
+        ~TSkin() { release_skin_paths(); }
+    } skin;
     TFM_send_msg* w = open("lee");
     ASSERT_TRUE(w);
     ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
@@ -123,6 +129,25 @@ TEST_F(MemoToolbar, StyleAlignmentAndSizeButtonsChangeTheSelectionAndShowTheStat
     EXPECT_EQ(w->CB_fontsize->currentIndex(), 5) << "the size at the caret";
     w->resize(760, 620);
     grab(w, "memo_compose_toolbar");
+}
+
+TEST_F(MemoToolbar, AButtonSwitchedOffLeavesNoGapAndTheMemoFontIsOffered) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_user_capture = true;
+        c.Env_use_msg_add_link = true;
+    });
+    TFM_send_msg* a = open("lee");
+    ASSERT_TRUE(a);
+    const int capture_x = a->TB_capture->x(), link_x = a->TB_addlink->x();
+    EXPECT_EQ(link_x - capture_x, 28);
+    EXPECT_EQ(a->CB_fontname->currentText(), config()->Env_msg_font_name);
+    EXPECT_EQ(a->CB_fontsize->currentText(), "10pt") << "size entry 1";
+    update_config([](TNY_dadi_config& c) { c.Env_user_capture = false; });
+    TFM_send_msg* b = open("lee");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->TB_capture->isHidden());
+    EXPECT_EQ(b->TB_addlink->x(), capture_x);
+    EXPECT_EQ(b->TB_save_tmp->x(), a->TB_save_tmp->x() - 28);
 }
 
 TEST_F(MemoToolbar, PicturesGoIntoTheMemoCacheFittedAndLinksTakeWebAndMailAddressesOnly) {
