@@ -21,6 +21,7 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
@@ -33,6 +34,7 @@
 #include "core/folders.h"
 #include "core/html_text.h"
 #include "core/process_state.h"
+#include "dialogs/capture_start.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
@@ -302,6 +304,7 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     ASSERT_NE(own_ns, nullptr);
     own_ns->set_user_id("kim");
     ASSERT_TRUE(login_test_ns_client(*own_ns));
+    update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
     QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
     ASSERT_TRUE(compose);
     ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
@@ -366,6 +369,32 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
         << compose->DED_content->html().toStdString();
     EXPECT_EQ(compose->ED_subject->Text(), "Toolbar memo");
     EXPECT_EQ(compose->ED_dest_user->Count(), 1);
+    // The capture button: the tool started for this window, its reply routed by window id
+    // through the main window, the picture put into the body.
+    const QString stub = capture_stub(dir.path());
+    ASSERT_FALSE(stub.isEmpty());
+    memo_window_calls().capture_program = [stub] { return stub; };
+    struct TReset {
+        ~TReset() { memo_window_calls().capture_program = nullptr; }
+    } reset;
+    ASSERT_TRUE(compose->TB_capture->isVisible());
+    answers->answer(umk_cancel);  // start without stepping aside
+    answers->answer(umk_ok);      // the picture into the body
+    QTest::mouseClick(compose->TB_capture, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return compose->FC_capture_pid != 0; }));
+    QDir().mkpath(capture_tool_dir());
+    const QString shot = capture_tool_dir() + "/Screen_capture_20261227101010123.jpg";
+    QImage captured(300, 200, QImage::Format_RGB32);
+    captured.fill(QColor(200, 160, 30));
+    ASSERT_TRUE(captured.save(shot, "JPG"));
+    const std::uint64_t id = std::uint64_t(compose->internalWinId());
+    window().PL_recv_copydata(id, capture_reply_bytes(true, shot), compose->FC_capture_pid + 1);
+    EXPECT_NE(compose->FC_capture_pid, 0) << "another process: ignored";
+    window().PL_recv_copydata(id, capture_reply_bytes(true, shot), compose->FC_capture_pid);
+    EXPECT_TRUE(run_until([&] {
+        return compose->DED_content->html().contains("Screen_capture_20261227101010123");
+    })) << compose->DED_content->html().toStdString();
+
     // Two files by the attach button; the second moves up by the list's menu.
     QStringList files;
     for (const char* name : {"first.txt", "second.txt"}) {
