@@ -185,7 +185,8 @@ bool TFM_send_msg::PL_add_file_to_listview(const QString& path, bool check_dup, 
             return false;
         }
     }
-    add_file_line(path, double(info.size()), heavy);
+    if (add_file_line(path, double(info.size()), heavy) && c->Env_use_message_file_link)
+        PL_add_file_link(path);
     return true;
 }
 

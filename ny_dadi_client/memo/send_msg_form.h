@@ -124,6 +124,8 @@ public:
     // Adds a file with its checks: a missing or empty file and a refused extension are skipped
     // (true); false only when the size limit refused it.
     bool PL_add_file_to_listview(const QString& path, bool check_dup, bool heavy);
+    // The attachment's link at the body's selection (the design-mode body only).
+    void PL_add_file_link(const QString& path);
     // "COUNT" (the list is full), "SIZE" (the kind's total would pass its limit) or empty.
     [[nodiscard]] QString PL_check_file_limit(const QString& path, bool heavy) const;
     // Adds chosen files in order; the first refusal shows its notice and stops the rest.

@@ -206,6 +206,12 @@ void TFM_send_msg::PL_paste_files(bool into_body) {
     PL_update_file_options();
 }
 
+void TFM_send_msg::PL_add_file_link(const QString& path) {
+    if (DED_content->editor_page() || !DED_content->loaded()) return;
+    DED_content->paste_html(
+        memo_file_link_html(QFileInfo(path).fileName(), dictionary_text(60111)));
+}
+
 // ---- the attachment list's menu
 // ------------------------------------------------------------------
 

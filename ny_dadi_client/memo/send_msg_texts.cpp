@@ -194,3 +194,13 @@ QString memo_link_html(const QString& address, const QString& text) {
     return QStringLiteral("<a href=\"") + a.toHtmlEscaped() + QStringLiteral("\">") +
            (text.isEmpty() ? a : text).toHtmlEscaped() + QStringLiteral("</a>");
 }
+
+QString memo_file_link_html(const QString& file_name, const QString& label) {
+    const QString name = file_name.toHtmlEscaped();
+    return QStringLiteral("<a href=\"uflink://") + name +
+           QStringLiteral(
+               "\" target=\"_blank\"><font color=\"#8080ff\" "
+               "style=\"background-color:#ffffff\"><b>\"[") +
+           label.toHtmlEscaped() + QStringLiteral("] ") + name +
+           QStringLiteral("\"</b></font></a><BR>");
+}

@@ -86,3 +86,7 @@ inline constexpr int kMemoSubjectUnits = 100;
 // A link for the body, address and text escaped; empty unless the address is http, https or
 // mailto (a body link may open from the recipient's memo).
 [[nodiscard]] QString memo_link_html(const QString& address, const QString& text);
+// The body's link to an attachment: an anchor to "uflink://" + the file's name (no folder) in a
+// new window, its bold text the quoted "[" + label + "] " + name in #8080ff on white, then a
+// line break; the name is escaped.
+[[nodiscard]] QString memo_file_link_html(const QString& file_name, const QString& label);

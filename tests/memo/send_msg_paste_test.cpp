@@ -133,6 +133,26 @@ TEST_F(MemoPaste, ClipboardFilesAskOnceWithTheirCountAndAFolderGivesItsOwnFilesO
     EXPECT_EQ(w->LV_files->LineCount(), 0);
 }
 
+TEST_F(MemoPaste, WithFileLinksEachAttachmentGetsItsLinkInTheBody) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_file_yes = true;
+        c.Env_use_message_file_link = true;
+    });
+    TFM_send_msg* w = shown();
+    ASSERT_TRUE(w);
+    const QString f = make_file(dir.path() + "/files/a\"<b>.txt", 100);
+    EXPECT_TRUE(w->PL_add_file_to_listview(f, true, false));
+    EXPECT_TRUE(w->PL_add_file_to_listview(f, true, false)) << "a duplicate is skipped";
+    EXPECT_EQ(w->LV_files->LineCount(), 1);
+    const QString html = w->DED_content->html();
+    EXPECT_EQ(html.count("uflink://"), 1) << html.toStdString();
+    // The name stays inside its attribute and its text.
+    EXPECT_TRUE(html.contains("<a href=\"uflink://a&quot;<b>.txt\" target=\"_blank\">"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("[" + dictionary_text(60111) + "] a\"&lt;b&gt;.txt"))
+        << html.toStdString();
+}
+
 TEST(MemoOpensFolder, ProgramsAndScriptsOpenTheirFolder) {
     QTemporaryDir dir;
     const auto file = [&](const char* name, bool exec) {
