@@ -153,6 +153,33 @@ TEST_F(MemoPaste, WithFileLinksEachAttachmentGetsItsLinkInTheBody) {
         << html.toStdString();
 }
 
+TEST_F(MemoPaste, AfterAPastedPictureTheCaretGoesByTheSettingAndAnEnterFollows) {
+    const struct {
+        int focus;
+        bool break_first;  // the Enter's new line before the picture
+    } cases[] = {{0, false}, {3, true}};
+    for (const auto& k : cases) {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_use_msg_addimg = true;
+            c.Env_paste_image_focus = k.focus;
+        });
+        TFM_send_msg* w = shown();
+        ASSERT_TRUE(w);
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+        ASSERT_TRUE(w->PL_capture_to_file(true));
+        QString html;
+        ASSERT_TRUE(wait_until(3000, [&] {
+            html = w->DED_content->html();
+            return html.contains("<img") && html.contains("<br>");
+        })) << html.toStdString();
+        EXPECT_EQ(html.indexOf("<br>") < html.indexOf("<img"), k.break_first)
+            << k.focus << " " << html.toStdString();
+        delete w;
+    }
+}
+
 TEST(MemoOpensFolder, ProgramsAndScriptsOpenTheirFolder) {
     QTemporaryDir dir;
     const auto file = [&](const char* name, bool exec) {
