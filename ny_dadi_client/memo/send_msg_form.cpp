@@ -66,6 +66,9 @@ TFM_send_msg::TFM_send_msg(QWidget* owner) : TNY_form(owner) {
 
 TFM_send_msg::~TFM_send_msg() {
     remove_form_window(this, QStringLiteral("TFM_send_msg"));
+    DED_content->container()->SetDropTarget(nullptr);
+    delete FC_drop_target;
+    FC_drop_target = nullptr;
     // The attachment lines refer to the style: the list goes first.
     delete LV_files;
     delete CHS_files;
@@ -160,6 +163,9 @@ void TFM_send_msg::FormCreate() {
 
     PL_create_file_list(root);
     PL_create_edit_menu();
+    // Files and text dropped on the window, the body's page included, reach its handler.
+    FC_drop_target = new TOnCustomDropTarget(this, this);
+    DED_content->container()->SetDropTarget(FC_drop_target);
 
     PA_check = new QWidget(PA_form);
     PA_check->setObjectName(QStringLiteral("PA_check"));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/info_records.h"
+#include "desktop/on_custom_drop_target.h"
 #include "forms/ny_form.h"
 #include "memo/memo_window_calls.h"
 
@@ -51,7 +52,7 @@ class TOnListValue;
 class TOnSchemeForm;
 class TWebContainerView;
 
-class TFM_send_msg : public TNY_form {
+class TFM_send_msg : public TNY_form, public IDropHandler {
     Q_OBJECT
 
 public:
@@ -164,6 +165,16 @@ public:
     // The caret after inserted pictures (by the paste-focus setting), then an Enter.
     void PL_caret_after_pictures();
     void PL_key_to_body(int key, Qt::KeyboardModifiers modifiers);
+    // ---- drops on the window: files (pictures over the body into it), text into the body
+    void HandleText(const QString& text, const QPoint& point) override;
+    void HandleFiles(const QStringList& files) override;
+    void HandleDragEnter(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragOver(const TNY_drop_keys& keys, const QPoint& point,
+                        Qt::DropAction& effect) override;
+    void HandleDrop(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragLeave() override;
+    TOnCustomDropTarget* FC_drop_target = nullptr;
+    bool FC_in_web_edit = false;  // the drag is over the body
     // ---- the attachment list's menu
     QMenu* PM_file_menu = nullptr;
     QAction *PM_file_add = nullptr, *PM_file_paste = nullptr, *PM_file_del = nullptr,

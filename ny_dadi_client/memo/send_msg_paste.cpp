@@ -20,6 +20,7 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
@@ -210,6 +211,89 @@ void TFM_send_msg::PL_add_file_link(const QString& path) {
     if (DED_content->editor_page() || !DED_content->loaded()) return;
     DED_content->paste_html(
         memo_file_link_html(QFileInfo(path).fileName(), dictionary_text(60111)));
+}
+
+// ---- drops ------------------------------------------------------------------------------------
+
+void TFM_send_msg::HandleDragEnter(const TNY_drop_keys&, const QPoint& point) {
+    add_log(QStringLiteral("[TFM_send_msg-HandleDropEnter]..."), 0);
+    QWidget* body = DED_content->view();
+    FC_in_web_edit = body->rect().contains(body->mapFromGlobal(point));
+}
+
+void TFM_send_msg::HandleDragOver(const TNY_drop_keys&, const QPoint& point,
+                                  Qt::DropAction& effect) {
+    QWidget* body = DED_content->view();
+    FC_in_web_edit = body->rect().contains(body->mapFromGlobal(point));
+    if (FC_dialog_file_open) {
+        add_log(QStringLiteral("[TFM_send_msg-HandleDropOver]..FC_dialog_file_open."), 0);
+        effect = Qt::IgnoreAction;
+    } else if (FC_drop_target && FC_drop_target->IsFileDrop() && !config()->Env_send_file_yes) {
+        add_log(QStringLiteral(
+                    "[TFM_send_msg-HandleDropOver]..not UG_NY_dadi_config.Env_send_file_yes."),
+                0);
+        effect = Qt::IgnoreAction;
+    }
+}
+
+void TFM_send_msg::HandleDrop(const TNY_drop_keys&, const QPoint&) {
+    add_log(QStringLiteral("[TFM_send_msg-HandleDrop]..."), 0);
+}
+
+void TFM_send_msg::HandleDragLeave() {
+    FC_in_web_edit = false;
+}
+
+void TFM_send_msg::HandleFiles(const QStringList& files) {
+    const auto c = config();
+    if (FC_sending || !c->Env_send_file_yes) return;
+    bool pictures = false;
+    QString refused;
+    for (const QString& path : files) {
+        add_log(QStringLiteral("[HandleFiles] ") + path, 0);
+        if (!QFileInfo(path).isFile()) continue;
+        if (FC_in_web_edit && c->Env_use_msg_addimg && is_image_file(path) &&
+            !DED_content->editor_page()) {
+            if (PL_insert_picture(path)) {
+                pictures = true;
+                PL_key_to_body(Qt::Key_Right, Qt::ControlModifier);
+                PL_key_to_body(Qt::Key_Return, Qt::NoModifier);
+            }
+            continue;
+        }
+        if (!refused.isEmpty()) continue;
+        refused = PL_check_file_limit(path, false);
+        // The same file dropped again stays one line.
+        if (refused.isEmpty() && !PL_add_file_to_listview(path, true, false))
+            refused = QStringLiteral("SIZE");
+    }
+    if (pictures) PL_caret_after_pictures();
+    if (refused == u"COUNT")
+        PL_hint(fill_memo_arguments(dictionary_text(8000732),
+                                    {QString::number(c->Env_send_file_max_count)}),
+                3000, true);
+    else if (!refused.isEmpty())
+        PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(c->Env_max_filesize)}),
+                3000, true);
+    PL_update_file_options();
+    ShowForeground();
+    add_log(QStringLiteral("[HandleFiles] End..."), 0);
+    FC_in_web_edit = false;
+}
+
+void TFM_send_msg::HandleText(const QString& text, const QPoint&) {
+    add_log(QStringLiteral("[HandleText-False] "), 0);
+    if (text.isEmpty() || FC_sending) return;
+    // Addresses become links where the link button is offered; other text goes in as text.
+    if (TB_addlink && !TB_addlink->isHidden() &&
+        (text.contains(u"http:", Qt::CaseInsensitive) ||
+         text.contains(u"https:", Qt::CaseInsensitive)) &&
+        !memo_link_html(text.trimmed(), {}).isEmpty()) {
+        (void)PL_add_link(text.trimmed(), false);
+        return;
+    }
+    PL_insert_content_HTML(text);
+    FC_change_content = true;
 }
 
 // ---- the attachment list's menu

@@ -4,6 +4,7 @@
 // pictures into the body; the menu deletes and moves lines.
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -178,6 +180,43 @@ TEST_F(MemoPaste, AfterAPastedPictureTheCaretGoesByTheSettingAndAnEnterFollows) 
             << k.focus << " " << html.toStdString();
         delete w;
     }
+}
+
+TEST_F(MemoPaste, DroppedFilesAreAttachedOnceAndAPictureOverTheBodyGoesIntoIt) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_file_yes = true;
+        c.Env_use_msg_addimg = true;
+    });
+    TFM_send_msg* w = shown();
+    ASSERT_TRUE(w);
+    w->resize(760, 620);
+    const auto drop = [&](const QStringList& paths, const QPoint& at) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+        data->setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent event(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+        delete data;
+    };
+    const QString one = make_file(dir.path() + "/drop/one.txt", 100);
+    const QString two = make_file(dir.path() + "/drop/two.txt", 200);
+    const QPoint outside(5, 5);
+    drop({one, two}, outside);
+    drop({one, two}, outside);
+    EXPECT_EQ(w->LV_files->LineCount(), 2) << "the same files dropped twice";
+
+    QImage big(1000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    ASSERT_TRUE(big.save(dir.path() + "/drop/square.png"));
+    const QPoint over_body =
+        w->DED_content->view()->mapTo(w, w->DED_content->view()->rect().center());
+    drop({dir.path() + "/drop/square.png"}, over_body);
+    EXPECT_TRUE(wait_until(2000, [&] { return w->DED_content->html().contains("square.jpg"); }))
+        << w->DED_content->html().toStdString();
+    EXPECT_EQ(w->LV_files->LineCount(), 2);
 }
 
 TEST(MemoOpensFolder, ProgramsAndScriptsOpenTheirFolder) {
