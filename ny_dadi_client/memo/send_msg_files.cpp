@@ -190,19 +190,24 @@ bool TFM_send_msg::PL_add_file_to_listview(const QString& path, bool check_dup, 
     return true;
 }
 
-void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
+void TFM_send_msg::PL_show_limit_refusal(const QString& refused, bool heavy) {
     const auto c = config();
+    if (refused == u"COUNT")
+        PL_hint(fill_memo_arguments(dictionary_text(8000732),
+                                    {QString::number(c->Env_send_file_max_count)}),
+                3000, true);
+    else if (!refused.isEmpty())
+        PL_hint(fill_memo_arguments(
+                    dictionary_text(12303),
+                    {QString::number(heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize)}),
+                3000, true);
+}
+
+void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
     for (const QString& path : paths) {
         const QString limit = PL_check_file_limit(path, heavy);
-        if (limit == u"COUNT") {
-            PL_hint(fill_memo_arguments(dictionary_text(8000732),
-                                        {QString::number(c->Env_send_file_max_count)}),
-                    3000, true);
-            break;
-        }
-        if (limit == u"SIZE") {
-            const int mb = heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize;
-            PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(mb)}), 3000, true);
+        if (!limit.isEmpty()) {
+            PL_show_limit_refusal(limit, heavy);
             break;
         }
         if (!PL_add_file_to_listview(path, false, heavy)) break;

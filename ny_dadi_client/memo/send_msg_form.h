@@ -129,6 +129,8 @@ public:
     void PL_add_file_link(const QString& path);
     // "COUNT" (the list is full), "SIZE" (the kind's total would pass its limit) or empty.
     [[nodiscard]] QString PL_check_file_limit(const QString& path, bool heavy) const;
+    // The notice of a refused limit ("COUNT" or "SIZE" of the kind); nothing for none.
+    void PL_show_limit_refusal(const QString& refused, bool heavy);
     // Adds chosen files in order; the first refusal shows its notice and stops the rest.
     void PL_add_files(const QStringList& paths, bool heavy);
     void LV_filesAddBtnClick(bool heavy);

@@ -197,13 +197,7 @@ void TFM_send_msg::PL_paste_files(bool into_body) {
         }
     }
     if (pictures) PL_caret_after_pictures();
-    if (refused == u"COUNT")
-        PL_hint(fill_memo_arguments(dictionary_text(8000732),
-                                    {QString::number(c->Env_send_file_max_count)}),
-                3000, true);
-    else if (!refused.isEmpty())
-        PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(c->Env_max_filesize)}),
-                3000, true);
+    PL_show_limit_refusal(refused, false);
     PL_update_file_options();
 }
 
@@ -268,13 +262,7 @@ void TFM_send_msg::HandleFiles(const QStringList& files) {
             refused = QStringLiteral("SIZE");
     }
     if (pictures) PL_caret_after_pictures();
-    if (refused == u"COUNT")
-        PL_hint(fill_memo_arguments(dictionary_text(8000732),
-                                    {QString::number(c->Env_send_file_max_count)}),
-                3000, true);
-    else if (!refused.isEmpty())
-        PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(c->Env_max_filesize)}),
-                3000, true);
+    PL_show_limit_refusal(refused, false);
     PL_update_file_options();
     ShowForeground();
     add_log(QStringLiteral("[HandleFiles] End..."), 0);
