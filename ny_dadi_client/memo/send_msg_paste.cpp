@@ -270,8 +270,14 @@ void TFM_send_msg::HandleFiles(const QStringList& files) {
 }
 
 void TFM_send_msg::HandleText(const QString& text, const QPoint&) {
-    add_log(QStringLiteral("[HandleText-False] "), 0);
-    if (text.isEmpty() || FC_sending) return;
+    // People dragged from the program's trees and lists come in the program's own format;
+    // their text is no memo text.
+    const bool user_drop = FC_drop_target && FC_drop_target->FormatDrop() == kDropOwnFormat;
+    add_log(QStringLiteral("[HandleText-") +
+                (user_drop ? QStringLiteral("True") : QStringLiteral("False")) +
+                QStringLiteral("] "),
+            0);
+    if (user_drop || text.isEmpty() || FC_sending) return;
     // Addresses become links where the link button is offered; other text goes in as text.
     if (TB_addlink && !TB_addlink->isHidden() &&
         (text.contains(u"http:", Qt::CaseInsensitive) ||

@@ -22,6 +22,7 @@
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"
+#include "platform/drag_format.h"
 
 namespace {
 
@@ -217,6 +218,25 @@ TEST_F(MemoPaste, DroppedFilesAreAttachedOnceAndAPictureOverTheBodyGoesIntoIt) {
     EXPECT_TRUE(wait_until(2000, [&] { return w->DED_content->html().contains("square.jpg"); }))
         << w->DED_content->html().toStdString();
     EXPECT_EQ(w->LV_files->LineCount(), 2);
+
+    // Text goes into the body; people dragged from the program's lists are no text.
+    const auto drop_data = [&](QMimeData* data) {
+        QDragEnterEvent enter(outside, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent event(QPointF(outside), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+        delete data;
+    };
+    auto* people = new QMimeData;
+    people->setData(QString::fromLatin1(kNYDadiFormatName), "lee|park");
+    drop_data(people);
+    EXPECT_FALSE(w->DED_content->text().contains("park"));
+    auto* words = new QMimeData;
+    words->setText("Dropped words");
+    drop_data(words);
+    EXPECT_TRUE(wait_until(2000, [&] {
+        return w->DED_content->text().simplified().contains("Dropped words");
+    })) << w->DED_content->html().toStdString();
 }
 
 TEST(MemoOpensFolder, ProgramsAndScriptsOpenTheirFolder) {
