@@ -8,10 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QShortcut>
 
-#include "capture_overlay/capture_reply.h"
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
