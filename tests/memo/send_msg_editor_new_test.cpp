@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QWebEngineView>
 
+#include "capture_overlay/capture_reply.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "dialogs/capture_start.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"
@@ -145,6 +147,37 @@ TEST_F(MemoEditorNew, ThePagesSendSendsItsExportAndItsCloseClosesTheWindow) {
     ASSERT_TRUE(wait_until(2000, [&] { return other->showing_end; }));
     post(other, "'CLOSE_NOTE'");
     EXPECT_TRUE(wait_until(3000, [&] { return other.isNull() || !other->isVisible(); }));
+}
+
+TEST_F(MemoEditorNew, ThePagesCaptureStartsTheToolWithTheUsersLanguageAndUploadsThePicture) {
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = "English"; });
+    const QString stub = capture_stub();
+    ASSERT_FALSE(stub.isEmpty());
+    memo_window_calls().capture_program = [stub] { return stub; };
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    post(w, "'CAPTURE_SCREEN'");
+    ASSERT_TRUE(wait_until(5000, [&] {
+        QFile f(dir.path() + "/capture_arg.txt");
+        return f.open(QIODevice::ReadOnly) && f.readAll().endsWith("\n");
+    }));
+    EXPECT_TRUE(script->asked().empty()) << "no question first";
+    QFile arg(dir.path() + "/capture_arg.txt");
+    ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+    const std::uint64_t id = std::uint64_t(w->internalWinId());
+    EXPECT_EQ(QString::fromUtf8(arg.readAll()).trimmed(), QString::number(id) + "|English");
+    EXPECT_TRUE(w->isVisible());
+
+    const QString shot = capture_tool_dir() + "/Screen_capture_20261227101010123.jpg";
+    QDir().mkpath(capture_tool_dir());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(shot, "JPG"));
+    EXPECT_TRUE(route_memo_copy_data(id, capture_reply_bytes(true, shot), w->FC_capture_pid));
+    const QString address = http->url("/img") + "/files/kim/FEX056/pic.png";
+    EXPECT_TRUE(wait_until(3000, [&] { return page_html(w).contains(address); }))
+        << page_html(w).toStdString();
+    memo_window_calls().capture_program = nullptr;
 }
 
 }  // namespace

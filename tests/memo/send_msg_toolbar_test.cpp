@@ -274,16 +274,8 @@ TEST_F(MemoToolbar, TheCaptureButtonStartsTheToolAndItsReplyByWindowIdGoesIntoTh
         c.Env_send_file_yes = true;
         c.Env_language_name = "English";
     });
-    const QString stub = dir.path() + "/capture_stub.sh";
-    {
-        QFile f(stub);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
-                    .arg(dir.path())
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString stub = capture_stub();
+    ASSERT_FALSE(stub.isEmpty());
     memo_window_calls().capture_program = [stub] { return stub; };
     TFM_send_msg* w = open("lee");
     ASSERT_TRUE(w);
