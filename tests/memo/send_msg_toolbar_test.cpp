@@ -150,6 +150,27 @@ TEST_F(MemoToolbar, AButtonSwitchedOffLeavesNoGapAndTheMemoFontIsOffered) {
     EXPECT_EQ(b->TB_save_tmp->x(), a->TB_save_tmp->x() - 28);
 }
 
+TEST_F(MemoToolbar, TextInTheMemoFontIsWrappedWithTheBoxesSizeOrTwoOutsideTheList) {
+    const struct {
+        int setting;
+        const char* size;
+    } cases[] = {{4, "5"}, {9, "2"}};
+    for (const auto& k : cases) {
+        update_config([&](TNY_dadi_config& c) { c.Env_msg_font_size = k.setting; });
+        TFM_send_msg* w = open("lee");
+        ASSERT_TRUE(w);
+        w->PL_insert_content_HTML_font("two words");
+        const QString html = w->DED_content->html();
+        EXPECT_TRUE(
+            html.contains(QString("<font face=\"%1\" color=\"#").arg(config()->Env_msg_font_name)))
+            << html.toStdString();
+        EXPECT_TRUE(html.contains(QString("size=\"%1\">two &nbsp;words</font>").arg(k.size)))
+            << html.toStdString();
+        EXPECT_FALSE(w->FC_change_content);
+        delete w;
+    }
+}
+
 TEST_F(MemoToolbar, PicturesGoIntoTheMemoCacheFittedAndLinksTakeWebAndMailAddressesOnly) {
     TFM_send_msg* w = open("lee");
     ASSERT_TRUE(w);
