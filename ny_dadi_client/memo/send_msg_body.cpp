@@ -251,6 +251,20 @@ void TNY_memo_body::query_state(std::function<void(const QVariantMap& state)> do
                                  });
 }
 
+QList<bool> TNY_memo_body::commands_enabled(const QStringList& names) {
+    QList<bool> out(names.size(), false);
+    if (!FLoaded || FEditorPage) return out;
+    QStringList quoted;
+    for (const QString& n : names) quoted << script_literal(n);
+    const QVariantList r =
+        run(QStringLiteral("[%1].map(n=>{try{return document.queryCommandEnabled(n);}"
+                           "catch(e){return false;}})")
+                .arg(quoted.join(u',')))
+            .toList();
+    for (int i = 0; i < out.size() && i < r.size(); ++i) out[i] = r[i].toBool();
+    return out;
+}
+
 void TNY_memo_body::set_body_attribute(const QString& name, const QString& value) {
     if (FLoaded)
         run(QStringLiteral("document.body.setAttribute(%1,%2);true")

@@ -8,8 +8,10 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -76,6 +78,9 @@ public:
     // alignment and list commands ("bold" ... "insertUnorderedList", true, false or null) and
     // the values "fontName" and "fontSize"; an empty map without a selection.
     void query_state(std::function<void(const QVariantMap& state)> done);
+    // Whether the document would run each command now (queryCommandEnabled); false for all
+    // without a document.
+    [[nodiscard]] QList<bool> commands_enabled(const QStringList& names);
     // Sets an attribute of the body element ("bgcolor").
     void set_body_attribute(const QString& name, const QString& value);
     // Inserts the picture file at the caret.

@@ -3,11 +3,13 @@
 // memo cache, links (web and mail addresses only), the colour and emoticon popups with the
 // recent-emoticon file, the draft list, the screen capture through a stand-in tool answered by
 // window id; and the body HTML helpers.
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMenu>
 #include <QWebEngineView>
 
 #include "capture_overlay/capture_reply.h"
@@ -148,6 +150,25 @@ TEST_F(MemoToolbar, AButtonSwitchedOffLeavesNoGapAndTheMemoFontIsOffered) {
     EXPECT_TRUE(b->TB_capture->isHidden());
     EXPECT_EQ(b->TB_addlink->x(), capture_x);
     EXPECT_EQ(b->TB_save_tmp->x(), a->TB_save_tmp->x() - 28);
+}
+
+TEST_F(MemoToolbar, TheBodyMenuOffersCopyAndCutOnlyWithASelection) {
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    type_into(w->DED_content->view(), "menu words");
+    ASSERT_TRUE(wait_until(3000, [&] { return w->DED_content->text().contains("menu words"); }));
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(60, 200)));
+    EXPECT_FALSE(w->PM_popup_copy->isEnabled());
+    EXPECT_FALSE(w->PM_popup_cut->isEnabled());
+    EXPECT_TRUE(w->PM_popup_undo->isEnabled()) << "the typing can be undone";
+    EXPECT_TRUE(w->PM_popup_paste->isEnabled());
+    w->PM_edit_popup_menu->hide();
+    QTest::keyClick(body_input(w), Qt::Key_A, Qt::ControlModifier);
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(60, 200)));
+    EXPECT_TRUE(w->PM_popup_copy->isEnabled());
+    EXPECT_TRUE(w->PM_popup_cut->isEnabled());
+    w->PM_edit_popup_menu->hide();
 }
 
 TEST_F(MemoToolbar, TextInTheMemoFontIsWrappedWithTheBoxesSizeOrTwoOutsideTheList) {
