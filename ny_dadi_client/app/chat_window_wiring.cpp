@@ -36,6 +36,7 @@
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
@@ -371,7 +372,11 @@ void fill_error_calls(const QPointer<TFM_main>& form) {
 // The chat room windows' buttons: the capture reply by window id, the board share, the
 // members' presence.
 void fill_room_button_calls() {
-    main_context().window_copy_data = route_chat_copy_data;
+    // The capture tool answers the chat or compose window that started it.
+    main_context().window_copy_data = [](std::uint64_t window, const QByteArray& data,
+                                         std::int64_t pid) {
+        return route_chat_copy_data(window, data, pid) || route_memo_copy_data(window, data, pid);
+    };
     TNY_chat_room_form_calls& c = chat_room_form_calls();
     c.agile_share = [](const QString& kind, TNY_chat_room_item* room, QString& chosen) {
         return room ? int(show_agile_share(kind, room->Fattend_names, room->Fagile_code, chosen))

@@ -74,6 +74,14 @@ TNY_dadi_ViewKinds view_kind_of(TNY_memo_popup_kind kind) {
             return utvk_group_find;
         case mpk_msg_tmp_list:
             return utvk_msg_tmp_list;
+        case mpk_color:
+            return utvk_color;
+        case mpk_font_back_color:
+            return utvk_font_back_color;
+        case mpk_back_color:
+            return utvk_back_color;
+        case mpk_emo:
+            return utvk_emo;
         default:
             return utvk_person_find;
     }
@@ -94,6 +102,7 @@ TNY_memo_popup_answer popup_answer(TNY_memo_popup_kind kind,
         a.chosen = true;
         a.line_key = line->Linekey;
         a.line_sender = line->sender_name;
+        a.line_url = line->url;
     }
     return a;
 }

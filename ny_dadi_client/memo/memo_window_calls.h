@@ -22,10 +22,14 @@ struct TNY_info_message_record;
 
 // The selection popups the compose window opens.
 enum TNY_memo_popup_kind {
-    mpk_msg_person,   // the editor's recipients
-    mpk_person_find,  // people matching a typed text
-    mpk_group_find,   // virtual groups matching a typed text
-    mpk_msg_tmp_list  // the unsent drafts
+    mpk_msg_person,    // the editor's recipients
+    mpk_person_find,   // people matching a typed text
+    mpk_group_find,    // virtual groups matching a typed text
+    mpk_msg_tmp_list,  // the unsent drafts
+    mpk_color,         // the body text's colour
+    mpk_font_back_color,
+    mpk_back_color,  // the body's background
+    mpk_emo          // the emoticons
 };
 
 // What a popup hands the window's select and close handlers.
@@ -34,6 +38,7 @@ struct TNY_memo_popup_answer {
     QString value;        // the value the popup was opened with (a draft's HTML for drafts)
     QString line_key;     // the chosen line's key (a user id, a group's key)
     QString line_sender;  // the chosen line's sender name (a group's name)
+    QString line_url;     // the chosen line's address (a colour, an emoticon's file)
     bool chosen = false;  // a line was chosen
     bool changed = false;
     QString change_ids;  // the value without the ids of the deleted lines
@@ -88,6 +93,8 @@ struct TNY_memo_window_calls {
     // When set, replaces writing the unsent memo's draft file.
     TNY_call<void(TNY_form* window, const QString& html)> save_temp_msg{"memo_window",
                                                                         "save_temp_msg"};
+    // When set, the capture tool's program instead of the one beside the client.
+    TNY_call<QString()> capture_program{"memo_window", "capture_program"};
     // The stay-on-top state of the main window; default: false.
     TNY_call<bool()> main_topmost{"memo_window", "main_topmost"};
 };

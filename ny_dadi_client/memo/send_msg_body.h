@@ -8,8 +8,14 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QWebEngineView;
 class TWebContainer;
@@ -19,7 +25,11 @@ class TNY_memo_body : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TNY_memo_body(QWidget* parent = nullptr);
+    // editor_page: the body is the organisation's editor page at editor_url (its own tools,
+    // scripts on, navigation refused); the calls below then keep the body as HTML that goes
+    // into the page by its import call and comes back by its export call.
+    explicit TNY_memo_body(QWidget* parent = nullptr, bool editor_page = false,
+                           const QUrl& editor_url = {});
     ~TNY_memo_body() override;
 
     // Shows html as the whole body in design mode and waits until the document is there;
@@ -44,9 +54,63 @@ public:
     void caret_to_end();
     void set_enabled(bool on);
 
+    // ---- the editor page ----
+    [[nodiscard]] bool editor_page() const { return FEditorPage; }
+    // The page's messages (JSON text: a string arrives with its quotation marks).
+    std::function<void(const QString& json)> OnWebMessage;
+    // Runs a script of the page without waiting.
+    void run_page_script(const QString& script);
+    // Asks the page for its body HTML and its title; false when it gave none in time.
+    bool export_page(int ms = 5000);
+    // The page's title of its last export.
+    [[nodiscard]] const QString& page_title() const { return FTitle; }
+    // The body HTML imported last (the baseline of the change check; "<p></p>" for none).
+    [[nodiscard]] const QString& imported_html() const { return FResultOld; }
+    // Whether the page's body differs from what was imported, tags and white space aside (a
+    // body of "<p></p>" never does).
+    [[nodiscard]] bool page_changed() const;
+
+    // ---- editing commands (the toolbar's) ----
+    // Runs the document's editing command on the selection (the body focused first); false
+    // when the document refused it or is not there.
+    bool exec_command(const QString& name, const QVariant& value = {});
+    // The state at the caret, read without waiting: done gets the states of the style,
+    // alignment and list commands ("bold" ... "insertUnorderedList", true, false or null) and
+    // the values "fontName" and "fontSize"; an empty map without a selection.
+    void query_state(std::function<void(const QVariantMap& state)> done);
+    // Whether the document would run each command now (queryCommandEnabled); false for all
+    // without a document.
+    [[nodiscard]] QList<bool> commands_enabled(const QStringList& names);
+    // Sets an attribute of the body element ("bgcolor").
+    void set_body_attribute(const QString& name, const QString& value);
+    // Inserts the picture file at the caret.
+    bool insert_image(const QString& path);
+    // Gives the pictures whose source is the file a fixed size.
+    void fit_images(const QString& path, int width, int height);
+    // Replaces the selection with html (cleaned as append_html cleans it); with drop_pictures
+    // also without its pictures and its picture blocks (div elements named "atcImg").
+    void paste_html(const QString& html, bool drop_pictures = false);
+    // Raised after the person moved the caret or typed (key or mouse released in the body).
+    std::function<void()> OnCaretMoved;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void watch_input();
+    bool load_editor(const QString& html, int ms);
+    // Loads html into the shown page (focused, caret at the start).
+    void import_page(const QString& html);
+    QPointer<QWidget> FInput;
+    bool FEditorPage = false;
+    QUrl FEditorUrl;
+    QString FResult, FResultOld, FTitle;
     QVariant run(const QString& script);
     QWebEngineView* FView = nullptr;
     TWebContainerView* FPage = nullptr;  // a child; freed first, before the view
     bool FLoaded = false;
 };
+
+// Starts a load of the view's page (start) and waits, the event loop running, until it ended
+// or ms passed; true when it ended well.
+bool memo_wait_loaded(QWebEngineView* view, int ms, const std::function<void()>& start);

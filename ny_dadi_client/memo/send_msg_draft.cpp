@@ -26,6 +26,8 @@ QString write_memo_draft(const QString& folder, const QString& stamp, const QStr
     const QString second = rc4_encrypt_text(owner_id + html, key, false, true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
+    // The draft folder is shared by the PC's users: a draft is its writer's alone.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return {};
     file.write(first.toLatin1());
     file.write("\r");
     file.write(second.toLatin1());
@@ -40,9 +42,10 @@ void TFM_send_msg::PL_save_temp_msg() {
     QString folder = folder_tree().msg_tmp_dir;
     if (folder.isEmpty())
         folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg_tmp"));
-    const QString path =
-        write_memo_draft(folder, get_now_stamp(true), DED_content->text().trimmed(), own_user_id(),
-                         DED_content->html(), config()->Env_temp_msg_key);
+    const QString path = write_memo_draft(
+        folder, get_now_stamp(true),
+        DED_content->editor_page() ? DED_content->page_title() : DED_content->text().trimmed(),
+        own_user_id(), DED_content->html(), config()->Env_temp_msg_key);
     // A draft that could not be written is dropped; the window closes all the same.
     add_log(path.isEmpty() ? QStringLiteral("[PL_save_temp_msg] the draft was not written")
                            : QStringLiteral("[PL_save_temp_msg] ") + path,

@@ -100,6 +100,7 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
         if (!FC_sending) LV_filesAddBtnClick(false);
     };
     LV_files->installEventFilter(this);
+    PL_create_file_menu();
     PA_file->hide();
     PL_draw_file_toggle(false);
     // Where no file may be sent the area is not offered.
@@ -184,23 +185,29 @@ bool TFM_send_msg::PL_add_file_to_listview(const QString& path, bool check_dup, 
             return false;
         }
     }
-    add_file_line(path, double(info.size()), heavy);
+    if (add_file_line(path, double(info.size()), heavy) && c->Env_use_message_file_link)
+        PL_add_file_link(path);
     return true;
 }
 
-void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
+void TFM_send_msg::PL_show_limit_refusal(const QString& refused, bool heavy) {
     const auto c = config();
+    if (refused == u"COUNT")
+        PL_hint(fill_memo_arguments(dictionary_text(8000732),
+                                    {QString::number(c->Env_send_file_max_count)}),
+                3000, true);
+    else if (!refused.isEmpty())
+        PL_hint(fill_memo_arguments(
+                    dictionary_text(12303),
+                    {QString::number(heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize)}),
+                3000, true);
+}
+
+void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
     for (const QString& path : paths) {
         const QString limit = PL_check_file_limit(path, heavy);
-        if (limit == u"COUNT") {
-            PL_hint(fill_memo_arguments(dictionary_text(8000732),
-                                        {QString::number(c->Env_send_file_max_count)}),
-                    3000, true);
-            break;
-        }
-        if (limit == u"SIZE") {
-            const int mb = heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize;
-            PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(mb)}), 3000, true);
+        if (!limit.isEmpty()) {
+            PL_show_limit_refusal(limit, heavy);
             break;
         }
         if (!PL_add_file_to_listview(path, false, heavy)) break;
@@ -251,7 +258,7 @@ void TFM_send_msg::LV_filesLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
             return;
         case rvlkOpen:
             // A program opens its folder, never itself.
-            shell_open(is_executable_file(L->url) ? QFileInfo(L->url).absolutePath() : L->url);
+            shell_open(memo_opens_folder(L->url) ? QFileInfo(L->url).absolutePath() : L->url);
             return;
         case rvlkCancel:
             L->DownloadState = rdsCancel;
@@ -318,9 +325,7 @@ void TFM_send_msg::BTN_upload_unlimitClick() {
 bool TFM_send_msg::PL_capture_to_file(bool into_body) {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull()) return false;
-    QString folder = folder_tree().msg_cache_dir;
-    if (folder.isEmpty())
-        folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg"));
+    const QString folder = memo_picture_dir();
     const QString path = QDir(folder).filePath(QStringLiteral("capture_") + get_now_stamp(true) +
                                                QStringLiteral(".png"));
     if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
@@ -329,23 +334,14 @@ bool TFM_send_msg::PL_capture_to_file(bool into_body) {
     }
     FC_capture_files << path;
     if (!into_body) return add_file_line(path, double(QFileInfo(path).size()), false) != nullptr;
-    DED_content->append_html(QStringLiteral("<img src=\"") +
-                             QUrl::fromLocalFile(path).toString().toHtmlEscaped() +
-                             QStringLiteral("\">"));
+    // At the caret, as a typed picture would go; the caret then moves as the setting says.
+    if (!DED_content->insert_image(path))
+        DED_content->append_html(QStringLiteral("<img src=\"") +
+                                 QUrl::fromLocalFile(path).toString().toHtmlEscaped() +
+                                 QStringLiteral("\">"));
+    PL_caret_after_pictures();
+    FC_change_content = true;
     return true;
-}
-
-void TFM_send_msg::PM_popup_pasteClick() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return;
-    if (data->hasHtml()) {
-        DED_content->append_html(data->html());
-    } else if (data->hasImage()) {
-        PL_capture_to_file(true);
-    } else if (data->hasText()) {
-        DED_content->append_html(
-            data->text().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-    }
 }
 
 int TFM_send_msg::PL_send_all_files() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -65,6 +66,9 @@ TFM_send_msg::TFM_send_msg(QWidget* owner) : TNY_form(owner) {
 
 TFM_send_msg::~TFM_send_msg() {
     remove_form_window(this, QStringLiteral("TFM_send_msg"));
+    DED_content->container()->SetDropTarget(nullptr);
+    delete FC_drop_target;
+    FC_drop_target = nullptr;
     // The attachment lines refer to the style: the list goes first.
     delete LV_files;
     delete CHS_files;
@@ -138,8 +142,18 @@ void TFM_send_msg::FormCreate() {
     subject_row->addWidget(ED_subject, 1);
     root->addLayout(subject_row);
 
-    DED_content = new TNY_memo_body(PA_form);
+    const auto cfg = config();
+    DED_content = new TNY_memo_body(
+        PA_form, cfg->Env_msg_editor_new,
+        cfg->Env_msg_editor_new ? QUrl(cfg->Env_msg_editor_url + QStringLiteral("/editable"))
+                                : QUrl());
     DED_content->setMinimumHeight(200);
+    DED_content->OnWebMessage = [this](const QString& json) {
+        DED_content_edgeWebMessageReceived(json);
+    };
+    PL_create_toolbar(root);
+    // The editor page brings its own tools.
+    if (cfg->Env_msg_editor_new) PA_edit_btns->hide();
     root->addWidget(DED_content, 1);
     DED_content->container()->OnChangeData = [this](QObject*) {
         FC_change_content = true;
@@ -149,6 +163,9 @@ void TFM_send_msg::FormCreate() {
 
     PL_create_file_list(root);
     PL_create_edit_menu();
+    // Files and text dropped on the window, the body's page included, reach its handler.
+    FC_drop_target = new TOnCustomDropTarget(this, this);
+    DED_content->container()->SetDropTarget(FC_drop_target);
 
     PA_check = new QWidget(PA_form);
     PA_check->setObjectName(QStringLiteral("PA_check"));
@@ -353,6 +370,8 @@ void TFM_send_msg::PL_setfocus_DED_content(bool home) {
 
 bool TFM_send_msg::PL_is_content_changed() {
     if (!DED_content->loaded()) return false;
+    if (DED_content->editor_page())
+        return DED_content->export_page() && DED_content->page_changed() && !FC_send_ok;
     return FC_change_content || DED_content->html() != FC_data;
 }
 

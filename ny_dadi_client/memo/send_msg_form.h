@@ -8,26 +8,32 @@
 // Split by concern: construction, keys, options and closing (send_msg_form.cpp), the
 // recipient editors (send_msg_recipients.cpp), sending (send_msg_send.cpp), the openers and
 // reply preparation (send_msg_open.cpp), attachments and the clipboard (send_msg_files.cpp),
-// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp).
+// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp), the toolbar over the
+// body with its font boxes, pictures, links and the screen capture (send_msg_toolbar.cpp).
 //
 // Threads: main thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/info_records.h"
+#include "desktop/on_custom_drop_target.h"
 #include "forms/ny_form.h"
 #include "memo/memo_window_calls.h"
 
 class QAction;
+class QComboBox;
 class QHBoxLayout;
 class QMenu;
+class QProcess;
 class QSplitter;
 class QLabel;
 class QVBoxLayout;
@@ -39,6 +45,7 @@ class TOnChatStyle;
 class TOnChatView;
 class TNY_memo_body;
 class TOnBitBtn;
+class TOnGraphicButton;
 class TOnCheckBox;
 class TOnEdit;
 class TOnTimerPicker;
@@ -46,10 +53,11 @@ class TOnListEditor;
 class TOnListValue;
 class TOnSchemeForm;
 class TNY_survey_panel;
+class TWebContainerView;
 struct TNY_survey_recv_item;
 struct TNY_survey_answer_item;
 
-class TFM_send_msg : public TNY_form {
+class TFM_send_msg : public TNY_form, public IDropHandler {
     Q_OBJECT
 
 public:
@@ -122,8 +130,12 @@ public:
     // Adds a file with its checks: a missing or empty file and a refused extension are skipped
     // (true); false only when the size limit refused it.
     bool PL_add_file_to_listview(const QString& path, bool check_dup, bool heavy);
+    // The attachment's link at the body's selection (the design-mode body only).
+    void PL_add_file_link(const QString& path);
     // "COUNT" (the list is full), "SIZE" (the kind's total would pass its limit) or empty.
     [[nodiscard]] QString PL_check_file_limit(const QString& path, bool heavy) const;
+    // The notice of a refused limit ("COUNT" or "SIZE" of the kind); nothing for none.
+    void PL_show_limit_refusal(const QString& refused, bool heavy);
     // Adds chosen files in order; the first refusal shows its notice and stops the rest.
     void PL_add_files(const QStringList& paths, bool heavy);
     void LV_filesAddBtnClick(bool heavy);
@@ -150,8 +162,34 @@ public:
     // The clipboard's picture as a file of the memo cache, put into the body (into_body) or
     // attached; false without a picture.
     bool PL_capture_to_file(bool into_body);
-    // Pastes the clipboard into the body: its HTML, else its picture, else its text.
+    // Pastes the clipboard into the body: its HTML (office HTML with its class rules carried
+    // into the pasted elements; without pictures in the body, its pictures dropped), else its
+    // files or picture, else its text.
     void PM_popup_pasteClick();
+    // The clipboard's files (after a question with their count) as attachments, or pictures
+    // into the body (into_body); a folder gives its own files. Without files its picture.
+    void PL_paste_files(bool into_body);
+    // The caret after inserted pictures (by the paste-focus setting), then an Enter.
+    void PL_caret_after_pictures();
+    void PL_key_to_body(int key, Qt::KeyboardModifiers modifiers);
+    // ---- drops on the window: files (pictures over the body into it), text into the body
+    void HandleText(const QString& text, const QPoint& point) override;
+    void HandleFiles(const QStringList& files) override;
+    void HandleDragEnter(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragOver(const TNY_drop_keys& keys, const QPoint& point,
+                        Qt::DropAction& effect) override;
+    void HandleDrop(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragLeave() override;
+    TOnCustomDropTarget* FC_drop_target = nullptr;
+    bool FC_in_web_edit = false;  // the drag is over the body
+    // ---- the attachment list's menu
+    QMenu* PM_file_menu = nullptr;
+    QAction *PM_file_add = nullptr, *PM_file_paste = nullptr, *PM_file_del = nullptr,
+            *PM_file_del_all = nullptr, *PM_file_up = nullptr, *PM_file_down = nullptr;
+    void PM_file_menuPopup();
+    void PM_file_delClick();
+    void PM_file_del_allClick();
+    void PM_file_moveClick(bool up);
     // The first paint's work: the capture or clipboard the window was opened for.
     void PL_first_paint();
 
@@ -188,6 +226,74 @@ public:
     void PL_make_phrase_menu();
     void PL_phrase_menuClick(const QString& text);
     void PM_edit_popup_menuPopup(const QPoint& global);
+
+    // ---- the toolbar over the body (send_msg_toolbar.cpp)
+    QWidget* PA_edit_btns = nullptr;
+    QComboBox *CB_fontname = nullptr, *CB_fontsize = nullptr;
+    TOnGraphicButton *TB_FontColor = nullptr, *TB_FontBackColor = nullptr, *TB_FontBold = nullptr,
+                     *TB_FontItalic = nullptr, *TB_FontUnderline = nullptr, *TB_AlignLeft = nullptr,
+                     *TB_AlignCenter = nullptr, *TB_AlignRight = nullptr, *TB_Number = nullptr,
+                     *TB_Bullet = nullptr, *TB_emoticon = nullptr, *TB_BackColor = nullptr,
+                     *TB_addimg = nullptr, *TB_capture = nullptr, *TB_addlink = nullptr,
+                     *TB_save_tmp = nullptr;
+    int FC_current_font_name = -1, FC_current_font_size = -1;
+    // The style buttons, the alignments and the lists (down by the state at the caret).
+    void TB_FontStyleClick(TOnGraphicButton* button);
+    void TB_AlignClick(TOnGraphicButton* button);
+    void TB_bulletClick(TOnGraphicButton* button);
+    // The colour popups: the text, its background, the body's background.
+    void TB_FontColorClick();
+    void TB_FontBackColorClick();
+    void TB_BackColorClick();
+    void PL_set_font_color(const QString& colour);
+    void PL_set_font_back_color(const QString& colour);
+    void PL_set_body_back_color(const QString& colour);
+    void TB_emoticonClick();
+    void PL_add_emoticon(const QString& file);
+    // The own recent emoticons ("<folder name>/<file name>", at most 9).
+    void PL_add_favorite_emoticon(const QString& file);
+    [[nodiscard]] QString PL_favorite_emoticon_file() const;
+    // A picture file from the open dialog into the body (fitted to 800 x 800 as JPEG).
+    void TB_addimgClick();
+    // A picture file from the open dialog; empty when none was chosen.
+    [[nodiscard]] QString PL_pick_picture_file();
+    // A copy fitted to 800 x 800 in the memo cache (as_bmp: BMP, else JPEG unless the
+    // no-resize setting keeps the file itself) inserted at the caret.
+    bool PL_insert_picture(const QString& file, bool as_bmp = false);
+    void TB_addlinkClick();
+    // With ask the person types text and address; only http, https and mailto are taken.
+    bool PL_add_link(const QString& address, bool ask);
+    void TB_save_tmpClick();
+    // The screen capture through the capture tool; its reply comes back by window id.
+    void TB_captureClick();
+    void PL_capture_end(bool success, const QString& file);
+    // The capture tool's reply; taken only from the tool this window started. True when taken.
+    bool PL_recv_copydata(std::int64_t pid, const QByteArray& data);
+    // The capture tool this window started, until its one reply was taken.
+    QPointer<QProcess> FC_capture_tool;
+    std::int64_t FC_capture_pid = 0;
+    // ---- the editor page as the body (send_msg_editor_new.cpp)
+    // A message of the page: a picture chosen or pasted in it (uploaded), the picture dialog,
+    // the screen capture, the vote button, send, close; others are ignored.
+    void DED_content_edgeWebMessageReceived(const QString& json);
+    // The picture of an "UPLOAD_IMAGE" message written into the temporary download folder
+    // under its base name; false for another message, a refused name or a failed write.
+    bool PL_save_editor_image(const QString& message, QString& path);
+    // Uploads the picture to the editor's picture service and puts its address into the page;
+    // a refused upload or a reply without "url" shows a notice and puts nothing in.
+    bool PL_upload_editor_image(const QString& file);
+    void PL_start_editor_capture();
+    // Reads the state at the caret and shows it on the toolbar and in the font boxes.
+    void PL_display_changed();
+    void PL_show_command_state(const QVariantMap& state);
+    // The size box from the settings; with apply the size goes to the body.
+    void PL_set_font(bool apply);
+    void PL_set_default_font_color();
+    // 0 replaces the body, 1 appends to it, 2 empties it; with use_font in the memo font.
+    void PL_insert_HTML(int action, const QString& html, bool use_font);
+    void PL_insert_content_HTML(const QString& text);
+    void PL_insert_content_HTML_font(const QString& text);
+    [[nodiscard]] QString PL_memo_font_name() const;
 
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
@@ -257,6 +363,17 @@ private:
     void PL_open_file_panel();
     void PL_post_first_paint();
     void PL_create_edit_menu();
+    void PL_create_toolbar(QVBoxLayout* root);
+    void PL_create_file_menu();
+    // Whether pasted HTML comes from an office program (read in the hidden page WB_temp, whose
+    // class rules it then loads).
+    bool PL_is_office_html(const QString& html);
+    TWebContainerView* FC_temp_page = nullptr;
+    // Places the toolbar's buttons from the left, hidden ones taking no room.
+    void PL_place_toolbar();
+    void PL_exec_font_command(const QString& name, const QString& colour);
+    bool FC_disp_web_changing = false;
+    bool FC_state_pending = false;
     QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it
     int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);
@@ -274,3 +391,16 @@ private:
     bool FC_adding_batch = false;
     QSet<QString> FC_batch_ids;  // the editor's ids while a batch adds
 };
+
+// A capture reply (copied data for the window id from the process pid) for the compose window
+// that waits for it; false when no window took it.
+bool route_memo_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);
+
+// Whether opening an attachment opens its folder instead: a program or script of this system.
+[[nodiscard]] bool memo_opens_folder(const QString& path);
+// The folder of the pictures a body shows (the data root's "cache/msg").
+[[nodiscard]] QString memo_picture_dir();
+// The picture address of the picture service's reply: its "url" with "(URL)", "(USER_ID)" and
+// "(MSG_KEY)" filled; empty when the reply is no JSON object with a text "url".
+[[nodiscard]] QString editor_upload_url(const QByteArray& reply, const QString& base,
+                                        const QString& user_id);

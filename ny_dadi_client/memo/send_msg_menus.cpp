@@ -42,6 +42,17 @@ void TFM_send_msg::PL_create_edit_menu() {
 void TFM_send_msg::PM_edit_popup_menuPopup(const QPoint& global) {
     if (form_close) return;
     PM_popup_view_src->setVisible(config()->Env_use_memo_log);
+    // What the document can do now at its selection.
+    if (DED_content->loaded() && !DED_content->editor_page()) {
+        const QList<bool> on =
+            DED_content->commands_enabled({QStringLiteral("undo"), QStringLiteral("cut"),
+                                           QStringLiteral("copy"), QStringLiteral("paste")});
+        PM_popup_undo->setEnabled(on.value(0));
+        PM_popup_cut->setEnabled(on.value(1));
+        PM_popup_copy->setEnabled(on.value(2));
+        // The window pastes itself (the clipboard's files, pictures, office HTML).
+        PM_popup_paste->setEnabled(true);
+    }
     PL_make_phrase_menu();
     PM_edit_popup_menu->popup(global);
 }

@@ -368,6 +368,23 @@ void TFM_send_msg::PL_view_kind_select(TNY_memo_popup_answer& popup) {
         FC_change_content = false;
         return;
     }
+    // The toolbar's popups: the chosen line's address holds the colour or the emoticon.
+    switch (popup.kind) {
+        case mpk_color:
+            if (popup.chosen) PL_set_font_color(popup.line_url);
+            return;
+        case mpk_font_back_color:
+            if (popup.chosen) PL_set_font_back_color(popup.line_url);
+            return;
+        case mpk_back_color:
+            if (popup.chosen) PL_set_body_back_color(popup.line_url);
+            return;
+        case mpk_emo:
+            if (popup.chosen) PL_add_emoticon(popup.line_url);
+            return;
+        default:
+            break;
+    }
     if (!popup.chosen || !FC_current_editor) return;
     if (popup.kind == mpk_person_find) {
         if (PL_check_dest_count(true, 1))

@@ -88,6 +88,9 @@ QString TFM_send_msg::PL_editor_ids(TOnListEditor* editor, bool groups) const {
 }
 
 bool TFM_send_msg::PL_take_content() {
+    // The editor page gives its body by its export.
+    if (DED_content->editor_page() && !DED_content->export_page())
+        add_log(QStringLiteral("[PL_take_content] the editor page gave no export"), 1);
     FC_contents = DED_content->html();
     FC_srh_contents = DED_content->text();
     QString last_picture;

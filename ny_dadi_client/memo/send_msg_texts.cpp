@@ -141,3 +141,66 @@ QString make_reply_header(const TNY_reply_header& h) {
 QString cut_subject(const QString& subject) {
     return utf8_left(subject, kMemoSubjectUnits);
 }
+
+// ---- the body editor's HTML --------------------------------------------------------------
+
+const QStringList& memo_font_size_captions() {
+    static const QStringList captions{QStringLiteral("8pt"),  QStringLiteral("10pt"),
+                                      QStringLiteral("12pt"), QStringLiteral("14pt"),
+                                      QStringLiteral("18pt"), QStringLiteral("24pt"),
+                                      QStringLiteral("36pt")};
+    return captions;
+}
+
+QString memo_font_size_key(int index) {
+    if (index < 0 || index >= memo_font_size_captions().size()) return QStringLiteral("2");
+    return QString::number(index + 1);
+}
+
+QString memo_font_wrapper(const QString& face, const QString& colour, const QString& size,
+                          const QString& html) {
+    const auto q = [](const QString& v) { return u'"' + v.toHtmlEscaped() + u'"'; };
+    return QStringLiteral("<DIV><FONT face=") + q(face) + QStringLiteral(" color=") + q(colour) +
+           QStringLiteral(" size=") + q(size) + u'>' + html + QStringLiteral("</FONT></DIV>");
+}
+
+QString memo_plain_text_html(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == u' ')
+            out += QStringLiteral(" &nbsp");
+        else if (c == u'\r')
+            out += QStringLiteral("\r <br> ");
+        else if (c != u'\n')
+            out += c;
+    }
+    return out;
+}
+
+QStringList memo_favorite_emoticons(QStringList list, const QString& entry) {
+    constexpr int kMax = 9;
+    if (list.removeAll(entry) == 0)
+        while (list.size() >= kMax) list.removeFirst();
+    list << entry;
+    return list;
+}
+
+QString memo_link_html(const QString& address, const QString& text) {
+    const QString a = address.trimmed();
+    const QString scheme = a.section(u':', 0, 0).toLower();
+    if (!a.contains(u':') || (scheme != u"http" && scheme != u"https" && scheme != u"mailto"))
+        return {};
+    return QStringLiteral("<a href=\"") + a.toHtmlEscaped() + QStringLiteral("\">") +
+           (text.isEmpty() ? a : text).toHtmlEscaped() + QStringLiteral("</a>");
+}
+
+QString memo_file_link_html(const QString& file_name, const QString& label) {
+    const QString name = file_name.toHtmlEscaped();
+    return QStringLiteral("<a href=\"uflink://") + name +
+           QStringLiteral(
+               "\" target=\"_blank\"><font color=\"#8080ff\" "
+               "style=\"background-color:#ffffff\"><b>\"[") +
+           label.toHtmlEscaped() + QStringLiteral("] ") + name +
+           QStringLiteral("\"</b></font></a><BR>");
+}

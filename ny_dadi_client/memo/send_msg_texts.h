@@ -66,3 +66,27 @@ inline constexpr int kMemoSubjectUnits = 100;
 [[nodiscard]] QString write_memo_draft(const QString& folder, const QString& stamp,
                                        const QString& title, const QString& owner_id,
                                        const QString& html, const QString& key);
+
+// ---- the body editor's HTML
+
+// The size box's entries ("8pt" ... "36pt") and the HTML font sizes they stand for ("1"-"7").
+[[nodiscard]] const QStringList& memo_font_size_captions();
+// The HTML font size of the size box's entry at index; "2" outside the list.
+[[nodiscard]] QString memo_font_size_key(int index);
+// "<DIV><FONT face="face" color="colour" size="size">html</FONT></DIV>"; the attribute values
+// are escaped.
+[[nodiscard]] QString memo_font_wrapper(const QString& face, const QString& colour,
+                                        const QString& size, const QString& html);
+// Plain text as body HTML: each blank followed by "&nbsp", each CR by " <br> ", LF dropped,
+// every other character as it is.
+[[nodiscard]] QString memo_plain_text_html(const QString& text);
+// The recent-emoticon list after choosing entry: an entry already there moves to the end, a new
+// one is appended and the oldest dropped so that at most 9 stay.
+[[nodiscard]] QStringList memo_favorite_emoticons(QStringList list, const QString& entry);
+// A link for the body, address and text escaped; empty unless the address is http, https or
+// mailto (a body link may open from the recipient's memo).
+[[nodiscard]] QString memo_link_html(const QString& address, const QString& text);
+// The body's link to an attachment: an anchor to "uflink://" + the file's name (no folder) in a
+// new window, its bold text the quoted "[" + label + "] " + name in #8080ff on white, then a
+// line break; the name is escaped.
+[[nodiscard]] QString memo_file_link_html(const QString& file_name, const QString& label);

@@ -8,10 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QShortcut>
 
-#include "capture_overlay/capture_reply.h"
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
@@ -21,6 +19,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "dialogs/capture_start.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
@@ -74,9 +73,7 @@ QString capture_program() {
 }  // namespace
 
 QString chat_capture_dir() {
-    QString root = get_home_db_dir(false);
-    if (!root.endsWith(u'/')) root += u'/';
-    return root + QStringLiteral("capture");
+    return capture_tool_dir();
 }
 
 void TFM_chat::PL_bind_buttons() {
@@ -199,67 +196,22 @@ std::uint64_t TFM_chat::capture_window_id() {
 }
 
 void TFM_chat::BTN_captureClick() {
-    if (form_close || FC_capture_tool) return;
-    const TNY_modal_kind answer =
-        showmodal_dialog(this, this, dictionary_text(500321), {}, dictionary_text(90978),
-                         dictionary_text(90979), {}, {}, QStringLiteral(" "));
-    if (answer == umk_close || form_close) return;
-    if (answer == umk_ok) {
-        showMinimized();
-        delay_while_active(3000, [this] { return isActiveWindow(); });
-    } else {
-        delay(100);
-    }
-    if (form_close) return;
-    const QString argument =
-        QString::number(capture_window_id()) + u'|' + config()->Env_language_name;
-    // The argument goes as one list entry: nothing in it reaches a shell.
-    auto* tool = new QProcess(this);
-    tool->setProgram(capture_program());
-    tool->setArguments({argument});
-    tool->setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(tool, &QProcess::finished, this, [this, tool] {
-        tool->deleteLater();
-        if (FC_capture_tool != tool) return;
-        FC_capture_tool = nullptr;
-        // A tool that ended without its reply leaves the window as it was.
-        if (std::exchange(FC_capture_pid, 0) != 0) PL_capture_end(false, {});
-    });
-    working = true;
-    tool->start();
-    if (!tool->waitForStarted(5000)) {
-        add_log(QStringLiteral("[TFM_chat.BTN_captureClick] the capture tool did not start: ") +
-                    tool->errorString(),
-                1);
-        tool->deleteLater();
-        PL_capture_end(false, {});
+    if (!start_capture_tool(
+            this, FC_capture_tool, FC_capture_pid, capture_program(), config()->Env_language_name,
+            [this] { showMinimized(); },
+            [this](bool success, const QString& file) { PL_capture_end(success, file); }))
         return;
-    }
-    FC_capture_tool = tool;
-    FC_capture_pid = tool->processId();
+    working = true;
 }
 
 bool TFM_chat::PL_recv_copydata(std::int64_t pid, const QByteArray& data) {
-    if (FC_capture_pid == 0 || pid != FC_capture_pid) {
-        add_log(QStringLiteral("[TFM_chat.PL_recv_copydata] a reply from a process this window "
-                               "did not start is ignored"),
-                1);
-        return false;
-    }
-    FC_capture_pid = 0;
-    FC_capture_tool = nullptr;  // it ends on its own; a new capture may start
-    const QString file = capture_reply_path(data, chat_capture_dir());
-    PL_capture_end(!file.isEmpty(), file);
-    return true;
+    return take_capture_reply(
+        FC_capture_tool, FC_capture_pid, pid, data,
+        [this](bool success, const QString& file) { PL_capture_end(success, file); });
 }
 
 void TFM_chat::PL_capture_end(bool success, const QString& file) {
-    working = false;
-    if (form_close) return;
-    if (isMinimized()) showNormal();
-    show();
-    ShowForeground();
-    if (!success || !FC_room_item) return;
+    if (!capture_window_back(this) || !success || !FC_room_item) return;
     const QString folder =
         get_home_db_dir(true) + QStringLiteral("cache/chat/") + FC_room_item->room_key() + u'/';
     force_dir(folder);

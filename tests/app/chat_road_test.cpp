@@ -553,23 +553,6 @@ TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) 
 
 }  // namespace
 
-namespace {
-
-// A stand-in for the capture tool: it writes down its argument and waits to be ended.
-QString capture_stub(const QString& folder) {
-    const QString path = folder + "/capture_stub.sh";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
-                .arg(folder)
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-}  // namespace
-
 TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo) {
     update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
     const QString stub = capture_stub(dir.path());

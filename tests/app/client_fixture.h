@@ -131,3 +131,17 @@ struct TClientProgram {
         process.start(program, words);
     }
 };
+
+// A stand-in for the capture tool: it writes down its argument into the folder's
+// "capture_arg.txt" and waits to be ended.
+inline QString capture_stub(const QString& folder) {
+    const QString path = folder + "/capture_stub.sh";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
+                .arg(folder)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "app/chat_tab_wiring.h"
@@ -19,18 +21,24 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
+#include "controls/on_treeview_widget.h"
 #include "core/builtin_keys.h"
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/html_text.h"
 #include "core/process_state.h"
+#include "dialogs/capture_start.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
 #include "forms/scheme_form.h"
 #include "memo/recv_msg_form.h"
@@ -39,6 +47,7 @@
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
+#include "memo/send_msg_texts.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "ns/memo_packet.h"
@@ -359,6 +368,140 @@ TEST_F(MemoRoad, DownloadAllBringsEveryAttachmentIntoTheFolderAndOpensItOnce) {
     const QString folder = down.endsWith('/') ? down : down + '/';
     EXPECT_EQ(opened, QStringList{folder}) << "the folder opened once";
     grab(read, "memo_road_download_all");
+}
+
+TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoesOut) {
+    TNY_ns_packet_object* own_ns = ns_client();
+    ASSERT_NE(own_ns, nullptr);
+    own_ns->set_user_id("kim");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
+    QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
+    ASSERT_TRUE(compose->PA_edit_btns->isVisible());
+    type_into(compose->ED_subject, "Toolbar memo");
+    type_into(compose->DED_content->view(), "Bold words");
+    ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("Bold words"); }));
+    QWidget* input = compose->DED_content->view()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(compose->TB_FontBold, Qt::LeftButton);
+    EXPECT_TRUE(run_until([&] {
+        return compose->DED_content->html().contains("<b>Bold words</b>");
+    })) << compose->DED_content->html().toStdString();
+    EXPECT_TRUE(run_until([&] { return compose->TB_FontBold->down(); }));
+
+    // A picture by the picture button: a JPEG copy fitted to 800 x 800.
+    const QString big = dir.path() + "/pics/wide.png";
+    QDir().mkpath(dir.path() + "/pics");
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    ASSERT_TRUE(image.save(big));
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    answers->answer(umk_ok, big, udk_file_dialog);
+    QTest::mouseClick(compose->TB_addimg, Qt::LeftButton);
+    EXPECT_TRUE(run_until([&] { return compose->DED_content->html().contains("wide.jpg"); }));
+
+    // The draft button lists the own unsent memos of this PC, newest first; a double click
+    // loads one and keeps the recipients and the subject.
+    const QString key = config()->Env_temp_msg_key;
+    const QString drafts = folder_tree().msg_tmp_dir;
+    ASSERT_FALSE(
+        write_memo_draft(drafts, "20261201101010123", "Older", "kim", "<p>Older draft</p>", key)
+            .isEmpty());
+    ASSERT_FALSE(
+        write_memo_draft(drafts, "20261202101010123", "Newer", "kim", "<p>Newer draft</p>", key)
+            .isEmpty());
+    ASSERT_FALSE(
+        write_memo_draft(drafts, "20261203101010123", "Lee's", "lee", "<p>Not mine</p>", key)
+            .isEmpty());
+    QStringList listed;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != "FM_view_kinds" || !top->isVisible()) continue;
+            auto* tree = top->findChild<TOnTreeviewWidget*>("TR_temp_msg_list");
+            if (!tree || tree->Items.Count() == 0) return;
+            poll.stop();
+            for (int i = 0; i < tree->Items.Count(); ++i) listed << tree->Items.Item(i)->Text;
+            grab(top, "memo_compose_draft_list");
+            QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(40, 21));
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, QPoint(40, 21));
+            return;
+        }
+    });
+    poll.start();
+    QTimer::singleShot(8000, &poll, &QTimer::stop);
+    QTest::mouseClick(compose->TB_save_tmp, Qt::LeftButton);
+    EXPECT_EQ(listed, (QStringList{"Newer", "Older"}));
+    EXPECT_TRUE(run_until([&] { return compose->DED_content->html().contains("Newer draft"); }))
+        << compose->DED_content->html().toStdString();
+    EXPECT_EQ(compose->ED_subject->Text(), "Toolbar memo");
+    EXPECT_EQ(compose->ED_dest_user->Count(), 1);
+    // The capture button: the tool started for this window, its reply routed by window id
+    // through the main window, the picture put into the body.
+    const QString stub = capture_stub(dir.path());
+    ASSERT_FALSE(stub.isEmpty());
+    memo_window_calls().capture_program = [stub] { return stub; };
+    struct TReset {
+        ~TReset() { memo_window_calls().capture_program = nullptr; }
+    } reset;
+    ASSERT_TRUE(compose->TB_capture->isVisible());
+    answers->answer(umk_cancel);  // start without stepping aside
+    answers->answer(umk_ok);      // the picture into the body
+    QTest::mouseClick(compose->TB_capture, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return compose->FC_capture_pid != 0; }));
+    QDir().mkpath(capture_tool_dir());
+    const QString shot = capture_tool_dir() + "/Screen_capture_20261227101010123.jpg";
+    QImage captured(300, 200, QImage::Format_RGB32);
+    captured.fill(QColor(200, 160, 30));
+    ASSERT_TRUE(captured.save(shot, "JPG"));
+    const std::uint64_t id = std::uint64_t(compose->internalWinId());
+    window().PL_recv_copydata(id, capture_reply_bytes(true, shot), compose->FC_capture_pid + 1);
+    EXPECT_NE(compose->FC_capture_pid, 0) << "another process: ignored";
+    window().PL_recv_copydata(id, capture_reply_bytes(true, shot), compose->FC_capture_pid);
+    EXPECT_TRUE(run_until([&] {
+        return compose->DED_content->html().contains("Screen_capture_20261227101010123");
+    })) << compose->DED_content->html().toStdString();
+
+    // Two files by the attach button; the second moves up by the list's menu.
+    QStringList files;
+    for (const char* name : {"first.txt", "second.txt"}) {
+        files << dir.path() + "/" + name;
+        QFile f(files.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file_bytes(3000 + files.size()));
+    }
+    answers->answer(umk_ok, files.join('\n'), udk_file_dialog);
+    QTest::mouseClick(compose->BTN_upload, Qt::LeftButton);
+    ASSERT_EQ(compose->LV_files->LineCount(), 2);
+    const TNYChatDrawLineInfo* second = compose->LV_files->GetChatDrawLineInfo(1);
+    const QPoint on_second(second->Left + 40, second->Top - compose->LV_files->get_vert_pos() + 6);
+    bool menu_shown = false;
+    QTimer::singleShot(300, [&] {
+        QMenu* menu = compose->PM_file_menu;
+        menu_shown = menu->isVisible();
+        if (!menu->isVisible()) return;
+        EXPECT_TRUE(compose->PM_file_up->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(compose->PM_file_up).center());
+    });
+    QTest::mouseClick(compose->LV_files, Qt::RightButton, {}, on_second);
+    EXPECT_TRUE(menu_shown);
+    EXPECT_TRUE(run_until(
+        [&] { return compose->LV_files->GetChatLineInfo(0)->url.endsWith("second.txt"); }));
+    EXPECT_TRUE(compose->FC_file_list.value(0).endsWith("second.txt"));
+
+    type_into(compose->DED_content->view(), "again ");
+    grab(compose, "memo_compose_toolbar_road");
+
+    QTest::mouseClick(compose->BTN_msg_send, Qt::LeftButton);
+    ASSERT_TRUE(ns_peer->wait_count(NS_SEND_MSG_CMD, 1, 30000));
+    EXPECT_TRUE(run_until([&] { return !compose; }, 5000));
+    const auto uploads = fs_peer->wait_uploads(2);
+    ASSERT_EQ(uploads.size(), 2u);
 }
 
 }  // namespace

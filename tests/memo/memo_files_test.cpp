@@ -327,6 +327,10 @@ TEST_F(MemoFiles, AnUnsentMemoIsKeptAsADraftFileOfItsOwner) {
     EXPECT_TRUE(names[0].endsWith(".msg"));
     EXPECT_EQ(names[0].section('.', 0, 0).size(), 17) << "yyyymmddhhnnsszzz";
     const QByteArray text = read_file(drafts.filePath(names[0]));
+    // The draft folder is shared by the PC's users: the file is its writer's alone.
+    EXPECT_EQ(QFile(drafts.filePath(names[0])).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
     EXPECT_FALSE(text.contains('\n'));
     const QList<QByteArray> parts = text.split('\r');
     ASSERT_EQ(parts.size(), 2);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "chatlines/chat_line_data.h"
 #include "controls/on_bit_btn.h"
@@ -179,6 +180,18 @@ void MemoFixture::type_into(QWidget* control, const QString& text) {
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
     input->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(input, text);
+}
+
+QString MemoFixture::capture_stub() const {
+    const QString path = dir.path() + "/capture_stub.sh";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
+                .arg(dir.path())
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 void MemoFixture::grab(QWidget* w, const char* name) {

@@ -51,6 +51,9 @@ protected:
     static void click_send(TFM_send_msg* w);
     // Clicks into a control (its input, for edits and pages) and types the text there.
     static void type_into(QWidget* control, const QString& text);
+    // A stand-in for the capture tool in the test folder: it writes its argument into
+    // "capture_arg.txt" there and waits to be ended. Empty when it could not be written.
+    [[nodiscard]] QString capture_stub() const;
     // Grabs the window into build/test/screens/<name>.png.
     static void grab(QWidget* w, const char* name);
     // Waits with the event loop running.

@@ -1,0 +1,183 @@
+// The compose window with the editor page as its body, against a page and a picture service of
+// the HTTP peer: the toolbar steps aside, a picture the page hands over is saved under its base
+// name, uploaded with the user's id, the fixed memo key and the bearer token, and its address
+// goes back into the page; a refused upload says so; the page's send sends its export.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWebEngineView>
+
+#include "capture_overlay/capture_reply.h"
+#include "core/folders.h"
+#include "core/text_lookup.h"
+#include "dialogs/capture_start.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo_fixture.h"
+#include "peers/http_peer.h"
+
+namespace {
+
+const char kEditorPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+    "<div class=\"ProseMirror\" contenteditable=\"true\" id=\"ed\"></div><script>"
+    "const ed=document.getElementById('ed');"
+    "window.editorAPI={importHTML:h=>{ed.innerHTML=h;},exportHTML:()=>ed.innerHTML,"
+    "extractTitle:()=>ed.innerText.split('\\n')[0],"
+    "insertImage:u=>{const i=document.createElement('img');i.src=u;ed.appendChild(i);}};"
+    "</script></body></html>";
+
+TEST(MemoEditorUpload, TheReplysAddressIsFilledAndAReplyWithoutOneGivesNone) {
+    EXPECT_EQ(
+        editor_upload_url(R"({"url":"(URL)/n/(USER_ID)/(MSG_KEY)/a.png"})", "http://h:1", "kim"),
+        "http://h:1/n/kim/FEX056/a.png");
+    EXPECT_EQ(editor_upload_url(R"({"link":"x"})", "b", "kim"), "");
+    EXPECT_EQ(editor_upload_url(R"(["url"])", "b", "kim"), "");
+    EXPECT_EQ(editor_upload_url("not json", "b", "kim"), "");
+}
+
+class MemoEditorNew : public MemoFixture {
+protected:
+    void SetUp() override {
+        MemoFixture::SetUp();
+        if (HasFatalFailure()) return;
+        http = std::make_unique<THttpPeer>([this](const THttpPeerRequest& r) {
+            THttpPeerReply reply;
+            if (r.target.startsWith("/editor/editable")) {
+                reply.content_type = "text/html; charset=utf-8";
+                reply.body = kEditorPage;
+            } else if (r.target == "/img/note_img_upload") {
+                reply.status = upload_status;
+                reply.body = R"({"url":"(URL)/files/(USER_ID)/(MSG_KEY)/pic.png"})";
+            } else {
+                reply.status = 404;
+            }
+            return reply;
+        });
+        update_config([this](TNY_dadi_config& c) {
+            c.Env_msg_editor_new = true;
+            c.Env_msg_editor_url = http->url("/editor");
+            c.Env_editor_img_url = http->url("/img");
+            c.Env_api_token = "tok-123";
+        });
+    }
+    QString page_html(TFM_send_msg* w) {
+        w->DED_content->export_page();
+        return w->DED_content->html();
+    }
+    static void post(TFM_send_msg* w, const QString& value) {
+        w->DED_content->run_page_script("window.chrome.webview.postMessage(" + value + ");");
+    }
+    std::unique_ptr<THttpPeer> http;
+    std::atomic<int> upload_status{200};
+};
+
+TEST_F(MemoEditorNew, APictureOfThePageIsUploadedAndComesBackAsItsAddress) {
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->DED_content->editor_page());
+    EXPECT_EQ(w->DED_content->view()->objectName(), "DED_content_edge");
+    EXPECT_FALSE(w->PA_edit_btns->isVisible());
+    EXPECT_FALSE(w->PL_is_content_changed()) << "an empty page is unchanged";
+
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The page names the file; only its base name is used.
+    post(w,
+         "JSON.stringify({type:'UPLOAD_IMAGE',name:'../../up/pic.png',dataUrl:"
+         "'data:image/png;base64," +
+             QString::fromLatin1(png.toBase64()) + "'})");
+    const QString saved = QDir(get_program_data_dir(true)).filePath("dn_temporary/pic.png");
+    const auto uploads = [this] {
+        std::vector<THttpPeerRequest> out;
+        for (const THttpPeerRequest& r : http->requests())
+            if (r.target == "/img/note_img_upload") out.push_back(r);
+        return out;
+    };
+    ASSERT_TRUE(wait_until(5000, [&] { return uploads().size() == 1; }));
+    EXPECT_TRUE(QImage(saved).size() == QSize(20, 10)) << saved.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(get_program_data_dir(true)).filePath("up/pic.png")));
+    const THttpPeerRequest upload = uploads().back();
+    EXPECT_EQ(upload.method, "POST");
+    EXPECT_EQ(upload.target, "/img/note_img_upload");
+    EXPECT_EQ(upload.header("Authorization"), "Bearer tok-123");
+    EXPECT_TRUE(upload.body.contains("name=\"sendID\"\r\n\r\nkim\r\n"));
+    EXPECT_TRUE(upload.body.contains("name=\"msgKey\"\r\n\r\nFEX056\r\n"));
+    EXPECT_TRUE(upload.body.contains("name=\"file\"")) << upload.body.left(400).toStdString();
+    EXPECT_TRUE(upload.body.contains(png));
+    const QString address = http->url("/img") + "/files/kim/FEX056/pic.png";
+    EXPECT_TRUE(wait_until(3000, [&] { return page_html(w).contains(address); }))
+        << page_html(w).toStdString();
+
+    // A refused upload puts nothing in and says so.
+    upload_status = 500;
+    hints.clear();
+    post(w, "JSON.stringify({type:'UPLOAD_IMAGE',name:'two.png',dataUrl:'data:image/png;base64," +
+                QString::fromLatin1(png.toBase64()) + "'})");
+    EXPECT_TRUE(wait_until(5000, [&] { return !hints.isEmpty(); }));
+    EXPECT_EQ(hints.value(0), dictionary_text(10000912));
+    EXPECT_EQ(page_html(w).count("<img"), 1);
+    w->resize(700, 520);
+    grab(w, "memo_compose_editor_page");
+}
+
+TEST_F(MemoEditorNew, ThePagesSendSendsItsExportAndItsCloseClosesTheWindow) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    w->DED_content->run_page_script("editorAPI.importHTML('<p>Hello from the editor</p>');");
+    ASSERT_TRUE(wait_until(3000, [&] { return page_html(w).contains("Hello from the editor"); }));
+    EXPECT_TRUE(w->PL_is_content_changed());
+    post(w, "'SEND_NOTE'");
+    // The page's message comes in through the event loop.
+    ASSERT_TRUE(wait_until(8000, [&] { return memo_count() > 0; }));
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f, 8000))
+        << hints.join("; ").toStdString() << " " << script->asked().size();
+    EXPECT_TRUE(f.content.contains("Hello from the editor") || !f.encrypt_key.isEmpty());
+    EXPECT_EQ(f.subject, "Hello from the editor");
+
+    QPointer<TFM_send_msg> other = open("park");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(wait_until(2000, [&] { return other->showing_end; }));
+    post(other, "'CLOSE_NOTE'");
+    EXPECT_TRUE(wait_until(3000, [&] { return other.isNull() || !other->isVisible(); }));
+}
+
+TEST_F(MemoEditorNew, ThePagesCaptureStartsTheToolWithTheUsersLanguageAndUploadsThePicture) {
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = "English"; });
+    const QString stub = capture_stub();
+    ASSERT_FALSE(stub.isEmpty());
+    memo_window_calls().capture_program = [stub] { return stub; };
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    post(w, "'CAPTURE_SCREEN'");
+    ASSERT_TRUE(wait_until(5000, [&] {
+        QFile f(dir.path() + "/capture_arg.txt");
+        return f.open(QIODevice::ReadOnly) && f.readAll().endsWith("\n");
+    }));
+    EXPECT_TRUE(script->asked().empty()) << "no question first";
+    QFile arg(dir.path() + "/capture_arg.txt");
+    ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+    const std::uint64_t id = std::uint64_t(w->internalWinId());
+    EXPECT_EQ(QString::fromUtf8(arg.readAll()).trimmed(), QString::number(id) + "|English");
+    EXPECT_TRUE(w->isVisible());
+
+    const QString shot = capture_tool_dir() + "/Screen_capture_20261227101010123.jpg";
+    QDir().mkpath(capture_tool_dir());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(shot, "JPG"));
+    EXPECT_TRUE(route_memo_copy_data(id, capture_reply_bytes(true, shot), w->FC_capture_pid));
+    const QString address = http->url("/img") + "/files/kim/FEX056/pic.png";
+    EXPECT_TRUE(wait_until(3000, [&] { return page_html(w).contains(address); }))
+        << page_html(w).toStdString();
+    memo_window_calls().capture_program = nullptr;
+}
+
+}  // namespace
