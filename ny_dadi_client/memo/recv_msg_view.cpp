@@ -176,10 +176,6 @@ void TNY_memo_view::select_all() {
     if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::SelectAll);
 }
 
-QString TNY_memo_view::selected_text() const {
-    return FBrowser ? FBrowser->view()->selectedText() : QString();
-}
-
 QVariant TNY_memo_view::read(const QString& script) {
     if (!FBrowser) return {};
     return FBrowser->host()->RunScript(script, kReadWait).value_or(QVariant());

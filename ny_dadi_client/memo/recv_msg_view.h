@@ -76,8 +76,6 @@ public:
     // The edit commands of the view's menu.
     void copy_selection();
     void select_all();
-    // The text chosen in the page; empty without a page or a choice.
-    [[nodiscard]] QString selected_text() const;
 
 private:
     void ensure_browser(TNY_memo_view_mode mode);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/html_text.h"
@@ -65,9 +66,8 @@ void TFM_send_msg::DED_content_edgeWebMessageReceived(const QString& json) {
     } else if (message == u"\"CAPTURE_SCREEN\"") {
         PL_start_editor_capture();
     } else if (message == u"\"REGISTER_SURVEY\"") {
-        // The vote button of the window, where the vote editor gave it one.
-        if (auto* poll = findChild<TOnBitBtn*>(QStringLiteral("TB_poll")); poll && poll->OnClick)
-            poll->OnClick(poll);
+        // The toolbar's vote button, hidden with the toolbar on the editor page.
+        if (TB_poll && TB_poll->isVisibleTo(PA_edit_btns)) TB_pollClick();
     } else if (message == u"\"SEND_NOTE\"") {
         BTN_sendClick();
     } else if (message == u"\"CLOSE_NOTE\"") {

@@ -203,7 +203,7 @@ void TFM_send_msg::FormCreate() {
     bar->addStretch(1);
     bar->addWidget(BTN_msg_send);
     root->addWidget(PA_check);
-    PL_create_vote_panel(root, bar);
+    PL_create_vote_panel(root);
 
     PL_show_refer_rows(false);
     // Option defaults.

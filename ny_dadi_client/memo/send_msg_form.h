@@ -198,7 +198,7 @@ public:
     // result of a shared one.
     QSplitter* SP_vote = nullptr;
     TNY_survey_panel* PA_vote = nullptr;
-    TOnBitBtn* TB_poll = nullptr;
+    TOnGraphicButton* TB_poll = nullptr;
     QString FC_share_survey_key;
     // The shared vote's questions and answers, copied from the window that shared them.
     std::shared_ptr<TNY_survey_recv_item> FC_survey_item;
@@ -357,7 +357,7 @@ protected:
 private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
-    void PL_create_vote_panel(QVBoxLayout* root, QHBoxLayout* check_bar);
+    void PL_create_vote_panel(QVBoxLayout* root);
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
     void PL_open_file_panel();

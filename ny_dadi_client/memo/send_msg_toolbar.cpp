@@ -141,6 +141,7 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     TB_capture = tool_button(PA_edit_btns, "TB_capture", "btn_msg_capture.png", 99401);
     TB_addlink = tool_button(PA_edit_btns, "TB_addlink", "btn_msg_addurl.png", 99600);
     TB_save_tmp = tool_button(PA_edit_btns, "TB_save_tmp", "btn_msg_save_tmp.png", 2761);
+    TB_poll = tool_button(PA_edit_btns, "TB_poll", "btn_msg_poll.png", 600301);
     // The list buttons stay hidden; the state display still sets them.
     TB_Number->hide();
     TB_Bullet->hide();
@@ -163,6 +164,7 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     TB_capture->OnClick = [this](QObject*) { TB_captureClick(); };
     TB_addlink->OnClick = [this](QObject*) { TB_addlinkClick(); };
     TB_save_tmp->OnClick = [this](QObject*) { TB_save_tmpClick(); };
+    TB_poll->OnClick = [this](QObject*) { TB_pollClick(); };
 
     // The body tells of caret moves and typing; the state is read then.
     DED_content->OnCaretMoved = [this] { PL_display_changed(); };
@@ -192,8 +194,8 @@ void TFM_send_msg::PL_place_toolbar() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              TB_FontColor, TB_FontBackColor, TB_FontBold, TB_FontItalic, TB_FontUnderline, bv2,
              TB_AlignLeft, TB_AlignCenter, TB_AlignRight, TB_Number, TB_Bullet, bv3, TB_emoticon,
-             TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp})
-        place(w);
+             TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp, TB_poll})
+        if (w) place(w);
 }
 
 // ---- commands -----------------------------------------------------------------------------

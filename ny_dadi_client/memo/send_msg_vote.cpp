@@ -10,6 +10,7 @@
 #include "addons/survey_panel.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -29,20 +30,13 @@ constexpr int kVoteClosedMinHeight = 450;
 
 }  // namespace
 
-void TFM_send_msg::PL_create_vote_panel(QVBoxLayout* root, QHBoxLayout* check_bar) {
+void TFM_send_msg::PL_create_vote_panel(QVBoxLayout* root) {
     SP_vote = make_vote_splitter(root, DED_content, true, PA_vote);
     root->setStretchFactor(SP_vote, 1);
     PA_vote->show_result_buttons = false;
     PA_vote->OnLoneQuestionDelete = [this] { PL_close_vote_panel(true); };
 
-    TB_poll = new TOnBitBtn(PA_check);
-    TB_poll->setObjectName(QStringLiteral("TB_poll"));
-    TB_poll->SetCaption(dictionary_text(600301));
-    TB_poll->setFixedHeight(30);
-    TB_poll->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(TB_poll->Caption()) + 20);
-    TB_poll->OnClick = [this](TOnBitBtn*) { TB_pollClick(); };
-    const int at = check_bar->indexOf(BTN_msg_send);
-    check_bar->insertWidget(at < 0 ? check_bar->count() : at, TB_poll);
+    // The vote button itself is the toolbar's (PL_create_toolbar).
     PL_show_vote_button();
 }
 
@@ -50,6 +44,7 @@ void TFM_send_msg::PL_show_vote_button() {
     const auto c = config();
     TB_poll->setVisible((c->Env_use_msg_survey && !FC_share_survey) || c->Env_use_memo_log ||
                         FC_share_survey);
+    PL_place_toolbar();  // a hidden button leaves no gap
 }
 
 void TFM_send_msg::TB_pollClick() {

@@ -50,7 +50,7 @@ bool is_consult_variant(const TNY_dadi_config& c) {
 TNY_buddy_tree::TNY_buddy_tree(TNY_trees_context& context, TNY_person_search& search)
     : ctx_(context), search_(search) {
     pool_.setMaxThreadCount(1);
-    ctx_.free_buddy_model = [this] { free_live_model(); };
+    ctx_.free_buddy_model = [this] { free_all_models(); };
 }
 
 TNY_buddy_tree::~TNY_buddy_tree() {
@@ -62,7 +62,7 @@ TNY_buddy_tree::~TNY_buddy_tree() {
 
 void TNY_buddy_tree::run_on_main(const std::function<void()>& fn) {
     // A stopping owner may never run the call: the wait then ends without it.
-    run_on_main_and_wait(fn, [this] { return stopping_.load(); });
+    run_on_main_and_wait(fn, [this] { return stopping_.load() || dropping_.load(); });
 }
 
 void TNY_buddy_tree::free_live_model() {
@@ -72,6 +72,21 @@ void TNY_buddy_tree::free_live_model() {
         self_tree_user_node = nullptr;
     }
     outside_.clear();
+}
+
+void TNY_buddy_tree::free_all_models() {
+    generation_.fetch_add(1);
+    dropping_ = true;
+    pool_.waitForDone();
+    dropping_ = false;
+    if (built_) {
+        built_->delete_contacts_node();
+        built_.reset();
+    }
+    built_outside_.clear();
+    hashes_.clear();
+    free_live_model();
+    ctx_.build_running = false;
 }
 
 void TNY_buddy_tree::add_hash(QString TNY_dadi_config::*field, const QString& key,
@@ -112,9 +127,12 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     }
     const QString answer = ps_last_user_buddy;
     hashes_.clear();
-    pool_.start([this, answer, first_fill, friends] {
+    const int generation = generation_.load();
+    pool_.start([this, answer, first_fill, friends, generation] {
         built_ = PL_set_contacts_user_tree(answer, built_outside_);
-        post_to_context(&context_, [this, first_fill, friends] {
+        post_to_context(&context_, [this, first_fill, friends, generation] {
+            // A logout since the start freed the entries this build points at.
+            if (generation != generation_.load()) return;
             PL_task_finish_make_user_buddy_tree(first_fill, friends);
         });
     });

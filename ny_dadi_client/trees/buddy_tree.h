@@ -104,6 +104,9 @@ private:
     void run_on_main(const std::function<void()>& fn);
     // Frees the live model (its rows and back-links first) and its outside entries.
     void free_live_model();
+    // Before the user entries are freed (a logout): a build still running ends first, the
+    // model it made is freed, and its finish, posted or not, installs nothing.
+    void free_all_models();
     void add_hash(QString TNY_dadi_config::*field, const QString& key, const QString& value);
 
     TNY_trees_context& ctx_;
@@ -113,7 +116,9 @@ private:
     std::unique_ptr<TNY_contacts_node> built_;
     TNY_outside_entries built_outside_, outside_;  // of the task's model, of the live model
     std::atomic<bool> stopping_{false};
-    QThreadPool pool_;       // the build task
-    QThreadPool dept_pool_;  // the department-list request
+    std::atomic<bool> dropping_{false};  // free_all_models waits for the build task
+    std::atomic<int> generation_{0};     // moved by free_all_models
+    QThreadPool pool_;                   // the build task
+    QThreadPool dept_pool_;              // the department-list request
     QObject context_;
 };

@@ -12,6 +12,7 @@
 
 #include "addons/survey_panel.h"
 #include "assembled_client.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_control.h"
 #include "controls/on_treeview_widget.h"

@@ -18,6 +18,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/small_lists.h"
 #include "controls/custom_progress_bar.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "controls/on_check_control.h"

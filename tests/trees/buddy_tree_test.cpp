@@ -185,6 +185,25 @@ TEST_F(BuddyTree, ASecondBuildWhileOneRunsDoesNothing) {
     EXPECT_EQ(spacers, 1);
 }
 
+// A logout while a build runs: the build ends before the entries go, its model is freed, and
+// its finish (posted or still to come) installs nothing on the freed entries.
+TEST_F(BuddyTree, ALogoutWhileABuildRunsInstallsNothingOnTheFreedEntries) {
+    ASSERT_TRUE(tree.PL_get_user_buddy());
+    search.PL_search_ps(6006, true, 0, false, {}, upict_none, {}, "kim|lee");
+    tree.PL_build_user_buddy(true, true, false);
+    ASSERT_TRUE(ctx.free_buddy_model);
+    ctx.free_buddy_model();
+    free_all_contacts_items();
+    EXPECT_FALSE(ctx.build_running.load());
+    delay(100);  // the posted finish, if any, runs here
+    EXPECT_EQ(self_tree_user_node, nullptr);
+    EXPECT_EQ(spacers, 0);
+    EXPECT_EQ(buddy_view.count(), 0);
+    // The next login builds as ever.
+    login();
+    EXPECT_EQ(spacers, 1);
+}
+
 TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     login();
     tree.PL_set_expand_buddy_group("g1", true);
