@@ -194,8 +194,9 @@ public:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            // The list tabs, the notices, the alerts and the program button.
-                            return bar->isVisible() && tabs.size() == 7;
+                            // The list tabs, the notices, the alerts, the search window's
+                            // button and the program button.
+                            return bar->isVisible() && tabs.size() == 8;
                         },
                         10000))
             return false;

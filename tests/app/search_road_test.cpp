@@ -18,7 +18,6 @@ class SearchRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
-        button_value2 = "SEARCH";
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
