@@ -1,16 +1,13 @@
 // Queue hand-over between two threads: our locked queue against a plain mutex + deque.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <deque>
-#include <functional>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "core/dadi_queue.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -18,12 +15,6 @@ struct Item {
     int value;
 };
 constexpr int kItems = 10000;
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One producer thread pushes kItems, the calling thread pops them until all came.
 void our_queue_run() {
@@ -64,31 +55,20 @@ void mutex_deque_run() {
     producer.join();
 }
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Our locked queue (with its check against a second push of one item) against a plain mutex
 // and deque, nine runs a side alternating in random order; "ratio" is of the medians.
 void BM_QueueTwoThreadsVsMutexDeque(benchmark::State& state) {
-    std::mt19937 order(42);
-    std::vector<double> ours, base;
+    TSideTimes sides;
+    unsigned seed = 42;  // a new order for each repetition
     for (auto _ : state) {
-        for (int run = 0; run < 9; ++run) {
-            const bool ours_first = order() & 1;
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == ours_first)
-                    ours.push_back(seconds_of(our_queue_run));
-                else
-                    base.push_back(seconds_of(mutex_deque_run));
-            }
-        }
+        const TSideTimes run = alternate_sides(9, our_queue_run, mutex_deque_run, seed++);
+        sides.ours.insert(sides.ours.end(), run.ours.begin(), run.ours.end());
+        sides.base.insert(sides.base.end(), run.base.begin(), run.base.end());
     }
     state.SetItemsProcessed(state.iterations() * 9 * kItems);
-    state.counters["us_ours"] = 1e6 * median_of(ours);
-    state.counters["us_base"] = 1e6 * median_of(base);
-    state.counters["ratio"] = median_of(ours) / median_of(base);
+    state.counters["us_ours"] = 1e6 * median_of(sides.ours);
+    state.counters["us_base"] = 1e6 * median_of(sides.base);
+    state.counters["ratio"] = sides.ratio();
 }
 BENCHMARK(BM_QueueTwoThreadsVsMutexDeque)->Iterations(3)->UseRealTime();
 
