@@ -9,9 +9,10 @@ struct TNY_dadi_config;
 
 struct TNY_config_key_info {
     QString section;
-    QString key;    // "{uid}" stands for the user id
-    QString form;   // b, i, t, tk, c, p, e
-    QString field;  // name of the field it fills
+    QString key;            // "{uid}" stands for the user id
+    QString form;           // b, i, t, tk, c, p, e
+    QString field;          // name of the field it fills
+    bool per_user = false;  // the key holds "{uid}"
 };
 
 // Every key line of the table (a key that fills two fields appears twice).

@@ -1,6 +1,7 @@
 // The settings file nyx_config.ini: LoadFromFile over the key table, the one-key reads and
 // writes, and the catalogue used by tests and tools.
 #include <QFileInfo>
+#include <cstring>
 #include <mutex>
 
 #include "config/color_text.h"
@@ -152,25 +153,6 @@ const KeyEntry kKeys[] = {
 #undef NY_FIELD
 #undef NY_ENTRY
 
-// The section and key texts of kKeys, made once; a key naming the user is made per load.
-struct KeyTexts {
-    QString section, key;
-    bool per_user = false;
-};
-const std::vector<KeyTexts>& key_texts() {
-    static const std::vector<KeyTexts> texts = [] {
-        std::vector<KeyTexts> v;
-        v.reserve(std::size(kKeys));
-        for (const auto& k : kKeys) {
-            KeyTexts t{QString::fromUtf8(k.section), QString::fromUtf8(k.key)};
-            t.per_user = t.key.contains(QLatin1String("{uid}"));
-            v.push_back(std::move(t));
-        }
-        return v;
-    }();
-    return texts;
-}
-
 // Opens the file for one write: false (and logged) when it exists but cannot be read, so that
 // a write never replaces a file it could not read.
 bool open_for_update(const QString& path, TNY_ini_file& ini) {
@@ -195,7 +177,8 @@ const std::vector<TNY_config_key_info>& config_key_catalogue() {
         std::vector<TNY_config_key_info> v;
         for (const auto& k : kKeys)
             v.push_back({QString::fromUtf8(k.section), QString::fromUtf8(k.key),
-                         QString::fromUtf8(k.form_name), QString::fromUtf8(k.field)});
+                         QString::fromUtf8(k.form_name), QString::fromUtf8(k.field),
+                         std::strstr(k.key, "{uid}") != nullptr});
         return v;
     }();
     return list;
@@ -217,11 +200,12 @@ void TNY_dadi_config::LoadFromFile(const QString& user_id) {
         return;
     }
 
-    const std::vector<KeyTexts>& texts = key_texts();
+    // The catalogue holds each key's texts once; a key naming the user is made per load.
+    const std::vector<TNY_config_key_info>& texts = config_key_catalogue();
     QString user_key;
     for (size_t i = 0; i < std::size(kKeys); ++i) {
         const KeyEntry& k = kKeys[i];
-        const KeyTexts& t = texts[i];
+        const TNY_config_key_info& t = texts[i];
         if (t.per_user) user_key = QString(t.key).replace(QLatin1String("{uid}"), user_id);
         KeyRead r{ini, t.section, t.per_user ? user_key : t.key, k.read_default, false, {}};
         const QString* value = ini.find_value(r.section, r.key);
