@@ -7,11 +7,8 @@
 #include "fetch/fetch_lists_fixture.h"
 #include "fetch/fetch_write_jobs.h"
 #include "localdb/addr_store.h"
+#include "qt_print.h"
 #include "treenodes/tree_nodes.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class AddrBookTest : public FetchListTest {
 protected:

@@ -17,11 +17,7 @@
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
 #include "peers/ns_peer.h"
-
-// Texts in the failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "qt_print.h"
 
 class TFM_send_msg;
 class TNYChatLineInfo;

@@ -28,15 +28,12 @@
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
+#include "qt_print.h"
 #include "settings_fixture.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
 
 using namespace setup_parts;
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -12,15 +12,9 @@
 #include <map>
 
 #include "app/sheets_wiring.h"
+#include "qt_print.h"
 #include "sheets/excel.h"
 #include "sheets/excel_support.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(u'|').toStdString() << ']';
-}
 
 using TSheetRow = QHash<QString, QString>;
 
@@ -74,6 +68,7 @@ public:
         zip_discard(z);
         return out;
     }
+
 protected:
     // A zip file of these entries.
     void write_zip(const QString& zip_path, const std::map<std::string, QByteArray>& entries) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "config/dadi_config.h"
+#include "qt_print.h"
 #include "web/url_template.h"
 
 inline constexpr char kLinkKey[] = "0123456789abcdef";
@@ -100,9 +101,4 @@ inline QByteArray rc4_apply(const QByteArray& key, const QByteArray& data) {
         out[n] = char(out[n] ^ s[(s[i] + s[j]) & 255]);
     }
     return out;
-}
-
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
 }

@@ -23,6 +23,7 @@
 
 #include "config/color_math.h"
 #include "controls/on_scroll_bar.h"
+#include "controls/view_button_position.h"
 #include "core/rect.h"
 #include "forms/component_log.h"
 #include "forms/list_view_compare.h"
@@ -37,7 +38,6 @@ class TOnListHeader;
 struct TNY_image_list;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TOnViewBtnPosition { vbpRight, vbpCenter };
 
 struct TOnListColumn {
     QString Caption;

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "controls/on_scroll_bar.h"
+#include "controls/view_button_position.h"
 #include "core/rect.h"
 #include "graphics/draw_helpers.h"
 #include "treenodes/tree_nodes.h"
@@ -25,7 +26,6 @@ class QMenu;
 class TNY_canvas;
 class TOnHelpWindow;
 
-enum TOnViewBtnPosition { vbpRight = 0, vbpCenter = 1 };
 // Bits of a row's paint state.
 enum TCustomDrawState : unsigned { cdsSelected = 1, cdsFocused = 2, cdsHot = 4 };
 // Where a point lies against the rows.
