@@ -1,7 +1,9 @@
 // The transcript view's hot paths against Qt's own classes, offscreen at 1024 x 768.
-//   BM_open_view / BM_open_browser: 100,000 lines (10-400 characters, Korean and Latin, links,
-//     emoticon keys, 20 senders) added, laid out and shown at the end; the browser holds the
-//     same texts block by block (target: view within 2x).
+//   BM_open_view/<n>: a room opening: n lines (10-400 characters, Korean and Latin, links,
+//     emoticon keys, 20 senders) handed to the view newest first, each at the top, as the
+//     history read does it; timed from the pass to the first screen painted at the end
+//     (target: under 100 ms at 100,000 lines, the rest measured as it is scrolled to).
+//   BM_take_lines: the handing over itself, 100,000 lines (their texts split into runs).
 //   BM_append_view/<n> / BM_append_browser/1000: one line appended, laid out, tail shown
 //     (targets: 100,000 within 1.3x of 1,000; within 2x of the browser).
 //   BM_insert_view / BM_insert_model: 1,000 lines inserted at the top one call at a time, then
@@ -98,6 +100,22 @@ std::unique_ptr<TOnChatView> make_view(int lines) {
     return view;
 }
 
+std::unique_ptr<TOnChatView> empty_view() {
+    auto view = std::make_unique<TOnChatView>();
+    view->resize(kWidth, kHeight);
+    view->SetStyle(&style());
+    view->emoticon_list = &table();
+    view->OpenGraphicUse = false;
+    view->show();
+    return view;
+}
+
+// Newest first, each at the top, as the history read hands a room's lines over.
+void take_lines(TOnChatView& view, int lines) {
+    view.insert_index = 0;
+    for (int i = lines - 1; i >= 0; --i) view.add_text(record(i), texts()[i], true);
+}
+
 std::unique_ptr<QTextBrowser> make_browser(int lines) {
     auto b = std::make_unique<QTextBrowser>();
     b->resize(kWidth, kHeight);
@@ -109,20 +127,38 @@ std::unique_ptr<QTextBrowser> make_browser(int lines) {
 }
 
 void BM_open_view(benchmark::State& state) {
+    const int lines = int(state.range(0));
     for (auto _ : state) {
-        auto view = make_view(100000);
-        benchmark::DoNotOptimize(view->TextHeight());
+        state.PauseTiming();
+        auto view = empty_view();
+        take_lines(*view, lines);
+        state.ResumeTiming();
+        view->format_after_insert_view();
+        view->GotoBottom();
+        const QImage shot = view->grab().toImage();  // the first screen, painted
+        benchmark::DoNotOptimize(shot.constBits());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_open_view)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_open_view)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_open_browser(benchmark::State& state) {
+void BM_take_lines(benchmark::State& state) {
     for (auto _ : state) {
-        auto b = make_browser(100000);
-        benchmark::DoNotOptimize(b->document()->size());
+        auto view = empty_view();
+        take_lines(*view, 100000);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_open_browser)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_take_lines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_append_view(benchmark::State& state) {
     auto view = make_view(int(state.range(0)));
@@ -289,7 +325,13 @@ int main(int argc, char** argv) {
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_scroll_views.clear();
-    reporter.print_ratio("BM_open_view", "BM_open_browser", "open view / browser (target <= 2)");
+    if (const double big = reporter.find("BM_open_view/100000/"),
+        small = reporter.find("BM_open_view/1000/");
+        big > 0 && small > 0)
+        std::printf(
+            "first screen of 100,000 lines: %.1f ms (target < 100); per line, 100,000 / "
+            "1,000: %.2f\n",
+            big, (big / 100000) / (small / 1000));
     reporter.print_ratio("BM_append_view/100000", "BM_append_view/1000",
                          "append 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",

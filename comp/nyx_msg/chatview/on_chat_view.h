@@ -929,6 +929,11 @@ private:
     void drop_paint_caches();
     [[nodiscard]] QImage composed_bubble(const QImage& B, int w, int h, bool F, TColor fill);
     void apply_format(TNYChatRefresh Arefresh, int Akind);
+    // The text width the view's size gives.
+    [[nodiscard]] int text_width_for_size() const;
+    // Whether the last pass left every line placed for the present width (rows waiting for
+    // their measure included): a pass of the same kind would change nothing.
+    [[nodiscard]] bool layout_current() const;
     // Brings every line's numbers and position up to date (the deferred moves included).
     void renumber();
     void mark_all_dirty() {
@@ -1106,9 +1111,10 @@ private:
     int Fshift_gen_ = 0;
     // Lines inserted since the last pass: their count and the span they stand in.
     int Fins_count_ = 0, Fins_lo_ = INT_MAX, Fins_hi_ = -1;
-    bool Fonly_inserts_ = false;  // nothing but inserts changed the rows since the last pass
-    int Festimated_ = 0;          // rows placed with an estimated height
-    qint64 Fmeasured_sum_ = 0;    // heights of measured rows, for the estimate
+    bool Fonly_inserts_ = false;   // nothing but inserts changed the rows since the last pass
+    int Festimated_ = 0;           // rows placed with an estimated height
+    bool Fmeasure_every_ = false;  // the pass under way measures every waiting row
+    qint64 Fmeasured_sum_ = 0;     // heights of measured rows, for the estimate
     int Fmeasured_count_ = 0;
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;

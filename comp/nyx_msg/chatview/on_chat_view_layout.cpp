@@ -13,6 +13,24 @@
 
 // ---- the pass ---------------------------------------------------------------------------------
 
+namespace {
+// Transcripts from this many rows lay out only what is shown when they are given at once.
+constexpr int kDeferFromRows = 500;
+}  // namespace
+
+int TOnChatView::text_width_for_size() const {
+    int W = width() - LeftMargin - RightMargin;
+    if (MinTextWidth > 0 && W < MinTextWidth) W = MinTextWidth;
+    return (MaxTextWidth >= 1 && MaxTextWidth < W) ? MaxTextWidth : W;
+}
+
+bool TOnChatView::layout_current() const {
+    return !UseCollapse && !UseThumnail && !UseButtonList &&
+           FLastLineFormatted == LineCount() - 1 && dirty_from_ == INT_MAX &&
+           Fstale_from_ == INT_MAX && Fins_count_ == 0 && !tops_stale_ &&
+           FTextWidth == text_width_for_size() && static_cast<int>(tops_.size()) == LineCount();
+}
+
 void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     if (Fsmall_step <= 0 || FStyle == nullptr || Fskipformatting) return;
     Fskipformatting = true;
@@ -26,10 +44,8 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     // Folded days measure their height again after passes that may change it.
     if (UseCollapse && (Arefresh == rf_Resize || Arefresh == rf_Sort || Arefresh == rf_Change))
         for (auto& e : entries_) e->line->ChildHeight = 0;
-    int W = width() - LeftMargin - RightMargin;
-    if (MinTextWidth > 0 && W < MinTextWidth) W = MinTextWidth;
     const int old_width = FTextWidth;
-    FTextWidth = (MaxTextWidth >= 1 && MaxTextWidth < W) ? MaxTextWidth : W;
+    FTextWidth = text_width_for_size();
     const int n = LineCount();
     if (Akind == rvfkButtonList) {
         lay_out_button_grid();
@@ -41,6 +57,11 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     // line that was at the top of the window where it was.
     const bool rewidth = old_width != FTextWidth && Akind != rvfkTail;
     const bool lazy = inserted_only && !rewidth && !UseCollapse;
+    // A long transcript given at once (a room opening) shows its first screen before the rest is
+    // measured: rows never laid out that lie outside the band wait for their measure. A short
+    // one is laid out whole, and so are lines appended one at a time.
+    const bool defer_new = !UseCollapse && !UseThumnail && !Fmeasure_every_ &&
+                           n >= kDeferFromRows && (Akind == rvfkFull || Akind == rvfkInsert);
     if (inserted_only && !lazy) renumber();
     const int anchor = rewidth ? GetDrawLineNo(band_top, 2) : -1;
     const int anchor_offset =
@@ -104,11 +125,16 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             y = FLastBaseline + dy;
             break;
         }
-        if (lazy && measure && e.line->Visible) {
+        if (measure && e.line->Visible &&
+            (lazy || (defer_new && (e.laid_width < 0 || e.estimated)))) {
             const int h = e.laid_width >= 0 && e.row->CtrlHeight > 0 ? e.row->CtrlHeight : estimate;
             if (y + h < band_top || y > band_bottom) {
+                if (e.estimated && e.row->baseline == y && e.row->CtrlHeight == h) {
+                    y += h + lineGap;  // still waiting where it stands
+                    continue;
+                }
                 place_estimated(i, y);
-                tops_[static_cast<size_t>(i)] = top_of(e);
+                if (!tops_stale_) tops_[static_cast<size_t>(i)] = top_of(e);
                 continue;
             }
         }
@@ -262,7 +288,7 @@ void TOnChatView::GotoTop() {
 
 void TOnChatView::GotoBottom() {
     if (FormClose || LineCount() == 0) return;
-    format_resize(rf_Resize);
+    if (!layout_current()) format_resize(rf_Resize);
     ScrollTo(FLastBaseline);
     visible_range();
 }
@@ -540,7 +566,9 @@ void TOnChatView::measure_all() {
     const int anchor = GetDrawLineNo(get_vert_pos(), 2);
     const int offset = anchor >= 0 ? get_vert_pos() - settled(anchor).row->CtrlTop : 0;
     dirty_from_ = 0;
+    Fmeasure_every_ = true;
     apply_format(rf_Change, rvfkInsert);
+    Fmeasure_every_ = false;
     if (anchor >= 0) ScrollTo(std::max(0, settled(anchor).row->CtrlTop + offset));
     visible_range();
 }

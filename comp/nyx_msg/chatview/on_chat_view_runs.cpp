@@ -687,11 +687,13 @@ bool TOnChatView::find_chatData() {
 
 void TOnChatView::clear_find_chatdata() {
     findchats.clear();
-    for (auto& e : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        auto& e = entries_[i];
         if (e->line->extra().FindPosList.empty() && e->row->FindList.empty()) continue;
         e->line->Clear_FindPosList();
         e->row->Clear_FindList();
         e->dirty = true;
+        dirty_from_ = std::min(dirty_from_, static_cast<int>(i));
     }
     update();
 }

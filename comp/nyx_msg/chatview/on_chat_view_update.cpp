@@ -35,6 +35,7 @@ TNYChatLineInfo* TOnChatView::update_line_text(const QString& Akey, const QStrin
     if (L.Text != AText) {
         L.Text = AText;
         e->dirty = true;
+        dirty_from_ = std::min(dirty_from_, i);
     }
     if (!ADelete) return &L;
     // A recalled message becomes a plain text line.

@@ -182,3 +182,43 @@ TEST(ChatInsert, HitTestsFindTheFirstBoxHoldingThePoint) {
     f.resize(420, 300);
     sweep("resized");
 }
+
+// A room opening hands its lines at once (newest first, each at the top): the first screen
+// measures only the rows it shows; scrolling through measures the rest into the places a
+// whole layout gives them.
+TEST(ChatInsert, ALongTranscriptGivenAtOnceMeasuresOnlyItsFirstScreen) {
+    constexpr int kLines = 1500;
+    int calls = 0, whole_calls = 0;
+    ViewFixture lazy(500, 300), whole(500, 300);
+    lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
+    whole.view->set_metrics(std::make_unique<CountingMetrics>(&whole_calls));
+    for (auto* f : {&lazy, &whole}) {
+        f->view->OpenGraphicUse = false;
+        for (const char* id : {"ann", "bob"}) f->user(id);
+    }
+    for (int i = 0; i < kLines; ++i) whole.view->add_text(older_line(i), older_text(i), false);
+    whole.view->GotoBottom();
+
+    lazy.view->insert_index = 0;
+    for (int i = kLines - 1; i >= 0; --i)
+        lazy.view->add_text(older_line(i), older_text(i), true);
+    lazy.view->format_after_insert_view();
+    lazy.view->GotoBottom();
+    // The rows of two bands (the top one of the pass, the bottom one shown), not all of them.
+    EXPECT_LT(calls * 20, whole_calls);
+    EXPECT_EQ(lazy.view->LastLineVisible(), kLines - 1);
+    const auto* last = lazy.view->GetChatDrawLineInfo(kLines - 1);
+    EXPECT_EQ(last->ChatLines.size(),
+              whole.view->GetChatDrawLineInfo(kLines - 1)->ChatLines.size());
+    EXPECT_LE(last->CtrlTop + last->CtrlHeight, lazy.view->LastBaseline());
+
+    lazy.view->GotoTop();
+    for (int y = 0; y < lazy.view->LastBaseline(); y += 150) lazy.view->ScrollTo(y);
+    ASSERT_EQ(lazy.view->LastBaseline(), whole.view->LastBaseline());
+    for (int i = 0; i < kLines; ++i) {
+        const auto* a = lazy.view->GetChatDrawLineInfo(i);
+        const auto* b = whole.view->GetChatDrawLineInfo(i);
+        ASSERT_EQ(a->CtrlTop, b->CtrlTop) << i;
+        ASSERT_EQ(a->ChatLines.size(), b->ChatLines.size()) << i;
+    }
+}

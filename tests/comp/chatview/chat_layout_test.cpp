@@ -201,6 +201,8 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
     f.view->format_after_insert_view();
 
     auto check = [&]() {
+        // Rows outside the band wait for their measure; selecting all measures them.
+        f.view->SelectAll();
         int last_bottom = 0;
         for (int i = 0; i < f.view->LineCount(); ++i) {
             const auto* r = f.view->GetChatDrawLineInfo(i);
