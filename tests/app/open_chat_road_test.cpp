@@ -1,0 +1,217 @@
+// The open rooms in the assembled client against the local servers, reached by clicks on the
+// chat card: the title bar's create button opens the room wizard, whose request reaches the
+// notification server; the directory button lists the organisation's open rooms page by page.
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
+#include "model/chat_room_lists.h"
+#include "room/open_chat_list.h"
+#include "room/open_chat_wizard.h"
+
+namespace {
+
+template <class T>
+T* shown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void wheel_down(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+class OpenChatRoad : public AssembledClient {
+protected:
+    OpenChatRoad() { control = true; }
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        AssembledClient::TearDown();
+    }
+    // The chat card with its open-room list shown, by the function bar and the list tab.
+    bool show_open_rooms() {
+        TNY_main_layout& m = form->main_layout();
+        if (!show_tab(800010, m.CARD_tab_chat)) return false;
+        TOnGraphicButton* open = nullptr;
+        if (!run_until(
+                [&] {
+                    for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
+                        if (b->Code == u"chat_open" && b->isVisible()) open = b;
+                    return open != nullptr;
+                },
+                5000))
+            return false;
+        click(open);
+        return run_until([&] { return m.FC_current_treeview == m.TR_open_chat_list; }, 5000) &&
+               run_until([&] { return m.FC_create_chat_menu->isVisible(); }, 3000);
+    }
+    QStringList seen(const char* command) {
+        QStringList out;
+        tell_servers(QByteArray("json ") + command, &out);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePasswordsHash) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    bool seen_window = false;
+    std::vector<int> refusals;
+    QStringList types;
+    TNY_dialog_script script;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        seen_window = true;
+        // Opened public at once.
+        types << QString::number(w->FC_openchat_style);
+        click(w->BTN_openchat_type_hide);
+        types << QString::number(w->FC_openchat_style);
+        click(w->BTN_next);  // no title yet
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_openchat_title, "  Launch crew  ");
+        QTest::keyClicks(w->ED_openchat_desc, "Who goes where");
+        QTest::keyClicks(w->ED_openchat_pass, "   ");
+        click(w->BTN_next);  // a password of blanks
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_openchat_pass, "s3cret ");
+        // Two picker runs; the own id and the repeated user are listed once or not at all.
+        script.answer(umk_ok, "demo2|demo1|demo3|", udk_select_users);
+        click(w->BTN_open_plus);
+        script.answer(umk_ok, "demo3|", udk_select_users);
+        click(w->BTN_open_plus);
+        types << w->list_ids(w->TR_open_userlist).join(',');
+        grab_with("open-chat-wizard", w);
+        click(w->BTN_next);
+    });
+    click(m.FC_create_chat_menu);
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000));
+    EXPECT_EQ(types, (QStringList{"0", "1", "demo2,demo1,demo3"}));
+    EXPECT_EQ(refusals, (std::vector<int>{8000279, 8000280}));
+    QStringList bodies;
+    ASSERT_TRUE(run_until(
+        [&] {
+            bodies = seen("4661");
+            return !bodies.isEmpty();
+        },
+        10000));
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash("s3cret", QCryptographicHash::Sha256).toHex());
+    const QString expected =
+        QStringLiteral(R"({"room_title":"Launch crew","description":"Who goes where",)"
+                       R"("invite_gubun":"3","secret_gubun":"2","secret_pass":"%1",)"
+                       R"("create_user_id":"demo1","in_out_alert":"Y","max_user_cnt":"%2",)"
+                       R"("invite_users":[{"user_id":"demo2","admin":"N"},)"
+                       R"({"user_id":"demo3","admin":"N"}],"tag":[]})")
+            .arg(hash)
+            .arg(config()->Env_max_send_chat_cnt);
+    EXPECT_TRUE(bodies.last().contains(expected)) << qPrintable(bodies.last());
+    // The log never holds the password.
+    for (const QString& l : log->lines()) EXPECT_FALSE(l.contains("s3cret")) << qPrintable(l);
+}
+
+TEST_F(OpenChatRoad, CancelAndEscSendNothing) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    for (const bool esc : {false, true}) {
+        bool seen_window = false;
+        QTimer::singleShot(300, form.get(), [&] {
+            TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+            if (!w) return;
+            seen_window = true;
+            QTest::keyClicks(w->ED_openchat_title, "Never sent");
+            if (esc)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                click(w->BTN_prev);
+        });
+        click(m.FC_create_chat_menu);
+        ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000))
+            << esc;
+    }
+    run_until([] { return false; }, 300);
+    EXPECT_TRUE(seen("4661").isEmpty());
+}
+
+TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_open_list_menu->isVisible());
+    bool seen_window = false;
+    int first_page = -1, all = -1, filtered = -1;
+    bool all_read = false;
+    QString first_title, first_by_title, sort_on;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_list* w = shown<TFM_openchat_list>();
+        if (!w) return;
+        seen_window = true;
+        TOnTreeviewWidget* tree = w->TR_openchat_list;
+        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
+        first_page = tree->Items.Count();
+        // Scrolled to the end: the next pages, until one brings fewer than 20.
+        run_until(
+            [&] {
+                wheel_down(tree);
+                return tree->FFirstReadData;
+            },
+            15000);
+        all = tree->Items.Count();
+        all_read = tree->FFirstReadData;
+        TNY_chat_room_item* top = chat_room_list_openchat().find_index(0);
+        first_title = top ? top->Fopen_title : QString();
+        grab_with("open-chat-directory", w);
+        // The title order, from the sort menu.
+        click(w->BTN_openchat_sort);
+        run_until([&] { return w->PM_order->isVisible(); }, 3000);
+        w->PM_order->setActiveAction(w->PM_order_name);
+        QTest::keyClick(w->PM_order, Qt::Key_Return);
+        run_until([&] { return w->FC_order == u"title" && tree->Items.Count() > 0; }, 10000);
+        top = chat_room_list_openchat().find_index(0);
+        first_by_title = top ? top->Fopen_title : QString();
+        sort_on = w->PM_order_name->text();
+        // A keyword, then Enter.
+        QTest::keyClicks(w->ED_keyword, "room 4");
+        QTest::keyClick(w->ED_keyword, Qt::Key_Return);
+        run_until([&] { return tree->Items.Count() == 6; }, 10000);
+        filtered = tree->Items.Count();
+        EXPECT_TRUE(w->BTN_openchat_reset->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    click(m.FC_open_list_menu);
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 40000));
+    EXPECT_EQ(first_page, 20);
+    EXPECT_EQ(all, 45);
+    EXPECT_TRUE(all_read);
+    EXPECT_FALSE(first_title.isEmpty());
+    EXPECT_EQ(first_by_title, "Open room 01");
+    EXPECT_TRUE(sort_on.startsWith(dictionary_text(8000320) + QChar(0x14)));
+    EXPECT_TRUE(sort_on.endsWith("btn_radio_on.png"));
+    // "Open room 40" .. "Open room 45".
+    EXPECT_EQ(filtered, 6);
+}
