@@ -83,8 +83,9 @@ void PL_click_create_group(TFM_main& window) {
     TNY_contacts_node* node = selected_contacts_node();
     TNY_trees_context* trees = main_context().trees;
     if (!node || !trees) return;
+    const int level = node->Flevel + 1;
     QString caption = name;
-    for (int i = 1; node->find_group_node(caption.trimmed(), -1); ++i)
+    for (int i = 1; node->find_group_node(caption.trimmed(), level); ++i)
         caption = QStringLiteral("%1_%2").arg(name).arg(i);
     // The empty group's placeholder row goes once the group has a real child.
     if (node->Fcode == u"callAddress" || node->Fcode == u"chat")
@@ -94,7 +95,7 @@ void PL_click_create_group(TFM_main& window) {
                 first->Delete();
     TNY_contacts_group_data group{own_user_id() + get_utc_now_stamp(true), node->count(), 0,
                                   caption, QStringLiteral("ROOT")};
-    TNY_contacts_node::add_grop_node(group.key, caption, buddy_save, node, node->Flevel + 1,
+    TNY_contacts_node::add_grop_node(group.key, caption, buddy_save, node, level,
                                      group.order, nullptr, true, false, false, {}, 0, {});
     group.depth = 1;
     group.par_key = QStringLiteral("chat");
