@@ -54,19 +54,22 @@ protected:
     }
     // The chat card with its open-room list shown, by the function bar and the list tab.
     bool show_open_rooms() {
+        return show_rooms("chat_open", form->main_layout().TR_open_chat_list);
+    }
+    bool show_rooms(const char* code, TOnTreeviewWidget* list) {
         TNY_main_layout& m = form->main_layout();
         if (!show_tab(800010, m.CARD_tab_chat)) return false;
         TOnGraphicButton* open = nullptr;
         if (!run_until(
                 [&] {
                     for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
-                        if (b->Code == u"chat_open" && b->isVisible()) open = b;
+                        if (b->Code == QLatin1String(code) && b->isVisible()) open = b;
                     return open != nullptr;
                 },
                 5000))
             return false;
         click(open);
-        return run_until([&] { return m.FC_current_treeview == m.TR_open_chat_list; }, 5000) &&
+        return run_until([&] { return m.FC_current_treeview == list; }, 5000) &&
                run_until([&] { return m.FC_create_chat_menu->isVisible(); }, 3000);
     }
     QStringList seen(const char* command) {
@@ -214,4 +217,20 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     EXPECT_TRUE(sort_on.endsWith("btn_radio_on.png"));
     // "Open room 40" .. "Open room 45".
     EXPECT_EQ(filtered, 6);
+}
+
+TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
+    bool opened = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        if (TFM_openchat_setup* w = shown<TFM_openchat_setup>()) {
+            opened = true;
+            w->close();
+        }
+    });
+    click(m.FC_create_chat_menu);
+    run_until([] { return false; }, 600);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log->lines().join('\n').contains("notice 8000252"));
 }
