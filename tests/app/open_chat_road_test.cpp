@@ -1,7 +1,9 @@
 // The open rooms in the assembled client against the local servers, reached by clicks on the
 // chat card: the title bar's create button opens the room wizard, whose request reaches the
 // notification server; the directory button lists the organisation's open rooms page by page.
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -14,7 +16,10 @@
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
+#include "model/buddy_treeview.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_node.h"
+#include "model/list_rows.h"
 #include "room/open_chat_list.h"
 #include "room/open_chat_wizard.h"
 
@@ -233,4 +238,78 @@ TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
     run_until([] { return false; }, 600);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(log->lines().join('\n').contains("notice 8000252"));
+}
+
+TEST_F(OpenChatRoad, TheContactsCardHandsBackTheGroupAndItsRecipientsWithoutTheOwnId) {
+    TOnTreeviewWidget* buddy = form->main_layout().TR_user_buddy;
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    TNY_contacts_node* team = TNY_buddy_treeview::node_group(row(buddy, "My team"));
+    ASSERT_TRUE(team);
+    TNY_dialog_script script;
+    std::vector<int> refusals;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        EXPECT_EQ(w->ED_contacts->text(), team->Fcaption);
+        EXPECT_FALSE(w->ED_contacts->isEnabled());
+        click(w->BTN_next);
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_contacts_desc, "Our team");
+        script.answer(umk_ok, "demo1|demo3|demo2|", udk_select_users);
+        click(w->BTN_contacts_plus);
+        click(w->BTN_next);
+    });
+    QString json;
+    EXPECT_EQ(show_create_open_chat("CONTACTS", {}, team, json), umk_ok);
+    EXPECT_EQ(refusals, std::vector<int>{8000250});
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(o.value("type").toString(), "chat");
+    const QJsonObject data = o.value("data").toObject();
+    EXPECT_EQ(data.value("send_id").toString(), "demo1");
+    EXPECT_EQ(data.value("group_id").toString(), team->Fcode);
+    EXPECT_EQ(data.value("group_name").toString(), team->Fcaption);
+    EXPECT_EQ(data.value("message").toString(), "Our team");
+    EXPECT_EQ(data.value("recv_id").toString(), "demo3|demo2");
+}
+
+TEST_F(OpenChatRoad, TheBoardCardSendsTheChannelToThePickedUsersAndItself) {
+    TNY_chatlist_item space;
+    space.Ftitle = QStringLiteral("Launch board");
+    space.Fagile_key = QStringLiteral("AGILE_DEMO_1");
+    space.Fgroup = true;
+    TNY_dialog_script script;
+    std::vector<int> refusals;
+    QString shown_count;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        click(w->BTN_agile_plus);  // no space chosen yet
+        refusals.push_back(w->last_notice);
+        w->CB_agile_space->setCurrentIndex(0);
+        click(w->BTN_next);  // no channel name
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_agile_channel, "Release");
+        click(w->BTN_next);  // no users
+        refusals.push_back(w->last_notice);
+        script.answer(umk_ok, "demo2|demo3|", udk_select_users);
+        click(w->BTN_agile_plus);
+        shown_count = w->LA_agile_user->text();
+        click(w->BTN_next);
+    });
+    QString json;
+    EXPECT_EQ(show_create_open_chat("AGILE", {&space}, nullptr, json), umk_ok);
+    EXPECT_TRUE(json.isEmpty());
+    EXPECT_EQ(refusals, (std::vector<int>{8000251, 8000249, 8000250}));
+    EXPECT_EQ(shown_count, dictionary_text(8000246).replace("%s", "2"));
+    QStringList bodies;
+    ASSERT_TRUE(run_until(
+        [&] {
+            bodies = seen("4652");
+            return !bodies.isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(bodies.last().contains(
+        R"({"user_id":"demo1","agile_code":"AGILE_DEMO_1","channel_name":"Release",)"
+        R"("dest_id":"demo2|demo3|demo1","admin":"demo1"})"))
+        << qPrintable(bodies.last());
 }
