@@ -21,3 +21,14 @@ void PL_click_open_list(TFM_main& window);
 bool PL_click_tab_msg_ai_allowed(TFM_main& window);
 // Forgets the time of the last AI summary (a new login).
 void reset_title_actions();
+
+// The own picture of the title area with its presence button, made once the option allows
+// it and shown only with the buddy card. After the window's composition; once.
+void install_title_actions(TFM_main& window);
+void release_title_actions();
+// Makes FC_self_image and FC_self_state_btn when Env_user_self_picture is on (else nothing).
+void PL_make_self_image(TFM_main& window);
+// Draws the own picture and, with place, puts it at the title area's left.
+void PL_reposition_self_image(TFM_main& window, bool place);
+// The presence menu 2 pixels below the state button, at its left edge.
+void PL_popup_user_state(TFM_main& window);

@@ -1,11 +1,15 @@
 // The title bar's create-group button in the assembled client against the local servers: a
 // name asked in the input dialog, made unique below the selected group and sent to the
 // notification server.
+#include <QLabel>
+#include <QMenu>
+
 #include "assembled_client.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
+#include "main/main_login.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
 
@@ -55,4 +59,30 @@ TEST_F(TitleActionsRoad, AGroupNamedTwiceBelowOneGroupGetsAFreeName) {
         10000));
     EXPECT_TRUE(sent.last().contains("Team_1")) << qPrintable(sent.last());
     grab("title-actions-groups");
+}
+
+TEST_F(TitleActionsRoad, TheOwnPictureShowsWithItsPresenceButtonWhoseClickOpensTheStateMenu) {
+    QJsonArray rules = company_rules();
+    rules.append(rule("FUNC_USER_92", "CHANGE_PICTURE=N"));
+    ASSERT_TRUE(start_client(rules));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    QLabel* image = nullptr;
+    TOnGraphicButton* state = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            image = form->findChild<QLabel*>("FC_self_image");
+            state = form->findChild<TOnGraphicButton*>("FC_self_state_btn");
+            return image && state && image->isVisible() && state->isVisible();
+        },
+        10000));
+    const int side = config()->get_scale_factor(40);
+    EXPECT_EQ(image->size(), QSize(side, side));
+    QMenu* menu = form->login().PM_user_state;
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(state, Qt::LeftButton, {}, state->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(menu->pos().y(), state->mapToGlobal(QPoint(0, state->height() + 2)).y());
+    grab_with("title-actions-own-picture", menu);
+    menu->hide();
 }
