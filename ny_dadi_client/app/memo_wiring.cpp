@@ -11,6 +11,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/imported_files.h"
+#include "app/inout_box_wiring.h"
 #include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -20,7 +21,6 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
-#include "dialogs/person.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_table.h"
@@ -34,7 +34,6 @@
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
-#include "model/contacts_item.h"
 #include "model/friends.h"
 #include "model/list_lines.h"
 #include "msgbox/inout_box.h"
@@ -259,13 +258,7 @@ void install_memo_window_calls() {
                                     if (picked && pick) QTimer::singleShot(0, pick);
                                 });
     };
-    read.show_profile = [](const QString& id, const QRect& screen_rect) {
-        TNY_contacts_item* contact = find_contacts_item_of_id(id);
-        if (!contact) return;
-        contact->Fmsg_list_rect = {screen_rect.left(), screen_rect.top(), screen_rect.right() + 1,
-                                   screen_rect.bottom() + 1};
-        show_user_profile_local(contact, nullptr);
-    };
+    read.show_profile = show_profile_beside;
     read.show_user_list = [](TNY_form* window, bool sent, const QString& key, const QString& ids,
                              QWidget* anchor) {
         (void)show_view_kinds_picker(window, sent ? utvk_send_msg_person : utvk_recv_msg_person,
