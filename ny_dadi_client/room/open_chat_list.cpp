@@ -185,6 +185,8 @@ void TFM_openchat_list::showEvent(QShowEvent* event) {
 void TFM_openchat_list::PL_read_openchat_list() {
     BTN_openchat_reset->setVisible(!ED_keyword->text().isEmpty());
     FC_reading_list = true;
+    // An empty page brings no rows to count: it ends the reading.
+    last_page_rows = 0;
     {
         TNY_fetch_packet_object client;
         client.command = 33013;

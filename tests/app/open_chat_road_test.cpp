@@ -175,6 +175,8 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     int first_page = -1, all = -1, filtered = -1;
     bool all_read = false;
     QString first_title, first_by_title, sort_on;
+    QHash<QString, QString> card;
+    bool still_open = false;
     QTimer::singleShot(300, form.get(), [&] {
         TFM_openchat_list* w = shown<TFM_openchat_list>();
         if (!w) return;
@@ -209,6 +211,17 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
         run_until([&] { return tree->Items.Count() == 6; }, 10000);
         filtered = tree->Items.Count();
         EXPECT_TRUE(w->BTN_openchat_reset->isVisible());
+        // A room the user is not in: the join card, the directory stays when it is cancelled.
+        TNY_dialog_script join;
+        join.answer(umk_cancel, {}, udk_confirm_box);
+        TOnTreeNode* first = tree->Items.GetFirstNode();
+        if (first) {
+            const QPoint at = on_row(tree, first);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at, apart());
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, at);
+        }
+        if (!join.asked().empty()) card = join.asked().front().texts;
+        still_open = w->isVisible();
         QTest::keyClick(w, Qt::Key_Escape);
     });
     click(m.FC_open_list_menu);
@@ -222,6 +235,14 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     EXPECT_TRUE(sort_on.endsWith("btn_radio_on.png"));
     // "Open room 40" .. "Open room 45".
     EXPECT_EQ(filtered, 6);
+    EXPECT_EQ(card.value("card_type"), "OPEN");
+    EXPECT_EQ(card.value("room_key"), "OPEN_DEMO_40");
+    EXPECT_EQ(card.value("open_title"), "Open room 40");
+    // Every fifth room asks for its password.
+    EXPECT_EQ(card.value("open_type"), dictionary_text(800023));
+    EXPECT_TRUE(card.value("open_info").endsWith(dictionary_text(8000259).replace("%s", "6")))
+        << qPrintable(card.value("open_info"));
+    EXPECT_TRUE(still_open);
 }
 
 TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
