@@ -434,6 +434,16 @@ void TFM_openchat_setup::list_mouse_down(TOnTreeviewWidget* tree, TOnTreeNode* n
         tree->setToolTip({});
         tree->update();
         list_changed();
+        return;
+    }
+    // The picture opens the profile card; the system's own accounts have none.
+    if (contains(user->Ficon_rect, x, y) && user->user_id != u"velmor_sys_chat_bot" &&
+        user->user_id != u"velmor_sys_birthday") {
+        user->Fmouse_rect = user->Ficon_rect;
+        const QPoint at = tree->mapToGlobal(QPoint(user->Ficon_rect.Left, user->Ficon_rect.Top));
+        const TRect screen{at.x(), at.y(), at.x() + user->Ficon_rect.Width(),
+                           at.y() + user->Ficon_rect.Height()};
+        if (const auto& show = select_user_calls().show_user_profile) show(user, screen);
     }
 }
 

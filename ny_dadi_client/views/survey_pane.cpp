@@ -57,7 +57,6 @@ void TNY_survey_pane::PL_clear_vote() {
     FC_answer_item.reset();
     FC_survey_type.clear();
     FC_msg_key.clear();
-    FC_line = nullptr;
 }
 
 void TNY_survey_pane::PL_view_vote(TNYChatLineInfo* line) {
@@ -70,7 +69,6 @@ void TNY_survey_pane::PL_view_vote(TNYChatLineInfo* line) {
         kind = QStringLiteral("res");
     else
         kind = QStringLiteral("send");
-    FC_line = line;
     FC_subject = line->extra().Subject;
     PL_view_survey(kind, line->Linekey);
 }
@@ -141,14 +139,17 @@ TFM_send_msg* TNY_survey_pane::PL_survey_share() {
     const std::shared_ptr<TNY_survey_answer_item> answer = FC_answer_item;
     TFM_send_msg* w = show_send_msg_to_users({}, {}, nullptr, false, false);
     if (!w || !guard) return w;
-    if (FC_line && FC_line->Linekey == key) {
+    // The memo still selected is forwarded with the result (looked up again: the pane keeps
+    // no line of the tab).
+    const TNYChatLineInfo* line = tab_.FC_select_tab_msg_lineinfo;
+    if (line && line->Linekey == key) {
         if (config()->Env_permit_file && tab_.LV_msg_files && tab_.LV_msg_files->LineCount() > 0) {
             w->PL_copy_file(tab_.LV_msg_files);
             if (!w->file_lines().empty()) w->BTN_fileClick();
         }
         const QString html =
             tab_.DED_msg_content ? tab_.DED_msg_content->document_html() : QString();
-        PL_reply_content_msg_form(mrk_forward, *FC_line, &html, w);
+        PL_reply_content_msg_form(mrk_forward, *line, &html, w);
     }
     w->PL_set_share_survey(key, *survey, answer ? *answer : TNY_survey_answer_item{});
     w->PL_setfocus_DED_content(true);

@@ -67,5 +67,4 @@ public:
 
 private:
     TNY_message_tab& tab_;
-    TNYChatLineInfo* FC_line = nullptr;  // the tab's selected line while shown; not owned
 };

@@ -14,10 +14,12 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/person.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
 #include "room/open_chat_list.h"
@@ -92,6 +94,7 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     bool seen_window = false;
     std::vector<int> refusals;
     QStringList types;
+    bool profile = false;
     TNY_dialog_script script;
     QTimer::singleShot(300, form.get(), [&] {
         TFM_openchat_setup* w = shown<TFM_openchat_setup>();
@@ -116,11 +119,22 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
         click(w->BTN_open_plus);
         types << w->list_ids(w->TR_open_userlist).join(',');
         grab_with("open-chat-wizard", w);
+        // A user's picture in the list opens the profile card.
+        TOnTreeNode* first = w->TR_open_userlist->Items.GetFirstNode();
+        TNY_contacts_item* user = first ? TNY_buddy_treeview::node_user(first) : nullptr;
+        if (user && run_until([&] { return !user->Ficon_rect.is_empty(); }, 3000)) {
+            const TRect r = user->Ficon_rect;
+            QTest::mouseClick(w->TR_open_userlist, Qt::LeftButton, {},
+                              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+            profile = run_until([] { return shown<TFM_person>() != nullptr; }, 3000);
+            if (TFM_person* card = shown<TFM_person>()) card->close();
+        }
         click(w->BTN_next);
     });
     click(m.FC_create_chat_menu);
     ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000));
     EXPECT_EQ(types, (QStringList{"0", "1", "demo2,demo1,demo3"}));
+    EXPECT_TRUE(profile);
     EXPECT_EQ(refusals, (std::vector<int>{8000279, 8000280}));
     QStringList bodies;
     ASSERT_TRUE(run_until(
