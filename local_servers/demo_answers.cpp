@@ -554,6 +554,23 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
                        " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
                        " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
                        " WHERE m.user_id = :ASKING_USER ORDER BY r.line_num_date DESC"));
+    // The organisation's open rooms (45, every fifth with a password), listed a page at a time
+    // by date or title and filtered by a keyword in the title.
+    o.setup << QStringLiteral(
+        "CREATE TABLE open_rooms AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM"
+        " n WHERE i < 45) SELECT printf('OPEN_DEMO_%02d', i) AS room_key, '2' AS room_type,"
+        " printf('Open room %02d', i) AS title, printf('Topic number %d', i) AS description,"
+        " '100' AS max_user_cnt, CAST(i % 7 + 1 AS TEXT) AS join_user_cnt,"
+        " printf('202612%02d090000', i % 28 + 1) || printf('%02d', i) AS create_date,"
+        " 'demo2' AS chat_room_owner, 'demo2' AS create_user_id,"
+        " CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END AS secret_gubun, 'Y' AS in_out_alert,"
+        " 'N' AS is_join, 'open' AS chat_gubun, 'E' AS room_state FROM n");
+    o.queries.insert(
+        QStringLiteral("CREATE_OPEN_ROOM_LIST"),
+        QStringLiteral("SELECT * FROM open_rooms WHERE :USER_ID = :USER_ID AND instr(title,"
+                       " :KEYWORD) > 0 ORDER BY CASE WHEN :ORDER = 'title' THEN title END,"
+                       " create_date DESC LIMIT CAST(:LIMIT AS INTEGER) OFFSET"
+                       " (CAST(:PAGE AS INTEGER) - 1) * CAST(:LIMIT AS INTEGER)"));
     return o;
 }
 

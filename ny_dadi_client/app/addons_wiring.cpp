@@ -8,6 +8,7 @@
 #include "addons/ai_form.h"
 #include "addons/remote_pc.h"
 #include "app/chat_tab_wiring.h"
+#include "app/title_actions.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
@@ -155,7 +156,7 @@ void install_addons_wiring(TFM_main& window) {
     layout.title_button_click = [](const QString& button) {
         if (button == u"FC_tab_msg_ai_menu") {
             QString result;
-            if (g_main)
+            if (g_main && PL_click_tab_msg_ai_allowed(*g_main))
                 place(show_ai(g_main, uak_msg_all_summary, result, dictionary_text(10000115),
                               g_main, nullptr, {}, {}),
                       g_main);

@@ -43,6 +43,7 @@
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
 #include "app/survey_wiring.h"
+#include "app/title_actions.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "app/web_services_wiring.h"
@@ -122,6 +123,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_link_box_wiring(*window);      // the link box from the link function button
     install_web_services_wiring();         // meetings of the chat window and the account popup
     install_button_counts();               // button counts read over the web
+    install_title_actions(*window);        // the own picture and presence button of the title
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -144,6 +146,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_link_box_wiring();
     release_web_services_wiring();
     release_button_counts();
+    release_title_actions();
     release_line_handler_calls();
     release_phone_window_calls();
     release_list_person_clicks();

@@ -40,6 +40,14 @@ void show_people(TFM_inout_box* box, int kind, const QString& key, const QString
 
 }  // namespace
 
+void show_profile_beside(const QString& id, const QRect& screen_rect) {
+    TNY_contacts_item* contact = find_contacts_item_of_id(id);
+    if (!contact) return;
+    contact->Fmsg_list_rect = {screen_rect.left(), screen_rect.top(), screen_rect.right() + 1,
+                               screen_rect.bottom() + 1};
+    show_user_profile_local(contact, nullptr);
+}
+
 void install_inout_box_calls() {
     TNY_inout_box_calls calls;
     calls.search_ps_wait = [](const QString& ids) {
@@ -56,13 +64,7 @@ void install_inout_box_calls() {
         db_update_message_confirm(line->Linekey, false);
         PL_send_msg_confirm(*line);
     };
-    calls.show_profile = [](const QString& id, const QRect& screen_rect) {
-        TNY_contacts_item* contact = find_contacts_item_of_id(id);
-        if (!contact) return;
-        contact->Fmsg_list_rect = {screen_rect.left(), screen_rect.top(), screen_rect.right() + 1,
-                                   screen_rect.bottom() + 1};
-        show_user_profile_local(contact, nullptr);
-    };
+    calls.show_profile = show_profile_beside;
     calls.hide_hint = [] { hide_hint(false); };
     calls.logging_out = [] { return is_logouting(); };
     calls.show_user_list = show_people;

@@ -4,4 +4,11 @@
 // Main thread.
 #pragma once
 
+#include <QRect>
+#include <QString>
+
 void install_inout_box_calls();
+
+// The profile card of the user of the id beside the label's screen rectangle; nothing for an
+// id the registry does not know.
+void show_profile_beside(const QString& id, const QRect& screen_rect);

@@ -8,6 +8,7 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/title_actions.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -277,20 +278,11 @@ void compose_main_layout(TFM_main& window) {
     c.hide_hint = [] { hide_hint(false); };
     fill_chat_calls(c, form);
     fill_buddy_calls(c);
-    // The create buttons whose windows exist: an empty memo, and a new chat through the user
-    // picker from the room list.
+    // The create buttons of the title bar, by the shown list.
     c.title_button_click = [form](const QString& button) {
-        if (!form) return;
-        TNY_main_layout& m = form->main_layout();
-        if (button == u"FC_create_msg_menu") {
-            (void)show_send_msg_to_users({}, {}, nullptr, false, false);
-        } else if (button == u"FC_create_chat_menu" && m.FC_current_treeview == m.TR_chat_list) {
-            (void)PL_show_select_user_form(form, usuk_chat, false, get_main_topmost(), nullptr,
-                                           nullptr, {}, nullptr, false, {});
-        } else {
+        if (form && !PL_title_button_click(*form, button))
             add_log(QStringLiteral("[title_button_click] ") + button + QStringLiteral(": not here"),
                     0);
-        }
     };
     // Today's missed calls go to the phone function button's badge.
     c.sync_phone_btn = [form](int) {

@@ -10,6 +10,8 @@
 #include "addons/ai_requests.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
+#include "app/imported_files.h"
+#include "app/inout_box_wiring.h"
 #include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -41,6 +43,7 @@
 #include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "web/rest_web_calls.h"
 #include "web/web_link_openers.h"
 
 namespace {
@@ -255,6 +258,18 @@ void install_memo_window_calls() {
                                     if (picked && pick) QTimer::singleShot(0, pick);
                                 });
     };
+    read.show_profile = show_profile_beside;
+    read.show_user_list = [](TNY_form* window, bool sent, const QString& key, const QString& ids,
+                             QWidget* anchor) {
+        (void)show_view_kinds_picker(window, sent ? utvk_send_msg_person : utvk_recv_msg_person,
+                                     dictionary_text(500167), ids, key, anchor, false, {}, {});
+    };
+    read.check_msg_importing = [](TOnChatView* list, const QString& key, QString& caption,
+                                  QString& state) {
+        QString path;
+        return PL_check_msg_importing(list, key, path, state, caption);
+    };
+    read.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
     set_recv_msg_calls(read);
     arrival_calls().show_recv_msg_form = [](TNYChatLineInfo* line, TNY_arrival_read_kind kind,
                                             const QString& key, int mode) {

@@ -7,6 +7,7 @@
 #include "addons/survey_form.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_query_helpers.h"
+#include "app/message_tab_wiring.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "core/log_thread.h"
@@ -18,8 +19,13 @@
 #include "msgbox/view_kinds.h"
 #include "ns/ns_requests.h"
 #include "trees/dest_lists.h"
+#include "views/message_tab.h"
+#include "views/survey_pane.h"
 
 namespace {
+
+// The survey pane of the main window's message tab (a child of the tab's content panel).
+QPointer<TNY_survey_pane> g_pane;
 
 // The holders of a survey shown from a list: they live as long as its window.
 struct TNY_shown_survey {
@@ -100,9 +106,30 @@ void install_survey_wiring() {
         (void)open_memo_survey(from, kind, key);
     };
     set_inout_box_calls(box);
+
+    // The message tab shows the selected memo's survey in its pane.
+    if (TNY_message_tab* tab = main_message_tab(); tab && !g_pane) {
+        g_pane = new TNY_survey_pane(*tab);
+        g_pane->calls.get_survey_data = [](int command, const QString& key) {
+            return PL_get_survey_data(command, key);
+        };
+        g_pane->calls.search_users = [](const QString& ids) {
+            if (dest_list_calls().search_users.is_set()) dest_list_calls().search_users(ids);
+        };
+        tab->calls.view_vote = [](TNYChatLineInfo* line) {
+            if (g_pane) g_pane->PL_view_vote(line);
+        };
+        tab->calls.clear_vote = [] {
+            if (g_pane) g_pane->PL_clear_vote();
+        };
+    }
 }
 
 void release_survey_wiring() {
+    if (TNY_message_tab* tab = main_message_tab()) {
+        tab->calls.view_vote = nullptr;
+        tab->calls.clear_vote = nullptr;
+    }
     set_survey_calls({});
     TNY_inout_box_calls box = inout_box_calls();
     box.show_survey = nullptr;

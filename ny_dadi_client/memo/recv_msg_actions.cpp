@@ -83,8 +83,10 @@ void TFM_recv_msg::PL_bind_actions() {
     BTN_msg_content_summary->OnClick = [this](TOnBitBtn*) { BTN_msg_content_summaryClick(); };
     BTN_link_url->OnClick = [this](TOnBitBtn*) { BTN_link_urlClick(); };
     BTN_schedule_more->OnClick = [this](TOnBitBtn*) { BTN_schedule_moreClick(); };
-    // The subject of a link alert opens its link as the button does.
+    // The subject of a link alert opens its link as the button does; a received memo's is
+    // copied.
     LA_msg_subject_text->installEventFilter(this);
+    PL_bind_labels();
     // Ctrl+R replies from anywhere in the window, the body included; not while it works.
     auto* reply = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     reply->setContext(Qt::WindowShortcut);
@@ -384,6 +386,7 @@ bool TFM_recv_msg::eventFilter(QObject* watched, QEvent* event) {
         BTN_link_urlClick();
         return true;
     }
+    if (PL_label_event(watched, event)) return true;
     if (watched == LA_msg_filelist && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         (void)LV_msg_filesAddBtnClick();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,7 @@
 class TNYChatLineInfo;
 class TNY_form;
 class TOnChatView;
+class QWidget;
 
 struct TNY_recv_msg_file_calls {
     // Gives the window's attachment list its transfers (the transcript's file handlers, also
@@ -94,6 +96,19 @@ struct TNY_recv_msg_calls {
     TNY_call<QString()> search_url_caption{"recv_msg", "search_url_caption"};
     TNY_call<void(TNY_form* window, const QString& text)> run_search_url{"recv_msg",
                                                                          "run_search_url"};
+    // The profile card of the user beside the label (screen rectangle).
+    TNY_call<void(const QString& user_id, const QRect& screen_rect)> show_profile{"recv_msg",
+                                                                                  "show_profile"};
+    // The user-list popup under the anchor: the memo's recipients (sent: with their read
+    // state, by the memo key).
+    TNY_call<void(TNY_form* window, bool sent, const QString& key, const QString& ids,
+                  QWidget* anchor)>
+        show_user_list{"recv_msg", "show_user_list"};
+    // The import check of a mobile memo's attachments: true with the item's caption and state.
+    TNY_call<bool(TOnChatView* list, const QString& key, QString& caption, QString& state)>
+        check_msg_importing{"recv_msg", "check_msg_importing"};
+    // Cancels the import of the memo's attachments; the server's answer ("SUCCESS").
+    TNY_call<QString(const QString& key)> cancel_importing{"recv_msg", "cancel_importing"};
     TNY_recv_msg_file_calls files;
 };
 

@@ -402,7 +402,8 @@ void TFM_recv_msg::PL_import_editor_html(const QString& html) {
 // ---- browser events ------------------------------------------------------------------------
 
 void TFM_recv_msg::PL_memo_link(const QString& url) {
-    if (form_close || !LV_msg_files) return;
+    // A web page's window has no attachment list; its links and new windows still leave.
+    if (form_close) return;
     switch (memo_link_kind(url)) {
         case mlk_poll: {
             TFM_recv_msg* poll =
@@ -414,7 +415,7 @@ void TFM_recv_msg::PL_memo_link(const QString& url) {
         case mlk_file: {
             const QString name = file_link_name(url);
             if (name.isEmpty()) return;
-            if (LV_msg_files->LineCount() == 0) {
+            if (!LV_msg_files || LV_msg_files->LineCount() == 0) {
                 PL_hint(60112);
                 return;
             }

@@ -181,6 +181,19 @@ public:
     void LV_msg_filesNYChatRightClick(int line_no, const QPoint& global);
     // Earlier translations of the file in a picker, or the translation asked at once.
     void PM_file_translateClick();
+    // The import action of a mobile memo's attachments, by the state its check returned
+    // (the item's tool tip): the import page, cancelling the import, or downloading them all.
+    QAction* PM_popup_msg_importing = nullptr;
+    void PM_popup_msg_importingClick();
+
+    // ---- header labels (recv_msg_labels.cpp)
+    // The ids of the recipient label clicked last, for the read list's export.
+    QStringList FC_save_to_xls_users;
+    // The sender's or a recipient label's people: one user's profile card, or the user-list
+    // popup under the label.
+    void LA_msg_recv_userClick(QLabel* label);
+    // A received memo's subject to the clipboard (8000804).
+    void LA_msg_subject_textMouseUp();
     // Translates the body (AI or the file server), or shows it as it was before.
     void PM_msg_transClick(bool from_menu);
 
@@ -261,6 +274,9 @@ private:
     void PL_create_menus();
     void PL_create_vote_panel();
     void PL_bind_actions();
+    void PL_bind_labels();
+    // The header labels' clicks; true when the event was used.
+    bool PL_label_event(QObject* watched, QEvent* event);
     void PL_create_msg_menus();
     void PL_create_download_row(QVBoxLayout* file_layout);
     TFM_send_msg* PL_open_compose(int mode, const QString& ids, bool receipt, bool files);

@@ -1,10 +1,12 @@
 // The read window's body menu, the translation banner above the body, the more menu (retract,
 // translation, chat) and the notice menu.
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
@@ -12,16 +14,27 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
 #include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
 #include "memo/recv_msg_view.h"
 
 namespace {
+
+// The import item's tag by the check's state.
+constexpr int kImportApproved = 25, kImportDenied = 24, kImportOther = 22;
+constexpr char kImportOptions[] = "UM=GET,WD=300,HG=500,WEB=IMPORTING";
+constexpr char kImportPath[] =
+    "/nyweb/file/importing?sendID=(%USER_ID%)&roomKey=(%ROOM_KEY%)&lang=(%LANG%)";
 
 // The display name of a language key text; empty for another text.
 QString language_display_name(const QString& language) {
@@ -159,13 +172,70 @@ void TFM_recv_msg::PL_create_msg_menus() {
     PM_file_menu->setObjectName(QStringLiteral("PM_file_menu"));
     PM_file_translate = PM_file_menu->addAction(dictionary_text(700063));
     connect(PM_file_translate, &QAction::triggered, this, [this] { PM_file_translateClick(); });
+    PM_popup_msg_importing = PM_file_menu->addAction(QString());
+    PM_popup_msg_importing->setObjectName(QStringLiteral("PM_popup_msg_importing"));
+    PM_popup_msg_importing->setVisible(false);
+    connect(PM_popup_msg_importing, &QAction::triggered, this,
+            [this] { PM_popup_msg_importingClick(); });
 }
 
 void TFM_recv_msg::LV_msg_filesNYChatRightClick(int line_no, const QPoint& global) {
     if (form_close || !LV_msg_files) return;
     FC_pt = global;
     FC_file_menu_line = line_no;
+    // The import item: a mobile memo's attachments as the server's check sees them.
+    PM_popup_msg_importing->setVisible(false);
+    const auto& check = recv_msg_calls().check_msg_importing;
+    if (config()->Env_use_file_importing && FC_select_msg_lineinfo &&
+        FC_select_msg_lineinfo->extra().send_device == u"M" && check.is_set()) {
+        const QPointer<TFM_recv_msg> guard(this);
+        QString caption, state;
+        const bool shown = check(LV_msg_files, FC_key, caption, state);
+        if (!guard || form_close) return;
+        if (shown) {
+            const QString upper = state.toUpper();
+            PM_popup_msg_importing->setText(caption);
+            PM_popup_msg_importing->setToolTip(upper);
+            PM_popup_msg_importing->setData(upper == u"APPROVE"  ? kImportApproved
+                                            : upper == u"DENIED" ? kImportDenied
+                                                                 : kImportOther);
+            PM_popup_msg_importing->setVisible(true);
+        }
+    }
     PM_file_menu->popup(global);
+}
+
+void TFM_recv_msg::PM_popup_msg_importingClick() {
+    if (form_close) return;
+    const QString state = PM_popup_msg_importing->toolTip();
+    const auto c = config();
+    if (state == u"UPLOAD" || state == u"DENIED") {
+        QString url = c->Env_file_importing_url;
+        if (url.isEmpty()) url = c->Env_schedule_host + QLatin1String(kImportPath);
+        // The server's host is a setting; without one there is no page to open.
+        if (!url.startsWith(QLatin1String("http"))) {
+            add_log(QStringLiteral("[PM_popup_msg_importingClick] no import page address"), 1);
+            return;
+        }
+        url.replace(QStringLiteral("(%USER_ID%)"), url_encode_path(own_user_id()));
+        url.replace(QStringLiteral("(%ROOM_KEY%)"), url_encode_path(FC_key));
+        url.replace(QStringLiteral("(%LANG%)"), c->Env_language_name.toLower());
+        (void)show_recv_msg_form_kind(this, FC_key, {}, url, QLatin1String(kImportOptions),
+                                      windowFlags() & Qt::WindowStaysOnTopHint, umfk_web, {});
+    } else if (state == u"PROCEEDING") {
+        if (showmodal_dialog(this, nullptr, dictionary_text(8000801), {}, dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok)
+            return;
+        const auto& cancel = recv_msg_calls().cancel_importing;
+        const QString reply = cancel.is_set() ? cancel(FC_key) : QString();
+        dialog_notice(this, dictionary_text(reply.toUpper() == u"SUCCESS" ? 8000802 : 8000803),
+                      5000, uni_error);
+    } else if (state == u"APPROVE" && LV_msg_files) {
+        QString folder = c->get_download_dir();
+        if (!folder.endsWith(u'/')) folder += u'/';
+        (void)QDir().mkpath(folder);
+        LV_msg_files->send_file_all(rdsDownloading, true, folder);
+    }
 }
 
 void TFM_recv_msg::PM_file_translateClick() {

@@ -9,6 +9,7 @@
 #include "assembled_client.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "layout/main_layout.h"
@@ -112,9 +113,24 @@ TEST_F(AddonsRoad, TheMemoTabsAiButtonSummarisesTheUnreadMemos) {
     TNY_main_layout& m = form->main_layout();
     ASSERT_TRUE(show_tab(800011, m.CARD_tab_msg));
     ASSERT_TRUE(run_until([&] { return m.FC_tab_msg_ai_menu->isVisible(); }, 3000));
+    // Without an unread memo the button only says so.
+    unread_counts().msg_count = 0;
+    click(m.FC_tab_msg_ai_menu);
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(shown<TFM_ai>());
+    EXPECT_TRUE(log->lines().join('\n').contains("notice 10000140"));
+    // The unread totals as the notification server reports them.
+    unread_counts().msg_count = 2;
     click(m.FC_tab_msg_ai_menu);
     TFM_ai* w = nullptr;
     ASSERT_TRUE(run_until([&] { return w = shown<TFM_ai>(); }, 3000));
+    // A second click within 3000 ms opens no second window.
+    click(m.FC_tab_msg_ai_menu);
+    EXPECT_TRUE(log->lines().join('\n').contains("notice 10000135"));
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TFM_ai*>(top) && top->isVisible()) ++windows;
+    EXPECT_EQ(windows, 1);
     EXPECT_EQ(w->input_kind(), uak_msg_all_summary);
     ASSERT_TRUE(run_until([&] { return w->summary_content() == u"Two memos wait."; }, 5000));
     ASSERT_EQ(ai.request_count(), 1);

@@ -2,11 +2,14 @@
 // clicks: a memo of the bot opened from the message box, forwarded (after the receipt the server
 // saw) and deleted after its question (the delete request goes to the server, the window
 // closes).
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/person.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"
@@ -85,4 +88,23 @@ TEST_F(ReadWindowRoad, AMemoIsForwardedAndDeletedFromItsReadWindow) {
     EXPECT_TRUE(!read || !read->BTN_delete_msg->isEnabled());
     EXPECT_TRUE(run_until([&] { return read.isNull() || read->form_close; }, 10000));
     EXPECT_TRUE(run_until([&] { return seen("4026").join("\n").contains(key); }, 10000));
+}
+
+TEST_F(ReadWindowRoad, TheSendersLabelShowsTheProfileCardAndTheSubjectIsCopied) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QPointer<TFM_recv_msg> read = open_read_window(box);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->LA_msg_send_user->isVisible());
+    QTest::mouseClick(read->LA_msg_send_user, Qt::LeftButton, {},
+                      read->LA_msg_send_user->rect().center(), apart());
+    ASSERT_TRUE(run_until([] { return shown_window<TFM_person>() != nullptr; }, 5000));
+    grab_with("read-window-sender-card", shown_window<TFM_person>());
+    shown_window<TFM_person>()->close();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(read->LA_msg_subject_text, Qt::LeftButton, {},
+                      read->LA_msg_subject_text->rect().center(), apart());
+    const QString subject = read->FC_select_msg_lineinfo->extra().Subject;
+    ASSERT_FALSE(subject.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), subject);
 }

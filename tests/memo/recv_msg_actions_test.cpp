@@ -4,8 +4,10 @@
 // once, the folder and the option are saved at once, and the translation toggles back to the
 // body as it was.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_list.h"
@@ -476,4 +479,130 @@ TEST_F(RecvMsgActions, TheOwnRoomNoticeOffersOnlyClosingAndClosesForTheRoom) {
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !work.isEmpty(); }));
     EXPECT_EQ(work, QStringList{"100619|ROOM7|N1"});
     EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
+}
+
+TEST_F(RecvMsgActions, HeaderLabelsShowTheirPeopleAndAReceivedSubjectIsCopied) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_xls_recvs = true; });
+    QStringList asked;
+    recv_msg_calls().show_profile = [&](const QString& id, const QRect&) {
+        asked << "profile|" + id;
+    };
+    recv_msg_calls().show_user_list = [&](TNY_form*, bool sent, const QString& key,
+                                          const QString& ids, QWidget*) {
+        asked << QStringLiteral("list|%1|%2|%3").arg(sent).arg(key, ids);
+    };
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    // The sender: the profile card; two recipients of a received memo: the list.
+    click(w->LA_msg_send_user);
+    click(w->LA_msg_recv_user);
+    EXPECT_EQ(asked, (QStringList{"profile|lee", "list|0||kim|park|"}));
+    EXPECT_EQ(w->FC_save_to_xls_users, (QStringList{"kim", "park"}));
+    // One recipient of a received memo: the card.
+    asked.clear();
+    w->FC_select_msg_lineinfo->extra_w().read_user_ids = "kim|";
+    click(w->LA_msg_recv_user);
+    EXPECT_EQ(asked, QStringList{"profile|kim"});
+    // Without read states the recipient labels do nothing.
+    asked.clear();
+    w->FC_select_msg_lineinfo->extra_w().Value2 = "NO_READ";
+    click(w->LA_msg_recv_user);
+    EXPECT_TRUE(asked.isEmpty());
+
+    QGuiApplication::clipboard()->clear();
+    click(w->LA_msg_subject_text);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Plan");
+    EXPECT_EQ(hints.last(), dictionary_text(8000804));
+    w->close();
+
+    // A sent memo lists even one recipient, with their read states by the memo's key.
+    asked.clear();
+    QPointer<TFM_recv_msg> sent = open_memo(umfk_send);
+    ASSERT_TRUE(sent);
+    sent->FC_select_msg_lineinfo->extra_w().read_user_ids = "lee|";
+    click(sent->LA_msg_recv_user);
+    EXPECT_EQ(asked, QStringList{"list|1|A1|lee|"});
+    // Its subject is not copied.
+    QGuiApplication::clipboard()->clear();
+    click(sent->LA_msg_subject_text);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(RecvMsgActions, TheImportItemActsByTheStateOfAMobileMemosAttachments) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_file_importing = true;
+        c.Env_file_importing_url =
+            "http://127.0.0.1:9/import?u=(%USER_ID%)&k=(%ROOM_KEY%)&l=(%LANG%)";
+    });
+    QString state = "PROCEEDING";
+    QStringList cancelled;
+    QString cancel_reply = "success";
+    recv_msg_calls().check_msg_importing = [&](TOnChatView*, const QString& key, QString& caption,
+                                               QString& s) {
+        caption = "Import: " + key;
+        s = state.toLower();
+        return true;
+    };
+    recv_msg_calls().cancel_importing = [&](const QString& key) {
+        cancelled << key;
+        return cancel_reply;
+    };
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    w->FC_select_msg_lineinfo->extra_w().send_device = "M";
+    w->PA_msg_file->show();
+    QTest::qWait(50);
+    const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(0);
+    ASSERT_TRUE(row);
+    const QPoint on_line(row->Left + 30, row->Top - w->LV_msg_files->get_vert_pos() + 8);
+    const auto right_click = [&] {
+        QTest::mouseClick(w->LV_msg_files, Qt::RightButton, {}, on_line);
+        EXPECT_TRUE(wait_until(2000, [&] { return w->PM_file_menu->isVisible(); }));
+        w->PM_file_menu->hide();
+    };
+    const struct {
+        const char* state;
+        int tag;
+    } tags[] = {{"PROCEEDING", 22}, {"DENIED", 24}, {"APPROVE", 25}, {"UPLOAD", 22}};
+    for (const auto& t : tags) {
+        state = t.state;
+        right_click();
+        EXPECT_TRUE(w->PM_popup_msg_importing->isVisible()) << t.state;
+        EXPECT_EQ(w->PM_popup_msg_importing->text(), "Import: A1");
+        EXPECT_EQ(w->PM_popup_msg_importing->data().toInt(), t.tag) << t.state;
+    }
+
+    // Proceeding: asked, cancelled on the server, the answer told.
+    state = "PROCEEDING";
+    right_click();
+    script->answer(umk_ok);
+    w->PM_popup_msg_importing->trigger();
+    EXPECT_EQ(cancelled, QStringList{"A1"});
+    EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000802));
+    cancel_reply = "FAIL";
+    script->answer(umk_ok);
+    w->PM_popup_msg_importing->trigger();
+    EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000803));
+
+    // Approved: every attachment queued into the download folder.
+    state = "APPROVE";
+    right_click();
+    w->PM_popup_msg_importing->trigger();
+    const QString folder = dir.filePath("down") + "/";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(w->LV_msg_files->GetChatLineInfo(i)->downurl.startsWith(folder)) << i;
+    w->LV_msg_files->cancel_filequeue(false);
+
+    // Upload: the import page in a web window, its placeholders filled.
+    state = "UPLOAD";
+    right_click();
+    w->PM_popup_msg_importing->trigger();
+    TFM_recv_msg* page = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<TFM_recv_msg*>(top); r && r != w && r->FC_msg_kind == umfk_web)
+            page = r;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->FC_url, "http://127.0.0.1:9/import?u=" + own_user_id() +
+                                "&k=A1&l=" + config()->Env_language_name.toLower());
+    EXPECT_EQ(page->FC_url_opt, "UM=GET,WD=300,HG=500,WEB=IMPORTING");
 }

@@ -509,3 +509,36 @@ TEST_F(RecvMsg, ASignOnAnswerCountsOnlyFromTheSignOnHostsPage) {
 }
 
 }  // namespace
+
+// A page's request for a new window (a link the user follows into one) opens outside when it is
+// a web or mail address, and nothing else; the page stays.
+TEST_F(RecvMsg, APagesNewWindowOpensOutsideOnlyForWebAddresses) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        reply.body =
+            "<html><body>page <a href='ftp://example.com/f' target='_blank'>f</a> "
+            "<a href='https://www.example.com/new' target='_blank'>n</a> "
+            "<a href='mailto:kim@example.com' target='_blank'>m</a></body></html>";
+        return reply;
+    });
+    QPointer<TFM_recv_msg> web = show_recv_msg_form_kind(
+        nullptr, "N1", "Page", QStringLiteral("http://127.0.0.1:%1/page").arg(http.port()),
+        "WD=500,HG=300", false, umfk_web, {});
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(wait_until(8000, [&] {
+        return web && web->DED_msg_content && web->DED_msg_content->body_text().contains("page");
+    }));
+    for (int n = 1; n <= 3; ++n) {
+        follow_link(web, n);
+        QTest::qWait(300);
+    }
+    ASSERT_TRUE(wait_until(3000, [&] { return outside.size() >= 2; }))
+        << outside.join(',').toStdString();
+    QTest::qWait(200);
+    // The focus order of the links is the page's: compared as a set.
+    outside.sort();
+    EXPECT_EQ(outside, (QStringList{"https://www.example.com/new", "mailto:kim@example.com"}));
+    ASSERT_TRUE(web);
+    EXPECT_TRUE(web->DED_msg_content->body_text().contains("page"));
+}

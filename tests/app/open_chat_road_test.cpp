@@ -1,0 +1,350 @@
+// The open rooms in the assembled client against the local servers, reached by clicks on the
+// chat card: the title bar's create button opens the room wizard, whose request reaches the
+// notification server; the directory button lists the organisation's open rooms page by page.
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/person.h"
+#include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
+#include "model/buddy_treeview.h"
+#include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/list_rows.h"
+#include "room/open_chat_list.h"
+#include "room/open_chat_wizard.h"
+
+namespace {
+
+template <class T>
+T* shown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void wheel_down(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+class OpenChatRoad : public AssembledClient {
+protected:
+    OpenChatRoad() { control = true; }
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        AssembledClient::TearDown();
+    }
+    // The chat card with its open-room list shown, by the function bar and the list tab.
+    bool show_open_rooms() {
+        return show_rooms("chat_open", form->main_layout().TR_open_chat_list);
+    }
+    bool show_rooms(const char* code, TOnTreeviewWidget* list) {
+        TNY_main_layout& m = form->main_layout();
+        if (!show_tab(800010, m.CARD_tab_chat)) return false;
+        TOnGraphicButton* open = nullptr;
+        if (!run_until(
+                [&] {
+                    for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
+                        if (b->Code == QLatin1String(code) && b->isVisible()) open = b;
+                    return open != nullptr;
+                },
+                5000))
+            return false;
+        click(open);
+        return run_until([&] { return m.FC_current_treeview == list; }, 5000) &&
+               run_until([&] { return m.FC_create_chat_menu->isVisible(); }, 3000);
+    }
+    QStringList seen(const char* command) {
+        QStringList out;
+        tell_servers(QByteArray("json ") + command, &out);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePasswordsHash) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    bool seen_window = false;
+    std::vector<int> refusals;
+    QStringList types;
+    bool profile = false;
+    TNY_dialog_script script;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        seen_window = true;
+        // Opened public at once.
+        types << QString::number(w->FC_openchat_style);
+        click(w->BTN_openchat_type_hide);
+        types << QString::number(w->FC_openchat_style);
+        click(w->BTN_next);  // no title yet
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_openchat_title, "  Launch crew  ");
+        QTest::keyClicks(w->ED_openchat_desc, "Who goes where");
+        QTest::keyClicks(w->ED_openchat_pass, "   ");
+        click(w->BTN_next);  // a password of blanks
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_openchat_pass, "s3cret ");
+        // Two picker runs; the own id and the repeated user are listed once or not at all.
+        script.answer(umk_ok, "demo2|demo1|demo3|", udk_select_users);
+        click(w->BTN_open_plus);
+        script.answer(umk_ok, "demo3|", udk_select_users);
+        click(w->BTN_open_plus);
+        types << w->list_ids(w->TR_open_userlist).join(',');
+        grab_with("open-chat-wizard", w);
+        // A user's picture in the list opens the profile card.
+        TOnTreeNode* first = w->TR_open_userlist->Items.GetFirstNode();
+        TNY_contacts_item* user = first ? TNY_buddy_treeview::node_user(first) : nullptr;
+        if (user && run_until([&] { return !user->Ficon_rect.is_empty(); }, 3000)) {
+            const TRect r = user->Ficon_rect;
+            QTest::mouseClick(w->TR_open_userlist, Qt::LeftButton, {},
+                              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+            profile = run_until([] { return shown<TFM_person>() != nullptr; }, 3000);
+            if (TFM_person* card = shown<TFM_person>()) card->close();
+        }
+        click(w->BTN_next);
+    });
+    click(m.FC_create_chat_menu);
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000));
+    EXPECT_EQ(types, (QStringList{"0", "1", "demo2,demo1,demo3"}));
+    EXPECT_TRUE(profile);
+    EXPECT_EQ(refusals, (std::vector<int>{8000279, 8000280}));
+    QStringList bodies;
+    ASSERT_TRUE(run_until(
+        [&] {
+            bodies = seen("4661");
+            return !bodies.isEmpty();
+        },
+        10000));
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash("s3cret", QCryptographicHash::Sha256).toHex());
+    const QString expected =
+        QStringLiteral(R"({"room_title":"Launch crew","description":"Who goes where",)"
+                       R"("invite_gubun":"3","secret_gubun":"2","secret_pass":"%1",)"
+                       R"("create_user_id":"demo1","in_out_alert":"Y","max_user_cnt":"%2",)"
+                       R"("invite_users":[{"user_id":"demo2","admin":"N"},)"
+                       R"({"user_id":"demo3","admin":"N"}],"tag":[]})")
+            .arg(hash)
+            .arg(config()->Env_max_send_chat_cnt);
+    EXPECT_TRUE(bodies.last().contains(expected)) << qPrintable(bodies.last());
+    // The log never holds the password.
+    for (const QString& l : log->lines()) EXPECT_FALSE(l.contains("s3cret")) << qPrintable(l);
+}
+
+TEST_F(OpenChatRoad, CancelAndEscSendNothing) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    for (const bool esc : {false, true}) {
+        bool seen_window = false;
+        QTimer::singleShot(300, form.get(), [&] {
+            TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+            if (!w) return;
+            seen_window = true;
+            QTest::keyClicks(w->ED_openchat_title, "Never sent");
+            if (esc)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                click(w->BTN_prev);
+        });
+        click(m.FC_create_chat_menu);
+        ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000))
+            << esc;
+    }
+    run_until([] { return false; }, 300);
+    EXPECT_TRUE(seen("4661").isEmpty());
+}
+
+TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_open_list_menu->isVisible());
+    bool seen_window = false;
+    int first_page = -1, all = -1, filtered = -1;
+    bool all_read = false;
+    QString first_title, first_by_title, sort_on;
+    QHash<QString, QString> card;
+    bool still_open = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_list* w = shown<TFM_openchat_list>();
+        if (!w) return;
+        seen_window = true;
+        TOnTreeviewWidget* tree = w->TR_openchat_list;
+        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
+        first_page = tree->Items.Count();
+        // Scrolled to the end: the next pages, until one brings fewer than 20.
+        run_until(
+            [&] {
+                wheel_down(tree);
+                return tree->FFirstReadData;
+            },
+            15000);
+        all = tree->Items.Count();
+        all_read = tree->FFirstReadData;
+        TNY_chat_room_item* top = chat_room_list_openchat().find_index(0);
+        first_title = top ? top->Fopen_title : QString();
+        grab_with("open-chat-directory", w);
+        // The title order, from the sort menu.
+        click(w->BTN_openchat_sort);
+        run_until([&] { return w->PM_order->isVisible(); }, 3000);
+        w->PM_order->setActiveAction(w->PM_order_name);
+        QTest::keyClick(w->PM_order, Qt::Key_Return);
+        run_until([&] { return w->FC_order == u"title" && tree->Items.Count() > 0; }, 10000);
+        top = chat_room_list_openchat().find_index(0);
+        first_by_title = top ? top->Fopen_title : QString();
+        sort_on = w->PM_order_name->text();
+        // A keyword, then Enter.
+        QTest::keyClicks(w->ED_keyword, "room 4");
+        QTest::keyClick(w->ED_keyword, Qt::Key_Return);
+        run_until([&] { return tree->Items.Count() == 6; }, 10000);
+        filtered = tree->Items.Count();
+        EXPECT_TRUE(w->BTN_openchat_reset->isVisible());
+        // A room the user is not in: the join card, the directory stays when it is cancelled.
+        TNY_dialog_script join;
+        join.answer(umk_cancel, {}, udk_confirm_box);
+        TOnTreeNode* first = tree->Items.GetFirstNode();
+        if (first) {
+            const QPoint at = on_row(tree, first);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at, apart());
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, at);
+        }
+        if (!join.asked().empty()) card = join.asked().front().texts;
+        still_open = w->isVisible();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    click(m.FC_open_list_menu);
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 40000));
+    EXPECT_EQ(first_page, 20);
+    EXPECT_EQ(all, 45);
+    EXPECT_TRUE(all_read);
+    EXPECT_FALSE(first_title.isEmpty());
+    EXPECT_EQ(first_by_title, "Open room 01");
+    EXPECT_TRUE(sort_on.startsWith(dictionary_text(8000320) + QChar(0x14)));
+    EXPECT_TRUE(sort_on.endsWith("btn_radio_on.png"));
+    // "Open room 40" .. "Open room 45".
+    EXPECT_EQ(filtered, 6);
+    EXPECT_EQ(card.value("card_type"), "OPEN");
+    EXPECT_EQ(card.value("room_key"), "OPEN_DEMO_40");
+    EXPECT_EQ(card.value("open_title"), "Open room 40");
+    // Every fifth room asks for its password.
+    EXPECT_EQ(card.value("open_type"), dictionary_text(800023));
+    EXPECT_TRUE(card.value("open_info").endsWith(dictionary_text(8000259).replace("%s", "6")))
+        << qPrintable(card.value("open_info"));
+    EXPECT_TRUE(still_open);
+}
+
+TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
+    bool opened = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        if (TFM_openchat_setup* w = shown<TFM_openchat_setup>()) {
+            opened = true;
+            w->close();
+        }
+    });
+    click(m.FC_create_chat_menu);
+    run_until([] { return false; }, 600);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log->lines().join('\n').contains("notice 8000252"));
+}
+
+TEST_F(OpenChatRoad, TheContactsCardHandsBackTheGroupAndItsRecipientsWithoutTheOwnId) {
+    TOnTreeviewWidget* buddy = form->main_layout().TR_user_buddy;
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    TNY_contacts_node* team = TNY_buddy_treeview::node_group(row(buddy, "My team"));
+    ASSERT_TRUE(team);
+    TNY_dialog_script script;
+    std::vector<int> refusals;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        EXPECT_EQ(w->ED_contacts->text(), team->Fcaption);
+        EXPECT_FALSE(w->ED_contacts->isEnabled());
+        click(w->BTN_next);
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_contacts_desc, "Our team");
+        script.answer(umk_ok, "demo1|demo3|demo2|", udk_select_users);
+        click(w->BTN_contacts_plus);
+        click(w->BTN_next);
+    });
+    QString json;
+    EXPECT_EQ(show_create_open_chat("CONTACTS", {}, team, json), umk_ok);
+    EXPECT_EQ(refusals, std::vector<int>{8000250});
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(o.value("type").toString(), "chat");
+    const QJsonObject data = o.value("data").toObject();
+    EXPECT_EQ(data.value("send_id").toString(), "demo1");
+    EXPECT_EQ(data.value("group_id").toString(), team->Fcode);
+    EXPECT_EQ(data.value("group_name").toString(), team->Fcaption);
+    EXPECT_EQ(data.value("message").toString(), "Our team");
+    EXPECT_EQ(data.value("recv_id").toString(), "demo3|demo2");
+}
+
+TEST_F(OpenChatRoad, TheBoardCardSendsTheChannelToThePickedUsersAndItself) {
+    TNY_chatlist_item space;
+    space.Ftitle = QStringLiteral("Launch board");
+    space.Fagile_key = QStringLiteral("AGILE_DEMO_1");
+    space.Fgroup = true;
+    TNY_dialog_script script;
+    std::vector<int> refusals;
+    QString shown_count;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
+        if (!w) return;
+        click(w->BTN_agile_plus);  // no space chosen yet
+        refusals.push_back(w->last_notice);
+        w->CB_agile_space->setCurrentIndex(0);
+        click(w->BTN_next);  // no channel name
+        refusals.push_back(w->last_notice);
+        QTest::keyClicks(w->ED_agile_channel, "Release");
+        click(w->BTN_next);  // no users
+        refusals.push_back(w->last_notice);
+        script.answer(umk_ok, "demo2|demo3|", udk_select_users);
+        click(w->BTN_agile_plus);
+        shown_count = w->LA_agile_user->text();
+        click(w->BTN_next);
+    });
+    QString json;
+    EXPECT_EQ(show_create_open_chat("AGILE", {&space}, nullptr, json), umk_ok);
+    EXPECT_TRUE(json.isEmpty());
+    EXPECT_EQ(refusals, (std::vector<int>{8000251, 8000249, 8000250}));
+    EXPECT_EQ(shown_count, dictionary_text(8000246).replace("%s", "2"));
+    QStringList bodies;
+    ASSERT_TRUE(run_until(
+        [&] {
+            bodies = seen("4652");
+            return !bodies.isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(bodies.last().contains(
+        R"({"user_id":"demo1","agile_code":"AGILE_DEMO_1","channel_name":"Release",)"
+        R"("dest_id":"demo2|demo3|demo1","admin":"demo1"})"))
+        << qPrintable(bodies.last());
+}
