@@ -10,6 +10,7 @@
 #include "addons/ai_requests.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
+#include "app/main_drop.h"
 #include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -126,6 +127,7 @@ void install_memo_window_calls() {
         PL_send_msg_reply(key, type);
     };
     calls.main_topmost = [] { return get_main_topmost(); };
+    calls.dragged_users = [] { return main_drop() ? main_drop()->dragged_users() : QString(); };
     calls.is_pc_suspended = [] { return is_pc_suspended(); };
     calls.get_state_filename = [](int state) {
         QString file;

@@ -95,6 +95,9 @@ struct TNY_memo_window_calls {
                                                                         "save_temp_msg"};
     // When set, the capture tool's program instead of the one beside the client.
     TNY_call<QString()> capture_program{"memo_window", "capture_program"};
+    // The people ("|" ids) a drag out of the main window's person trees carries; empty for
+    // any other drag.
+    TNY_call<QString()> dragged_users{"memo_window", "dragged_users"};
     // The stay-on-top state of the main window; default: false.
     TNY_call<bool()> main_topmost{"memo_window", "main_topmost"};
 };
