@@ -41,22 +41,10 @@ protected:
         ASSERT_TRUE(start_button_ran());
     }
     void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
-                static_cast<TNY_form*>(top)->force_close = true;
-                top->close();
-            }
+        force_close_other_windows();
         AssembledClient::TearDown();
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
-    // Clicks into a control (its input, for edits and pages) and types there.
-    static void type_into(QWidget* control, const QString& text) {
-        QWidget* input = control->focusProxy() ? control->focusProxy() : control;
-        control->window()->activateWindow();
-        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
-        input->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(input, text);
-    }
     static void click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
@@ -66,12 +54,7 @@ protected:
 
 TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored) {
     ASSERT_TRUE(config()->Env_send_unlimit_file);
-    TOnTreeNode* team = row(buddy(), "My team");
-    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
-    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
-    TOnTreeNode* ben = row(buddy(), "Ben Demo");
-    ASSERT_TRUE(ben);
-    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), ben), apart());
+    ASSERT_TRUE(choose_person(buddy(), "My team", "Ben Demo"));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(buddy(), Qt::Key_B, Qt::ControlModifier);
