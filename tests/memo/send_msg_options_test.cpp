@@ -1,12 +1,14 @@
 // The compose window's further options against the NS peer: which boxes the settings show, the
 // read-confirmation state stored with a sent memo (and the defaults of hidden boxes), the notice
 // layouts with their period that must not run backwards, and the body's own pictures that go
-// with the memo as its picture package.
+// with the memo as its picture package; and the cover over the window while it asks before
+// closing.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QWebEngineView>
 #include <QtEndian>
 
 #include "controls/graphic_button.h"
@@ -215,4 +217,35 @@ TEST_F(MemoOptions, TheBodysOwnPicturesTravelAsThePicturePackage) {
     ASSERT_FALSE(script->asked().empty());
     EXPECT_EQ(script->asked().back().text("title"),
               dictionary_text(99930).replace("%s", QStringLiteral("1")));
+}
+
+TEST_F(MemoOptions, TheCloseQuestionDimsTheWindowUntilItIsAnswered) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    type_into(w->DED_content->view(), "Half a thought");
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PL_is_content_changed(); }));
+    bool covered = false;
+    QRect cover;
+    // Esc keeps the window (the dialog's close button): the cover goes with the question.
+    script->answer(umk_close, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        covered = w->PopupPanel_msg && w->PopupPanel_msg->isVisible();
+        if (covered) cover = w->PopupPanel_msg->geometry();
+        return true;
+    });
+    w->close();
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(cover, QRect(-1, 0, w->width() + 2, w->height()));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PopupPanel_msg, nullptr);
+    // Closed without a draft: the cover again, and the window goes.
+    covered = false;
+    script->answer(umk_cancel, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        covered = w->PopupPanel_msg && w->PopupPanel_msg->isVisible();
+        return true;
+    });
+    w->close();
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
+    EXPECT_TRUE(drafts.isEmpty());
 }
