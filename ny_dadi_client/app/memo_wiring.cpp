@@ -42,6 +42,7 @@
 #include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "web/picture_queue.h"
 #include "web/web_link_openers.h"
 
 namespace {
@@ -128,6 +129,11 @@ void install_memo_window_calls() {
     };
     calls.main_topmost = [] { return get_main_topmost(); };
     calls.dragged_users = [] { return main_drop() ? main_drop()->dragged_users() : QString(); };
+    // The HTTP client caps what it reads of a reply.
+    calls.download_picture = [](const QString& url, const QString& folder) {
+        QString file;
+        return download_image_package(url, folder, false, &file) ? file : QString();
+    };
     calls.is_pc_suspended = [] { return is_pc_suspended(); };
     calls.get_state_filename = [](int state) {
         QString file;

@@ -98,6 +98,9 @@ struct TNY_memo_window_calls {
     // The people ("|" ids) a drag out of the main window's person trees carries; empty for
     // any other drag.
     TNY_call<QString()> dragged_users{"memo_window", "dragged_users"};
+    // A picture at a web address downloaded into the folder; its file, empty when it failed.
+    TNY_call<QString(const QString& url, const QString& folder)> download_picture{
+        "memo_window", "download_picture"};
     // The stay-on-top state of the main window; default: false.
     TNY_call<bool()> main_topmost{"memo_window", "main_topmost"};
 };

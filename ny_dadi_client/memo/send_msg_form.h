@@ -191,6 +191,9 @@ public:
     // People dropped from the main window's trees ("|" ids) join the editor under the point
     // (screen), To elsewhere; beyond the recipient limit none do.
     void PL_drop_users(const QString& ids, const QPoint& point);
+    // A dropped web address of a picture comes down into the web cache and is dropped as a
+    // file; false for any other text.
+    bool PL_drop_picture_address(const QString& text);
     TOnCustomDropTarget* FC_drop_target = nullptr;
     bool FC_in_web_edit = false;  // the drag is over the body
     // ---- the attachment list's menu

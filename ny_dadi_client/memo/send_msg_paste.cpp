@@ -23,11 +23,14 @@
 #include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/url_info.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_list_editor.h"
 #include "forms/picture_helpers.h"
+#include "graphics/markup_pictures.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
@@ -286,6 +289,7 @@ void TFM_send_msg::HandleText(const QString& text, const QPoint& point) {
         return;
     }
     if (user_drop || text.isEmpty() || FC_sending) return;
+    if (PL_drop_picture_address(text)) return;
     // Addresses become links where the link button is offered; other text goes in as text.
     if (TB_addlink && !TB_addlink->isHidden() &&
         (text.contains(u"http:", Qt::CaseInsensitive) ||
@@ -296,6 +300,29 @@ void TFM_send_msg::HandleText(const QString& text, const QPoint& point) {
     }
     PL_insert_content_HTML(text);
     FC_change_content = true;
+}
+
+bool TFM_send_msg::PL_drop_picture_address(const QString& text) {
+    const QString address = text.trimmed();
+    const QString lower = address.toLower();
+    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
+        return false;
+    // Without a picture in its query the address goes without it.
+    const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
+    const QString cut = is_image_file_ext(info.Params)
+                            ? address
+                            : info.HostName +
+                                  (info.Path.isEmpty() ? QStringLiteral("/") : info.Path) +
+                                  info.Document;
+    const QString name = url_to_cache_file(cut, {});
+    if (name.isEmpty() || !is_safe_path_name(name) || !is_image_file_ext(name)) return false;
+    const auto& download = memo_window_calls().download_picture;
+    if (!download.is_set()) return true;
+    const QString folder = get_home_db_dir(true) + QStringLiteral("cache/web");
+    QDir().mkpath(folder);
+    const QString file = download(cut, folder);
+    if (!file.isEmpty()) HandleFiles({file});
+    return true;
 }
 
 void TFM_send_msg::PL_drop_users(const QString& ids, const QPoint& point) {
