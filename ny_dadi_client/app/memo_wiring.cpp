@@ -24,6 +24,7 @@
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
+#include "forms/ny_form.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
@@ -128,6 +129,15 @@ void install_memo_window_calls() {
         PL_send_msg_reply(key, type);
     };
     calls.main_topmost = [] { return get_main_topmost(); };
+    calls.hide_main_for_capture = [] {
+        TNY_form* main = get_main_form();
+        if (!main || !main->isVisible() || main->isMinimized()) return false;
+        main->hide();
+        return true;
+    };
+    calls.show_main_after_capture = [] {
+        if (TNY_form* main = get_main_form()) main->show();
+    };
     calls.dragged_users = [] { return main_drop() ? main_drop()->dragged_users() : QString(); };
     // The HTTP client caps what it reads of a reply.
     calls.download_picture = [](const QString& url, const QString& folder) {

@@ -303,6 +303,7 @@ public:
     // The capture tool this window started, until its one reply was taken.
     QPointer<QProcess> FC_capture_tool;
     std::int64_t FC_capture_pid = 0;
+    bool FC_main_hidden_for_capture = false;  // the capture stepped the main window aside
     // ---- the editor page as the body (send_msg_editor_new.cpp)
     // A message of the page: a picture chosen or pasted in it (uploaded), the picture dialog,
     // the screen capture, the vote button, send, close; others are ignored.

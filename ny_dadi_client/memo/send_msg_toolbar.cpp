@@ -410,7 +410,13 @@ void TFM_send_msg::TB_captureClick() {
                          : QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
     if (!start_capture_tool(
             this, FC_capture_tool, FC_capture_pid, tool, config()->Env_language_name,
-            [this] { hide(); },
+            [this] {
+                hide();
+                // With the organisation's setting the main window steps aside as well.
+                const auto& hide_main = memo_window_calls().hide_main_for_capture;
+                FC_main_hidden_for_capture =
+                    config()->Env_use_hide_mainform_capture && hide_main.is_set() && hide_main();
+            },
             [this](bool success, const QString& file) { PL_capture_end(success, file); }))
         return;
     working = true;
@@ -423,6 +429,10 @@ bool TFM_send_msg::PL_recv_copydata(std::int64_t pid, const QByteArray& data) {
 }
 
 void TFM_send_msg::PL_capture_end(bool success, const QString& file) {
+    if (FC_main_hidden_for_capture) {
+        FC_main_hidden_for_capture = false;
+        memo_window_calls().show_main_after_capture();
+    }
     if (!capture_window_back(this) || !success) return;
     if (DED_content->editor_page()) {
         if (PL_upload_editor_image(file)) FC_capture_files << file;
