@@ -249,3 +249,34 @@ TEST_F(MemoOptions, TheCloseQuestionDimsTheWindowUntilItIsAnswered) {
     EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
     EXPECT_TRUE(drafts.isEmpty());
 }
+
+TEST_F(MemoOptions, ALargeFileMayReachItsLimitExactlyAndALimitOfNoneTakesAny) {
+    const QString exact = dir.path() + "/large/exact.bin";
+    const QString above = dir.path() + "/large/above.bin";
+    QDir().mkpath(dir.path() + "/large");
+    for (const auto& [path, size] : {std::pair{exact, 1048576}, std::pair{above, 1048577}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'b'));
+    }
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    const struct {
+        int limit_mb;
+        QString file, refused;
+    } cases[] = {
+        {1, exact, ""},
+        {1, above, "SIZE"},
+        {0, above, ""},
+        // A limit whose bytes pass 32 bits still counts right.
+        {4096, above, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.limit_mb) + " " + k.file.toStdString());
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_send_unlimit_file = true;
+            c.Env_unlimit_file_max_size = k.limit_mb;
+        });
+        EXPECT_EQ(w->PL_check_file_limit(k.file, true), k.refused);
+    }
+}
