@@ -12,6 +12,7 @@
 #include "app/file_translation.h"
 #include "app/imported_files.h"
 #include "app/inout_box_wiring.h"
+#include "app/main_drop.h"
 #include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -25,6 +26,7 @@
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
+#include "forms/ny_form.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
@@ -43,6 +45,7 @@
 #include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "web/picture_queue.h"
 #include "web/rest_web_calls.h"
 #include "web/web_link_openers.h"
 
@@ -129,6 +132,21 @@ void install_memo_window_calls() {
         PL_send_msg_reply(key, type);
     };
     calls.main_topmost = [] { return get_main_topmost(); };
+    calls.hide_main_for_capture = [] {
+        TNY_form* main = get_main_form();
+        if (!main || !main->isVisible() || main->isMinimized()) return false;
+        main->hide();
+        return true;
+    };
+    calls.show_main_after_capture = [] {
+        if (TNY_form* main = get_main_form()) main->show();
+    };
+    calls.dragged_users = [] { return main_drop() ? main_drop()->dragged_users() : QString(); };
+    // The HTTP client caps what it reads of a reply.
+    calls.download_picture = [](const QString& url, const QString& folder) {
+        QString file;
+        return download_image_package(url, folder, false, &file) ? file : QString();
+    };
     calls.is_pc_suspended = [] { return is_pc_suspended(); };
     calls.get_state_filename = [](int state) {
         QString file;

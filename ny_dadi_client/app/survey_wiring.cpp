@@ -86,9 +86,17 @@ void install_survey_wiring() {
     c.show_people = [](TNY_form* owner, QWidget* anchor, const QString& title, const QString& ids) {
         (void)show_view_kinds_picker(owner, utvk_survey, title, ids, {}, anchor, true, {}, {});
     };
-    // The openers of this program keep no survey window of their own (the message box finds
-    // it by its key).
-    c.survey_closed = [](TNY_form*) {};
+    // The compose window keeps the survey window of its strip; the other openers keep none
+    // (the message box finds it by its key).
+    c.survey_closed = [](TNY_form* opener) {
+        if (auto* w = qobject_cast<TFM_send_msg*>(opener)) w->FC_survey_form = nullptr;
+    };
+    c.survey_kept = [](TNY_form* opener) {
+        if (auto* w = qobject_cast<TFM_send_msg*>(opener)) w->PL_show_survey_panel(true);
+    };
+    c.survey_deleted = [](TNY_form* opener) {
+        if (auto* w = qobject_cast<TFM_send_msg*>(opener)) w->PL_survey_deleted();
+    };
     // A result shared from the message box's survey window goes into a new memo.
     c.survey_share = [](TNY_form*, const QString& key, TNY_survey_recv_item* survey,
                         TNY_survey_answer_item* answer) {

@@ -95,6 +95,16 @@ struct TNY_memo_window_calls {
                                                                         "save_temp_msg"};
     // When set, the capture tool's program instead of the one beside the client.
     TNY_call<QString()> capture_program{"memo_window", "capture_program"};
+    // The people ("|" ids) a drag out of the main window's person trees carries; empty for
+    // any other drag.
+    TNY_call<QString()> dragged_users{"memo_window", "dragged_users"};
+    // A picture at a web address downloaded into the folder; its file, empty when it failed.
+    TNY_call<QString(const QString& url, const QString& folder)> download_picture{
+        "memo_window", "download_picture"};
+    // Steps the main window aside while a screen capture runs: true when it was hidden (a
+    // minimised one stays as it is); the capture's end brings it back.
+    TNY_call<bool()> hide_main_for_capture{"memo_window", "hide_main_for_capture"};
+    TNY_call<void()> show_main_after_capture{"memo_window", "show_main_after_capture"};
     // The stay-on-top state of the main window; default: false.
     TNY_call<bool()> main_topmost{"memo_window", "main_topmost"};
 };

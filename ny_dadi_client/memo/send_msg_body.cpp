@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -163,6 +165,23 @@ int TNY_memo_body::picture_count(QString* last_file_name) {
     if (r.size() != 2) return 0;
     if (last_file_name) *last_file_name = r[1].toString();
     return r[0].toInt();
+}
+
+QStringList TNY_memo_body::document_files() {
+    if (FEditorPage || !FLoaded) return {};
+    const QVariantList sources =
+        run(QStringLiteral("(()=>{const s=[];const b=document.body.getAttribute('background');"
+                           "if(b)s.push(b);for(const i of document.body.querySelectorAll('img'))"
+                           "s.push(i.getAttribute('src')||'');return s;})()"))
+            .toList();
+    QStringList files;
+    for (const QVariant& v : sources) {
+        const QString source = v.toString();
+        if (!source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) continue;
+        const QString path = QUrl(source).toLocalFile();
+        if (!path.isEmpty() && QFileInfo(path).isFile() && !files.contains(path)) files << path;
+    }
+    return files;
 }
 
 void TNY_memo_body::insert_text(const QString& text) {

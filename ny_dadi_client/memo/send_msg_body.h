@@ -45,6 +45,9 @@ public:
     [[nodiscard]] QString text();
     // The pictures of the body: their number and the last one's file name.
     [[nodiscard]] int picture_count(QString* last_file_name = nullptr);
+    // The files of this machine the body shows: its background and every picture whose source
+    // is a "file:" address of a file that exists, in document order, each once.
+    [[nodiscard]] QStringList document_files();
     void append_html(const QString& html);
     // Replaces the selection with text (typed as the user would).
     void insert_text(const QString& text);

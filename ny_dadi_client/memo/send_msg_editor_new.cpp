@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QWebEngineView>
 #include <nlohmann/json.hpp>
 
@@ -166,4 +167,30 @@ void TFM_send_msg::PL_start_editor_capture() {
             this, FC_capture_tool, FC_capture_pid, tool, config()->Env_language_name, {},
             [this](bool success, const QString& file) { PL_capture_end(success, file); }, false))
         working = true;
+}
+
+void TFM_send_msg::PL_create_editor_buttons(QHBoxLayout* bar) {
+    const auto c = config();
+    const auto button = [&](const char* name, int caption, int hint) {
+        auto* b = new TOnBitBtn(PA_check);
+        b->setObjectName(QLatin1String(name));
+        b->SetCaption(dictionary_text(caption));
+        b->setToolTip(dictionary_text(hint));
+        b->setFixedSize(QFontMetrics(b->font()).horizontalAdvance(b->Caption()) + 30, 30);
+        return b;
+    };
+    BTN_tmp_load = button("BTN_tmp_load", 10000213, 10000215);
+    BTN_tmp_load->OnClick = [this](TOnBitBtn*) {
+        if (!FC_sending) TB_save_tmpClick();
+    };
+    BTN_send = button("BTN_send", 10000214, 10000216);
+    BTN_send->OnClick = [this](TOnBitBtn*) { BTN_sendClick(); };
+    // The draft list 8 pixels left of the send button, both at the right end.
+    bar->addWidget(BTN_tmp_load);
+    bar->addWidget(BTN_send);
+    const bool page = c->Env_msg_editor_new;
+    BTN_send->setVisible(page);
+    BTN_tmp_load->setVisible(page && !c->Env_no_visible_temp_msg);
+    // The page's send button takes the place of the old editor's.
+    BTN_msg_send->setVisible(!page);
 }

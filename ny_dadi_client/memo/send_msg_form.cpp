@@ -2,6 +2,7 @@
 #include "memo/send_msg_form.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
@@ -123,6 +125,7 @@ void TFM_send_msg::FormCreate() {
     add_row(LA_hidden_refer, "LA_hidden_refer", ED_dest_hidden_user, "ED_dest_hidden_user",
             dictionary_text(99901));
     root->addWidget(PA_dest_users);
+    PL_create_survey_strip(root);
     ED_dest_user->SetEmptyText(config()->Env_virtual_group_list.isEmpty()
                                    ? dictionary_text(99906)
                                    : dictionary_text(99906) + u' ' + dictionary_text(10000150));
@@ -169,8 +172,12 @@ void TFM_send_msg::FormCreate() {
 
     PA_check = new QWidget(PA_form);
     PA_check->setObjectName(QStringLiteral("PA_check"));
-    auto* bar = new QHBoxLayout(PA_check);
+    auto* check_rows = new QVBoxLayout(PA_check);
+    check_rows->setContentsMargins(0, 0, 0, 0);
+    check_rows->setSpacing(2);
+    auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
+    check_rows->addLayout(bar);
     CB_recv_ok = make_check(PA_check, "CB_recv_ok");
     CB_recv_ok->SetCaption(dictionary_text(3012));
     CB_send_self = make_check(PA_check, "CB_send_self");
@@ -200,8 +207,10 @@ void TFM_send_msg::FormCreate() {
     bar->addWidget(CB_send_hot);
     CB_send_hot->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(CB_send_hot->Caption()) +
                                  30);
+    PL_create_further_options(bar, check_rows);
     bar->addStretch(1);
     bar->addWidget(BTN_msg_send);
+    PL_create_editor_buttons(bar);
     root->addWidget(PA_check);
     PL_create_vote_panel(root);
 
@@ -209,6 +218,7 @@ void TFM_send_msg::FormCreate() {
     // Option defaults.
     const auto c = config();
     CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
+    PL_apply_option_visibility();
     FC_current_editor = ED_dest_user;
     FC_form_caption = dictionary_text(3000);
     PL_apply_skin_form();
@@ -258,17 +268,39 @@ void TFM_send_msg::BTN_referClick() {
     PL_show_refer_rows(BTN_refer->property("Tag").toInt() != 1);
 }
 
+// The options a notice does not have.
+void TFM_send_msg::PL_hide_memo_options(bool keep_use_confirm) {
+    for (QWidget* w : std::initializer_list<QWidget*>{CB_recv_ok, CB_send_self, CB_send_sms,
+                                                      CB_save_other, CB_send_book, CB_individual,
+                                                      DTP_book_picker, TB_emoticon, TB_capture})
+        w->hide();
+    CB_use_confirm->setVisible(keep_use_confirm);
+    PL_place_toolbar();
+}
+
 void TFM_send_msg::PL_set_notice_form() {
     FC_form_caption = dictionary_text(600323);
     PL_set_form_caption();
     set_memo_frame_caption(Skin_form, FC_form_caption, QStringLiteral("tit_notify.png"));
     PA_dest_users->hide();
+    PL_hide_memo_options(false);
+    // The notice's importance (the first item) and its period, from today.
+    ED_noti_imp->setCurrentIndex(0);
+    const TDateTime today = std::floor(server_now());
+    for (TOnTimerPicker* p : {ED_noti_fr, ED_noti_to}) {
+        p->SetSelectedDate(today);
+        p->SetSelectedTime(today);
+        p->FitWidthToCaption();
+        p->show();
+    }
+    ED_noti_imp->show();
 }
 
 void TFM_send_msg::PL_set_dest_notice_form() {
     FC_form_caption = dictionary_text(600330);
     PL_set_form_caption();
     set_memo_frame_caption(Skin_form, FC_form_caption, QStringLiteral("tit_notify.png"));
+    PL_hide_memo_options(true);
 }
 
 void TFM_send_msg::PL_hint(const QString& text, int ms, bool error, bool title) {
@@ -465,9 +497,11 @@ bool TFM_send_msg::CloseQuery() {
     add_log(QStringLiteral("[FormCloseQuery]"), 0);
     if (!working_end || working) return false;
     if (!FC_send_ok && PL_is_content_changed()) {
+        PL_shade_form(true);
         const TNY_modal_kind answer =
             showmodal_dialog(this, nullptr, dictionary_text(2485), dictionary_text(2486),
                              dictionary_text(90978), dictionary_text(90979));
+        PL_shade_form(false);
         if (answer == umk_close) {
             DED_content->caret_to_end();
             return false;
@@ -477,8 +511,12 @@ bool TFM_send_msg::CloseQuery() {
     const auto& calls = memo_window_calls();
     const bool suspended = calls.is_pc_suspended && calls.is_pc_suspended();
     if (PL_file_work_running() && !suspended) {
-        if (showmodal_dialog(this, nullptr, dictionary_text(8000776), {}, dictionary_text(90978),
-                             dictionary_text(90979)) == umk_ok) {
+        PL_shade_form(true);
+        const TNY_modal_kind answer =
+            showmodal_dialog(this, nullptr, dictionary_text(8000776), {}, dictionary_text(90978),
+                             dictionary_text(90979));
+        PL_shade_form(false);
+        if (answer == umk_ok) {
             PL_cancel_file_queue();
             PA_check->setEnabled(true);
             ED_dest_user->setEnabled(true);
@@ -500,6 +538,11 @@ bool TFM_send_msg::CloseQuery() {
         LV_files->wait_file_work();
     if (FC_send_ok)
         for (const QString& path : FC_capture_files) QFile::remove(path);
+    // The survey window works on this window's survey: it goes with it.
+    if (FC_survey_form && !FC_survey_form->form_close) {
+        FC_survey_form->force_close = true;
+        FC_survey_form->close();
+    }
     return true;
 }
 

@@ -87,9 +87,17 @@ public:
     TOnChatStyle* CHS_files = nullptr;  // the attachment lines' style
     QWidget* PA_check = nullptr;
     TOnBitBtn* BTN_msg_send = nullptr;
+    // With the editor page: its send button and the draft list (the toolbar is the page's).
+    TOnBitBtn *BTN_send = nullptr, *BTN_tmp_load = nullptr;
     TOnCheckBox *CB_recv_ok = nullptr, *CB_send_self = nullptr, *CB_send_book = nullptr,
                 *CB_send_hot = nullptr;
     TOnTimerPicker* DTP_book_picker = nullptr;
+    // The further options: a document (product) memo, asking for a read confirmation, also by
+    // SMS, to each recipient alone; a notice's importance and its period.
+    TOnCheckBox *CB_save_other = nullptr, *CB_use_confirm = nullptr, *CB_send_sms = nullptr,
+                *CB_individual = nullptr;
+    QComboBox* ED_noti_imp = nullptr;
+    TOnTimerPicker *ED_noti_fr = nullptr, *ED_noti_to = nullptr;
 
     // ---- state
     QString FC_form_caption;  // the window's caption (also drawn by the frame)
@@ -180,6 +188,12 @@ public:
                         Qt::DropAction& effect) override;
     void HandleDrop(const TNY_drop_keys& keys, const QPoint& point) override;
     void HandleDragLeave() override;
+    // People dropped from the main window's trees ("|" ids) join the editor under the point
+    // (screen), To elsewhere; beyond the recipient limit none do.
+    void PL_drop_users(const QString& ids, const QPoint& point);
+    // A dropped web address of a picture comes down into the web cache and is dropped as a
+    // file; false for any other text.
+    bool PL_drop_picture_address(const QString& text);
     TOnCustomDropTarget* FC_drop_target = nullptr;
     bool FC_in_web_edit = false;  // the drag is over the body
     // ---- the attachment list's menu
@@ -216,6 +230,23 @@ public:
     void PL_set_share_survey(const QString& key, const TNY_survey_recv_item& survey,
                              const TNY_survey_answer_item& answer);
     void PL_show_vote_button();
+
+    // ---- the survey strip between the recipients and the subject (send_msg_survey.cpp)
+    QWidget* PA_survey = nullptr;
+    QLabel *LA_survey = nullptr, *LA_survey_detail = nullptr;
+    QWidget* SP_survey = nullptr;  // the strip's bottom line
+    // The survey window opened from the strip, while it is open.
+    QPointer<TNY_form> FC_survey_form;
+    // Shows the strip (40 high) or folds it to a line.
+    void PL_show_survey_panel(bool visible);
+    // The strip's link: brings the open survey window forward, else opens it beside this one
+    // (the shared result, or a survey to make).
+    void LA_survey_detailClick();
+    // The survey window deleted its survey: the strip folds and the survey goes.
+    void PL_survey_deleted();
+    // The cover laid over the window while it asks a question before closing.
+    QWidget* PopupPanel_msg = nullptr;
+    void PL_shade_form(bool show);
 
     // ---- the body's menu
     QMenu* PM_edit_popup_menu = nullptr;
@@ -272,6 +303,7 @@ public:
     // The capture tool this window started, until its one reply was taken.
     QPointer<QProcess> FC_capture_tool;
     std::int64_t FC_capture_pid = 0;
+    bool FC_main_hidden_for_capture = false;  // the capture stepped the main window aside
     // ---- the editor page as the body (send_msg_editor_new.cpp)
     // A message of the page: a picture chosen or pasted in it (uploaded), the picture dialog,
     // the screen capture, the vote button, send, close; others are ignored.
@@ -321,6 +353,10 @@ public:
     bool PL_send_message();
     void PL_close_request();
     [[nodiscard]] bool PL_has_unlimit_file() const;
+    // The body's own pictures (and background) of this machine as the memo's picture package
+    // ("<key>.dat" in the memo picture folder); empty without any, after a failure, or when it
+    // is larger than the organisation allows (the memo then goes without it, after a notice).
+    [[nodiscard]] QByteArray PL_make_image_package(const QString& key);
     [[nodiscard]] bool PL_check_wall_list();
     [[nodiscard]] bool PL_is_content_changed();
 
@@ -334,6 +370,12 @@ public:
     void PL_check_notice_message();
     void PL_set_notice_form();
     void PL_set_dest_notice_form();
+    // Which further options show, by the settings (the notice layouts hide them again).
+    void PL_apply_option_visibility();
+    // Hides what a notice does not offer (the read-confirmation box stays with keep_use_confirm).
+    void PL_hide_memo_options(bool keep_use_confirm);
+    // The notice's period: false (with a notice) when its end lies before its start.
+    bool PL_check_notice_period();
     void PL_show_refer_rows(bool on);
     // The window text and the frame's caption become FC_form_caption.
     void PL_set_form_caption();
@@ -358,6 +400,11 @@ private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
     void PL_create_vote_panel(QVBoxLayout* root);
+    void PL_create_survey_strip(QVBoxLayout* root);
+    // The further options on a row of their own under the bar; a notice's fields lead the bar.
+    void PL_create_further_options(QHBoxLayout* bar, QVBoxLayout* rows);
+    // The editor page's own send and draft-list buttons at the bar's right end.
+    void PL_create_editor_buttons(QHBoxLayout* bar);
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
     void PL_open_file_panel();

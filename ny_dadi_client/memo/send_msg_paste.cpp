@@ -23,10 +23,14 @@
 #include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/url_info.h"
 #include "dialogs/msgbox.h"
+#include "edits/on_list_editor.h"
 #include "forms/picture_helpers.h"
+#include "graphics/markup_pictures.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
@@ -269,15 +273,23 @@ void TFM_send_msg::HandleFiles(const QStringList& files) {
     FC_in_web_edit = false;
 }
 
-void TFM_send_msg::HandleText(const QString& text, const QPoint&) {
+void TFM_send_msg::HandleText(const QString& text, const QPoint& point) {
     // People dragged from the program's trees and lists come in the program's own format;
     // their text is no memo text.
-    const bool user_drop = FC_drop_target && FC_drop_target->FormatDrop() == kDropOwnFormat;
+    const auto& calls = memo_window_calls();
+    const QString ids = calls.dragged_users.is_set() ? calls.dragged_users() : QString();
+    const bool user_drop =
+        !ids.isEmpty() || (FC_drop_target && FC_drop_target->FormatDrop() == kDropOwnFormat);
     add_log(QStringLiteral("[HandleText-") +
                 (user_drop ? QStringLiteral("True") : QStringLiteral("False")) +
                 QStringLiteral("] "),
             0);
+    if (!ids.isEmpty() && !FC_sending) {
+        PL_drop_users(ids, point);
+        return;
+    }
     if (user_drop || text.isEmpty() || FC_sending) return;
+    if (PL_drop_picture_address(text)) return;
     // Addresses become links where the link button is offered; other text goes in as text.
     if (TB_addlink && !TB_addlink->isHidden() &&
         (text.contains(u"http:", Qt::CaseInsensitive) ||
@@ -288,6 +300,53 @@ void TFM_send_msg::HandleText(const QString& text, const QPoint&) {
     }
     PL_insert_content_HTML(text);
     FC_change_content = true;
+}
+
+bool TFM_send_msg::PL_drop_picture_address(const QString& text) {
+    const QString address = text.trimmed();
+    const QString lower = address.toLower();
+    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
+        return false;
+    // Without a picture in its query the address goes without it.
+    const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
+    const QString cut = is_image_file_ext(info.Params)
+                            ? address
+                            : info.HostName +
+                                  (info.Path.isEmpty() ? QStringLiteral("/") : info.Path) +
+                                  info.Document;
+    const QString name = url_to_cache_file(cut, {});
+    if (name.isEmpty() || !is_safe_path_name(name) || !is_image_file_ext(name)) return false;
+    const auto& download = memo_window_calls().download_picture;
+    if (!download.is_set()) return true;
+    const QString folder = get_home_db_dir(true) + QStringLiteral("cache/web");
+    QDir().mkpath(folder);
+    const QString file = download(cut, folder);
+    if (!file.isEmpty()) HandleFiles({file});
+    return true;
+}
+
+void TFM_send_msg::PL_drop_users(const QString& ids, const QPoint& point) {
+    const int dragged = int(ids.split(u'|', Qt::SkipEmptyParts).size());
+    add_log(QStringLiteral("[TFM_nyx_send_msg.HandleText] FL_dragcnt=") + QString::number(dragged),
+            0);
+    const int limit = config()->Env_max_send_msg_cnt;
+    if (limit > 0 && dragged + ED_dest_user->Count() + ED_dest_refer_user->Count() +
+                             ED_dest_hidden_user->Count() >
+                         limit) {
+        PL_hint(fill_memo_arguments(dictionary_text(3103), {QString::number(limit)}));
+        return;
+    }
+    add_log(QStringLiteral("[TFM_nyx_send_msg.HandleText] after FL_dest_user=") + ids, 0);
+    // The copy rows take the people dropped on them; anywhere else they go to To.
+    const auto over = [&point](QWidget* w) {
+        return w->isVisible() && w->rect().contains(w->mapFromGlobal(point));
+    };
+    TOnListEditor* editor = ED_dest_user;
+    if (over(ED_dest_refer_user))
+        editor = ED_dest_refer_user;
+    else if (over(ED_dest_hidden_user))
+        editor = ED_dest_hidden_user;
+    PL_add_dest_users(editor, ids, false);
 }
 
 // ---- the attachment list's menu

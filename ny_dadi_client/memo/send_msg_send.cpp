@@ -3,6 +3,8 @@
 // window's lists and the close afterwards. A failed attempt leaves the window editable with
 // nothing marked sent and no memo key.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -10,7 +12,9 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "controls/on_check_box.h"
+#include "core/common_helpers_image.h"
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
@@ -289,7 +293,7 @@ bool TFM_send_msg::PL_send_message() {
         ED_dest_user->setFocus();
         return false;
     }
-    if (!PL_take_content() || !PL_check_send_fields()) return false;
+    if (!PL_take_content() || !PL_check_send_fields() || !PL_check_notice_period()) return false;
     if (FC_use_poll && !FC_share_survey) {
         if (!PL_survey_null_check()) {
             PL_hint(dictionary_text(8000852), 3000, true, false);
@@ -352,7 +356,10 @@ bool TFM_send_msg::PL_send_message() {
 
     FC_info_msg.msg_gubun =
         FC_notice_message ? QStringLiteral("NO_READ") : QStringLiteral("CONFIRM");
-    FC_info_msg.use_binary = false;
+    // An option whose box is hidden goes out as its default, never as an earlier attempt left it.
+    FC_info_msg.send_use_confirm_msg = false;
+    const QByteArray pictures = PL_make_image_package(FC_msg_key);
+    FC_info_msg.use_binary = !pictures.isEmpty();
     const bool urgent = CB_send_hot->Checked();
     if (urgent) FC_info_msg.hot_message = QStringLiteral("1");
     TNY_memo_options options;
@@ -368,12 +375,14 @@ bool TFM_send_msg::PL_send_message() {
 
     TNY_ns_packet_object* ns = ns_client();
     const bool reservation = !CB_send_book->isHidden() && CB_send_book->Checked();
-    const bool ok = ns && send_msg_data(*ns, FC_msg_key, CB_recv_ok->Checked(), false, reservation,
-                                        ids, names, ED_subject->Text(), FC_contents, files, {},
-                                        DTP_book_picker->SelectedTime(), false, FC_info_msg,
-                                        make_memo_option_json(options));
+    const bool product = !CB_save_other->isHidden() && CB_save_other->Checked();
+    const bool ok = ns && send_msg_data(*ns, FC_msg_key, CB_recv_ok->Checked(), product,
+                                        reservation, ids, names, ED_subject->Text(), FC_contents,
+                                        files, pictures, DTP_book_picker->SelectedTime(), false,
+                                        FC_info_msg, make_memo_option_json(options));
     if (!ok) return false;
     if (FC_send_survey || FC_share_survey) PL_send_vote_data(FC_share_survey);
+    FC_info_msg.send_use_confirm_msg = !CB_use_confirm->isHidden() && CB_use_confirm->Checked();
     if (FC_info_msg.msg_gubun != u"COMMON_NI" && FC_info_msg.msg_gubun != u"CONFIRM_NI") {
         QString error;
         if (!insert_tbl_message(FC_info_msg, false, error))
@@ -389,6 +398,33 @@ bool TFM_send_msg::PL_send_message() {
         if (const auto& mark = memo_window_calls().send_msg_reply)
             mark(FC_reply_key, FC_reply_type);
     return true;
+}
+
+QByteArray TFM_send_msg::PL_make_image_package(const QString& key) {
+    // Only pictures of this machine go in the package; the editor page's pictures live on the
+    // picture service already.
+    if (DED_content->editor_page() || key.isEmpty()) return {};
+    const QStringList files = DED_content->document_files();
+    if (files.isEmpty()) return {};
+    const QString folder = folder_tree().image_msg_dir;
+    const QString package = QDir(folder).filePath(key + QStringLiteral(".dat"));
+    if (!QDir().mkpath(folder) || pack_images(package, key, files) <= 0) {
+        add_log(QStringLiteral("[PL_make_image_package] the picture package was not written"), 1);
+        return {};
+    }
+    QByteArray bytes;
+    QFile f(package);
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    f.close();
+    const int limit_kb = config()->Env_msg_insert_image_max_size;
+    if (limit_kb > 0 && bytes.size() > qint64(limit_kb) * 1024) {
+        // The memo still goes, without its pictures.
+        (void)showmodal_dialog(
+            this, nullptr, fill_memo_arguments(dictionary_text(99930), {QString::number(limit_kb)}),
+            {}, dictionary_text(90980), {});
+        return {};
+    }
+    return bytes;
 }
 
 void TFM_send_msg::PL_close_request() {

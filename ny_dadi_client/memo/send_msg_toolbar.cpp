@@ -22,6 +22,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -149,6 +150,7 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     TB_addlink->setVisible(c->Env_use_msg_add_link);
     TB_emoticon->setVisible(c->Env_use_msg_emoticon);
     TB_addimg->setVisible(c->Env_use_msg_addimg);
+    TB_save_tmp->setVisible(!c->Env_no_visible_temp_msg);
 
     for (TOnGraphicButton* b : {TB_FontBold, TB_FontItalic, TB_FontUnderline})
         b->OnClick = [this, b](QObject*) { TB_FontStyleClick(b); };
@@ -393,8 +395,11 @@ bool TFM_send_msg::PL_add_link(const QString& address, bool ask) {
 
 void TFM_send_msg::TB_save_tmpClick() {
     picker_open() = true;
-    if (!PL_open_popup(mpk_msg_tmp_list, dictionary_text(2761), {}, TB_save_tmp))
-        picker_open() = false;
+    // Under the button pressed: the toolbar's, or the editor page's own.
+    QWidget* anchor = DED_content->editor_page() && BTN_tmp_load
+                          ? static_cast<QWidget*>(BTN_tmp_load)
+                          : TB_save_tmp;
+    if (!PL_open_popup(mpk_msg_tmp_list, dictionary_text(2761), {}, anchor)) picker_open() = false;
 }
 
 void TFM_send_msg::TB_captureClick() {
@@ -405,7 +410,13 @@ void TFM_send_msg::TB_captureClick() {
                          : QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
     if (!start_capture_tool(
             this, FC_capture_tool, FC_capture_pid, tool, config()->Env_language_name,
-            [this] { hide(); },
+            [this] {
+                hide();
+                // With the organisation's setting the main window steps aside as well.
+                const auto& hide_main = memo_window_calls().hide_main_for_capture;
+                FC_main_hidden_for_capture =
+                    config()->Env_use_hide_mainform_capture && hide_main.is_set() && hide_main();
+            },
             [this](bool success, const QString& file) { PL_capture_end(success, file); }))
         return;
     working = true;
@@ -418,6 +429,10 @@ bool TFM_send_msg::PL_recv_copydata(std::int64_t pid, const QByteArray& data) {
 }
 
 void TFM_send_msg::PL_capture_end(bool success, const QString& file) {
+    if (FC_main_hidden_for_capture) {
+        FC_main_hidden_for_capture = false;
+        memo_window_calls().show_main_after_capture();
+    }
     if (!capture_window_back(this) || !success) return;
     if (DED_content->editor_page()) {
         if (PL_upload_editor_image(file)) FC_capture_files << file;

@@ -88,6 +88,11 @@ bool TFM_send_msg::PL_close_vote_panel(bool ask) {
     if (FC_share_survey) {
         FC_share_survey = false;
         FC_share_survey_key.clear();
+        // The shared result goes with the share: a survey made later starts empty.
+        PA_vote->survey_item = nullptr;
+        PA_vote->answer_item = nullptr;
+        FC_survey_item.reset();
+        FC_answer_item.reset();
     }
     FC_use_poll = false;
     PA_vote->hide();
@@ -123,4 +128,5 @@ void TFM_send_msg::PL_set_share_survey(const QString& key, const TNY_survey_recv
     FC_survey_item = std::make_shared<TNY_survey_recv_item>(survey);
     FC_answer_item = std::make_shared<TNY_survey_answer_item>(answer);
     PL_show_vote_button();
+    PL_show_survey_panel(true);
 }

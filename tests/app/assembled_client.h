@@ -27,6 +27,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "forms/ny_form.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
@@ -250,6 +251,34 @@ public:
         return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
     }
 
+    // Clicks into a control (its input, for edits and pages) and types there.
+    static void type_into(QWidget* control, const QString& text) {
+        QWidget* input = control->focusProxy() ? control->focusProxy() : control;
+        control->window()->activateWindow();
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
+        input->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(input, text);
+    }
+    // Closes every other open window of the program, without their questions.
+    void force_close_other_windows() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
+                static_cast<TNY_form*>(top)->force_close = true;
+                top->close();
+            }
+    }
+    // Opens the group of the tree by a click and chooses the person in it by another; false
+    // when either is not there.
+    bool choose_person(TOnTreeviewWidget* tree, const QString& group, const QString& person) {
+        TOnTreeNode* g = row(tree, group);
+        if (!g) return false;
+        if (!g->Expanded()) QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, g), apart());
+        if (!run_until([g] { return g->Expanded(); }, 3000)) return false;
+        TOnTreeNode* p = row(tree, person);
+        if (!p) return false;
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, p), apart());
+        return tree->Selected() == p;
+    }
     // The window and, beside it, a menu or window that is open over it.
     void grab_with(const QString& name, QWidget* beside) {
         const QPixmap main = form->grab();

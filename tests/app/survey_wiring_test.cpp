@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,10 +22,14 @@
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "controls/custom_progress_bar.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_control.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
 #include "msgbox/view_kinds.h"
 #include "msgbox/view_kinds_form.h"
 #include "peers/fetch_peer.h"
@@ -210,4 +217,90 @@ TEST_F(SurveyWiring, ASentSurveysResultShowsCountsAndListsWhoPickedAChoice) {
     EXPECT_EQ(asked[1].params, "1");
     EXPECT_EQ(asked[1].key, "kim_1_20240501093000125");
     w->close();
+}
+
+TEST_F(SurveyWiring, ASharedResultShowsInTheComposeStripWhoseLinkOpensItThenASurveyToMake) {
+    // Clicks further apart than a double click.
+    const auto click = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(),
+                          QApplication::doubleClickInterval() + 50);
+    };
+    TFetchPeerOptions o;
+    o.survey_replies[25101] = R"({"totalCnt":1,"partiList":["lee"],"allPartiList":["lee","choi"],
+      "Survey":[{"send_id":"kim","survey_key":"kim_1_20240501093000125","survey_seq":"1",
+        "item_multi_opt":"0","survey_item":"yes|no","survey_title":"Lunch?",
+        "survey_type":"2"}],
+      "result":[{"multiResult":[
+        {"survey_seq":"1","usercount":"1","survey_item_seq":"1","user_list":"lee"}]}]})";
+    TFetchPeer peer(o);
+    fetch_at(peer.port());
+    QPointer<TFM_survey> result = open_memo_survey(nullptr, "send", "L300");
+    ASSERT_TRUE(result);
+    QTest::qWaitForWindowExposed(result);
+    click(result->panel->BTN_survey_share);
+    QPointer<TFM_send_msg> compose;
+    ASSERT_TRUE(run_until([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_send_msg*>(top)) compose = w;
+        return compose && compose->DED_content->loaded();
+    }));
+    EXPECT_TRUE(run_until([&] { return result.isNull(); })) << "the shared window closes";
+    EXPECT_TRUE(compose->FC_share_survey);
+    EXPECT_EQ(compose->PA_survey->height(), 40);
+    ASSERT_TRUE(compose->LA_survey_detail->isVisible());
+    EXPECT_EQ(compose->LA_survey_detail->text(), dictionary_text(8000851));
+
+    // The strip's link: the shared result beside the compose window, once.
+    click(compose->LA_survey_detail);
+    QPointer<TFM_survey> shared = qobject_cast<TFM_survey*>(compose->FC_survey_form.data());
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->survey_type, "SHARE_RESULT");
+    EXPECT_EQ(shared->msg_key, "L300");
+    EXPECT_EQ(shared->opener.data(), compose.data());
+    click(compose->LA_survey_detail);
+    EXPECT_EQ(compose->FC_survey_form.data(), shared.data());
+    int surveys = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TFM_survey*>(top) && !static_cast<TFM_survey*>(top)->form_close) ++surveys;
+    EXPECT_EQ(surveys, 1);
+    QDir().mkpath(NY_SCREENS_DIR);
+    compose->grab().save(QStringLiteral(NY_SCREENS_DIR "/memo-survey-strip.png"));
+    shared->close();
+    EXPECT_TRUE(run_until([&] { return shared.isNull(); }));
+    EXPECT_FALSE(compose->FC_survey_form);
+
+    // The vote panel closed (asked first) drops the share; the link then makes a survey.
+    click(compose->TB_poll);
+    ASSERT_TRUE(compose->FC_use_poll);
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    click(compose->TB_poll);
+    EXPECT_FALSE(compose->FC_share_survey);
+    click(compose->LA_survey_detail);
+    QPointer<TFM_survey> make = qobject_cast<TFM_survey*>(compose->FC_survey_form.data());
+    ASSERT_TRUE(make);
+    EXPECT_EQ(make->survey_type, "MAKE");
+    QTest::qWaitForWindowExposed(make);
+    QTest::keyClicks(make->panel->question(1).ED_subject, "Venue");
+    QTest::keyClicks(make->panel->question(1).ED_multi_text[0], "Hall");
+    click(make->panel->BTN_vote_save);
+    EXPECT_TRUE(run_until([&] { return make.isNull(); })) << "kept, the window goes";
+    EXPECT_EQ(compose->PA_survey->height(), 40);
+    ASSERT_TRUE(compose->FC_survey_item);
+    ASSERT_EQ(compose->FC_survey_item->survey_list.size(), 1u);
+    EXPECT_EQ(compose->FC_survey_item->survey_list[0].survey_title, "Venue");
+
+    // Deleted in the survey window: the strip folds and the survey goes.
+    click(compose->LA_survey_detail);
+    make = qobject_cast<TFM_survey*>(compose->FC_survey_form.data());
+    ASSERT_TRUE(make);
+    QTest::qWaitForWindowExposed(make);
+    script.answer(umk_ok);
+    click(make->panel->BTN_vote_del);
+    EXPECT_TRUE(run_until([&] { return make.isNull(); }));
+    EXPECT_EQ(compose->PA_survey->height(), 1);
+    EXPECT_FALSE(compose->LA_survey_detail->isVisible());
+    EXPECT_FALSE(compose->FC_survey_item);
+    EXPECT_FALSE(compose->FC_survey_form);
+    delete compose.data();
 }

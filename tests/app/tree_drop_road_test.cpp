@@ -7,6 +7,7 @@
 // the client's log of the commands it sent.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
@@ -87,6 +89,31 @@ protected:
                 out.push_back(
                     QJsonDocument::fromJson(line.mid(at + head.size()).toUtf8()).object());
         return out;
+    }
+    // A file from the desktop dropped on a person's row, as the system hands the drag to the
+    // window (enter, move, drop): the memo it opens, null when none showed. accepted tells
+    // whether the window took the drag.
+    TFM_send_msg* memo_by_file_drop(TOnTreeNode* person, const QString& path,
+                                    bool* accepted = nullptr) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = form->mapFromGlobal(buddy()->mapToGlobal(on_row(buddy(), person)));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &move);
+        if (accepted) *accepted = move.isAccepted();
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &drop);
+        TFM_send_msg* memo = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+                return memo != nullptr;
+            },
+            5000);
+        return memo;
     }
     // Drags from a point of one widget to a point of another: the press, then a move past the
     // drag distance starts the drag. Offscreen windows have no system drag loop, so the drag's
@@ -257,30 +284,43 @@ TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFi
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("quarterly numbers");
     file.close();
-    // The desktop's drag as the system hands it to the window: enter, move, drop.
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = form->mapFromGlobal(buddy()->mapToGlobal(on_row(buddy(), ben)));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(form.get(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(form.get(), &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(form.get(), &drop);
-    TFM_send_msg* memo = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
-            return memo != nullptr;
-        },
-        5000));
+    bool accepted = false;
+    TFM_send_msg* memo = memo_by_file_drop(ben, path, &accepted);
+    ASSERT_TRUE(accepted);
+    ASSERT_TRUE(memo);
     // The recipient and the file are filled in once the window shows, which under load may
     // take a moment.
     EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000))
         << qPrintable(memo->ED_dest_user->user_ids());
     EXPECT_TRUE(run_until([&] { return memo->LV_files->LineCount() == 1; }, 5000));
+}
+
+TEST_F(TreeDropRoad, APersonDraggedFromTheBuddyTreeOntoAMemoJoinsItsRecipients) {
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    TOnTreeNode* cleo = row(buddy(), "Cleo Demo");
+    ASSERT_TRUE(ben && cleo);
+    const QString cleo_id = TNY_buddy_treeview::node_user(cleo)->user_id;
+    // A memo to Ben, opened by a file from the desktop dropped on his row.
+    const QString path = dir.path() + "/agenda.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("agenda");
+    file.close();
+    TFM_send_msg* memo = memo_by_file_drop(ben, path);
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000));
+    // Cleo dragged out of the buddy tree and dropped on the memo's subject joins To.
+    bool accepted = false;
+    drag(buddy(), on_row(buddy(), cleo), memo->ED_subject, memo->ED_subject->rect().center(), {},
+         &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains(cleo_id); }, 5000))
+        << qPrintable(memo->ED_dest_user->user_ids());
+    EXPECT_EQ(memo->ED_dest_user->Count(), 2);
+    EXPECT_TRUE(memo->ED_subject->Text().isEmpty()) << "people are no subject text";
+    QDir().mkpath(NY_SCREENS_DIR);
+    memo->grab().save(QStringLiteral(NY_SCREENS_DIR "/memo-people-dropped.png"));
 }
 
 TEST_F(TreeDropRoad, AGroupsMoreButtonMakesASubGroupWithAFreeName) {

@@ -9,6 +9,8 @@
 #include <QWebEngineView>
 
 #include "capture_overlay/capture_reply.h"
+#include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/capture_start.h"
@@ -181,3 +183,34 @@ TEST_F(MemoEditorNew, ThePagesCaptureStartsTheToolWithTheUsersLanguageAndUploads
 }
 
 }  // namespace
+
+TEST_F(MemoEditorNew, TheWindowsOwnSendAndDraftButtonsStandBesideThePage) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    EXPECT_TRUE(w->BTN_msg_send->isHidden());
+    ASSERT_TRUE(w->BTN_send->isVisible());
+    ASSERT_TRUE(w->BTN_tmp_load->isVisible());
+    EXPECT_EQ(w->BTN_tmp_load->toolTip(), dictionary_text(10000215));
+    EXPECT_LT(w->BTN_tmp_load->x(), w->BTN_send->x());
+    QTest::mouseClick(w->BTN_tmp_load, Qt::LeftButton);
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0],
+              QString::number(int(mpk_msg_tmp_list)) + "|" + dictionary_text(2761) + "|");
+    picker_open() = false;
+    w->DED_content->run_page_script("editorAPI.importHTML('<p>Sent by the button</p>');");
+    ASSERT_TRUE(wait_until(3000, [&] { return page_html(w).contains("Sent by the button"); }));
+    grab(w, "memo_compose_editor_page_buttons");
+    QTest::mouseClick(w->BTN_send, Qt::LeftButton);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f, 8000)) << hints.join("; ").toStdString();
+    EXPECT_EQ(f.subject, "Sent by the button");
+
+    // Without drafts the draft button is not offered.
+    update_config([](TNY_dadi_config& c) { c.Env_no_visible_temp_msg = true; });
+    QPointer<TFM_send_msg> bare = open("park");
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->BTN_tmp_load->isHidden());
+    EXPECT_TRUE(bare->TB_save_tmp->isHidden());
+    EXPECT_FALSE(bare->BTN_send->isHidden());
+}

@@ -259,3 +259,45 @@ TEST(MemoOpensFolder, ProgramsAndScriptsOpenTheirFolder) {
 }
 
 }  // namespace
+
+TEST_F(MemoPaste, ADroppedPictureAddressComesDownAndIsAttachedOtherAddressesStayText) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_file_yes = true;
+        c.Env_use_msg_addimg = true;
+    });
+    QStringList fetched;
+    TNY_memo_window_calls calls = memo_window_calls();
+    calls.download_picture = [&](const QString& url, const QString& folder) {
+        fetched << url;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        const QString file = folder + "/cat.png";
+        return picture.save(file) ? file : QString();
+    };
+    set_memo_window_calls(calls);
+    TFM_send_msg* w = shown();
+    ASSERT_TRUE(w);
+    w->resize(760, 620);
+    const QPoint outside(5, 5);
+    const auto drop_text = [&](const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        QDragEnterEvent enter(outside, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent event(QPointF(outside), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+        delete data;
+    };
+    // Its query names no picture: the address loses it.
+    drop_text("https://pics.example/img/cat.png?size=2");
+    ASSERT_EQ(fetched, QStringList{"https://pics.example/img/cat.png"});
+    ASSERT_EQ(w->LV_files->LineCount(), 1);
+    EXPECT_TRUE(w->LV_files->GetChatLineInfo(0)->file_name.endsWith("cache/web/cat.png"));
+    // A page is no picture: it goes into the body as text.
+    drop_text("https://pics.example/about.html");
+    EXPECT_EQ(fetched.size(), 1);
+    EXPECT_TRUE(wait_until(2000, [&] {
+        return w->DED_content->text().contains("https://pics.example/about.html");
+    })) << w->DED_content->html().toStdString();
+    EXPECT_EQ(w->LV_files->LineCount(), 1);
+}

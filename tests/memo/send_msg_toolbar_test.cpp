@@ -358,4 +358,33 @@ TEST_F(MemoToolbar, TheCaptureButtonStartsTheToolAndItsReplyByWindowIdGoesIntoTh
     memo_window_calls().capture_program = nullptr;
 }
 
+TEST_F(MemoToolbar, WithTheSettingTheCaptureStepsTheMainWindowAsideUntilItEnds) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_user_capture = true;
+        c.Env_use_hide_mainform_capture = true;
+    });
+    const QString stub = capture_stub();
+    ASSERT_FALSE(stub.isEmpty());
+    int hidden = 0, shown_again = 0;
+    memo_window_calls().capture_program = [stub] { return stub; };
+    memo_window_calls().hide_main_for_capture = [&] { return ++hidden > 0; };
+    memo_window_calls().show_main_after_capture = [&] { ++shown_again; };
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    script->answer(umk_ok);  // OK: the window steps aside, the main window with it
+    QTest::mouseClick(w->TB_capture, Qt::LeftButton);
+    ASSERT_NE(w->FC_capture_pid, 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(shown_again, 0);
+    // A capture given up: both come back.
+    const std::uint64_t id = std::uint64_t(w->internalWinId());
+    EXPECT_TRUE(route_memo_copy_data(id, capture_reply_bytes(false, {}), w->FC_capture_pid));
+    EXPECT_EQ(shown_again, 1);
+    EXPECT_TRUE(w->isVisible());
+    memo_window_calls().capture_program = nullptr;
+    memo_window_calls().hide_main_for_capture = nullptr;
+    memo_window_calls().show_main_after_capture = nullptr;
+}
+
 }  // namespace

@@ -1,0 +1,97 @@
+// The compose window's further options in its bottom bar: a document (product) memo, asking for
+// a read confirmation, also by SMS, to each recipient alone, and for a notice its importance
+// and period. The settings decide which of them show; the send reads only the shown ones.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/on_check_box.h"
+#include "core/date_time.h"
+#include "core/text_lookup.h"
+#include "edits/on_timer_picker.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+TOnCheckBox* option_box(QWidget* parent, const char* name, int text) {
+    auto* box = new TOnCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMinimumHeight(22);
+    box->SetCaption(dictionary_text(text));
+    box->setMinimumWidth(QFontMetrics(box->font()).horizontalAdvance(box->Caption()) + 30);
+    return box;
+}
+
+TOnTimerPicker* period_picker(QWidget* parent, const char* name, int label) {
+    auto* p = new TOnTimerPicker(parent);
+    p->setObjectName(QLatin1String(name));
+    p->LabelCaption = dictionary_text(label);
+    p->CalendarWatch = false;
+    p->CalendarDatePopupToday = dictionary_text(500174);
+    p->CalendarDatePopupClear = dictionary_text(600326);
+    p->CalendarHeadLeftImgFile = skin_image(QStringLiteral("view_tab_left.png"));
+    p->CalendarHeadRightImgFile = skin_image(QStringLiteral("view_tab_right.png"));
+    p->CalendarCloseImgFile = skin_image(QStringLiteral("view_chat_emoinfo_close.png"));
+    p->setFixedHeight(QFontMetrics(p->font()).height() + 8);
+    const TDateTime today = std::floor(server_now());
+    p->SetSelectedDate(today);
+    p->SetSelectedTime(today);
+    p->FitWidthToCaption();
+    p->hide();
+    return p;
+}
+
+}  // namespace
+
+void TFM_send_msg::PL_create_further_options(QHBoxLayout* bar, QVBoxLayout* rows) {
+    CB_save_other = option_box(PA_check, "CB_save_other", 91420);
+    CB_use_confirm = option_box(PA_check, "CB_use_confirm", 2487);
+    CB_send_sms = option_box(PA_check, "CB_send_sms", 3021);
+    CB_individual = option_box(PA_check, "CB_individual", 700129);
+    // Hidden boxes take no room: without any the row is not there.
+    auto* more = new QHBoxLayout;
+    more->setContentsMargins(0, 0, 0, 0);
+    for (TOnCheckBox* box : {CB_save_other, CB_use_confirm, CB_send_sms, CB_individual})
+        more->addWidget(box);
+    more->addStretch(1);
+    rows->addLayout(more);
+
+    // A notice's importance and period lead the bar (a notice has none of the memo options).
+    ED_noti_imp = new QComboBox(PA_check);
+    ED_noti_imp->setObjectName(QStringLiteral("ED_noti_imp"));
+    ED_noti_imp->addItems({dictionary_text(600324), dictionary_text(600325)});
+    ED_noti_imp->setFixedWidth(80);
+    ED_noti_imp->hide();
+    ED_noti_fr = period_picker(PA_check, "ED_noti_fr", 600327);
+    ED_noti_to = period_picker(PA_check, "ED_noti_to", 600328);
+    for (TOnTimerPicker* p : {ED_noti_fr, ED_noti_to})
+        p->OnChange = [this](TOnTimerPicker* picker) {
+            picker->FitWidthToCaption();
+            PL_fit_check_bar();
+        };
+    bar->insertWidget(0, ED_noti_to);
+    bar->insertWidget(0, ED_noti_fr);
+    bar->insertWidget(0, ED_noti_imp);
+}
+
+void TFM_send_msg::PL_apply_option_visibility() {
+    const auto c = config();
+    CB_send_sms->setVisible(c->Env_send_ipphone_sms && c->Env_send_ipphone_yes);
+    CB_individual->setVisible(c->Env_send_individual_msg);
+    CB_save_other->setVisible(c->Env_pd_msg_use);
+    // Read confirmations are asked for only where the organisation uses them; the box starts
+    // with the organisation's default.
+    CB_use_confirm->setVisible(c->Env_send_use_confirm_msg);
+    CB_use_confirm->SetChecked(c->Env_send_use_confirm_msg && c->Env_send_use_confirm_msg_check);
+}
+
+bool TFM_send_msg::PL_check_notice_period() {
+    if (FC_msg_gubun != u"SEND_NOTICE" || ED_noti_fr->isHidden() || ED_noti_to->isHidden())
+        return true;
+    if (std::floor(ED_noti_to->SelectedDate()) >= std::floor(ED_noti_fr->SelectedDate()))
+        return true;
+    PL_hint(dictionary_text(10000913));
+    return false;
+}

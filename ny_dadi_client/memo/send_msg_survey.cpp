@@ -1,0 +1,162 @@
+// The compose window's survey strip and its cover. The strip sits between the recipients and
+// the subject: folded to a line until a survey is made in the survey window or a result is
+// shared, then a caption and a link that brings up the survey window beside this one. The
+// cover dims the window while it asks its question before closing.
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "addons/survey_form.h"
+#include "config/dadi_config.h"
+#include "config/small_lists.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "graphics/canvas.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+constexpr int kStripShown = 40, kStripFolded = 1;
+
+QColor qt_colour(TColor c, int alpha = 255) {
+    QColor q = QColor::fromRgba(gfx_rgb_to_pixel(c));
+    q.setAlpha(alpha);
+    return q;
+}
+
+// The strip's link: a click on it is the person's, as on a link in a page.
+class TSurveyLink : public QLabel {
+public:
+    TSurveyLink(QWidget* parent, std::function<void()> click)
+        : QLabel(parent), FClick(std::move(click)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            FClick();
+    }
+
+private:
+    std::function<void()> FClick;
+};
+
+// A translucent fill of the window over everything in it.
+class TShadeCover : public QWidget {
+public:
+    TShadeCover(QWidget* parent, QColor fill) : QWidget(parent), FFill(fill) {
+        setObjectName(QStringLiteral("PopupPanel_msg"));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), FFill);
+    }
+
+private:
+    QColor FFill;
+};
+
+}  // namespace
+
+void TFM_send_msg::PL_create_survey_strip(QVBoxLayout* root) {
+    PA_survey = new QWidget(PA_form);
+    PA_survey->setObjectName(QStringLiteral("PA_survey"));
+    LA_survey = new QLabel(dictionary_text(8000464), PA_survey);
+    LA_survey->setObjectName(QStringLiteral("LA_survey"));
+    LA_survey->setFixedWidth(70);
+    LA_survey_detail = new TSurveyLink(PA_survey, [this] { LA_survey_detailClick(); });
+    LA_survey_detail->setObjectName(QStringLiteral("LA_survey_detail"));
+    LA_survey_detail->setText(dictionary_text(8000851));
+    LA_survey_detail->setFixedHeight(30);
+    QFont underlined = LA_survey_detail->font();
+    underlined.setUnderline(true);
+    LA_survey_detail->setFont(underlined);
+    QPalette link = LA_survey_detail->palette();
+    link.setColor(QPalette::WindowText, qt_colour(config()->Env_link_text_other_color));
+    LA_survey_detail->setPalette(link);
+    LA_survey_detail->setFixedWidth(
+        QFontMetrics(underlined).horizontalAdvance(LA_survey_detail->text()) + 4);
+    SP_survey = new QWidget(PA_survey);
+    SP_survey->setObjectName(QStringLiteral("SP_survey"));
+    SP_survey->setAutoFillBackground(true);
+    QPalette line = SP_survey->palette();
+    line.setColor(QPalette::Window, QColor(0xEB, 0xEB, 0xEB));
+    SP_survey->setPalette(line);
+    SP_survey->setFixedHeight(1);
+    auto* strip = new QVBoxLayout(PA_survey);
+    strip->setContentsMargins(0, 4, 0, 1);
+    strip->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(LA_survey);
+    row->addSpacing(4);
+    row->addWidget(LA_survey_detail);
+    row->addStretch(1);
+    strip->addLayout(row);
+    strip->addStretch(1);
+    strip->addWidget(SP_survey);
+    root->addWidget(PA_survey);
+    PL_show_survey_panel(false);
+}
+
+void TFM_send_msg::PL_show_survey_panel(bool visible) {
+    const int height = visible ? kStripShown : kStripFolded;
+    PA_survey->setFixedHeight(height);
+    // Folded, only the line is left.
+    PA_survey->layout()->setContentsMargins(0, visible ? 4 : 0, 0, visible ? 1 : 0);
+    LA_survey->setVisible(visible);
+    LA_survey_detail->setVisible(visible);
+    LA_survey->setFixedHeight(30);
+}
+
+void TFM_send_msg::LA_survey_detailClick() {
+    if (FC_survey_form && !FC_survey_form->form_close) {
+        FC_survey_form->ShowForeground();
+        return;
+    }
+    TFM_survey* w = nullptr;
+    if (FC_share_survey) {
+        w = show_survey_form(this, FC_share_survey_key, QStringLiteral("SHARE_RESULT"),
+                             FC_survey_item.get(), FC_answer_item.get(), {}, {}, {});
+    } else {
+        if (!FC_survey_item) FC_survey_item = std::make_shared<TNY_survey_recv_item>();
+        w = show_survey_form(this, QStringLiteral("MAKE_SURVEY"), QStringLiteral("MAKE"),
+                             FC_survey_item.get(), nullptr, {}, {}, {});
+    }
+    if (!w) return;
+    // The survey window works on these holders: they last until it is gone, whatever this
+    // window drops meanwhile.
+    connect(w, &QObject::destroyed, [survey = FC_survey_item, answer = FC_answer_item] {});
+    w->set_position_at_side(this, false, false);
+    FC_survey_form = w;
+}
+
+void TFM_send_msg::PL_survey_deleted() {
+    PL_show_survey_panel(false);
+    FC_survey_form = nullptr;
+    if (!FC_share_survey) FC_survey_item.reset();
+}
+
+void TFM_send_msg::PL_shade_form(bool show) {
+    if (!show) {
+        delete PopupPanel_msg;
+        PopupPanel_msg = nullptr;
+        return;
+    }
+    delete PopupPanel_msg;
+    // Over the editor page it is the menu colour, else the window's, half see-through.
+    const TColor fill = DED_content->editor_page() ? clMenu : clWindow;
+    PopupPanel_msg = new TShadeCover(this, qt_colour(fill, 128));
+    PopupPanel_msg->setGeometry(-1, 0, width() + 2, height());
+    PopupPanel_msg->raise();
+    PopupPanel_msg->show();
+}

@@ -1,0 +1,129 @@
+// The compose window's further options in the assembled client against the local servers, for an
+// organisation with document memos, read confirmations and large files: a memo opened with
+// Ctrl+B for the person chosen in the buddy list takes a large file by its button (reservation
+// and urgent then off), loses it again with Del on its line, and goes to the server with
+// the confirmation it asked for stored beside the sent memo. Every step is an input event.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QWebEngineView>
+
+#include "assembled_client.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "controls/on_treeview_widget.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
+#include "layout/main_layout.h"
+#include "localdb/db_files.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+class MemoOptionsRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        // Members may send files here.
+        QJsonArray rules{rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"),
+                         rule("FUNC_CLASS_1", "MEMBER=TRUE,FILE=TRUE")};
+        rules.append(rule("FUNC_MSG_17"));      // document memos
+        rules.append(rule("FUNC_KM_30"));       // large files
+        rules.append(rule("FUNC_KM_31", "1"));  // up to 1 MB of them
+        control = true;
+        ASSERT_TRUE(start_client(rules, "[message]\nsend_use_confirm_msg=1\n"));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
+    }
+    void TearDown() override {
+        force_close_other_windows();
+        AssembledClient::TearDown();
+    }
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    static void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
+    }
+};
+
+}  // namespace
+
+TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored) {
+    ASSERT_TRUE(config()->Env_send_unlimit_file);
+    ASSERT_TRUE(choose_person(buddy(), "My team", "Ben Demo"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(buddy(), Qt::Key_B, Qt::ControlModifier);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+            return memo && memo->DED_content->loaded() && memo->showing_end;
+        },
+        10000));
+    ASSERT_TRUE(memo->CB_save_other->isVisible());
+    ASSERT_TRUE(memo->CB_use_confirm->isVisible());
+    ASSERT_TRUE(memo->BTN_upload_unlimit->isVisible());
+
+    // A large file by its own button: booking and urgent go off.
+    const QString big = dir.path() + "/site-video.bin";
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300 * 1024, 'v'));
+    }
+    TNY_dialog_script answers;
+    answers.answer(umk_ok, big, udk_file_dialog);
+    click(memo->BTN_upload_unlimit);
+    ASSERT_EQ(memo->LV_files->LineCount(), 1);
+    EXPECT_TRUE(memo->LV_files->GetChatLineInfo(0)->heavy_file);
+    EXPECT_FALSE(memo->CB_send_book->isEnabled());
+    EXPECT_FALSE(memo->CB_send_hot->isEnabled());
+    grab_with("memo-options-large-file", memo);
+    // Taken off again with Del on its line: both come back.
+    const TNYChatDrawLineInfo* line = memo->LV_files->GetChatDrawLineInfo(0);
+    ASSERT_TRUE(line);
+    const QPoint on_line(line->Left + 40,
+                         line->Top - memo->LV_files->get_vert_pos() + line->Height / 2);
+    QTest::mouseClick(memo->LV_files, Qt::LeftButton, {}, on_line, apart());
+    QTest::keyClick(memo->LV_files, Qt::Key_Delete);
+    EXPECT_EQ(memo->LV_files->LineCount(), 0);
+    EXPECT_TRUE(memo->CB_send_book->isEnabled());
+    EXPECT_TRUE(memo->CB_send_hot->isEnabled());
+
+    // A document memo that asks for a read confirmation.
+    QTest::mouseClick(memo->CB_save_other, Qt::LeftButton, {}, QPoint(8, 10), apart());
+    // The confirmation box starts as the organisation's default (ticked); two clicks bring it
+    // back there.
+    ASSERT_TRUE(memo->CB_use_confirm->Checked());
+    QTest::mouseClick(memo->CB_use_confirm, Qt::LeftButton, {}, QPoint(8, 10), apart());
+    EXPECT_FALSE(memo->CB_use_confirm->Checked());
+    QTest::mouseClick(memo->CB_use_confirm, Qt::LeftButton, {}, QPoint(8, 10), apart());
+    ASSERT_TRUE(memo->CB_use_confirm->Checked());
+    ASSERT_TRUE(memo->CB_save_other->Checked());
+    type_into(memo->ED_subject, "Site visit");
+    type_into(memo->DED_content->view(), "Please confirm you read this.");
+    ASSERT_TRUE(run_until([&] { return memo->DED_content->text().contains("confirm"); }, 3000));
+    grab_with("memo-options-compose", memo);
+    const QPointer<TFM_send_msg> sending = memo;
+    click(memo->BTN_msg_send);
+    QStringList seen;
+    ASSERT_TRUE(run_until(
+        [&] {
+            seen.clear();
+            return tell_servers("packets 4011", &seen) && !seen.isEmpty();
+        },
+        15000));
+    EXPECT_TRUE(seen.join("\n").contains("Site visit")) << qPrintable(seen.join("\n"));
+    EXPECT_TRUE(run_until([&] { return sending.isNull(); }, 5000)) << "a sent memo's window goes";
+    const QStringList stored =
+        column(db_file_paths().msg,
+               "SELECT msg_etc3 FROM tbl_message WHERE msg_kind = 'send' AND msg_subject = "
+               "'Site visit'");
+    EXPECT_EQ(stored, QStringList{"TRUE"});
+}

@@ -1,0 +1,282 @@
+// The compose window's further options against the NS peer: which boxes the settings show, the
+// read-confirmation state stored with a sent memo (and the defaults of hidden boxes), the notice
+// layouts with their period that must not run backwards, and the body's own pictures that go
+// with the memo as its picture package; and the cover over the window while it asks before
+// closing.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QWebEngineView>
+#include <QtEndian>
+
+#include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "core/common_helpers_image.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/text_lookup.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_timer_picker.h"
+#include "localdb/memo_store.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo/send_msg_open.h"
+#include "memo_fixture.h"
+
+namespace {
+
+void click_box(TOnCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+QString picture_file(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image.save(path) ? path : QString();
+}
+
+}  // namespace
+
+class MemoOptions : public MemoFixture {};
+
+TEST_F(MemoOptions, TheSettingsDecideWhichFurtherOptionsShow) {
+    const struct {
+        const char* name;
+        std::function<void(TNY_dadi_config&)> set;
+        bool save_other, use_confirm, confirm_ticked, sms, individual;
+    } cases[] = {
+        {"none", [](TNY_dadi_config&) {}, false, false, false, false, false},
+        {"product memos", [](TNY_dadi_config& c) { c.Env_pd_msg_use = true; }, true, false, false,
+         false, false},
+        {"confirmation, ticked by default",
+         [](TNY_dadi_config& c) {
+             c.Env_send_use_confirm_msg = true;
+             c.Env_send_use_confirm_msg_check = true;
+         },
+         false, true, true, false, false},
+        {"confirmation, not ticked",
+         [](TNY_dadi_config& c) {
+             c.Env_send_use_confirm_msg = true;
+             c.Env_send_use_confirm_msg_check = false;
+         },
+         false, true, false, false, false},
+        {"SMS without the phone", [](TNY_dadi_config& c) { c.Env_send_ipphone_sms = true; }, false,
+         false, false, false, false},
+        {"SMS with the phone",
+         [](TNY_dadi_config& c) { c.Env_send_ipphone_sms = c.Env_send_ipphone_yes = true; }, false,
+         false, false, true, false},
+        {"each alone", [](TNY_dadi_config& c) { c.Env_send_individual_msg = true; }, false, false,
+         false, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_pd_msg_use = c.Env_send_use_confirm_msg = c.Env_send_ipphone_sms =
+                c.Env_send_ipphone_yes = c.Env_send_individual_msg = false;
+            k.set(c);
+        });
+        TFM_send_msg* w = open("lee");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(!w->CB_save_other->isHidden(), k.save_other);
+        EXPECT_EQ(!w->CB_use_confirm->isHidden(), k.use_confirm);
+        EXPECT_EQ(w->CB_use_confirm->Checked(), k.confirm_ticked);
+        EXPECT_EQ(!w->CB_send_sms->isHidden(), k.sms);
+        EXPECT_EQ(!w->CB_individual->isHidden(), k.individual);
+        // The notice fields belong to notices only.
+        EXPECT_TRUE(w->ED_noti_imp->isHidden());
+        EXPECT_TRUE(w->ED_noti_fr->isHidden());
+        EXPECT_TRUE(w->ED_noti_to->isHidden());
+        delete w;
+    }
+}
+
+TEST_F(MemoOptions, TheConfirmationAskedForIsStoredWithTheSentMemoAndHiddenBoxesSendDefaults) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_pd_msg_use = true;
+        c.Env_send_use_confirm_msg = true;
+        c.Env_send_use_confirm_msg_check = false;
+    });
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    fill(w, "Minutes", "<p>Please confirm you read them.</p>");
+    click_box(w->CB_save_other);
+    click_box(w->CB_use_confirm);
+    ASSERT_TRUE(w->CB_save_other->Checked());
+    ASSERT_TRUE(w->CB_use_confirm->Checked());
+    grab(w, "memo_compose_further_options");
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    EXPECT_EQ(f.subject, "Minutes");
+    EXPECT_TRUE(db_exists_message(f.msg_key, "send"));
+    EXPECT_TRUE(db_use_send_use_confirm_msg(f.msg_key)) << "asked for, and stored so";
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
+
+    // The same ticks on boxes the organisation does not offer count for nothing.
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_pd_msg_use = c.Env_send_use_confirm_msg = false; });
+    QPointer<TFM_send_msg> plain = open("lee");
+    ASSERT_TRUE(plain);
+    fill(plain, "Minutes again", "<p>Same text.</p>");
+    plain->CB_save_other->SetChecked(true);
+    plain->CB_use_confirm->SetChecked(true);
+    click_send(plain);
+    ASSERT_TRUE(sent_memo(2, f));
+    EXPECT_EQ(f.subject, "Minutes again");
+    EXPECT_TRUE(db_exists_message(f.msg_key, "send"));
+    EXPECT_FALSE(db_use_send_use_confirm_msg(f.msg_key));
+}
+
+TEST_F(MemoOptions, NoticeLayoutsHideTheMemoOptionsAndAPeriodMayNotRunBackwards) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_pd_msg_use = c.Env_send_use_confirm_msg = c.Env_send_individual_msg = true;
+        c.Env_use_msg_emoticon = c.Env_user_capture = true;
+    });
+    QPointer<TFM_send_msg> n = show_send_notice_form();
+    ASSERT_TRUE(n);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             n->CB_recv_ok, n->CB_send_self, n->CB_send_book, n->CB_save_other, n->CB_use_confirm,
+             n->CB_individual, n->CB_send_sms, n->TB_emoticon, n->TB_capture})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(n->ED_noti_imp->isHidden());
+    EXPECT_EQ(n->ED_noti_imp->currentText(), dictionary_text(600324));
+    EXPECT_FALSE(n->ED_noti_fr->isHidden());
+    EXPECT_FALSE(n->ED_noti_to->isHidden());
+    const TDateTime today = std::floor(server_now());
+    EXPECT_EQ(n->ED_noti_fr->SelectedDate(), today);
+
+    fill(n, "Office closed", "<p>On Friday.</p>");
+    n->ED_noti_fr->SetSelectedDate(today + 3);
+    n->ED_noti_to->SetSelectedDate(today + 1);
+    grab(n, "memo_compose_notice");
+    click_send(n);
+    EXPECT_EQ(hints.last(), dictionary_text(10000913));
+    EXPECT_EQ(memo_count(), 0);
+    EXPECT_TRUE(n);
+    EXPECT_FALSE(n->FC_sending);
+    // A period of one day (the same start and end) is fine.
+    n->ED_noti_to->SetSelectedDate(today + 3);
+    click_send(n);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    EXPECT_EQ(f.subject, "Office closed");
+
+    // A notice to people keeps its recipients and the confirmation box.
+    QPointer<TFM_send_msg> d = show_send_msg_to_users("lee", {}, nullptr, true, false);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->PA_dest_users->isHidden());
+    EXPECT_FALSE(d->CB_use_confirm->isHidden());
+    EXPECT_TRUE(d->CB_save_other->isHidden());
+    EXPECT_TRUE(d->CB_individual->isHidden());
+    EXPECT_TRUE(d->ED_noti_fr->isHidden());
+}
+
+TEST_F(MemoOptions, TheBodysOwnPicturesTravelAsThePicturePackage) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    const QString big = picture_file(dir.path() + "/pics/harbour.png", 1200, 900);
+    ASSERT_FALSE(big.isEmpty());
+    script->answer(umk_ok, big, udk_file_dialog);
+    QTest::mouseClick(w->TB_addimg, Qt::LeftButton);
+    ASSERT_EQ(w->DED_content->document_files().size(), 1);
+    w->ED_subject->SetText("Harbour");
+    w->DED_content->append_html("<p>The view.</p>");
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    ASSERT_GE(f.pictures.size(), kImagePackageHeaderSize + kImagePackageEntrySize);
+    EXPECT_EQ(qFromLittleEndian<qint32>(f.pictures.constData()), 1);
+    EXPECT_EQ(f.pictures.mid(4, 7), "#IMGPKG");
+    // What the receiver unpacks is the fitted copy the body shows.
+    const QString kept = QDir(folder_tree().image_msg_dir).filePath(f.msg_key + ".dat");
+    ASSERT_TRUE(QFile::exists(kept));
+    const TNY_unpack_result r = unpack_images(dir.path() + "/unpacked", kept);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(QImage(dir.path() + "/unpacked/harbour.jpg").size(), QSize(800, 600));
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
+
+    // Above the organisation's limit the memo goes without them, after saying so.
+    update_config([](TNY_dadi_config& c) { c.Env_msg_insert_image_max_size = 1; });
+    QPointer<TFM_send_msg> over = open("lee");
+    ASSERT_TRUE(over);
+    ASSERT_TRUE(wait_until(2000, [&] { return over->showing_end; }));
+    script->answer(umk_ok, big, udk_file_dialog);
+    QTest::mouseClick(over->TB_addimg, Qt::LeftButton);
+    over->ED_subject->SetText("Harbour again");
+    over->DED_content->append_html("<p>Again.</p>");
+    script->answer(umk_ok);
+    click_send(over);
+    ASSERT_TRUE(sent_memo(2, f));
+    EXPECT_TRUE(f.pictures.isEmpty());
+    ASSERT_FALSE(script->asked().empty());
+    EXPECT_EQ(script->asked().back().text("title"),
+              dictionary_text(99930).replace("%s", QStringLiteral("1")));
+}
+
+TEST_F(MemoOptions, TheCloseQuestionDimsTheWindowUntilItIsAnswered) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    type_into(w->DED_content->view(), "Half a thought");
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PL_is_content_changed(); }));
+    bool covered = false;
+    QRect cover;
+    // Esc keeps the window (the dialog's close button): the cover goes with the question.
+    script->answer(umk_close, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        covered = w->PopupPanel_msg && w->PopupPanel_msg->isVisible();
+        if (covered) cover = w->PopupPanel_msg->geometry();
+        return true;
+    });
+    w->close();
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(cover, QRect(-1, 0, w->width() + 2, w->height()));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PopupPanel_msg, nullptr);
+    // Closed without a draft: the cover again, and the window goes.
+    covered = false;
+    script->answer(umk_cancel, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        covered = w->PopupPanel_msg && w->PopupPanel_msg->isVisible();
+        return true;
+    });
+    w->close();
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
+    EXPECT_TRUE(drafts.isEmpty());
+}
+
+TEST_F(MemoOptions, ALargeFileMayReachItsLimitExactlyAndALimitOfNoneTakesAny) {
+    const QString exact = dir.path() + "/large/exact.bin";
+    const QString above = dir.path() + "/large/above.bin";
+    QDir().mkpath(dir.path() + "/large");
+    for (const auto& [path, size] : {std::pair{exact, 1048576}, std::pair{above, 1048577}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'b'));
+    }
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    const struct {
+        int limit_mb;
+        QString file, refused;
+    } cases[] = {
+        {1, exact, ""},
+        {1, above, "SIZE"},
+        {0, above, ""},
+        // A limit whose bytes pass 32 bits still counts right.
+        {4096, above, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.limit_mb) + " " + k.file.toStdString());
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_send_unlimit_file = true;
+            c.Env_unlimit_file_max_size = k.limit_mb;
+        });
+        EXPECT_EQ(w->PL_check_file_limit(k.file, true), k.refused);
+    }
+}
