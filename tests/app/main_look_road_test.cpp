@@ -307,4 +307,27 @@ TEST_F(MainLookRoad, ALanguageChangeRewritesTheMenusInPlaceAndKeepsTheirPictures
     tray->close();
 }
 
+class LoginCardRoad : public AssembledClient {};
+
+// A drag on the login card's background, away from its controls, moves the window with it.
+TEST_F(LoginCardRoad, ADragOnTheCardsBackgroundMovesTheWindow) {
+    ASSERT_TRUE(start_client(company_rules()));
+    QWidget* card = form->CARD_login;
+    auto* panel = card->findChild<QWidget*>("PA_login_main");
+    ASSERT_TRUE(panel);
+    QPoint at;
+    for (int y = card->height() - 10; y > 0 && at.isNull(); y -= 10)
+        for (int x = 10; x < card->width() && at.isNull(); x += 10)
+            if (card->childAt(x, y) == panel) at = panel->mapFrom(card, QPoint(x, y));
+    ASSERT_FALSE(at.isNull());
+    const QPoint before = form->pos();
+    // The pointer's way on the screen; the panel moves under it.
+    const QPoint start = panel->mapToGlobal(at);
+    QTest::mousePress(panel, Qt::LeftButton, {}, at);
+    for (const QPoint step : {QPoint(15, 10), QPoint(30, 20)})
+        QTest::mouseMove(panel, panel->mapFromGlobal(start + step));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(start + QPoint(30, 20)));
+    EXPECT_EQ(form->pos(), before + QPoint(30, 20));
+}
+
 }  // namespace
