@@ -305,9 +305,8 @@ constexpr TText kCaptions[] = {
     {"PM_user_copy", 10000201},
     {"PM_move_contacts", 10000202},
     {"PM_copy_contacts", 10000203},
-    // Panels and labels.
-    {"PA_user_search_treeview", 500185},
-    {"PA_user_addr_treeview", 500185},
+    // Panels and labels. The trees' "not found" panels and the selected-users bar's empty
+    // text show what their owners found, so their owners write them.
     {"PA_tab_right_users_view", 500181},
     {"LA_msg_subject_title", 30001},
     {"PA_user_buddy_treeview", 8000121},
@@ -518,7 +517,6 @@ void list_view_hints(const TNY_main_controls& c) {
 
 void pane_texts(const TTexts& t) {
     t.caption("LA_selected_users", dictionary_text(500183));
-    t.caption("PA_tab_right_users_empty", dictionary_text(8000120));
     t.caption("PA_tab_right_chat_empty", dictionary_text(8000118));
     t.caption("PA_tab_right_msg_empty", dictionary_text(8000117));
     t.caption("PA_tab_right_link_empty", dictionary_text(8000875));

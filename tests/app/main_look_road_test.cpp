@@ -3,12 +3,16 @@
 // of the menus in place with their pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 
 #include "app/main_look.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
@@ -305,6 +309,77 @@ TEST_F(MainLookRoad, ALanguageChangeRewritesTheMenusInPlaceAndKeepsTheirPictures
     ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
     grab_with("main_look_tray_korean", tray);
     tray->close();
+}
+
+// What the passes write that a person sees: the texts, hints and marks of every named control
+// and menu item, with the pictures of the lists and badges.
+QStringList look_of(TFM_main& w) {
+    const TNY_main_controls c(w);
+    QStringList out;
+    c.each<QAction>([&out](const QString& name, QAction* a) {
+        if (!name.isEmpty()) out << name + "=" + a->text() + "|" + a->statusTip();
+    });
+    c.each<QAbstractButton>([&out](const QString& name, QAbstractButton* b) {
+        if (!name.isEmpty()) out << name + "=" + b->text() + "|" + b->toolTip();
+    });
+    c.each<QLabel>([&out](const QString& name, QLabel* l) {
+        if (!name.isEmpty()) out << name + "=" + l->text();
+    });
+    c.each<TOnChatView>([&out](const QString& name, TOnChatView* v) {
+        if (!name.isEmpty())
+            out << name + "=" + v->AddButtonHint + "|" + v->NotReadImageFile + "|" + v->AddBtnFile;
+    });
+    c.each<TOnGraphicButton>([&out](const QString& name, TOnGraphicButton* b) {
+        if (!name.isEmpty())
+            out << name + "=" + b->BitmapFile() + "|" + b->HotImageFile() + "|" + b->toolTip();
+    });
+    out.sort();
+    return out;
+}
+
+// The entries of one look that the other lacks, both ways ("-" was, "+" is now).
+std::string changes(const QStringList& was, const QStringList& now) {
+    QStringList out;
+    for (const QString& l : was)
+        if (!now.contains(l)) out << "- " + l;
+    for (const QString& l : now)
+        if (!was.contains(l)) out << "+ " + l;
+    return out.join('\n').toStdString();
+}
+
+// Each pass run again alone, as the open windows' registry runs it after a change, leaves what
+// the window showed; a dark theme's picture pass takes the dark folder's pictures and the
+// white theme's brings the first ones back.
+TEST_F(MainLookRoad, EachPassRunAgainLeavesTheWindowAsItWasAndTheThemeSwitchesThePictures) {
+    open_every_tab();
+    const QStringList first = look_of(*form);
+    ASSERT_GT(first.size(), 100);
+    form_list()->apply_dictionary_windows(0);
+    EXPECT_EQ(changes(first, look_of(*form)), "");
+    form_list()->apply_image_file_windows();
+    EXPECT_EQ(changes(first, look_of(*form)), "");
+    form_list()->apply_skin_color_windows(config()->Env_skin_color);
+    EXPECT_EQ(changes(first, look_of(*form)), "");
+    form_list()->apply_scale(true);
+    EXPECT_EQ(changes(first, look_of(*form)), "");
+
+    const TNY_main_controls c(*form);
+    auto* notices = c.get<TOnChatView>("VIEW_noti_all");
+    auto* badge = c.get<TOnGraphicButton>("BTN_noti_all");
+    ASSERT_TRUE(notices && badge);
+    const QString white = skin_dir();
+    EXPECT_EQ(notices->NotReadImageFile, white + "view_noti_important.png");
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    const QString dark = skin_dir();
+    EXPECT_TRUE(dark.endsWith("default_dark/")) << qPrintable(dark);
+    EXPECT_EQ(notices->NotReadImageFile, dark + "view_noti_important.png");
+    EXPECT_EQ(badge->HotImageFile(), dark + "noti_badge.png");
+    grab("main_look_dark_notices");
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    EXPECT_EQ(skin_dir(), white);
+    EXPECT_EQ(changes(first, look_of(*form)), "");
 }
 
 class LoginCardRoad : public AssembledClient {};
