@@ -254,6 +254,12 @@ TEST_F(MainLookRoad, ThePassesFindEveryBuiltControlOfTheLoggedInWindow) {
     for (const QString& name : missing())
         if (!not_built.contains(name)) lost << name;
     EXPECT_TRUE(lost.isEmpty()) << qPrintable(lost.join(' '));
+    // The options of the lists the later parts added.
+    const TNY_main_controls c(*form);
+    auto* addresses = c.get<TOnChatView>("VIEW_addr_list");
+    ASSERT_TRUE(addresses);
+    EXPECT_TRUE(addresses->NoDisplayUnreadCount);
+    EXPECT_FALSE(addresses->HintShow);
 }
 
 QString text_of(const QAction* item) {
