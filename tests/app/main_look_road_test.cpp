@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "app/main_look.h"
 #include "assembled_client.h"
@@ -315,6 +316,9 @@ TEST_F(MainLookRoad, ALanguageChangeRewritesTheMenusInPlaceAndKeepsTheirPictures
     ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
     grab_with("main_look_tray_korean", tray);
     tray->close();
+    // The dictionary is the program's: the next test reads English again.
+    QString english = QStringLiteral("english");
+    ASSERT_TRUE(start_language_dictionary(english));
 }
 
 // What the passes write that a person sees: the texts, hints and marks of every named control
@@ -402,12 +406,18 @@ TEST_F(LoginCardRoad, ADragOnTheCardsBackgroundMovesTheWindow) {
             if (card->childAt(x, y) == panel) at = panel->mapFrom(card, QPoint(x, y));
     ASSERT_FALSE(at.isNull());
     const QPoint before = form->pos();
-    // The pointer's way on the screen; the panel moves under it.
+    // The pointer's way on the screen; the panel moves under it. The events go to the panel
+    // itself, so no pointer state stays behind for the next test.
     const QPoint start = panel->mapToGlobal(at);
-    QTest::mousePress(panel, Qt::LeftButton, {}, at);
+    const auto send = [panel](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPointF local = panel->mapFromGlobal(global);
+        QMouseEvent e(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(panel, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
     for (const QPoint step : {QPoint(15, 10), QPoint(30, 20)})
-        QTest::mouseMove(panel, panel->mapFromGlobal(start + step));
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(start + QPoint(30, 20)));
+        send(QEvent::MouseMove, start + step, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::NoButton);
     EXPECT_EQ(form->pos(), before + QPoint(30, 20));
 }
 
