@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -15,9 +17,14 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
+#include "layout/person_menus.h"
+#include "memo/addr_form.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_node.h"
 
 namespace {
 
@@ -390,6 +397,62 @@ TEST_F(MainLookRoad, EachPassRunAgainLeavesTheWindowAsItWasAndTheThemeSwitchesTh
     form_list()->apply_image_file_windows();
     EXPECT_EQ(skin_dir(), white);
     EXPECT_EQ(changes(first, look_of(*form)), "");
+}
+
+class OutsideContactRoad : public AssembledClient {};
+
+// With the call address book among the buddy lists, its group's menu offers a new outside
+// contact: the entry editor opens for that group and sends the typed entry.
+TEST_F(OutsideContactRoad, TheCallAddressGroupsMenuOpensTheEntryEditorForTheGroup) {
+    QJsonArray rules = company_rules();
+    rules.append(rule("FUNC_ORG_21", "CHAT|CALLADDRESS"));
+    ASSERT_TRUE(start_client(rules));
+    ASSERT_TRUE(log_in());
+    TOnTreeviewWidget* tree = form->main_layout().TR_user_buddy;
+    // The group row of the code (its caption is painted from the group).
+    const auto group_row = [tree](const char* code) -> TOnTreeNode* {
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+                g && g->Fcode == QLatin1String(code))
+                return n;
+        return nullptr;
+    };
+    TOnTreeNode* suppliers = nullptr;
+    ASSERT_TRUE(run_until([&] { return (suppliers = group_row("C1")) != nullptr; }, 10000));
+    tree->MakeVisible(suppliers);
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, suppliers), apart());
+    QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, suppliers), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    EXPECT_TRUE(menus.PM_grp_add_outuser->isVisible());
+    EXPECT_FALSE(menus.PM_grp_add_user->isVisible());
+    grab_with("main-call-address-group-menu", menus.PM_group_buddy);
+    menus.PM_group_buddy->setActiveAction(menus.PM_grp_add_outuser);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    TFM_addr_form* editor = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFM_addr_form*>(top); f && f->isVisible()) editor = f;
+            return editor != nullptr;
+        },
+        3000));
+    EXPECT_EQ(editor->FC_parent_code, "C1");
+    EXPECT_FALSE(editor->FC_edit);
+    QTest::keyClicks(editor->ED_name, "Han Supplies");
+    QTest::keyClicks(editor->ED_tel_mobile, "010-5550-0999");
+    QTest::mouseClick(editor->BTN_save, Qt::LeftButton, {}, editor->BTN_save->rect().center());
+    EXPECT_TRUE(run_until([&] { return !editor->FC_sent_keys.isEmpty(); }, 5000));
+    editor->close();
+    // Other groups of the buddy list offer no outside contact.
+    TOnTreeNode* team = group_row("G1");
+    ASSERT_TRUE(team);
+    tree->MakeVisible(team);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
+    QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, team), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    EXPECT_FALSE(menus.PM_grp_add_outuser->isVisible());
+    menus.PM_group_buddy->close();
 }
 
 class LoginCardRoad : public AssembledClient {};
