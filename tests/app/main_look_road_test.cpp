@@ -430,13 +430,8 @@ TEST_F(OutsideContactRoad, TheCallAddressGroupsMenuOpensTheEntryEditorForTheGrou
     menus.PM_group_buddy->setActiveAction(menus.PM_grp_add_outuser);
     QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
     TFM_addr_form* editor = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<TFM_addr_form*>(top); f && f->isVisible()) editor = f;
-            return editor != nullptr;
-        },
-        3000));
+    ASSERT_TRUE(
+        run_until([&] { return (editor = shown_window<TFM_addr_form>()) != nullptr; }, 3000));
     EXPECT_EQ(editor->FC_parent_code, "C1");
     EXPECT_FALSE(editor->FC_edit);
     QTest::keyClicks(editor->ED_name, "Han Supplies");
