@@ -420,6 +420,7 @@ TEST_F(OutsideContactRoad, TheCallAddressGroupsMenuOpensTheEntryEditorForTheGrou
     TOnTreeNode* suppliers = nullptr;
     ASSERT_TRUE(run_until([&] { return (suppliers = group_row("C1")) != nullptr; }, 10000));
     tree->MakeVisible(suppliers);
+    ASSERT_FALSE(suppliers->Expanded());
     TNY_person_menus& menus = form->main_layout().person_menus();
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, suppliers), apart());
     QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, suppliers), apart());
@@ -438,6 +439,8 @@ TEST_F(OutsideContactRoad, TheCallAddressGroupsMenuOpensTheEntryEditorForTheGrou
     QTest::keyClicks(editor->ED_tel_mobile, "010-5550-0999");
     QTest::mouseClick(editor->BTN_save, Qt::LeftButton, {}, editor->BTN_save->rect().center());
     EXPECT_TRUE(run_until([&] { return !editor->FC_sent_keys.isEmpty(); }, 5000));
+    // The group opens in the buddy list for the entry to come.
+    EXPECT_TRUE(group_row("C1")->Expanded());
     editor->close();
     // Other groups of the buddy list offer no outside contact.
     TOnTreeNode* team = group_row("G1");
