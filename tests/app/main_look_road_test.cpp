@@ -170,7 +170,8 @@ protected:
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
     }
-    // Each tab of the function bar once, by its button.
+    // Each tab of the function bar once, by its button; grabbed with grab_tabs.
+    bool grab_tabs = false;
     void open_every_tab() {
         TNY_main_layout& m = form->main_layout();
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
@@ -192,8 +193,11 @@ protected:
                 },
                 5000));
             TOnGraphicButton* b = bar->findChildren<TOnGraphicButton*>("BTN_func_server")[i];
+            const QString hint = b->toolTip();
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
             run_until([] { return false; }, 300);
+            // The tab as a person sees it, texts and pictures of the passes included.
+            if (grab_tabs) grab("main_look_tab_" + hint.toLower().replace(' ', '_'));
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top != form.get() && top->isVisible() && top->inherits("TNY_form"))
                     top->close();
@@ -256,6 +260,8 @@ const char* const kNotBuilt =
     "VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
 
 TEST_F(MainLookRoad, ThePassesFindEveryBuiltControlOfTheLoggedInWindow) {
+    form->resize(800, 700);
+    grab_tabs = true;
     open_every_tab();
     const QStringList not_built = QString::fromLatin1(kNotBuilt).split(' ', Qt::SkipEmptyParts);
     QStringList lost;
