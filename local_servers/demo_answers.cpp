@@ -75,8 +75,17 @@ QByteArray demo_rules_xml(const TDemoOrg& org) {
 }
 
 QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
-    QJsonArray groups;
+    QJsonArray groups, call_groups;
     if (const TDemoPerson* p = org.person(user_id)) {
+        int call_seq = 0;
+        for (const TDemoGroup& g : p->call_groups)
+            call_groups.append(QJsonObject{{"gubun", "3"},
+                                           {"g_depth", 1},
+                                           {"item_seq", ++call_seq},
+                                           {"id", g.code},
+                                           {"upper_g_id", "callAddress"},
+                                           {"name", g.name},
+                                           {"subArray", QJsonArray()}});
         int seq = 0;
         for (const TDemoGroup& g : p->groups) {
             QJsonArray members;
@@ -99,12 +108,14 @@ QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
         }
     }
     // A new hash each start, so a client never keeps a part from an older data file.
+    const QString stamp = "DEMO" + QString::number(qint64(QDateTime::currentMSecsSinceEpoch()));
+    QJsonArray contacts{QJsonObject{{"chat", QJsonObject{{"chat", groups}}}}};
+    if (!call_groups.isEmpty())
+        contacts.append(QJsonObject{{"callAddress", QJsonObject{{"callAddress", call_groups}}}});
     const QJsonObject data{
         {"hash",
-         QJsonObject{
-             {"addr_hash", "DEMO" + QString::number(qint64(QDateTime::currentMSecsSinceEpoch()))},
-             {"call_hash", "0"}}},
-        {"contacts", QJsonArray{QJsonObject{{"chat", QJsonObject{{"chat", groups}}}}}}};
+         QJsonObject{{"addr_hash", stamp}, {"call_hash", call_groups.isEmpty() ? "0" : stamp}}},
+        {"contacts", contacts}};
     return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
 }
 

@@ -192,7 +192,9 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "people", "id", error, [&](TEntry& e) {
-        if (!e.keys({"id", "name", "password", "department", "title", "phones", "groups"})) return;
+        if (!e.keys({"id", "name", "password", "department", "title", "phones", "groups",
+                     "call_groups"}))
+            return;
         TDemoPerson p;
         p.id = e.text("id");
         p.name = e.text("name");
@@ -209,6 +211,12 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
             TDemoGroup group{g.text("code"), g.text("name"), g.texts("members")};
             if (g.ok() && unique(g, codes, group.code)) p.groups.push_back(group);
         });
+        if (!e.value("call_groups").isUndefined())
+            each(e, "call_groups", "code", error, [&](TEntry& g) {
+                if (!g.keys({"code", "name"})) return;
+                TDemoGroup group{g.text("code"), g.text("name"), {}};
+                if (g.ok() && unique(g, codes, group.code)) p.call_groups.push_back(group);
+            });
         if (!e.ok()) return;
         if (p.password.isEmpty()) e.fail(QStringLiteral("an empty password"));
         if (!org.department(p.department))

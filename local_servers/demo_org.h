@@ -17,6 +17,9 @@ struct TDemoGroup {
 struct TDemoPerson {
     QString id, name, password, department, title, office_phone, mobile_phone;
     std::vector<TDemoGroup> groups;
+    // The groups of the person's call address book (outside numbers); none when the file has
+    // none.
+    std::vector<TDemoGroup> call_groups;
 };
 
 struct TDemoDepartment {

@@ -42,6 +42,7 @@
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "memo/addr_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
@@ -258,6 +259,9 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
         (void)PL_add_dept_group(form, tree, code);
     };
     c.delete_dept_group = [] { (void)PL_delete_dept_group(); };
+    c.add_outside_contact = [form](const QString& group_code) {
+        if (form) (void)show_user_addr(form, group_code, {}, false, nullptr);
+    };
     c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
         if (!form) return;
         TNY_select_users_list users;

@@ -11,21 +11,27 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include "app/addr_menus.h"
+#include "app/address_tab_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/message_tab_wiring.h"
+#include "app/phone_menus.h"
 #include "capture_overlay/capture_rect_form.h"
 #include "chatview/on_chat_view.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
+#include "trees/address_tab.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
 
@@ -51,6 +57,9 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
     NY_ADD(&w, CB_auto_login);
     NY_ADD(&w, BTN_login);
     NY_ADD(&w, Skin_form);
+    // The login button and the password box under the names the look tables give them.
+    add(QStringLiteral("BT_login"), w.BTN_login);
+    add(QStringLiteral("ED_pass"), w.ED_password);
     {
         TNY_main_login* l = &w.login();
         NY_ADD(l, CB_save_id);
@@ -62,6 +71,12 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
         NY_ADD(l, LA_opt2);
         NY_ADD(l, LA_lock_repass);
         NY_ADD(l, PM_user_state);
+        // The presence items in the menu's order.
+        const char* states[] = {"PM_user_oneline", "PM_user_absent",       "PM_user_other",
+                                "PM_user_outing",  "PM_user_calling",      "PM_user_eating",
+                                "PM_user_meeting", "PM_user_offline_disp", "PM_user_secret"};
+        for (int i = 0; i < int(l->state_items.size()) && i < 9; ++i)
+            add(QString::fromLatin1(states[i]), l->state_items[i]);
     }
     {
         TNY_main_layout* m = &w.main_layout();
@@ -109,6 +124,29 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
         NY_ADD(menus, PM_org1);
         NY_ADD(menus, PM_org2);
         NY_ADD(menus, PM_org3);
+        TNY_title_find_bars* b = &m->bars();
+        NY_ADD(b, BTN_phone_all);
+        NY_ADD(b, BTN_phone_recv);
+        NY_ADD(b, BTN_phone_send);
+        NY_ADD(b, BTN_phone_busy);
+        NY_ADD(b, BTN_link_all_read);
+        NY_ADD(b, BTN_link_all_delete);
+        NY_ADD(b, LA_link_unread);
+        NY_ADD(b, LA_search_company);
+        NY_ADD(b, LA_search_type);
+        NY_ADD(b, PA_search_company);
+        NY_ADD(b, PA_search_type);
+        NY_ADD(b, PA_phone_term);
+        NY_ADD(b, PA_phone_count);
+        NY_ADD(b, ED_phone_number);
+    }
+    // The menus the window's parts keep without a parent: their items by name.
+    for (QMenu* menu : {PM_call_ctrl(), PM_callcenter(), PM_phone_ctrl(), PM_phone_opt(),
+                        PM_phonelist(), PM_func_ipt(), PM_addr_form(), PM_addr_tel()})
+        add_menu(menu);
+    if (TNY_address_tab* a = address_tab()) {
+        add_menu(a->PM_addr_list());
+        add_menu(a->PopupPanel_addr());
     }
     if (TNY_chat_tab* t = main_chat_tab()) {
         NY_ADD(t, TR_chat_list);
@@ -181,6 +219,16 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
 }
 
 #undef NY_ADD
+
+void TNY_main_controls::add_menu(QMenu* menu) {
+    if (!menu) return;
+    for (QAction* item : menu->actions()) {
+        if (!all_.contains(item)) all_ << item;
+        if (!item->objectName().isEmpty() && !by_name_.contains(item->objectName()))
+            add(item->objectName(), item);
+        add_menu(item->menu());
+    }
+}
 
 void TNY_main_controls::add(const QString& name, QObject* control) {
     if (!control) return;

@@ -58,6 +58,8 @@ public:
 
 private:
     void add(const QString& name, QObject* control);
+    // The named items of a menu that has no parent among the window's children.
+    void add_menu(QMenu* menu);
     QHash<QString, QPointer<QObject>> by_name_;
     QHash<const QObject*, QString> names_;
     QList<QObject*> all_;

@@ -104,6 +104,12 @@ void list_view_options(const TNY_main_controls& c) {
         v->UseMultiSelect = cfg->Env_use_multi_select;
     for (const char* name : {"VIEW_chat_list", "VIEW_send_msg_list", "VIEW_send_msg_res_list"})
         if (auto* v = c.get<TOnChatView>(QString::fromLatin1(name))) v->person_shape = rvdsNone;
+    // The address list: without dates, unread counts or hints.
+    if (auto* v = c.get<TOnChatView>(QStringLiteral("VIEW_addr_list"))) {
+        v->UseHintCurrentDate = false;
+        v->NoDisplayUnreadCount = true;
+        v->HintShow = false;
+    }
 }
 
 // The lists of rooms, memos and links; the chat pane's transcript keeps its own look.

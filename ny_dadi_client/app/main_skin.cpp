@@ -8,6 +8,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "app/chat_tab_wiring.h"
+#include "app/main_look.h"
 #include "app/main_skin_private.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -31,6 +33,7 @@
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main_context/main_context.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -332,6 +335,10 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
         paint_gradient(lock, colour);
         set_text_color(named<QLabel>(w, "LA_lock_desc"), gfx_contrast_color(colour, clWindowText));
     }
+    // The chat pane's search buttons follow the colour its title bar has now: the picture
+    // pass ran before the bar was coloured.
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)
+        PL_set_chat_search_btns(tab->PA_tab_right_chat_top->Color(), true);
     w.update();
 }
 

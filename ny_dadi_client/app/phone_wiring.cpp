@@ -16,10 +16,14 @@
 #include "main_context/main_context.h"
 #include "memo/addr_form.h"
 #include "messages/ns_server_cmds.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "ns/ns_requests.h"
+#include "treenodes/tree_nodes.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/contact_lookup.h"
+#include "trees/tree_calls.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
@@ -124,6 +128,18 @@ void install_addr_form_calls() {
         c->user_tel_fax = r.addr_fax;
         c->user_email = r.addr_email;
         c->user_bigo = r.addr_etc1;
+    };
+    // A new outside contact's group opens in the buddy tree.
+    calls.expand_group = [](const QString& group_code) {
+        TNY_trees_context* trees = main_context().trees;
+        auto* view = trees ? dynamic_cast<TNY_buddy_treeview*>(trees->buddy_view) : nullptr;
+        if (!view) return;
+        for (TOnTreeNode* n = view->tree().Items.GetFirstNode(); n; n = n->GetNext())
+            if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+                g && g->Fcode == group_code) {
+                n->SetExpanded(true);
+                return;
+            }
     };
     set_addr_form_calls(calls);
 }

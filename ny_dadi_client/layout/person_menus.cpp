@@ -56,6 +56,7 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_chat, "PM_grp_chat", 21281},
     {&TNY_person_menus::PM_grp_msg, "PM_grp_msg", 21280},
     {&TNY_person_menus::PM_grp_add_user, "PM_grp_add_user", 21294},
+    {&TNY_person_menus::PM_grp_add_outuser, "PM_grp_add_outuser", 8000416},
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
     {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
@@ -257,6 +258,9 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
     PM_grp_add_user->setVisible(add_user);
+    // An outside contact goes into a group of the call address book.
+    const bool add_outside = allowed && level > 0 && call_address && !group->Fno_save;
+    PM_grp_add_outuser->setVisible(add_outside);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
     // A department group of the contacts leaves them by its own item.
@@ -265,7 +269,7 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_del_deptgroup->setVisible(del_dept);
     PM_add_deptgroup->setVisible(false);
     PM_grp_add_to_per_grp->setVisible(false);
-    return chat || msg || add_user || edit || del_dept;
+    return chat || msg || add_user || add_outside || edit || del_dept;
 }
 
 // A department row of an organisation tree or the search result: chat and memo with its
@@ -282,7 +286,8 @@ bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeN
     const bool add_dept = c->Env_contacts_dept && !search && !c->Env_no_use_user_buddy && allowed;
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
-    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del, PM_del_deptgroup})
+    for (QAction* item :
+         {PM_grp_add_user, PM_grp_add_outuser, PM_grp_mod, PM_grp_del, PM_del_deptgroup})
         item->setVisible(false);
     PM_add_deptgroup->setVisible(add_dept);
     // The group's people into one of the user's own groups.
@@ -306,6 +311,10 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, false);
     } else if (item == PM_grp_add_user) {
         if (calls.add_users_to_group) calls.add_users_to_group();
+    } else if (item == PM_grp_add_outuser) {
+        if (const TNY_contacts_node* group = TNY_buddy_treeview::node_group(tree->Selected());
+            group && calls.add_outside_contact)
+            calls.add_outside_contact(group->Fcode);
     } else if (item == PM_grp_mod) {
         if (calls.rename_group) calls.rename_group();
     } else if (item == PM_grp_del) {

@@ -54,6 +54,9 @@ struct TNY_person_menu_calls {
     TNY_call<void(TOnTreeviewWidget* tree)> add_dept_group{"person_menu", "add_dept_group"};
     // The buddy tree's selected department group taken out of the contacts.
     TNY_call<void()> delete_dept_group{"person_menu", "delete_dept_group"};
+    // The address entry editor for a new outside contact under the call address group.
+    TNY_call<void(const QString& group_code)> add_outside_contact{"person_menu",
+                                                                  "add_outside_contact"};
 };
 
 class TNY_person_menus {
@@ -89,7 +92,8 @@ public:
     QMenu* PM_group_buddy = nullptr;
     QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
             *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr,
-            *PM_del_deptgroup = nullptr, *PM_grp_add_to_per_grp = nullptr;
+            *PM_del_deptgroup = nullptr, *PM_grp_add_to_per_grp = nullptr,
+            *PM_grp_add_outuser = nullptr;
     // Decides the group items for the tree's selected row; false when the row is no group the
     // menu may act on.
     bool PM_group_buddyPopup(TOnTreeviewWidget* tree);

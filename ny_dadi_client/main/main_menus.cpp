@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -39,6 +40,7 @@ constexpr TItem kMain[] = {
     {&TNY_main_menus::PM_main_logout, "PM_main_logout", 21263},
     {&TNY_main_menus::PM_main_prg_doc, "PM_main_prg_doc", 700139},
     {&TNY_main_menus::PM_main_prg_upgrade, "PM_main_prg_upgrade", 99405},
+    {&TNY_main_menus::PM_main_prg_info, "PM_main_prg_info", 500303},
     {&TNY_main_menus::PM_main_close, "PM_main_close", 21277},
 };
 
@@ -141,6 +143,9 @@ TNY_main_menus::~TNY_main_menus() = default;
 
 void TNY_main_menus::assign_dictionary() {
     for (const TItem& it : kMain) (this->*it.field)->setText(dictionary_text(it.text));
+    if (w_.LB_version)
+        PM_main_prg_info->setText(dictionary_text(500303) + QLatin1Char(' ') +
+                                  w_.LB_version->text());
     for (const TItem& it : kSetup) (this->*it.field)->setText(dictionary_text(it.text));
     for (const TItem& it : kTray) (this->*it.field)->setText(dictionary_text(it.text));
     assign_more_dictionary();
@@ -162,6 +167,7 @@ void TNY_main_menus::PM_main_menuPopup() {
         PM_main_chg_pass->setVisible(calls.change_password.is_set() && chg_pass);
         PM_main_lock_prog->setVisible(false);
         PM_main_logout->setVisible(false);
+        PM_main_prg_info->setVisible(false);
         PM_main_prg_upgrade->setVisible(!c->Env_no_use_add_upgrade_main_menu && !ds_connected);
         PM_main_new_notice->setVisible(active && c->Env_msg_notice_enroll);
         PM_main_new_chat->setEnabled(active);
@@ -178,9 +184,11 @@ void TNY_main_menus::PM_main_menuPopup() {
             break;
         case mc_login:
             PM_main_setup->setEnabled(true);
+            PM_main_prg_info->setEnabled(true);
             PM_main_close->setEnabled(true);
             break;
         default:
+            PM_main_prg_info->setEnabled(true);
             PM_main_close->setEnabled(true);
             break;
     }

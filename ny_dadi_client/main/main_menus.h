@@ -61,6 +61,8 @@ public:
             *PM_main_setup = nullptr, *PM_main_chg_pass = nullptr, *PM_main_lock_prog = nullptr,
             *PM_main_logout = nullptr, *PM_main_close = nullptr, *PM_main_prg_doc = nullptr,
             *PM_main_prg_upgrade = nullptr;
+    // The program's version; never shown by the menu's rules.
+    QAction* PM_main_prg_info = nullptr;
     QMenu* PM_setup = nullptr;
     QAction *PM_go_setup = nullptr, *PM_go_lock = nullptr, *PM_go_logout = nullptr,
             *PM_go_exit = nullptr;

@@ -217,6 +217,13 @@ public:
         if (!st.error().isEmpty()) out << "error: " + st.error();
         return out;
     }
+    // The shown top-level window of class T (null for none).
+    template <class T>
+    static T* shown_window() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
     // Clicks further apart than a double click.
     static int apart() { return QApplication::doubleClickInterval() + 50; }
     // The row whose text starts with text (groups carry their count behind the name).

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QStackedWidget>
@@ -125,6 +126,9 @@ TEST_F(MainMenusRoad, TheCaptionsMenuButtonOpensTheMainMenuOfTheLoginCardAgainAf
     EXPECT_GE(menu->pos().y(), form->Skin_form->mapToGlobal(QPoint(0, 0)).y() + 16);
     EXPECT_EQ(offered(menu), QStringList({"PM_main_setup", "PM_main_close"}));
     EXPECT_TRUE(menus.PM_main_new_chat->isVisible());
+    // The version item carries the program's version and is never shown.
+    EXPECT_EQ(menus.PM_main_prg_info->text(), "Program information " + form->LB_version->text());
+    EXPECT_FALSE(menus.PM_main_prg_info->isVisible());
     grab_with("main-menu-login", menu);
     // Its settings item opens the settings window (modal: looked at and closed inside).
     bool seen = false;
