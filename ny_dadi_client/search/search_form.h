@@ -44,6 +44,14 @@ class TOnListview;
 class TOnScrollBar;
 class TOnTreeNode;
 class TOnTreeviewWidget;
+class TOnChatView;
+class TOnChatStyle;
+class TOnEdit;
+class TNY_line_handlers;
+class TNY_chat_room_item;
+class TNY_chat_find_list;
+class TNY_dadi_fetch_result;
+class TNYChatLineInfo;
 
 class TFM_srh_user;
 
@@ -125,6 +133,10 @@ struct TNY_srh_user_calls {
 };
 void set_srh_user_calls(const TNY_srh_user_calls& calls);
 [[nodiscard]] const TNY_srh_user_calls& srh_user_calls();
+
+// Rooms or found lines per page of the chat search, and lines per page of its transcript.
+inline constexpr int kSrhChatPage = 50;
+inline constexpr int kSrhChatLinePage = 30;
 
 // Memos per page of the memo search.
 inline constexpr int kSrhMsgPage = 50;
@@ -343,6 +355,69 @@ public:
     void TR_file_listDblClick();
     void PL_open_collected_msg(const QString& key);
 
+    // ---- the chat card (search_chats.cpp)
+    TOnGraphicButton *BTN_chat_1 = nullptr, *BTN_chat_n = nullptr, *BTN_chat_saq = nullptr,
+                     *BTN_chat_open = nullptr, *BTN_search_chat_filter = nullptr;
+    QLabel *LA_search_chat_sdate = nullptr, *LA_search_chat_edate = nullptr,
+           *LA_search_chat_list_empty = nullptr, *LA_search_chat_empty = nullptr;
+    QComboBox* CB_search_chat_type = nullptr;
+    QLineEdit* ED_search_chat_keyword = nullptr;
+    QCheckBox* CB_search_chat_use_out = nullptr;
+    TOnTreeviewWidget* TR_search_chat_list = nullptr;
+    TOnScrollBar* SCB_search_chat_list = nullptr;
+    QWidget *PA_search_chat_view = nullptr, *PA_search_chat_view_empty = nullptr;
+    TOnGraphicButton* FC_current_chat_btn = nullptr;
+    QString FC_find_chat_keyword;
+    bool FC_find_chat_list = false;
+    QString FC_current_select_chat_key, FC_current_select_chat_linekey;
+    // Bumped by every new search: a page of an older search is dropped.
+    int FC_chat_search_serial = 0;
+    // The search field the shown results were searched with (0 rooms, 1 lines).
+    int FC_chat_search_field = 0;
+
+    void PL_reset_chat_card();
+    void BTN_chat_1Click(TOnGraphicButton* sender);
+    void BTN_search_chat_filterClick();
+    void CB_search_chat_typeChange();
+    void TR_search_chat_listOnReadData();
+    // Moves the rooms into the tree; rows whose last line is a date or "BC" line are dropped.
+    void PL_add_chat_room_list(std::vector<TNY_local_chat_room>& list);
+    void TR_search_chat_listClick();
+    [[nodiscard]] int chat_room_count() const;
+
+    // ---- the chat viewer and its find bar (search_chat_view.cpp)
+    QWidget *PA_main_top = nullptr, *SHP_srh_box = nullptr;
+    TOnGraphicButton *BTN_top_title = nullptr, *BTN_top_count = nullptr, *BTN_top_desc = nullptr,
+                     *BTN_top_search = nullptr, *BTN_top_collect = nullptr, *BTN_top_more = nullptr,
+                     *BTN_srh_up = nullptr, *BTN_srh_down = nullptr, *BTN_srh_close = nullptr;
+    TOnEdit* ED_search = nullptr;
+    QLabel* LA_find_count = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    TOnChatStyle* CHS_style = nullptr;
+    TNY_line_handlers* FC_chat_handlers = nullptr;
+    // The shown room (owned): its key and member ids.
+    std::unique_ptr<TNY_chat_room_item> FC_selected_room_item;
+    QString FC_last_linekey, FC_find_linekey, FC_form_caption;
+    bool FC_search = false, FC_load_data = false, FC_chat_reading = false;
+    QString FC_prev_find_data;
+    std::unique_ptr<TNY_chat_find_list> FC_find_chat_linekey;
+    int FC_find_idx = 0;
+    // Bumped by every new room: a page read for another room is dropped.
+    int FC_chat_view_serial = 0;
+
+    void PL_view_chat_history(const QString& room_key, const QString& goto_key);
+    void PL_add_chat_data_list(const TNY_dadi_fetch_result* rows);
+    void PL_show_chat_title(const TNY_local_chat_room& row);
+    void BTN_top_countClick();
+    void BTN_top_searchClick();
+    // Clears the find state; the box shown or hidden.
+    void PL_reset_find(bool shown);
+    void ED_searchKeyPress();
+    void PL_find_in_room(const QString& room_key, const QString& word);
+    void PL_step_find(bool older);
+    [[nodiscard]] QString find_count_text() const;
+    void PL_show_find_count();
+
     // ---- look
     void PL_assign_dictionary() override;
     void PL_apply_form() override;
@@ -361,6 +436,14 @@ private:
     void build_msg_card();
     void build_msg_pane();
     void build_box_card();
+    void build_chat_card();
+    void build_chat_view(QWidget* pane);
+    void start_chat_read(bool first_page);
+    void chat_rows_arrived(int serial, bool first_page, bool failed,
+                           std::vector<TNY_local_chat_room> rows, const QString& ids);
+    void free_chat_nodes();
+    // Shows and marks the line of the key in the transcript; false when it is not loaded.
+    bool show_find_hit(const QString& key);
     void hint(const QString& text, int ms, bool error);
     // The notice that a look-up stopped at its cap.
     void hint_cut();

@@ -25,6 +25,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "edits/on_custom_edit.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_view.h"
 #include "model/user_names.h"
@@ -343,7 +344,8 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
             PA_detailClick();
             return true;
         }
-        if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate) {
+        if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate ||
+            watched == LA_search_chat_sdate || watched == LA_search_chat_edate) {
             PL_show_calendar(static_cast<QLabel*>(watched));
             return true;
         }
@@ -357,6 +359,14 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == LA_msg_filelist) {
             LV_msg_filesAddBtnClick();
+            return true;
+        }
+    }
+    if (ED_search && event->type() == QEvent::KeyPress &&
+        (watched == ED_search || ED_search->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ED_searchKeyPress();
             return true;
         }
     }
