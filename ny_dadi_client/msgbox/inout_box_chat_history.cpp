@@ -72,15 +72,7 @@ void TFM_inout_box::PL_search_inout_chat_history() {
     queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
         if (!box || !box->FC_selected_room_item) return;
         TNY_chat_room_item* room = box->FC_selected_room_item;
-        // The room's own bubble colours, else the view's.
-        if (room->load_setup_info()) {
-            const TNY_chat_setup& setup = room->chat_setup_info();
-            if (!setup.select_left_color.isEmpty())
-                box->VIEW_chat->set_bubble_color(true, {}, text_to_color(setup.select_left_color));
-            if (!setup.select_right_color.isEmpty())
-                box->VIEW_chat->set_bubble_color(false, {},
-                                                 text_to_color(setup.select_right_color));
-        }
+        apply_room_bubble_colors(box->VIEW_chat, room);
         // Shown first: the lines are laid out at the view's own width.
         box->PA_card_chat_sub_client->show();
         box->PL_view_chat_history(box->FC_find_linekey);

@@ -1,6 +1,7 @@
 // History rows as transcript records.
 #include "rows/chat_history_params.h"
 
+#include "chatview/on_chat_view.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/common_helpers_text.h"
@@ -8,6 +9,8 @@
 #include "core/fetch_rows.h"
 #include "model/chat_line_record.h"
 #include "model/chat_line_text.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
 
 void chat_params_of_history_row(const TNY_dadi_fetch_fields& r, TNY_chat_params& p,
                                 QString& display) {
@@ -52,4 +55,17 @@ void chat_params_of_history_row(const TNY_dadi_fetch_fields& r, TNY_chat_params&
 
 QString history_row_day(const TNY_dadi_fetch_fields& r) {
     return datetime_to_stamp(false, r.FieldDate(QStringLiteral("line_num_date"))).left(8);
+}
+
+void apply_room_bubble_colors(TOnChatView* view, TNY_chat_room_item* room) {
+    if (!view) return;
+    const auto c = config();
+    TColor left = c->Env_chat_default_color_left, right = c->Env_chat_default_color_right;
+    if (room && room->load_setup_info()) {
+        const TNY_chat_setup& setup = room->chat_setup_info();
+        if (!setup.select_left_color.isEmpty()) left = text_to_color(setup.select_left_color);
+        if (!setup.select_right_color.isEmpty()) right = text_to_color(setup.select_right_color);
+    }
+    view->set_bubble_color(false, c->Env_skin_color, right);
+    view->set_bubble_color(true, c->Env_skin_color, left);
 }

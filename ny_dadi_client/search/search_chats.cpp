@@ -28,6 +28,7 @@
 #include "model/chat_room_setup.h"
 #include "platform/event_wait.h"
 #include "room/chat_form_search.h"
+#include "rows/chat_history_params.h"
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
@@ -381,17 +382,7 @@ void TFM_srh_user::TR_search_chat_listClick() {
     PA_search_chat_view->show();
     VIEW_chat->clear_all(true);
     VIEW_chat->FirstReadData = false;
-    const auto c = config();
-    TNY_chat_room_item* shown = FC_selected_room_item.get();
-    TColor left = c->Env_chat_default_color_left, right = c->Env_chat_default_color_right;
-    if (shown->load_setup_info()) {
-        if (!shown->chat_setup_info().select_left_color.isEmpty())
-            left = text_to_color(shown->chat_setup_info().select_left_color);
-        if (!shown->chat_setup_info().select_right_color.isEmpty())
-            right = text_to_color(shown->chat_setup_info().select_right_color);
-    }
-    VIEW_chat->set_bubble_color(false, c->Env_skin_color, right);
-    VIEW_chat->set_bubble_color(true, c->Env_skin_color, left);
+    apply_room_bubble_colors(VIEW_chat, FC_selected_room_item.get());
     // A line hit starts the transcript at its line.
     PL_view_chat_history(row->room_key, FC_chat_search_field == 1 ? row->last_line_key : QString());
 }

@@ -347,6 +347,8 @@ public:
     void PL_find_chat(const QString& keyword);
     void PL_find_msg(const QString& keyword);
     void PL_find_file(const QString& keyword);
+    // The next page of the file search, ending below the oldest item read.
+    void PL_read_file_page();
     // The call history (search_calls.cpp): a new search from offset 0, and one page.
     void PL_find_phone(const QString& keyword);
     void PL_fetch_call_history();

@@ -16,6 +16,8 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -33,6 +35,7 @@
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
+#include "web/web_edit_commands.h"
 
 namespace {
 
@@ -542,7 +545,6 @@ void TFM_srh_user::TR_search_msg_listClick() {
 }
 
 void TFM_srh_user::PL_write_msg_content(const QString& html, bool highlight) {
-    (void)highlight;
     PA_tab_right_msg_content->hide();
     FC_shown_msg_html = html;
     if (html.trimmed().isEmpty() || FC_loading_web_msg_doc) return;
@@ -552,6 +554,11 @@ void TFM_srh_user::PL_write_msg_content(const QString& html, bool highlight) {
     // The viewer shows memo HTML with scripts off and navigation refused.
     FC_web_msg_edit->show_memo(html, config()->Env_skin_color, false, 5000);
     if (!alive) return;
+    // The keyword of the search marked in red on yellow.
+    const QString keyword = ED_search_msg_keyword->text();
+    if (TWebContainerView* view = FC_web_msg_edit->browser();
+        highlight && view && !keyword.trimmed().isEmpty())
+        WEB_set_text_color(view->host(), keyword, TColor(255), TColor(65535));
     FC_loading_web_msg_doc = false;
 }
 
