@@ -3,6 +3,7 @@
 // own line cache page by page or down to a found line.
 #include <QStackedWidget>
 
+#include "chat_search_lines.h"
 #include "chatview/on_chat_view.h"
 #include "edits/on_custom_edit.h"
 #include "fetch/local_chat_requests.h"
@@ -99,16 +100,7 @@ protected:
     }
     // A line of the chat search index.
     static void indexed(const QString& room_key, const QString& key, const QString& text) {
-        TNY_db_session s(chat_search_connection());
-        ASSERT_TRUE(s);
-        TNY_sqlite_statement st = s.prepare(
-            "insert into tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
-            "chat_send_id, chat_users, chat_title, chat_gubun, chat_contents) values(:r, :k, :k, "
-            "'U', 'lee', 'Kim,Lee', 'Team', 'chat', :c)");
-        st.bind(":r", room_key);
-        st.bind(":k", key);
-        st.bind(":c", text);
-        ASSERT_TRUE(st.exec()) << st.error().toStdString();
+        index_chat_line(room_key, key, "U", text);
     }
     // The 45 lines of the fixture room "R1": 43 valid over three days, two never confirmed.
     void fill_room() {

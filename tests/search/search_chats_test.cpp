@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include "chat_search_lines.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "edits/on_custom_edit.h"
@@ -54,17 +55,7 @@ protected:
     }
     static void line(const QString& room_key, int i, const QString& text,
                      const QString& type = "U") {
-        TNY_db_session s(chat_search_connection());
-        ASSERT_TRUE(s);
-        TNY_sqlite_statement st = s.prepare(
-            "insert into tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
-            "chat_send_id, chat_users, chat_title, chat_gubun, chat_contents) values(:r, :k, :k, "
-            ":t, 'lee', 'Kim,Lee', 'Team', 'chat', :c)");
-        st.bind(":r", room_key);
-        st.bind(":k", line_key(i));
-        st.bind(":t", type);
-        st.bind(":c", text);
-        ASSERT_TRUE(st.exec()) << st.error().toStdString();
+        index_chat_line(room_key, line_key(i), type, text);
     }
     // Group room R1 with 45 lines ("harbour" in line 10, "apple" in 12, 20 and 30, and in the
     // quoted part only of a reply, line 25) and one-to-one room R2.

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "chat_search_lines.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "fetch/local_lookups.h"
@@ -403,17 +404,8 @@ TEST_F(SearchBoxTest, TheChatRadioListsPinnedRoomsFirst) {
     const QString day = QDate::currentDate().toString("yyyyMMdd");
     for (const auto& [room_key, key] : {std::pair<QString, QString>{"RP", day + "090000"},
                                         {"RA", day + "100000"},
-                                        {"RA", day + "110000"}}) {
-        TNY_db_session s(chat_search_connection());
-        ASSERT_TRUE(s);
-        TNY_sqlite_statement st = s.prepare(
-            "insert into tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
-            "chat_send_id, chat_users, chat_title, chat_gubun, chat_contents) values(:r, :k, :k, "
-            "'U', 'lee', 'Kim,Lee', 'Team', 'chat', 'tide table')");
-        st.bind(":r", room_key);
-        st.bind(":k", key);
-        ASSERT_TRUE(st.exec()) << st.error().toStdString();
-    }
+                                        {"RA", day + "110000"}})
+        index_chat_line(room_key, key, "U", "tide table");
     TFM_srh_user* w = open(false);
     ASSERT_NE(w, nullptr);
     box_search(w, "tide");
