@@ -4,6 +4,7 @@
 // box, which lists the room's lines holding a word and steps through them.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -12,11 +13,13 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "localdb/chat_search_store.h"
 #include "model/chat_room_item.h"
@@ -72,7 +75,22 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
     BTN_top_collect->hide();
     BTN_top_more = top_button(PA_main_top, "BTN_top_more", QStringLiteral("..."));
     BTN_top_more->setToolTip(dictionary_text(500179));
-    BTN_top_more->hide();
+    BTN_top_more->setFixedWidth(28);
+    title_row->addWidget(BTN_top_more);
+    PM_new_chat_menu = new QMenu(this);
+    PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
+    PM_chat_msg = PM_new_chat_menu->addAction(dictionary_text(8000466));
+    PM_chat_add_con = PM_new_chat_menu->addAction(dictionary_text(8000467));
+    // Saving the conversation waits for the room export of the chat tab.
+    PM_chat_save_text = PM_new_chat_menu->addAction(dictionary_text(8000468));
+    PM_chat_save_text->setVisible(false);
+    PM_chat_exit = PM_new_chat_menu->addAction(dictionary_text(8000470));
+    connect(PM_chat_msg, &QAction::triggered, this, [this] { PM_chat_msgClick(); });
+    connect(PM_chat_add_con, &QAction::triggered, this, [this] { PM_chat_add_conClick(); });
+    connect(PM_chat_exit, &QAction::triggered, this, [this] { PM_chat_exitClick(); });
+    BTN_top_more->OnClick = [this](QObject*) {
+        PM_new_chat_menu->popup(BTN_top_more->mapToGlobal(QPoint(0, BTN_top_more->height() + 4)));
+    };
     top->addLayout(title_row);
     auto* count_row = new QHBoxLayout;
     BTN_top_count = top_button(PA_main_top, "BTN_top_count", {});
@@ -275,6 +293,56 @@ void TFM_srh_user::BTN_top_countClick() {
         this, kind, dictionary_text(500117), room->Fattend_ids, room->Fchat_gubun, BTN_top_count,
         true, [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {},
         room->room_key(), room->Fopen_owner, room);
+}
+
+// ---- the menu -------------------------------------------------------------------------------
+
+void TFM_srh_user::PM_chat_msgClick() {
+    TNY_chat_room_item* room = FC_selected_room_item.get();
+    if (!room || !srh_user_calls().memo_to_room) return;
+    working = true;
+    // Titled by the menu item's text: the dictionary's 99424 asks about upgrades.
+    const TNY_modal_kind answer =
+        showmodal_dialog(this, nullptr, dictionary_text(8000466), {}, dictionary_text(500165),
+                         dictionary_text(500166));
+    if (answer == umk_ok) {
+        // The transcript's lines quoted in the memo.
+        std::vector<std::pair<QString, QString>> lines;
+        for (int i = 0; i < VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i);
+                l && l->StyleNo >= 0 && !l->Text.isEmpty())
+                lines.emplace_back(l->sender_name, l->Text);
+        srh_user_calls().memo_to_room(room, &lines);
+    } else if (answer == umk_btn2) {
+        srh_user_calls().memo_to_room(room, nullptr);
+    }
+    working = false;
+}
+
+void TFM_srh_user::PM_chat_add_conClick() {
+    TNY_chat_room_item* room = FC_selected_room_item.get();
+    if (!room || !srh_user_calls().add_to_buddy) return;
+    const QString ids = remove_token(room->Fattend_ids, own_user_id(), u'|');
+    srh_user_calls().add_to_buddy(this, ids, FC_form_caption);
+}
+
+void TFM_srh_user::PM_chat_exitClick() {
+    if (srh_user_calls().logging_out.is_set() && srh_user_calls().logging_out()) return;
+    TOnTreeNode* node = TR_search_chat_list->Selected();
+    const TNY_local_chat_room* row = node ? node->DataAs<TNY_local_chat_room>() : nullptr;
+    if (!row || !srh_user_calls().leave_room) return;
+    if (!srh_user_calls().leave_room(row->room_key)) {
+        add_log(QStringLiteral("[PM_view_chat_list_open_chatClick] no room ") + row->room_key, 1);
+        return;
+    }
+    // The room is left: its row and transcript go.
+    node->Delete();
+    FC_selected_room_item.reset();
+    ++FC_chat_view_serial;
+    FC_current_select_chat_key.clear();
+    FC_current_select_chat_linekey.clear();
+    PA_search_chat_view->hide();
+    PA_search_chat_view_empty->show();
 }
 
 // ---- the find box -----------------------------------------------------------------------------

@@ -130,6 +130,15 @@ struct TNY_srh_user_calls {
         "srh_user", "open_stored_memo"};
     // A logout is running; default false.
     TNY_call<bool()> logging_out{"srh_user", "logging_out"};
+    // ---- the chat viewer's menu
+    // The compose window to the room's members but oneself, quoting the (sender, text) lines.
+    TNY_call<void(TNY_chat_room_item* room, const std::vector<std::pair<QString, QString>>* quote)>
+        memo_to_room{"srh_user", "memo_to_room"};
+    // The people of the '|' ids into a buddy group, the caption proposed as its name.
+    TNY_call<void(TFM_srh_user* w, const QString& ids, const QString& caption)> add_to_buddy{
+        "srh_user", "add_to_buddy"};
+    // Leaves the room of the main window's list; false when the list has no such room.
+    TNY_call<bool(const QString& room_key)> leave_room{"srh_user", "leave_room"};
 };
 void set_srh_user_calls(const TNY_srh_user_calls& calls);
 [[nodiscard]] const TNY_srh_user_calls& srh_user_calls();
@@ -412,6 +421,12 @@ public:
     void PL_show_chat_title(const TNY_local_chat_room& row);
     void BTN_top_countClick();
     void BTN_top_searchClick();
+    QMenu* PM_new_chat_menu = nullptr;
+    QAction *PM_chat_msg = nullptr, *PM_chat_add_con = nullptr, *PM_chat_save_text = nullptr,
+            *PM_chat_exit = nullptr;
+    void PM_chat_msgClick();
+    void PM_chat_add_conClick();
+    void PM_chat_exitClick();
     // Clears the find state; the box shown or hidden.
     void PL_reset_find(bool shown);
     void ED_searchKeyPress();

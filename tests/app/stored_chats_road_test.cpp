@@ -9,9 +9,11 @@
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
 #include "edits/on_chat_rich_edit.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
+#include "memo/send_msg_form.h"
 #include "room/chat_form.h"
 #include "search/search_form.h"
 
@@ -178,4 +180,13 @@ TEST_F(StoredChatsRoad, TheSearchWindowFindsTheLineAndItsFindBarFindsItAgain) {
     EXPECT_EQ(w->LA_find_count->text(), "1/1");
     EXPECT_FALSE(w->BTN_srh_up->isEnabled());
     grab(w, "stored-chats-search");
+
+    // The viewer's menu writes a memo to the room's members, here without the conversation.
+    TNY_dialog_script script;
+    script.answer(umk_btn2);
+    click(w->BTN_top_more);
+    ASSERT_TRUE(run_until([&] { return w->PM_new_chat_menu->isVisible(); }, 3000));
+    w->PM_new_chat_menu->setActiveAction(w->PM_chat_msg);
+    QTest::keyClick(w->PM_new_chat_menu, Qt::Key_Return);
+    EXPECT_TRUE(run_until([] { return shown_window<TFM_send_msg>() != nullptr; }, 5000));
 }

@@ -10,6 +10,7 @@
 #include "controls/on_treeview_widget.h"
 #include "edits/on_custom_edit.h"
 #include "localdb/chat_list_store.h"
+#include "model/chat_room_item.h"
 #include "localdb/sqlite_db.h"
 #include "search_fixture.h"
 
@@ -203,4 +204,41 @@ TEST_F(SearchChatsTest, ARoomHitReadsPagesOf30UntilTheFirstLine) {
     ASSERT_EQ(shown.size(), 45);
     EXPECT_EQ(shown.front(), line_key(1));
     EXPECT_TRUE(w->VIEW_chat->FirstReadData);
+}
+
+TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom) {
+    fill();
+    QStringList memos, groups, left;
+    TNY_srh_user_calls c = srh_user_calls();
+    c.memo_to_room = [&](TNY_chat_room_item* room,
+                         const std::vector<std::pair<QString, QString>>* quote) {
+        memos << room->room_key() + ":" + QString::number(quote ? int(quote->size()) : -1);
+    };
+    c.add_to_buddy = [&](TFM_srh_user*, const QString& ids, const QString& caption) {
+        groups << ids + ":" + caption;
+    };
+    c.leave_room = [&](const QString& key) {
+        left << key;
+        return true;
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    click_row(w, 0);
+    ASSERT_EQ(keys(w->VIEW_chat).size(), 30);
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    script.answer(umk_btn2);
+    script.answer(umk_close);
+    for (int i = 0; i < 3; ++i) w->PM_chat_msg->trigger();
+    // With the conversation the 30 lines shown are quoted; without, none; closed, nothing.
+    EXPECT_EQ(memos, (QStringList{"R1:30", "R1:-1"}));
+    w->PM_chat_add_con->trigger();
+    EXPECT_EQ(groups, QStringList{"lee:" + w->FC_form_caption});
+    w->PM_chat_exit->trigger();
+    EXPECT_EQ(left, QStringList{"R1"});
+    EXPECT_EQ(w->TR_search_chat_list->Items.Count(), 0);
+    EXPECT_FALSE(w->PA_search_chat_view->isVisible());
 }
