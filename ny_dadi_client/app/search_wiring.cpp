@@ -210,6 +210,9 @@ void install_search_calls() {
     };
     calls.server_datetime = [] { return get_server_datetime(); };
     calls.logging_out = [] { return is_logouting(); };
+    calls.download_all = [](TFM_srh_user* w, const TNY_local_message&, const QString& folder) {
+        if (w) (void)w->PL_download_all_files(folder);
+    };
     calls.memo_to_room = [](TNY_chat_room_item* room,
                             const std::vector<std::pair<QString, QString>>* quote) {
         std::vector<TNY_memo_quote_line> lines;

@@ -61,6 +61,9 @@ TFM_srh_user::~TFM_srh_user() {
     delete FC_chat_handlers;
     delete VIEW_chat;
     delete CHS_style;
+    delete FC_file_handlers;
+    delete LV_msg_files;
+    delete CHS_msg_files;
 }
 
 void TFM_srh_user::build_title() {

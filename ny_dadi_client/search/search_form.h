@@ -285,6 +285,13 @@ public:
            *LA_msg_recv_refer_user = nullptr, *LA_msg_file_title = nullptr,
            *LA_msg_filelist = nullptr, *LA_urgency = nullptr;
     TNY_memo_view* FC_web_msg_edit = nullptr;
+    // The attachment list of the shown memo and its transfers.
+    TOnChatView* LV_msg_files = nullptr;
+    TOnChatStyle* CHS_msg_files = nullptr;
+    TNY_line_handlers* FC_file_handlers = nullptr;
+    // Queues every attachment of the list for download into the folder (empty: each file's
+    // own); the number queued.
+    int PL_download_all_files(const QString& folder);
     TOnGraphicButton *BTN_tab_reply_msg = nullptr, *BTN_tab_reply_all_msg = nullptr,
                      *BTN_tab_forward_msg = nullptr, *BTN_tab_resend_msg = nullptr,
                      *BTN_tab_delete_msg = nullptr, *BTN_tab_more_msg = nullptr,

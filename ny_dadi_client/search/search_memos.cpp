@@ -18,6 +18,8 @@
 
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -30,11 +32,14 @@
 #include "edits/on_custom_edit.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_texts.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
+#include "rows/chat_file_lines.h"
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
+#include "views/line_handlers.h"
 #include "web/web_edit_commands.h"
 
 namespace {
@@ -308,6 +313,23 @@ void TFM_srh_user::build_msg_pane() {
         l->installEventFilter(this);
     }
     pane->addWidget(PA_tab_right_msg_title);
+
+    LV_msg_files = new TOnChatView(PA_search_msg_view);
+    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
+    LV_msg_files->UseFileList = true;
+    CHS_msg_files = new TOnChatStyle;
+    LV_msg_files->SetStyle(CHS_msg_files);
+    LV_msg_files->setFixedHeight(90);
+    LV_msg_files->hide();
+    pane->addWidget(LV_msg_files);
+    FC_file_handlers = new TNY_line_handlers(
+        this, LV_msg_files, [] { return nullptr; }, line_handler_calls());
+    FC_file_handlers->bind();
+    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+        FC_file_handlers->VIEW_filelistLink(L, R, link);
+    };
+    LV_msg_files->OnAddBtnClick = [this](QObject*) { LV_msg_filesAddBtnClick(); };
 
     PA_tab_right_msg_content = new QWidget(PA_search_msg_view);
     PA_tab_right_msg_content->setObjectName(QStringLiteral("PA_tab_right_msg_content"));
@@ -590,10 +612,17 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     const bool files = !memo.msg_file_list.isEmpty();
     LA_msg_file_title->setVisible(files);
     LA_msg_filelist->setVisible(files);
+    LV_msg_files->clear_all(true);
+    LV_msg_files->setVisible(files);
     if (files) {
-        const QStringList lines = memo.msg_file_list.split(u'|', Qt::SkipEmptyParts);
-        LA_msg_filelist->setText(
-            dictionary_text(800063).replace(QLatin1String("%s"), QString::number(lines.size())));
+        const auto c = config();
+        const TNY_file_list_result r =
+            make_download_files(LV_msg_files, memo.msg_file_list, c->get_download_dir(),
+                                memo.msg_send_date.left(8), nullptr, {}, false, {});
+        LV_msg_files->UseAddButton = r.use_add_button;
+        LV_msg_files->format_chat();
+        LA_msg_filelist->setText(fill_memo_arguments(
+            dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
     }
     LA_urgency->setVisible(memo.msg_etc2 == u"1");
     PL_layout_msg_pane(memo);

@@ -2,10 +2,12 @@
 // keys; what the commands ask is checked at the window's calls.
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include "chatview/on_chat_view.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
@@ -311,4 +313,23 @@ TEST_F(SearchWindowTest, SaveWritesTheMemosTextToTheChosenFile) {
     }
     EXPECT_FALSE(QFile::exists(path));
     set_shell_programs(QStringLiteral("xdg-open"), QStringLiteral("pkexec"));
+}
+
+TEST_F(SearchWindowTest, TheMemoPaneListsEachAttachmentWithTheTotal) {
+    store("F2", "recv", stamp_on(kToday, 1), "files", "kim|", {}, "lee",
+          "1|plan.pdf|1024|s1|1|team.xlsx|2048|s2");
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "F2");
+    ASSERT_TRUE(w->LV_msg_files->isVisible());
+    QStringList names;
+    for (int i = 0; i < w->LV_msg_files->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = w->LV_msg_files->PeekChatLineInfo(i))
+            names << QFileInfo(l->url).fileName();
+    EXPECT_TRUE(names.contains("plan.pdf")) << qPrintable(names.join(','));
+    EXPECT_TRUE(names.contains("team.xlsx")) << qPrintable(names.join(','));
+    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("2 files ("))
+        << qPrintable(w->LA_msg_filelist->text());
 }
