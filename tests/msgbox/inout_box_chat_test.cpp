@@ -263,6 +263,14 @@ TEST_F(InoutBoxChat, RoomListPagesFilterByMembersLeaveClosedRoomsOutAndShowTheEm
     QTest::keyClick(box->FC_find_chat_edit, Qt::Key_Return);
     wait_until(3000, [&] { return room_rows(box).size() == 5; });
     EXPECT_EQ(room_rows(box), (QStringList{"C20", "C15", "C10", "C05", "C00"}));
+    // The picture of a room of two opens the partner's card.
+    box->TR_chat_list->repaint();
+    TOnTreeNode* first = box->TR_chat_list->Items.Item(0);
+    const TRect pic = first->DataAs<TNY_chatlist_item>()->Fpic_rect;
+    ASSERT_GT(pic.Width(), 0);
+    QTest::mouseClick(box->TR_chat_list, Qt::LeftButton, {},
+                      QPoint(pic.Left + pic.Width() / 2, pic.Top + pic.Height() / 2));
+    EXPECT_EQ(profiles, QStringList{"park"});
 
     QTest::mouseClick(box->BTN_chat_open, Qt::LeftButton);
     wait_until(3000, [&] { return room_rows(box) == QStringList{"OPEN1"}; });
