@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/buddy_commands.h"
+#include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/func_buttons.h"
@@ -43,6 +44,7 @@
 #include "trees/buddy_group_members.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "views/chat_tab.h"
 #include "web/hint_windows.h"
 #include "web/rest_web_calls.h"
 
@@ -210,6 +212,9 @@ void install_search_calls() {
     };
     calls.server_datetime = [] { return get_server_datetime(); };
     calls.logging_out = [] { return is_logouting(); };
+    calls.start_background_data = [] {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_check_and_start_background_data();
+    };
     calls.download_all = [](TFM_srh_user* w, const TNY_local_message&, const QString& folder) {
         if (w) (void)w->PL_download_all_files(folder);
     };

@@ -208,6 +208,8 @@ void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
     } else {
         CARD_search->setCurrentWidget(CARD_box);
         ED_keyword->setFocus();
+        // Its chat search needs every room list: those never read are loaded now.
+        if (g_calls.start_background_data) g_calls.start_background_data();
     }
 }
 

@@ -137,6 +137,8 @@ struct TNY_srh_user_calls {
     // The people of the '|' ids into a buddy group, the caption proposed as its name.
     TNY_call<void(TFM_srh_user* w, const QString& ids, const QString& caption)> add_to_buddy{
         "srh_user", "add_to_buddy"};
+    // Restarts the loading of the room lists that were never read.
+    TNY_call<void()> start_background_data{"srh_user", "start_background_data"};
     // Leaves the room of the main window's list; false when the list has no such room.
     TNY_call<bool(const QString& room_key)> leave_room{"srh_user", "leave_room"};
 };

@@ -416,3 +416,15 @@ TEST_F(SearchBoxTest, TheChatRadioListsPinnedRoomsFirst) {
     EXPECT_EQ(keys, (QStringList{"RP@090000", "RA@110000", "RA@100000"}));
     chat_room_list_main().clear_all_chat_rooms();
 }
+
+TEST_F(SearchBoxTest, OpeningTheCardRestartsTheLoadingOfUnreadRoomLists) {
+    int restarts = 0;
+    TNY_srh_user_calls c = srh_user_calls();
+    c.start_background_data = [&] { ++restarts; };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(restarts, 1);
+    QTest::mouseClick(w->BTN_search_user, Qt::LeftButton);
+    EXPECT_EQ(restarts, 1) << "only the integrated card asks";
+}
