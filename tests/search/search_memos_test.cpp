@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
+#include "memo/recv_msg_view.h"
 #include "search_fixture.h"
 
 namespace {
@@ -332,4 +335,23 @@ TEST_F(SearchWindowTest, TheMemoPaneListsEachAttachmentWithTheTotal) {
     EXPECT_TRUE(names.contains("team.xlsx")) << qPrintable(names.join(','));
     EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("2 files ("))
         << qPrintable(w->LA_msg_filelist->text());
+}
+
+TEST_F(SearchWindowTest, AHighlightedWriteMarksTheSearchKeywordInTheBody) {
+    store("H1", "recv", stamp_on(kToday, 1), "tides");
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "H1");
+    w->ED_search_msg_keyword->setText("body");
+    w->PL_write_msg_content("<p>the body of the body</p>", true);
+    TWebContainerView* view = w->FC_web_msg_edit->browser();
+    ASSERT_NE(view, nullptr);
+    const auto marked = view->host()->RunAppScript(
+        "document.querySelectorAll('span[style=\"color:#FF0000; background-color:#FFFF00\"]')"
+        ".length",
+        5000);
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_EQ(marked->toInt(), 2);
 }
