@@ -281,3 +281,30 @@ TEST_F(InoutBoxChat, RoomListPagesFilterByMembersLeaveClosedRoomsOutAndShowTheEm
     click_chat_row(box, 0, true);
     EXPECT_EQ(chats, QStringList{"OPEN1"});
 }
+
+TEST_F(InoutBoxChat, ARowClickDuringALoadIsCountedAndDuringFileWorkRefused) {
+    fill_room();
+    room("R2", "chat", line_stamp(40));
+    TFM_inout_box* box = open_chat();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(room_rows(box), (QStringList{"R1", "R2"}));
+    // A transcript still loading: the first click is counted, the second frees the load flag.
+    box->FC_chat_loading_data = true;
+    click_chat_row(box, 1);
+    EXPECT_TRUE(box->FC_chat_loading_data);
+    EXPECT_EQ(box->FC_selected_room_item, nullptr);
+    click_chat_row(box, 1);
+    EXPECT_FALSE(box->FC_chat_loading_data);
+    EXPECT_EQ(box->FC_selected_room_item, nullptr);
+    // Files still moving: the notice, no other room.
+    click_chat_row(box, 0);
+    ASSERT_TRUE(loaded(box));
+    TNY_chat_room_item* shown = box->FC_selected_room_item;
+    ASSERT_NE(shown, nullptr);
+    box->VIEW_chat->RunAllFileWork = true;
+    hints.clear();
+    click_chat_row(box, 1);
+    EXPECT_EQ(hints, QStringList{dictionary_text(91607)});
+    EXPECT_EQ(box->FC_selected_room_item, shown);
+    box->VIEW_chat->RunAllFileWork = false;
+}
