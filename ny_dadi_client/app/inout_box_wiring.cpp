@@ -19,6 +19,7 @@
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
@@ -110,6 +111,24 @@ void install_inout_box_calls() {
             send_retrieve_message(*ns, line->Linekey, line->extra().read_user_ids,
                                   line->extra().refer_read_user_ids,
                                   line->extra().hidden_refer_read_user_ids);
+    };
+    // A stored room of the chat card among the main window's lists, loaded from the server's
+    // room list when a kind is given.
+    calls.find_room = [](const QString& key, const QString& gubun) -> TNY_chat_room_item* {
+        for (TNY_chat_room_list* list :
+             {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
+            if (TNY_chat_room_item* room = list->get_chat_item_in_chattingroom(key)) return room;
+        if (gubun.isEmpty()) return nullptr;
+        const auto& load = chat_window_calls().main.select_chat_collect_room_key;
+        return load ? load(key, gubun) : nullptr;
+    };
+    calls.open_room_chat = [](const QString& key, bool top_most) {
+        const auto& find = inout_box_calls().find_room;
+        TNY_chat_room_item* room = find(key, QStringLiteral("chat"));
+        if (!room) room = find(key, QStringLiteral("open"));
+        if (!room) return false;
+        (void)PL_show_chat_form(room, top_most, ucom_plain, nullptr, {}, {}, false, {});
+        return true;
     };
     set_inout_box_calls(calls);
     install_inout_box_opener();

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "app/buddy_commands.h"
+#include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/func_buttons.h"
@@ -25,6 +27,7 @@
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
+#include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -41,6 +44,7 @@
 #include "trees/buddy_group_members.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "views/chat_tab.h"
 #include "web/hint_windows.h"
 #include "web/rest_web_calls.h"
 
@@ -208,6 +212,32 @@ void install_search_calls() {
     };
     calls.server_datetime = [] { return get_server_datetime(); };
     calls.logging_out = [] { return is_logouting(); };
+    calls.start_background_data = [] {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_check_and_start_background_data();
+    };
+    calls.download_all = [](TFM_srh_user* w, const TNY_local_message&, const QString& folder) {
+        if (w) (void)w->PL_download_all_files(folder);
+    };
+    calls.memo_to_room = [](TNY_chat_room_item* room,
+                            const std::vector<std::pair<QString, QString>>* quote) {
+        std::vector<TNY_memo_quote_line> lines;
+        if (quote)
+            for (const auto& [name, text] : *quote) lines.push_back({name, text});
+        (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
+    };
+    calls.add_to_buddy = [](TFM_srh_user* w, const QString& ids, const QString& caption) {
+        TNY_select_users_list users;
+        make_select_users_of_ids(&users, ids);
+        PL_add_user_to_user_buddy(w, true, &users, caption, usgk_current);
+        free_ny_select_users(&users);
+    };
+    // The room of the main list is left as its chat window leaves it.
+    calls.leave_room = [](const QString& key) {
+        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        TNY_ns_packet_object* ns = ns_client();
+        if (!room || !ns) return false;
+        return send_goodbye_user(*ns, room, own_user_id(), srh_user_form());
+    };
     set_srh_user_calls(calls);
     func_btn_calls().show_search = [] { (void)show_srh_user(true); };
 }

@@ -162,11 +162,13 @@ QString room_kind_condition(TNY_room_kind_filter filter, const char* alias) {
             return a + "room_gubun = 'open'";
         case TNY_room_kind_filter::agile:
             return a + "room_gubun = 'agile'";
+        // A room the client made with its first line keeps no state yet: it is a live room.
         case TNY_room_kind_filter::chat:
-            return "IFNULL(" + a + "room_gubun, '') IN ('chat', '') AND " + a + "room_state = 'E'";
+            return "IFNULL(" + a + "room_gubun, '') IN ('chat', '') AND IFNULL(" + a +
+                   "room_state, '') IN ('E', '')";
         case TNY_room_kind_filter::chat_with_left:
-            return "IFNULL(" + a + "room_gubun, '') IN ('chat', '') AND " + a +
-                   "room_state IN ('E', 'O')";
+            return "IFNULL(" + a + "room_gubun, '') IN ('chat', '') AND IFNULL(" + a +
+                   "room_state, '') IN ('E', 'O', '')";
     }
     return QStringLiteral("0");
 }

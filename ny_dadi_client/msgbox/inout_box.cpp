@@ -81,6 +81,7 @@ TFM_inout_box::~TFM_inout_box() {
     remove_form_window(this, QStringLiteral("TFM_inout_box"));
     // The file thread ends before the list and its style go.
     delete FC_file_handlers;
+    PL_close_chat_card();
     delete LV_msg_files;
     delete CHS_msg_files;
 }
@@ -159,6 +160,7 @@ void TFM_inout_box::FormCreate() {
     PA_card_chat_left->setObjectName(QStringLiteral("PA_card_chat_left"));
     static_cast<QHBoxLayout*>(CARD_chat->layout())->insertWidget(1, PA_card_chat_left);
     left_panel(CARD_phone, PA_card_phone_left, "PA_card_phone_left");
+    build_chat_card();
     CARD_panel_main->setCurrentWidget(CARD_msg);
 
     PL_apply_form();
@@ -303,7 +305,7 @@ void TFM_inout_box::BTN_top_buttonClick(TOnGraphicButton* sender) {
         FC_inout_target.clear();
     } else if (sender == BTN_top_chat) {
         PL_change_card(CARD_chat);
-        FC_cur_treeview = nullptr;
+        PL_show_chat_card();
     } else if (sender == BTN_top_tel) {
         PL_change_card(CARD_phone);
         PA_form->setEnabled(true);

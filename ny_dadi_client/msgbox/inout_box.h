@@ -44,6 +44,8 @@ class TOnEdit;
 class TNY_line_handlers;
 class TNY_memo_view;
 class TNYChatDrawLineInfo;
+class TNY_chat_params;
+class TNY_chat_room_item;
 class TOnGraphicButton;
 class TOnScrollBar;
 class TOnTreeNode;
@@ -138,6 +140,14 @@ struct TNY_inout_box_calls {
         "inout_box", "show_survey"};
     // The main window's memo and link views and its stay-on-top state (for the opener).
     TNY_call<TNY_inout_box_views()> main_views{"inout_box", "main_views"};
+    // The chat window of a stored room: brought forward when open, else opened (room key,
+    // stay-on-top). False when the room is in none of the main window's lists.
+    TNY_call<bool(const QString& room_key, bool top_most)> open_room_chat{"inout_box",
+                                                                          "open_room_chat"};
+    // The room of a key among the main window's room lists, loaded from the server's list
+    // when missing ("chat" or "open"); null when there is none.
+    TNY_call<TNY_chat_room_item*(const QString& room_key, const QString& gubun)> find_room{
+        "inout_box", "find_room"};
 };
 void set_inout_box_calls(const TNY_inout_box_calls& calls);
 [[nodiscard]] const TNY_inout_box_calls& inout_box_calls();
@@ -385,6 +395,64 @@ public:
     void TR_msg_listDblClick();
     void TR_msg_list_picture_click(TOnTreeNode* node);
 
+    // ---- the chat card: stored rooms and found lines, and a room's stored transcript
+    // (inout_box_chat.cpp)
+    QWidget *PA_card_chat_kind_btns = nullptr, *PA_card_chat_left_top = nullptr,
+            *PA_card_chat_empty = nullptr, *PA_card_chat_sub_client = nullptr,
+            *PA_tab_right_chat_top = nullptr;
+    TOnGraphicButton *BTN_chat_common = nullptr, *BTN_chat_open = nullptr,
+                     *BTN_chat_title = nullptr, *BTN_chat_count = nullptr, *BTN_chat_desc = nullptr;
+    TOnTreeviewWidget* TR_chat_list = nullptr;
+    TOnScrollBar* SCR_view_chat_list_vert = nullptr;
+    TOnEdit* FC_find_chat_edit = nullptr;
+    TOnGraphicButton *FC_find_chat_refresh_srh = nullptr, *FC_find_chat_popup_menu = nullptr;
+    QMenu* PM_chat_opt = nullptr;
+    QAction *PM_chat_date_order = nullptr, *PM_chat_unread_order = nullptr,
+            *PM_chat_srh_name = nullptr, *PM_chat_srh_contents = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    TOnChatStyle* CHS_chat_style = nullptr;
+    TNY_line_handlers* FC_chat_handlers = nullptr;
+    TOnGraphicButton* FC_curr_chat_kind_btn = nullptr;
+    QAction* FC_chat_srh_menuitem = nullptr;
+    QString FC_find_edit_chat_txt;
+    QString FC_last_chatlist_date = kInoutFirstCursor, FC_last_openlist_date = kInoutFirstCursor;
+    bool FC_chat_data_view = false;
+    // The shown room: a room of the box's lists or of the main window's (not owned).
+    TNY_chat_room_item* FC_selected_room_item = nullptr;
+    TNYChatLineInfo* FC_selected_chat_line_info = nullptr;  // the chosen row's (owned by it)
+    QString FC_selected_room_key;
+    QString FC_find_linekey, FC_last_linekey = kInoutFirstCursor;
+    QString FC_history_date = QStringLiteral("NO"), FC_history_last_date = QStringLiteral("NO");
+
+    // The top-button switch's entry: the remembered kind, or conversations.
+    void PL_show_chat_card();
+    void BTN_chat_buttonClick(TOnGraphicButton* sender);
+    void PL_search_inout_chat();
+    void PL_read_chat_list();
+    void PL_read_chat_list_after_read(TNY_fetch_packet_object* client, const QString& users);
+    void PL_read_chat_data_after_read(TNY_fetch_packet_object* client, const QString& users);
+    void PL_read_chat_list_completed(TNY_fetch_packet_object* client);
+    void TR_chat_listClick();
+    void TR_chat_listDblClick();
+    void TR_chat_list_picture_click(TOnTreeNode* node);
+    void PL_chat_find_edit_key(int key);
+    void PL_check_chat_find_edit();
+    void PL_reset_chat_search();
+    void PM_chat_srh_nameClick(QAction* item);
+    void BTN_chat_countClick();
+    // The transcript.
+    void PL_display_attended_users_at_chat();
+    void PL_search_inout_chat_history();
+    void PL_view_chat_history(const QString& goto_key);
+    void PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* client,
+                                               const QString& users);
+    void PL_view_chat_history_read_data_completed(TNY_fetch_packet_object* client,
+                                                  const QString& start_key);
+    TNYChatLineInfo* PL_add_chat(TNY_chat_params& params, bool insert);
+    void PL_count_click_while_loading();
+    // The card's rows, transcript and box room lists go (the window closes).
+    void PL_close_chat_card();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -397,6 +465,10 @@ private:
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
+    void build_chat_card();
+    void build_chat_transcript(QWidget* pane);
+    bool chat_card_event(QObject* watched, QEvent* event);
+    [[nodiscard]] bool chat_tree_key(int key, bool release);
     bool msg_box_drop(QEvent* event);
     // The chosen rows' memo keys, in list order.
     [[nodiscard]] QStringList chosen_msg_keys() const;
@@ -411,6 +483,8 @@ private:
                                      QByteArray& picture);
     void insert_msg_row(TNYChatLineInfo* line, const QByteArray& picture, bool first);
     bool msg_tree_key(int key_code, bool release);
+    // Takes the blocked search words out of a find edit with a notice; false when it held none.
+    bool take_blocked_words(TOnEdit* edit);
 
     bool first_show_done_ = false;
     bool closing_done_ = false;

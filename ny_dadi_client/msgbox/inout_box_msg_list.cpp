@@ -442,24 +442,28 @@ void TFM_inout_box::PL_find_edit_key(int key) {
 }
 
 void TFM_inout_box::PL_find_edit_change() {
-    const auto c = config();
-    QString text = FC_find_edit->Text();
-    if (PL_search_check_block_words(*c, text)) {
-        QStringList removed;
-        for (const QString& word : c->Env_search_block_words.split(u',')) {
-            if (word.isEmpty()) break;
-            if (text.contains(word)) {
-                text.remove(word);
-                removed << word;
-            }
-        }
-        FC_find_edit->SetText(text);
-        hint(fill_text_argument(dictionary_text(1000105), removed.join(u' ')), 3000, true);
-        return;
-    }
+    if (take_blocked_words(FC_find_edit)) return;
+    const QString text = FC_find_edit->Text();
     FC_find_refresh_srh->setEnabled(!text.isEmpty());
     FC_find_refresh_srh->setVisible(!text.isEmpty());
     if (!FC_find_edit_msg_txt.isEmpty() && text.trimmed().isEmpty()) PL_reset_msg_search();
+}
+
+bool TFM_inout_box::take_blocked_words(TOnEdit* edit) {
+    const auto c = config();
+    QString text = edit->Text();
+    if (!PL_search_check_block_words(*c, text)) return false;
+    QStringList removed;
+    for (const QString& word : c->Env_search_block_words.split(u',')) {
+        if (word.isEmpty()) break;
+        if (text.contains(word)) {
+            text.remove(word);
+            removed << word;
+        }
+    }
+    edit->SetText(text);
+    hint(fill_text_argument(dictionary_text(1000105), removed.join(u' ')), 3000, true);
+    return true;
 }
 
 void TFM_inout_box::PL_reset_msg_search() {

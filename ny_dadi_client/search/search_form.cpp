@@ -10,14 +10,19 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "main_context/main_context.h"
+#include "model/chat_room_item.h"
 #include "model/ps_records.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form_search.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -51,6 +56,14 @@ TFM_srh_user::~TFM_srh_user() {
     remove_form_window(this, QStringLiteral("FM_srh_user"));
     free_msg_nodes();
     free_box_nodes();
+    free_chat_nodes();
+    // The transcript's file thread ends before the view and the room go.
+    delete FC_chat_handlers;
+    delete VIEW_chat;
+    delete CHS_style;
+    delete FC_file_handlers;
+    delete LV_msg_files;
+    delete CHS_msg_files;
 }
 
 void TFM_srh_user::build_title() {
@@ -112,6 +125,7 @@ void TFM_srh_user::FormCreate() {
     build_user_card();
     build_msg_card();
     build_box_card();
+    build_chat_card();
 
     FC_calendar = new QCalendarWidget(this);
     FC_calendar->setObjectName(QStringLiteral("FC_calendar"));
@@ -181,7 +195,10 @@ void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
         CARD_search->setCurrentWidget(CARD_user);
         (ED_all->isVisibleTo(this) ? ED_all : ED_name)->setFocus();
     } else if (sender == BTN_search_chat) {
+        PL_reset_chat_card();
         CARD_search->setCurrentWidget(CARD_chat);
+        FC_current_chat_btn = nullptr;
+        BTN_chat_1Click(BTN_chat_1);
     } else if (sender == BTN_search_msg) {
         PL_reset_msg_card();
         CARD_search->setCurrentWidget(CARD_msg);
@@ -191,6 +208,8 @@ void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
     } else {
         CARD_search->setCurrentWidget(CARD_box);
         ED_keyword->setFocus();
+        // Its chat search needs every room list: those never read are loaded now.
+        if (g_calls.start_background_data) g_calls.start_background_data();
     }
 }
 

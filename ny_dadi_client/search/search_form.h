@@ -44,6 +44,14 @@ class TOnListview;
 class TOnScrollBar;
 class TOnTreeNode;
 class TOnTreeviewWidget;
+class TOnChatView;
+class TOnChatStyle;
+class TOnEdit;
+class TNY_line_handlers;
+class TNY_chat_room_item;
+class TNY_chat_find_list;
+class TNY_dadi_fetch_result;
+class TNYChatLineInfo;
 
 class TFM_srh_user;
 
@@ -122,9 +130,24 @@ struct TNY_srh_user_calls {
         "srh_user", "open_stored_memo"};
     // A logout is running; default false.
     TNY_call<bool()> logging_out{"srh_user", "logging_out"};
+    // ---- the chat viewer's menu
+    // The compose window to the room's members but oneself, quoting the (sender, text) lines.
+    TNY_call<void(TNY_chat_room_item* room, const std::vector<std::pair<QString, QString>>* quote)>
+        memo_to_room{"srh_user", "memo_to_room"};
+    // The people of the '|' ids into a buddy group, the caption proposed as its name.
+    TNY_call<void(TFM_srh_user* w, const QString& ids, const QString& caption)> add_to_buddy{
+        "srh_user", "add_to_buddy"};
+    // Restarts the loading of the room lists that were never read.
+    TNY_call<void()> start_background_data{"srh_user", "start_background_data"};
+    // Leaves the room of the main window's list; false when the list has no such room.
+    TNY_call<bool(const QString& room_key)> leave_room{"srh_user", "leave_room"};
 };
 void set_srh_user_calls(const TNY_srh_user_calls& calls);
 [[nodiscard]] const TNY_srh_user_calls& srh_user_calls();
+
+// Rooms or found lines per page of the chat search, and lines per page of its transcript.
+inline constexpr int kSrhChatPage = 50;
+inline constexpr int kSrhChatLinePage = 30;
 
 // Memos per page of the memo search.
 inline constexpr int kSrhMsgPage = 50;
@@ -264,6 +287,13 @@ public:
            *LA_msg_recv_refer_user = nullptr, *LA_msg_file_title = nullptr,
            *LA_msg_filelist = nullptr, *LA_urgency = nullptr;
     TNY_memo_view* FC_web_msg_edit = nullptr;
+    // The attachment list of the shown memo and its transfers.
+    TOnChatView* LV_msg_files = nullptr;
+    TOnChatStyle* CHS_msg_files = nullptr;
+    TNY_line_handlers* FC_file_handlers = nullptr;
+    // Queues every attachment of the list for download into the folder (empty: each file's
+    // own); the number queued.
+    int PL_download_all_files(const QString& folder);
     TOnGraphicButton *BTN_tab_reply_msg = nullptr, *BTN_tab_reply_all_msg = nullptr,
                      *BTN_tab_forward_msg = nullptr, *BTN_tab_resend_msg = nullptr,
                      *BTN_tab_delete_msg = nullptr, *BTN_tab_more_msg = nullptr,
@@ -335,6 +365,8 @@ public:
     void PL_find_chat(const QString& keyword);
     void PL_find_msg(const QString& keyword);
     void PL_find_file(const QString& keyword);
+    // The next page of the file search, ending below the oldest item read.
+    void PL_read_file_page();
     // The call history (search_calls.cpp): a new search from offset 0, and one page.
     void PL_find_phone(const QString& keyword);
     void PL_fetch_call_history();
@@ -342,6 +374,75 @@ public:
     void TR_msg_listDblClick();
     void TR_file_listDblClick();
     void PL_open_collected_msg(const QString& key);
+
+    // ---- the chat card (search_chats.cpp)
+    TOnGraphicButton *BTN_chat_1 = nullptr, *BTN_chat_n = nullptr, *BTN_chat_saq = nullptr,
+                     *BTN_chat_open = nullptr, *BTN_search_chat_filter = nullptr;
+    QLabel *LA_search_chat_sdate = nullptr, *LA_search_chat_edate = nullptr,
+           *LA_search_chat_list_empty = nullptr, *LA_search_chat_empty = nullptr;
+    QComboBox* CB_search_chat_type = nullptr;
+    QLineEdit* ED_search_chat_keyword = nullptr;
+    QCheckBox* CB_search_chat_use_out = nullptr;
+    TOnTreeviewWidget* TR_search_chat_list = nullptr;
+    TOnScrollBar* SCB_search_chat_list = nullptr;
+    QWidget *PA_search_chat_view = nullptr, *PA_search_chat_view_empty = nullptr;
+    TOnGraphicButton* FC_current_chat_btn = nullptr;
+    QString FC_find_chat_keyword;
+    bool FC_find_chat_list = false;
+    QString FC_current_select_chat_key, FC_current_select_chat_linekey;
+    // Bumped by every new search: a page of an older search is dropped.
+    int FC_chat_search_serial = 0;
+    // The search field the shown results were searched with (0 rooms, 1 lines).
+    int FC_chat_search_field = 0;
+
+    void PL_reset_chat_card();
+    void BTN_chat_1Click(TOnGraphicButton* sender);
+    void BTN_search_chat_filterClick();
+    void CB_search_chat_typeChange();
+    void TR_search_chat_listOnReadData();
+    // Moves the rooms into the tree; rows whose last line is a date or "BC" line are dropped.
+    void PL_add_chat_room_list(std::vector<TNY_local_chat_room>& list);
+    void TR_search_chat_listClick();
+    [[nodiscard]] int chat_room_count() const;
+
+    // ---- the chat viewer and its find bar (search_chat_view.cpp)
+    QWidget *PA_main_top = nullptr, *SHP_srh_box = nullptr;
+    TOnGraphicButton *BTN_top_title = nullptr, *BTN_top_count = nullptr, *BTN_top_desc = nullptr,
+                     *BTN_top_search = nullptr, *BTN_top_collect = nullptr, *BTN_top_more = nullptr,
+                     *BTN_srh_up = nullptr, *BTN_srh_down = nullptr, *BTN_srh_close = nullptr;
+    TOnEdit* ED_search = nullptr;
+    QLabel* LA_find_count = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    TOnChatStyle* CHS_style = nullptr;
+    TNY_line_handlers* FC_chat_handlers = nullptr;
+    // The shown room (owned): its key and member ids.
+    std::unique_ptr<TNY_chat_room_item> FC_selected_room_item;
+    QString FC_last_linekey, FC_find_linekey, FC_form_caption;
+    bool FC_search = false, FC_load_data = false, FC_chat_reading = false;
+    QString FC_prev_find_data;
+    std::unique_ptr<TNY_chat_find_list> FC_find_chat_linekey;
+    int FC_find_idx = 0;
+    // Bumped by every new room: a page read for another room is dropped.
+    int FC_chat_view_serial = 0;
+
+    void PL_view_chat_history(const QString& room_key, const QString& goto_key);
+    void PL_add_chat_data_list(const TNY_dadi_fetch_result* rows);
+    void PL_show_chat_title(const TNY_local_chat_room& row);
+    void BTN_top_countClick();
+    void BTN_top_searchClick();
+    QMenu* PM_new_chat_menu = nullptr;
+    QAction *PM_chat_msg = nullptr, *PM_chat_add_con = nullptr, *PM_chat_save_text = nullptr,
+            *PM_chat_exit = nullptr;
+    void PM_chat_msgClick();
+    void PM_chat_add_conClick();
+    void PM_chat_exitClick();
+    // Clears the find state; the box shown or hidden.
+    void PL_reset_find(bool shown);
+    void ED_searchKeyPress();
+    void PL_find_in_room(const QString& room_key, const QString& word);
+    void PL_step_find(bool older);
+    [[nodiscard]] QString find_count_text() const;
+    void PL_show_find_count();
 
     // ---- look
     void PL_assign_dictionary() override;
@@ -361,6 +462,14 @@ private:
     void build_msg_card();
     void build_msg_pane();
     void build_box_card();
+    void build_chat_card();
+    void build_chat_view(QWidget* pane);
+    void start_chat_read(bool first_page);
+    void chat_rows_arrived(int serial, bool first_page, bool failed,
+                           std::vector<TNY_local_chat_room> rows, const QString& ids);
+    void free_chat_nodes();
+    // Shows and marks the line of the key in the transcript; false when it is not loaded.
+    bool show_find_hit(const QString& key);
     void hint(const QString& text, int ms, bool error);
     // The notice that a look-up stopped at its cap.
     void hint_cut();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "model/chat_room_lists.h"
 #include "model/list_rows.h"
 #include "model/work_records.h"
+#include "platform/event_wait.h"
 #include "rows/list_row_painters.h"
 #include "rows/memo_list_rows.h"
 #include "rows/row_frame.h"
@@ -274,6 +276,14 @@ void TFM_srh_user::build_box_card() {
     TR_chat_list->OnDblClick = [this](TOnTreeviewWidget*) { TR_chat_listDblClick(); };
     TR_msg_list->OnDblClick = [this](TOnTreeviewWidget*) { TR_msg_listDblClick(); };
     TR_file_list->OnDblClick = [this](TOnTreeviewWidget*) { TR_file_listDblClick(); };
+    // The next 20 files when the list is scrolled to its end.
+    TR_file_list->OnReadData = [this](TOnTreeviewWidget*) {
+        queue_to_main_thread([w = QPointer<TFM_srh_user>(this)] {
+            if (w && !w->FC_loading && !w->TR_file_list->FLastReadData &&
+                w->TR_file_list->Items.Count() > 0)
+                w->PL_read_file_page();
+        });
+    };
     connect(ED_keyword, &QLineEdit::returnPressed, this, [this] { ED_keywordEnter(false); });
     connect(ED_filter, &QLineEdit::returnPressed, this, [this] { ED_keywordEnter(true); });
     connect(CB_term, &QComboBox::activated, this, [this] { CB_termChange(); });
@@ -449,11 +459,23 @@ void TFM_srh_user::PL_find_chat(const QString& keyword) {
     }
     TR_chat_list->Items.EndUpdate();
     FC_loading = false;
-    // The newest line first; pinned rooms are not told apart here.
+    // Pinned rooms first in their pin order, then the newest line first.
     std::vector<TOnTreeNode*> nodes = TR_chat_list->Items.Nodes();
-    std::stable_sort(nodes.begin(), nodes.end(), [](TOnTreeNode* a, TOnTreeNode* b) {
-        return a->DataAs<TNY_local_chat_room>()->last_date_time >
-               b->DataAs<TNY_local_chat_room>()->last_date_time;
+    QHash<QString, QString> pins;
+    for (TOnTreeNode* n : nodes) {
+        const QString& key = n->DataAs<TNY_local_chat_room>()->room_key;
+        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        if (!room) room = chat_room_list_openchat().get_chat_item_in_chattingroom(key);
+        if (room && room->Fis_fixedup == u"Y") pins.insert(key, room->Ffixedup_order);
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), [&pins](TOnTreeNode* a, TOnTreeNode* b) {
+        const TNY_local_chat_room* x = a->DataAs<TNY_local_chat_room>();
+        const TNY_local_chat_room* y = b->DataAs<TNY_local_chat_room>();
+        const bool px = pins.contains(x->room_key), py = pins.contains(y->room_key);
+        if (px != py) return px;
+        if (px && pins.value(x->room_key) != pins.value(y->room_key))
+            return pins.value(x->room_key) < pins.value(y->room_key);
+        return x->last_date_time > y->last_date_time;
     });
     for (TOnTreeNode* n : nodes) n->MoveTo(nullptr, naAdd);
     show_result(TR_chat_list, SCR_chat, LA_box_empty);
@@ -505,12 +527,20 @@ void TFM_srh_user::PL_find_file(const QString& keyword) {
     TR_file_list->Items.Clear();
     FC_file_last_search_date = QStringLiteral("99999999999999");
     TR_file_list->FLastReadData = false;
-    static const char* kKinds[] = {"ALL", "MSG", "CHAT"};
     const int index = CB_term->currentIndex();
-    TNY_srh_box_period p =
+    const TNY_srh_box_period p =
         srh_box_period(index, QDateTime::currentDateTime(), FC_st_date, FC_end_date);
     if (index != 0) FC_file_last_search_date = p.end;
+    PL_read_file_page();
+}
+
+void TFM_srh_user::PL_read_file_page() {
+    static const char* kKinds[] = {"ALL", "MSG", "CHAT"};
+    TNY_srh_box_period p = srh_box_period(CB_term->currentIndex(), QDateTime::currentDateTime(),
+                                          FC_st_date, FC_end_date);
+    // Each page ends below the oldest item of the page before.
     p.end = FC_file_last_search_date;
+    const QString keyword = FC_last_find_edit;
     TNY_fetch_packet_object client;
     FC_loading = true;
     const bool ok = run_lookup(
@@ -518,6 +548,7 @@ void TFM_srh_user::PL_find_file(const QString& keyword) {
         {keyword, p.start, p.end, QLatin1String(kKinds[std::clamp(CB_type->currentIndex(), 0, 2)])},
         &collection_connection());
     int rows = 0;
+    QString oldest;
     TR_file_list->Items.BeginUpdate();
     const auto add = [this](const TNY_dadi_fetch_fields& row, const QString& content) {
         auto* item = new TNY_collection_data;
@@ -538,6 +569,7 @@ void TFM_srh_user::PL_find_file(const QString& keyword) {
         const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
         if (!row) break;
         ++rows;
+        oldest = field(*row, "send_date");
         const QString content = field(*row, "content");
         if (field(*row, "gubun") != u"msg") {
             add(*row, content);
@@ -551,6 +583,7 @@ void TFM_srh_user::PL_find_file(const QString& keyword) {
     TR_file_list->Items.EndUpdate();
     FC_loading = false;
     TR_file_list->FLastReadData = rows < kFilePage;
+    if (!oldest.isEmpty()) FC_file_last_search_date = oldest;
     show_result(TR_file_list, SCR_file, LA_box_empty);
 }
 

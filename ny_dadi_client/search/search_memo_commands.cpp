@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSaveFile>
 
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -189,4 +190,10 @@ void TFM_srh_user::LV_msg_filesAddBtnClick() {
         if (!folder.endsWith(u'/')) folder += u'/';
     }
     if (srh_user_calls().download_all) srh_user_calls().download_all(this, *memo, folder);
+}
+
+int TFM_srh_user::PL_download_all_files(const QString& folder) {
+    if (!LV_msg_files || LV_msg_files->LineCount() == 0) return 0;
+    if (!folder.isEmpty()) force_dirs(folder);
+    return LV_msg_files->send_file_all(rdsDownloading, true, folder);
 }

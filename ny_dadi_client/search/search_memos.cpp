@@ -16,6 +16,10 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -25,13 +29,18 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "edits/on_custom_edit.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_texts.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
+#include "rows/chat_file_lines.h"
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
+#include "views/line_handlers.h"
+#include "web/web_edit_commands.h"
 
 namespace {
 
@@ -305,6 +314,23 @@ void TFM_srh_user::build_msg_pane() {
     }
     pane->addWidget(PA_tab_right_msg_title);
 
+    LV_msg_files = new TOnChatView(PA_search_msg_view);
+    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
+    LV_msg_files->UseFileList = true;
+    CHS_msg_files = new TOnChatStyle;
+    LV_msg_files->SetStyle(CHS_msg_files);
+    LV_msg_files->setFixedHeight(90);
+    LV_msg_files->hide();
+    pane->addWidget(LV_msg_files);
+    FC_file_handlers = new TNY_line_handlers(
+        this, LV_msg_files, [] { return nullptr; }, line_handler_calls());
+    FC_file_handlers->bind();
+    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+        FC_file_handlers->VIEW_filelistLink(L, R, link);
+    };
+    LV_msg_files->OnAddBtnClick = [this](QObject*) { LV_msg_filesAddBtnClick(); };
+
     PA_tab_right_msg_content = new QWidget(PA_search_msg_view);
     PA_tab_right_msg_content->setObjectName(QStringLiteral("PA_tab_right_msg_content"));
     auto* content = new QVBoxLayout(PA_tab_right_msg_content);
@@ -343,7 +369,8 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
             PA_detailClick();
             return true;
         }
-        if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate) {
+        if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate ||
+            watched == LA_search_chat_sdate || watched == LA_search_chat_edate) {
             PL_show_calendar(static_cast<QLabel*>(watched));
             return true;
         }
@@ -357,6 +384,14 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == LA_msg_filelist) {
             LV_msg_filesAddBtnClick();
+            return true;
+        }
+    }
+    if (ED_search && event->type() == QEvent::KeyPress &&
+        (watched == ED_search || ED_search->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ED_searchKeyPress();
             return true;
         }
     }
@@ -532,7 +567,6 @@ void TFM_srh_user::TR_search_msg_listClick() {
 }
 
 void TFM_srh_user::PL_write_msg_content(const QString& html, bool highlight) {
-    (void)highlight;
     PA_tab_right_msg_content->hide();
     FC_shown_msg_html = html;
     if (html.trimmed().isEmpty() || FC_loading_web_msg_doc) return;
@@ -542,6 +576,11 @@ void TFM_srh_user::PL_write_msg_content(const QString& html, bool highlight) {
     // The viewer shows memo HTML with scripts off and navigation refused.
     FC_web_msg_edit->show_memo(html, config()->Env_skin_color, false, 5000);
     if (!alive) return;
+    // The keyword of the search marked in red on yellow.
+    const QString keyword = ED_search_msg_keyword->text();
+    if (TWebContainerView* view = FC_web_msg_edit->browser();
+        highlight && view && !keyword.trimmed().isEmpty())
+        WEB_set_text_color(view->host(), keyword, TColor(255), TColor(65535));
     FC_loading_web_msg_doc = false;
 }
 
@@ -573,10 +612,17 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     const bool files = !memo.msg_file_list.isEmpty();
     LA_msg_file_title->setVisible(files);
     LA_msg_filelist->setVisible(files);
+    LV_msg_files->clear_all(true);
+    LV_msg_files->setVisible(files);
     if (files) {
-        const QStringList lines = memo.msg_file_list.split(u'|', Qt::SkipEmptyParts);
-        LA_msg_filelist->setText(
-            dictionary_text(800063).replace(QLatin1String("%s"), QString::number(lines.size())));
+        const auto c = config();
+        const TNY_file_list_result r =
+            make_download_files(LV_msg_files, memo.msg_file_list, c->get_download_dir(),
+                                memo.msg_send_date.left(8), nullptr, {}, false, {});
+        LV_msg_files->UseAddButton = r.use_add_button;
+        LV_msg_files->format_chat();
+        LA_msg_filelist->setText(fill_memo_arguments(
+            dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
     }
     LA_urgency->setVisible(memo.msg_etc2 == u"1");
     PL_layout_msg_pane(memo);

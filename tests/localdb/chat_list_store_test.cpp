@@ -203,3 +203,18 @@ TEST_F(Stores, RoomSearchPagesAndMatchesKeywordsLiterally) {
         EXPECT_EQ(found->front().room_title, c.want);
     }
 }
+
+TEST_F(Stores, ARoomWithoutAStateYetIsALiveRoomOfTheSearches) {
+    QString error;
+    TNY_info_chat_record c = room("fresh", "title fresh", "chat", "", "20240105000000");
+    c.room_type = 1;
+    ASSERT_TRUE(db_insert_chat_list(false, c, error)) << error.toStdString();
+    QString ids;
+    for (const bool left : {false, true}) {
+        const auto list = db_select_chat_list_room_type(1, "20231231235959", "20240131000000", ids,
+                                                        "chat", left, "", 0, 50);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), 1u) << left;
+        EXPECT_EQ(list->front().room_key, "fresh");
+    }
+}

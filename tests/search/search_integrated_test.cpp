@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "chat_search_lines.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "fetch/local_lookups.h"
@@ -360,4 +361,70 @@ TEST_F(SearchBoxTest, ThePhoneRadioListsTheServicesCallsAndMarksTheEnd) {
     served = 0;
     box_search(w, "Caller");
     EXPECT_TRUE(w->LA_box_empty->isVisible());
+}
+
+TEST_F(SearchBoxTest, TheFileRadioReadsFurtherPagesOf20AtTheEndOfTheList) {
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(db_insert_collection("chat", "ROOM1", QStringLiteral("L%1").arg(i),
+                                         QStringLiteral("report %1.docx").arg(i), "Park", "park",
+                                         base.addSecs(i).toString("yyyyMMddHHmmss")));
+    TFM_srh_user* w = open(false);
+    ASSERT_NE(w, nullptr);
+    choose(w->RB_file);
+    box_search(w, "report");
+    ASSERT_EQ(w->TR_file_list->Items.Count(), 20);
+    EXPECT_FALSE(w->TR_file_list->FLastReadData) << "a whole page";
+    // Scrolled to the end: the five older files follow, none twice.
+    w->TR_file_list->SetTopUnits(w->TR_file_list->MaxTopUnits());
+    w->TR_file_list->RefreshScrollbar();
+    wait_until(3000, [&] { return w->TR_file_list->Items.Count() == 25; });
+    QStringList rows = texts<TNY_collection_data>(w->TR_file_list, file_row);
+    ASSERT_EQ(rows.size(), 25);
+    EXPECT_EQ(rows.front(), "chat:report 24.docx");
+    EXPECT_EQ(rows.back(), "chat:report 0.docx");
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 25);
+    EXPECT_TRUE(w->TR_file_list->FLastReadData);
+}
+
+TEST_F(SearchBoxTest, TheChatRadioListsPinnedRoomsFirst) {
+    const auto room = [](const QString& key, bool pinned) {
+        auto* r = new TNY_chat_room_item(&chat_room_list_main());
+        r->set_room_key(key);
+        r->Fchat_gubun = "chat";
+        r->Fmy_room_title = "Room " + key;
+        if (pinned) {
+            r->Fis_fixedup = "Y";
+            r->Ffixedup_order = "1";
+        }
+        chat_room_list_main().Push(r);
+    };
+    room("RA", false);
+    room("RP", true);
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    for (const auto& [room_key, key] : {std::pair<QString, QString>{"RP", day + "090000"},
+                                        {"RA", day + "100000"},
+                                        {"RA", day + "110000"}})
+        index_chat_line(room_key, key, "U", "tide table");
+    TFM_srh_user* w = open(false);
+    ASSERT_NE(w, nullptr);
+    box_search(w, "tide");
+    QStringList keys;
+    for (TOnTreeNode* n : w->TR_chat_list->Items.Nodes())
+        keys << n->DataAs<TNY_local_chat_room>()->room_key + "@" +
+                    n->DataAs<TNY_local_chat_room>()->last_line_key.right(6);
+    EXPECT_EQ(keys, (QStringList{"RP@090000", "RA@110000", "RA@100000"}));
+    chat_room_list_main().clear_all_chat_rooms();
+}
+
+TEST_F(SearchBoxTest, OpeningTheCardRestartsTheLoadingOfUnreadRoomLists) {
+    int restarts = 0;
+    TNY_srh_user_calls c = srh_user_calls();
+    c.start_background_data = [&] { ++restarts; };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(restarts, 1);
+    QTest::mouseClick(w->BTN_search_user, Qt::LeftButton);
+    EXPECT_EQ(restarts, 1) << "only the integrated card asks";
 }

@@ -2,13 +2,18 @@
 // keys; what the commands ask is checked at the window's calls.
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
+#include "chatview/on_chat_view.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
+#include "memo/recv_msg_view.h"
 #include "search_fixture.h"
 
 namespace {
@@ -311,4 +316,42 @@ TEST_F(SearchWindowTest, SaveWritesTheMemosTextToTheChosenFile) {
     }
     EXPECT_FALSE(QFile::exists(path));
     set_shell_programs(QStringLiteral("xdg-open"), QStringLiteral("pkexec"));
+}
+
+TEST_F(SearchWindowTest, TheMemoPaneListsEachAttachmentWithTheTotal) {
+    store("F2", "recv", stamp_on(kToday, 1), "files", "kim|", {}, "lee",
+          "1|plan.pdf|1024|s1|1|team.xlsx|2048|s2");
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "F2");
+    ASSERT_TRUE(w->LV_msg_files->isVisible());
+    QStringList names;
+    for (int i = 0; i < w->LV_msg_files->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = w->LV_msg_files->PeekChatLineInfo(i))
+            names << QFileInfo(l->url).fileName();
+    EXPECT_TRUE(names.contains("plan.pdf")) << qPrintable(names.join(','));
+    EXPECT_TRUE(names.contains("team.xlsx")) << qPrintable(names.join(','));
+    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("2 files ("))
+        << qPrintable(w->LA_msg_filelist->text());
+}
+
+TEST_F(SearchWindowTest, AHighlightedWriteMarksTheSearchKeywordInTheBody) {
+    store("H1", "recv", stamp_on(kToday, 1), "tides");
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "H1");
+    w->ED_search_msg_keyword->setText("body");
+    w->PL_write_msg_content("<p>the body of the body</p>", true);
+    TWebContainerView* view = w->FC_web_msg_edit->browser();
+    ASSERT_NE(view, nullptr);
+    const auto marked = view->host()->RunAppScript(
+        "document.querySelectorAll('span[style=\"color:#FF0000; background-color:#FFFF00\"]')"
+        ".length",
+        5000);
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_EQ(marked->toInt(), 2);
 }

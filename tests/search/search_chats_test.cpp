@@ -1,0 +1,244 @@
+// The search window's chat card over a room list and a chat search index on real files: the
+// room kinds, the room and line searches, the transcript from a found line and its find bar.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "chat_search_lines.h"
+#include "chatview/on_chat_view.h"
+#include "controls/on_treeview_widget.h"
+#include "edits/on_custom_edit.h"
+#include "localdb/chat_list_store.h"
+#include "model/chat_room_item.h"
+#include "localdb/sqlite_db.h"
+#include "search_fixture.h"
+
+namespace {
+
+QString today() {
+    return QDate::currentDate().toString("yyyyMMdd");
+}
+// Line i of the fixture room: a minute apart from 08:00 today.
+QString line_key(int i) {
+    return today() + QTime(8, 0).addSecs(60 * i).toString("HHmmss");
+}
+
+}  // namespace
+
+class SearchChatsTest : public SearchWindowTest {
+protected:
+    void SetUp() override {
+        SearchWindowTest::SetUp();
+        // The settings file's defaults.
+        update_config([](TNY_dadi_config& c) {
+            c.Env_chat_font_size = 10;
+            c.Env_chat_default_color_left = 0x00e3faed;
+            c.Env_chat_default_color_right = 0x00e6eefc;
+        });
+    }
+    static void room(const QString& key, int type, const QString& users) {
+        TNY_info_chat_record r;
+        r.room_key = key;
+        r.room_type = type;
+        r.room_title = "title " + key;
+        r.room_state = "E";
+        r.line_key = line_key(45);
+        r.last_date = line_key(45);
+        r.chat_type = "U";
+        r.chat_data = "last of " + key;
+        r.attend_ids = "kim|lee|";
+        r.attend_ids_noself = "lee|";
+        r.chat_gubun = "chat";
+        r.room_members = users;
+        QString error;
+        ASSERT_TRUE(db_insert_chat_list(false, r, error)) << error.toStdString();
+    }
+    static void line(const QString& room_key, int i, const QString& text,
+                     const QString& type = "U") {
+        index_chat_line(room_key, line_key(i), type, text);
+    }
+    // Group room R1 with 45 lines ("harbour" in line 10, "apple" in 12, 20 and 30, and in the
+    // quoted part only of a reply, line 25) and one-to-one room R2.
+    void fill() {
+        room("R1", 2, "Kim,Lee,Park");
+        room("R2", 1, "Kim,Lee");
+        for (int i = 1; i <= 45; ++i) {
+            if (i == 25) {
+                line("R1", i, "apple pie|CONTENTS=no fruit here", "RP");
+                continue;
+            }
+            QString text = QStringLiteral("line %1").arg(i);
+            if (i == 10) text = "the harbour plan";
+            if (i == 12 || i == 20 || i == 30) text += " apple";
+            line("R1", i, text);
+        }
+        line("R2", 3, "harbour talk with Lee");
+    }
+    TFM_srh_user* open_chat_card() {
+        TFM_srh_user* w = open(true);
+        if (!w) return nullptr;
+        QTest::mouseClick(w->BTN_search_chat, Qt::LeftButton);
+        wait_until(3000, [&] { return !w->FC_loading; });
+        return w;
+    }
+    static void search(TFM_srh_user* w, int field, const QString& keyword) {
+        w->CB_search_chat_type->setCurrentIndex(field);
+        w->ED_search_chat_keyword->setText(keyword);
+        QTest::keyClick(w->ED_search_chat_keyword, Qt::Key_Return);
+        wait_until(3000, [&] { return !w->FC_loading; });
+    }
+    static QStringList rows(TFM_srh_user* w) {
+        QStringList out;
+        for (TOnTreeNode* n : w->TR_search_chat_list->Items.Nodes())
+            if (const auto* r = n->DataAs<TNY_local_chat_room>())
+                out << r->room_key + "@" + r->last_line_key.right(6);
+        return out;
+    }
+    static void click_row(TFM_srh_user* w, int index) {
+        TOnTreeNode* node = w->TR_search_chat_list->Items.Item(index);
+        ASSERT_NE(node, nullptr);
+        const TRect r = w->TR_search_chat_list->DisplayRect(node);
+        QTest::mouseClick(w->TR_search_chat_list, Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2));
+        wait_until(3000, [&] { return !w->FC_chat_reading; });
+    }
+    static QStringList keys(TOnChatView* view) {
+        QStringList out;
+        for (int i = 0; i < view->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i); l && l->StyleNo != lk_break)
+                out << l->Linekey;
+        return out;
+    }
+    static void find(TFM_srh_user* w, const QString& word) {
+        w->ED_search->setFocus();
+        if (w->ED_search->Text() != word) w->ED_search->SetText(word);
+        QTest::keyClick(w->ED_search, Qt::Key_Return);
+        wait_until(3000, [&] { return !w->FC_chat_reading; });
+    }
+};
+
+TEST_F(SearchChatsTest, KindsKeepRoomTypesApartAndAShortContentKeywordIsRefused) {
+    fill();
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CARD_search->currentWidget(), w->CARD_chat);
+    EXPECT_EQ(w->FC_current_chat_btn, w->BTN_chat_1);
+    // The one-to-one kind lists no group room, even with the same members.
+    EXPECT_EQ(rows(w), QStringList{"R2@" + line_key(45).right(6)});
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    EXPECT_EQ(rows(w), QStringList{"R1@" + line_key(45).right(6)});
+    // A content keyword shorter than the limit: a notice, the list unchanged.
+    search(w, 1, "a");
+    EXPECT_TRUE(hints.contains(dictionary_text(8000433)));
+    EXPECT_EQ(rows(w), QStringList{"R1@" + line_key(45).right(6)});
+    // A room search by member.
+    search(w, 0, "Park");
+    EXPECT_EQ(rows(w).size(), 1);
+    search(w, 0, "Choi");
+    EXPECT_TRUE(rows(w).isEmpty());
+    EXPECT_TRUE(w->LA_search_chat_list_empty->isVisible());
+}
+
+TEST_F(SearchChatsTest, ALineHitShowsEveryNewerLineMarkedAndTheFindBarStepsAndWraps) {
+    fill();
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    search(w, 1, "harbour");
+    ASSERT_EQ(rows(w), QStringList{"R1@" + line_key(10).right(6)});
+    click_row(w, 0);
+    ASSERT_TRUE(w->PA_search_chat_view->isVisible());
+    QStringList shown = keys(w->VIEW_chat);
+    // The hit line and the 35 newer ones.
+    ASSERT_EQ(shown.size(), 36);
+    EXPECT_EQ(shown.front(), line_key(10));
+    EXPECT_EQ(shown.back(), line_key(45));
+    EXPECT_EQ(w->VIEW_chat->FindWord, "harbour");
+    EXPECT_EQ(w->BTN_top_count->Caption(), "(2)");
+
+    QTest::mouseClick(w->BTN_top_search, Qt::LeftButton);
+    ASSERT_TRUE(w->SHP_srh_box->isVisible());
+    find(w, "apple");
+    // The reply whose own text lacks the word is no hit.
+    EXPECT_EQ(w->LA_find_count->text(), "3/3");
+    EXPECT_TRUE(w->BTN_srh_up->isEnabled());
+    find(w, "apple");
+    EXPECT_EQ(w->LA_find_count->text(), "2/3");
+    QTest::mouseClick(w->BTN_srh_up, Qt::LeftButton);
+    EXPECT_EQ(w->LA_find_count->text(), "1/3");
+    find(w, "apple");
+    EXPECT_EQ(w->LA_find_count->text(), "3/3");
+    grab(w, "search_chat_find");
+    // One hit keeps both step buttons disabled; an empty box clears the marks.
+    find(w, "line 44");
+    EXPECT_EQ(w->LA_find_count->text(), "1/1");
+    EXPECT_FALSE(w->BTN_srh_up->isEnabled());
+    EXPECT_FALSE(w->BTN_srh_down->isEnabled());
+    w->ED_search->SetText({});
+    find(w, {});
+    EXPECT_TRUE(w->LA_find_count->text().isEmpty());
+    EXPECT_TRUE(w->VIEW_chat->FindWord.isEmpty());
+    // No hit: the notice, and the next Enter searches again.
+    hints.clear();
+    find(w, "banana");
+    EXPECT_TRUE(hints.contains(dictionary_text(99020)));
+}
+
+TEST_F(SearchChatsTest, ARoomHitReadsPagesOf30UntilTheFirstLine) {
+    fill();
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    ASSERT_EQ(rows(w).size(), 1);
+    click_row(w, 0);
+    ASSERT_EQ(keys(w->VIEW_chat).size(), 30);
+    EXPECT_FALSE(w->VIEW_chat->FirstReadData);
+    ASSERT_TRUE(w->VIEW_chat->OnPrevReadData);
+    w->VIEW_chat->OnPrevReadData(w->VIEW_chat);
+    wait_until(3000, [&] { return !w->FC_chat_reading; });
+    const QStringList shown = keys(w->VIEW_chat);
+    ASSERT_EQ(shown.size(), 45);
+    EXPECT_EQ(shown.front(), line_key(1));
+    EXPECT_TRUE(w->VIEW_chat->FirstReadData);
+}
+
+TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom) {
+    fill();
+    QStringList memos, groups, left;
+    TNY_srh_user_calls c = srh_user_calls();
+    c.memo_to_room = [&](TNY_chat_room_item* room,
+                         const std::vector<std::pair<QString, QString>>* quote) {
+        memos << room->room_key() + ":" + QString::number(quote ? int(quote->size()) : -1);
+    };
+    c.add_to_buddy = [&](TFM_srh_user*, const QString& ids, const QString& caption) {
+        groups << ids + ":" + caption;
+    };
+    c.leave_room = [&](const QString& key) {
+        left << key;
+        return true;
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    click_row(w, 0);
+    ASSERT_EQ(keys(w->VIEW_chat).size(), 30);
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    script.answer(umk_btn2);
+    script.answer(umk_close);
+    for (int i = 0; i < 3; ++i) w->PM_chat_msg->trigger();
+    // With the conversation the 30 lines shown are quoted; without, none; closed, nothing.
+    EXPECT_EQ(memos, (QStringList{"R1:30", "R1:-1"}));
+    w->PM_chat_add_con->trigger();
+    EXPECT_EQ(groups, QStringList{"lee:" + w->FC_form_caption});
+    w->PM_chat_exit->trigger();
+    EXPECT_EQ(left, QStringList{"R1"});
+    EXPECT_EQ(w->TR_search_chat_list->Items.Count(), 0);
+    EXPECT_FALSE(w->PA_search_chat_view->isVisible());
+}
