@@ -144,6 +144,8 @@ public:
     TNY_chat_tab_view_record FC_select_tab_room_var;
     bool FC_loading = false, FC_background = false, FC_use_goto_final_work = false,
          FC_chat_search = false, FC_vacation_line = false, FC_offline_line = false;
+    // The kind of the running export ("TXT" or "XLS").
+    QString FC_save_type;
     TOnTreeviewWidget* FC_current_treeview = nullptr;
     TOnTreeviewWidget* FC_select_treeview = nullptr;
     TOnTreeNode* FC_hint_treenode = nullptr;
@@ -416,6 +418,17 @@ public:
     void PM_view_chat_listPopup();
     // The row's room: its alert pop-ups off or on again.
     void PM_view_chat_list_alertClick();
+
+    // ---- the transcript export (chat_tab_export.cpp) ----
+    // The export lines of the room's lines from start_key to end_key in the form type ("TXT" or
+    // "XLS") into result: false without a room or type or while logging out; otherwise true,
+    // also when the read failed (result then holds what was collected).
+    bool PL_get_chat_contents(TNY_chat_room_item* room, const QString& start_key,
+                              const QString& type, QStringList& result, const QString& end_key);
+    void PL_get_chat_contents_after_read(TNY_fetch_packet_object* sender, const QString& ids,
+                                         QStringList& out);
+    // "Save contents": the period asked, its lines read and written as text or spreadsheet.
+    void PM_chat_save_textClick(bool xls);
 
     // ---- translation and file import (chat_tab_translate.cpp) ----
     void PM_popup_chat_translateClick();
