@@ -131,6 +131,12 @@ void add_room_queries(TFetchPeerOptions& options) {
                        "(SELECT rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key ="
                        " :LINE_KEY), 9223372036854775807) ORDER BY rowid DESC LIMIT"
                        " CAST(:ROW AS INTEGER)"));
+    // A room's lines after one key up to another, oldest first (the transcript export).
+    options.queries.insert(
+        QStringLiteral("GET_TBL_CHAT_RECV_LINE_BETWEEN"),
+        QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND CAST(line_key AS"
+                       " INTEGER) > CAST(:ST_LINE_KEY AS INTEGER) AND CAST(line_key AS INTEGER)"
+                       " <= CAST(:END_LINE_KEY AS INTEGER) ORDER BY CAST(line_key AS INTEGER)"));
 }
 
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
