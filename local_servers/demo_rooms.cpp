@@ -7,6 +7,7 @@
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/info_records.h"
 #include "model/chat_line_record.h"
 #include "net/command_codes.h"
@@ -173,6 +174,21 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     if (kept <= 0) return;
     for (const QString& id : to)
         fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});
+}
+
+QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    QByteArray answer(260, '\0');
+    answer.replace(0, 128, body.left(128));
+    const QString room = QString::fromUtf8(body.left(128)).section(QChar(0), 0, 0);
+    const QString top = fetch.value(
+        QStringLiteral("SELECT MAX(CAST(line_key AS INTEGER)) FROM lines WHERE room_key = ?1"),
+        {room});
+    const qulonglong key = std::max(unique_key_text(false).toULongLong(), top.toULongLong() + 1);
+    // The key at 137 of the packet, 8 of it being the head.
+    answer.replace(137 - 8, 16, QString::number(key).toLatin1());
+    return answer;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "app/main_buttons.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "app/chat_tab_wiring.h"
 #include "config/color_math.h"
@@ -62,14 +63,17 @@ void remote_pc_click(TNY_chat_tab& tab) {
 void font_click(TFM_main& window, TNY_chat_tab& tab) {
     if (!tab.chat_tab_room || !tab.sender) return;
     picker_open_flag() = true;
-    bool chosen = false;
-    TNYChatViewFontInfo edited = tab.sender->FC_chat_font;
+    // The picker edits the font in place and calls back when its window is gone, which may be
+    // after show_font_picker returned: the font lives as long as the callback.
+    auto edited = std::make_shared<TNYChatViewFontInfo>(tab.sender->FC_chat_font);
+    const QPointer<TNY_chat_tab> guard = &tab;
     show_font_picker(
-        &window, &edited, config()->Env_chat_edit_color,
-        [&chosen](TNY_select_view_font_picker* p) { chosen = p && p->ok; }, true, tab.BTN_font,
-        dictionary_text(2505));
-    picker_open_flag() = false;
-    if (chosen) PL_select_font_at_chat_tab(tab, edited);
+        &window, edited.get(), config()->Env_chat_edit_color,
+        [guard, edited](TNY_select_view_font_picker* p) {
+            picker_open_flag() = false;
+            if (p && p->ok && guard) PL_select_font_at_chat_tab(*guard, *edited);
+        },
+        true, tab.BTN_font, dictionary_text(2505));
 }
 
 }  // namespace

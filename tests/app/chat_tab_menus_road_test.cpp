@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/chat_tab_wiring.h"
 #include "chat_typing.h"
@@ -27,6 +28,7 @@
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
 #include "room/chat_setup_form.h"
+#include "room/font_picker.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -271,6 +273,46 @@ TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAw
         [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; }, 10000));
     ASSERT_TRUE(run_until([&] { return tab->VIEW_chat->NoticeVisible; }, 10000));
     EXPECT_FALSE(tab->PA_chat_notice->isVisible());
+}
+
+TEST_F(ChatTabMenusRoad, TheRemoteButtonAsksCleoOnceAndTheFontButtonKeepsTheRoomsFont) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_remote_yes = true; });
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("may I see your screen?");
+    ASSERT_TRUE(tab);
+    TOnGraphicButton* remote = tab->BTN_remote_pc;
+    ASSERT_TRUE(remote->isVisible() && remote->isEnabled());
+    QTest::mouseClick(remote, Qt::LeftButton, {}, remote->rect().center());
+    const QStringList asked = cleo_got("15015");
+    ASSERT_FALSE(asked.isEmpty()) << "the request reaches the partner";
+    EXPECT_EQ(asked.value(2), key);
+    EXPECT_FALSE(remote->isEnabled()) << "until the partner answers";
+
+    // The font picker: bold, then OK; the room keeps the font and the input shows it.
+    TOnGraphicButton* font = tab->BTN_font;
+    ASSERT_TRUE(font->isVisible());
+    bool picked = false;
+    std::function<void(int)> when_open = [&](int tries) {
+        QTimer::singleShot(50, form.get(), [&, tries] {
+            TFM_view_font* f = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* v = qobject_cast<TFM_view_font*>(top); v && v->isVisible() && v->looping)
+                    f = v;
+            if (!f) {
+                if (tries > 0) when_open(tries - 1);
+                return;
+            }
+            QTest::mouseClick(f->BTN_fontBold, Qt::LeftButton);
+            QTest::mouseClick(f->BTN_ok, Qt::LeftButton);
+            picked = true;
+        });
+    };
+    when_open(100);
+    QTest::mouseClick(font, Qt::LeftButton, {}, font->rect().center());
+    ASSERT_TRUE(run_until([&] { return picked; }, 5000));
+    EXPECT_TRUE(run_until(
+        [&] { return (tab->chat_tab_room->chat_setup_info().select_fontstyle & 1) != 0; }, 3000));
+    EXPECT_TRUE(tab->ED_chat->Font().Style & fsBold) << "the input types in it";
 }
 
 }  // namespace
