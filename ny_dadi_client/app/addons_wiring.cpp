@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <map>
 
-#include "addons/agile_share.h"
 #include "addons/ai_form.h"
 #include "addons/remote_pc.h"
 #include "app/chat_tab_wiring.h"
@@ -79,7 +78,7 @@ void bind_chat_tab(TFM_main& window) {
             if (w && t && t->ED_chat)
                 open_input_translation(w, t->chat_tab_room, t->ED_chat->toPlainText());
         };
-    // The board share buttons send their lines as the chat pane's buttons (main_buttons).
+    // The board share buttons are wired with the chat pane's other buttons (main_buttons).
 }
 
 TOnChatRichEdit* chat_input_of(bool main, TNY_form* parent) {

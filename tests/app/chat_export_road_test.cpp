@@ -10,9 +10,11 @@
 #include "app/chat_tab_wiring.h"
 #include "cleo_client.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/date_time.h"
 #include "core/text_lookup.h"
+#include "dialogs/dial_pad.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
@@ -34,7 +36,7 @@ protected:
         control = true;
         ASSERT_TRUE(start_client(company_rules(),
                                  "\n[chat]\nchat_use_open_window=0\n"
-                                 "[program]\nvisible_right_tab=1\nuse_lock=1\n"));
+                                 "[program]\nvisible_right_tab=1\nuse_lock=1\nuse_dial_pad=1\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
         form->resize(1000, 700);
@@ -166,10 +168,36 @@ TEST_F(ChatExportRoad, CtrlLLocksBesideTheChatInputButNotInItAndCtrlFAsksForTheP
     grab("main-hotkey-lock");
 }
 
-TEST_F(ChatExportRoad, AltNLogsOutAndF10PassesOn) {
+TEST_F(ChatExportRoad, CtrlF3DimsCtrlF2UndimsCtrlTDialsAltNLogsOutAndF10PassesOn) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QWidget* list = form->main_layout().TR_user_buddy;
+    const auto shades = [&] {
+        int n = 0;
+        for (auto* p : form->findChildren<TOnGradientPanel*>(Qt::FindDirectChildrenOnly))
+            n += p->isVisible() && p->geometry() == form->rect();
+        return n;
+    };
+    const int before = shades();
+    QTest::keyClick(list, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_TRUE(run_until([&] { return shades() == before + 1; }, 3000));
+    grab("main-hotkey-shade");
+    QTest::keyClick(list, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(run_until([&] { return shades() == before; }, 3000));
+
+    QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
+    TFM_dial* dial = nullptr;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_dial*>(top); w && w->isVisible()) dial = w;
+            return dial != nullptr;
+        },
+        5000));
+    if (dial) dial->close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
     QTest::keyClick(list, Qt::Key_F10);
     run_until([] { return false; }, 200);
     EXPECT_EQ(form->visible_card(), mc_main);

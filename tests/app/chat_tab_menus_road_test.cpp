@@ -292,22 +292,7 @@ TEST_F(ChatTabMenusRoad, TheRemoteButtonAsksCleoOnceAndTheFontButtonKeepsTheRoom
     TOnGraphicButton* font = tab->BTN_font;
     ASSERT_TRUE(font->isVisible());
     bool picked = false;
-    std::function<void(int)> when_open = [&](int tries) {
-        QTimer::singleShot(50, form.get(), [&, tries] {
-            TFM_view_font* f = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* v = qobject_cast<TFM_view_font*>(top); v && v->isVisible() && v->looping)
-                    f = v;
-            if (!f) {
-                if (tries > 0) when_open(tries - 1);
-                return;
-            }
-            QTest::mouseClick(f->BTN_fontBold, Qt::LeftButton);
-            QTest::mouseClick(f->BTN_ok, Qt::LeftButton);
-            picked = true;
-        });
-    };
-    when_open(100);
+    pick_bold_font_later("chat-tab-font-picker", picked);
     QTest::mouseClick(font, Qt::LeftButton, {}, font->rect().center());
     ASSERT_TRUE(run_until([&] { return picked; }, 5000));
     EXPECT_TRUE(run_until(
