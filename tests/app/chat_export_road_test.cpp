@@ -53,6 +53,21 @@ protected:
                 .toUtf8()));
         return key;
     }
+    template <class T>
+    static T* shown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
+    // True once a window of the kind showed; it is closed and the main window active again.
+    template <class T>
+    bool close_when_shown() {
+        T* w = nullptr;
+        if (!run_until([&] { return (w = shown<T>()) != nullptr; }, 5000)) return false;
+        w->close();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
     TNY_chat_tab* open_room() {
         if (!show_chat_tab()) return nullptr;
         TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
@@ -142,23 +157,12 @@ TEST_F(ChatExportRoad, CtrlLLocksBesideTheChatInputButNotInItAndCtrlFAsksForTheP
     update_config([](TNY_dadi_config& c) { c.Env_permit_member = false; });
     QTest::keyClick(form->main_layout().TR_chat_list, Qt::Key_F, Qt::ControlModifier);
     run_until([] { return false; }, 300);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TFM_srh_user*>(top) && top->isVisible());
+    EXPECT_FALSE(shown<TFM_srh_user>());
 
     // With it the person search opens on its user tab.
     update_config([](TNY_dadi_config& c) { c.Env_permit_member = true; });
     QTest::keyClick(form->main_layout().TR_chat_list, Qt::Key_F, Qt::ControlModifier);
-    TFM_srh_user* search = nullptr;
-    EXPECT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_srh_user*>(top); w && w->isVisible()) search = w;
-            return search != nullptr;
-        },
-        5000));
-    if (search) search->close();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(close_when_shown<TFM_srh_user>());
 
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
     list->setFocus();
@@ -186,17 +190,7 @@ TEST_F(ChatExportRoad, CtrlF3DimsCtrlF2UndimsCtrlTDialsAltNLogsOutAndF10PassesOn
     EXPECT_TRUE(run_until([&] { return shades() == before; }, 3000));
 
     QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
-    TFM_dial* dial = nullptr;
-    EXPECT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_dial*>(top); w && w->isVisible()) dial = w;
-            return dial != nullptr;
-        },
-        5000));
-    if (dial) dial->close();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(close_when_shown<TFM_dial>());
 
     QTest::keyClick(list, Qt::Key_F10);
     run_until([] { return false; }, 200);
