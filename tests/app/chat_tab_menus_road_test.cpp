@@ -27,6 +27,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
+#include "room/chat_form_calls.h"
 #include "room/chat_setup_form.h"
 #include "room/font_picker.h"
 #include "views/chat_tab.h"
@@ -298,6 +299,42 @@ TEST_F(ChatTabMenusRoad, TheRemoteButtonAsksCleoOnceAndTheFontButtonKeepsTheRoom
     EXPECT_TRUE(run_until(
         [&] { return (tab->chat_tab_room->chat_setup_info().select_fontstyle & 1) != 0; }, 3000));
     EXPECT_TRUE(tab->ED_chat->Font().Style & fsBold) << "the input types in it";
+}
+
+TEST_F(ChatTabMenusRoad, TheBoardShareButtonsSendTheChosenItemAsWorkCardAndDocumentLines) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("which card?");
+    ASSERT_TRUE(tab);
+    // The demo has no board room: Cleo's room stands in as one, its share buttons shown as the
+    // board list shows them.
+    tab->chat_tab_room->Fagile_code = "AG7";
+    tab->BTN_workcard->show();
+    tab->BTN_workdoc->show();
+    TNY_modal_kind result = umk_cancel;
+    QStringList kinds;
+    const auto share = chat_room_form_calls().agile_share;
+    chat_room_form_calls().agile_share = [&](const QString& kind, TNY_chat_room_item* room,
+                                             QString& chosen) {
+        kinds << kind + ":" + room->Fagile_code;
+        chosen = kind + "|item 1";
+        return int(result);
+    };
+    struct TReset {
+        TNY_call<int(const QString&, TNY_chat_room_item*, QString&)> share;
+        ~TReset() { chat_room_form_calls().agile_share = share; }
+    } reset{share};
+    QTest::mouseClick(tab->BTN_workdoc, Qt::LeftButton);
+    EXPECT_EQ(kinds, QStringList{"DOC:AG7"});
+    result = umk_ok;
+    QTest::mouseClick(tab->BTN_workcard, Qt::LeftButton);
+    const QStringList card = cleo_got("15786");
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_EQ(card.value(5), "WORKCARD|item 1");
+    QTest::mouseClick(tab->BTN_workdoc, Qt::LeftButton);
+    const QStringList doc = cleo_got("15787");
+    ASSERT_FALSE(doc.isEmpty()) << "only the document chosen with OK goes out";
+    EXPECT_EQ(doc.value(5), "DOC|item 1");
+    EXPECT_EQ(kinds, QStringList({"DOC:AG7", "WORKCARD:AG7", "DOC:AG7"}));
 }
 
 }  // namespace
