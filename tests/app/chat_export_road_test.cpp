@@ -19,6 +19,7 @@
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
 #include "layout/main_layout.h"
+#include "main/main_login.h"
 #include "search/search_form.h"
 #include "sheets/excel.h"
 #include "views/chat_input.h"
@@ -197,6 +198,18 @@ TEST_F(ChatExportRoad, CtrlF3DimsCtrlF2UndimsCtrlTDialsAltNLogsOutAndF10PassesOn
     EXPECT_EQ(form->visible_card(), mc_main);
     QTest::keyClick(list, Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+}
+
+TEST_F(ChatExportRoad, ANewVersionAnnouncedAsksBeforeItUpgradesAndCancelKeepsTheProgram) {
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_message_box);
+    ASSERT_TRUE(tell_servers("push demo1 4681 2.0.0"));
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 10000));
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(1));
+    EXPECT_EQ(script.asked()[0].text("description"), dictionary_text(8000458));
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(form->login().upgrading());
+    EXPECT_EQ(form->visible_card(), mc_main);
 }
 
 }  // namespace
