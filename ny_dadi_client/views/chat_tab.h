@@ -430,6 +430,18 @@ public:
     // "Save contents": the period asked, its lines read and written as text or spreadsheet.
     void PM_chat_save_textClick(bool xls);
 
+    // ---- the line-action bar and the reaction bar (chat_tab_line_bar.cpp) ----
+    // PA_more follows the line under the mouse with its reaction and reply buttons; PA_reaction
+    // offers the eight reactions for the line PA_more stood at.
+    QWidget *PA_more = nullptr, *PA_reaction = nullptr;
+    TOnGraphicButton *BTN_line_emo = nullptr, *BTN_line_reply = nullptr;
+    QString FC_mouse_linekey, FC_reaction_linekey;
+    void PL_place_line_bar(TNYChatLineInfo* line);
+    void BTN_line_emoClick();
+    void BTN_line_replyClick();
+    // A reaction button: the reaction (its code) saved on the line, the bar hidden.
+    void BTN_reaction_smileClick(const QString& reaction);
+
     // ---- translation and file import (chat_tab_translate.cpp) ----
     void PM_popup_chat_translateClick();
     void PM_popup_chat_file_translateClick();
@@ -441,6 +453,7 @@ private:
     void build_controls();
     void build_sending();
     void build_menus();
+    void build_line_bar();
     void build_notice_bar();
     // Folds (1) or closes (2) the notice for the room, kept in its settings.
     void store_notice_state(int state);

@@ -337,4 +337,31 @@ TEST_F(ChatTabMenusRoad, TheBoardShareButtonsSendTheChosenItemAsWorkCardAndDocum
     EXPECT_EQ(kinds, QStringList({"DOC:AG7", "WORKCARD:AG7", "DOC:AG7"}));
 }
 
+TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("like this one");
+    ASSERT_TRUE(tab);
+    TOnChatView* v = tab->VIEW_chat;
+    for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(tab->PA_more->isVisible());
+    QTest::mouseClick(tab->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(tab->PA_reaction->isVisible());
+    grab("chat-tab-reaction-bar");
+    auto* like = tab->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_like");
+    ASSERT_TRUE(like);
+    QTest::mouseClick(like, Qt::LeftButton);
+    QStringList packets;
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 4770", &packets);
+            for (const QString& p : packets)
+                if (p.contains(key) && p.contains("like") && p.contains("SAVE")) return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
+}
+
 }  // namespace
