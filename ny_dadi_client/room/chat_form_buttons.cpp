@@ -496,13 +496,8 @@ void TFM_chat::BTN_line_emoClick() {
 }
 
 void TFM_chat::BTN_reaction_smileClick(const QString& reaction) {
-    TNY_chat_room_item* room = FC_room_item;
-    const TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_reaction_linekey);
-    PA_reaction->hide();
-    if (!room || !line || !FC_handlers || form_close) return;
-    FC_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
-                                         QStringLiteral("SAVE"), room->Fattend_ids,
-                                         room->Fchat_gubun);
+    send_bar_reaction(PA_reaction, FC_handlers, form_close ? nullptr : FC_room_item, VIEW_chat,
+                      FC_reaction_linekey, reaction);
 }
 
 // ---- font -------------------------------------------------------------------------------------

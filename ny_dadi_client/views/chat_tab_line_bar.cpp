@@ -124,13 +124,16 @@ void TNY_chat_tab::BTN_line_emoClick() {
     place_reaction_bar(PA_reaction, PA_more);
 }
 
+void send_bar_reaction(QWidget* reaction_bar, TNY_line_handlers* handlers, TNY_chat_room_item* room,
+                       TOnChatView* view, const QString& line_key, const QString& reaction) {
+    const TNYChatLineInfo* line = find_chat_line_of_key(view, line_key);
+    reaction_bar->hide();
+    if (!room || !line || !handlers) return;
+    handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
+                                      QStringLiteral("SAVE"), room->Fattend_ids, room->Fchat_gubun);
+}
+
 void TNY_chat_tab::BTN_reaction_smileClick(const QString& reaction) {
-    TNY_chat_room_item* room = chat_tab_room;
-    const TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_reaction_linekey);
-    PA_reaction->hide();
-    if (!room || !line || !line_handlers) return;
-    // The bar only adds: taking a reaction back is done on the line itself.
-    line_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction,
-                                           line->real_date, QStringLiteral("SAVE"),
-                                           room->Fattend_ids, room->Fchat_gubun);
+    send_bar_reaction(PA_reaction, line_handlers, chat_tab_room, VIEW_chat, FC_reaction_linekey,
+                      reaction);
 }
