@@ -7,6 +7,7 @@
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/info_records.h"
 #include "model/chat_line_record.h"
 #include "net/command_codes.h"
@@ -131,6 +132,12 @@ void add_room_queries(TFetchPeerOptions& options) {
                        "(SELECT rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key ="
                        " :LINE_KEY), 9223372036854775807) ORDER BY rowid DESC LIMIT"
                        " CAST(:ROW AS INTEGER)"));
+    // A room's lines after one key up to another, oldest first (the transcript export).
+    options.queries.insert(
+        QStringLiteral("GET_TBL_CHAT_RECV_LINE_BETWEEN"),
+        QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND CAST(line_key AS"
+                       " INTEGER) > CAST(:ST_LINE_KEY AS INTEGER) AND CAST(line_key AS INTEGER)"
+                       " <= CAST(:END_LINE_KEY AS INTEGER) ORDER BY CAST(line_key AS INTEGER)"));
 }
 
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
@@ -167,6 +174,21 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     if (kept <= 0) return;
     for (const QString& id : to)
         fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});
+}
+
+QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    QByteArray answer(260, '\0');
+    answer.replace(0, 128, body.left(128));
+    const QString room = QString::fromUtf8(body.left(128)).section(QChar(0), 0, 0);
+    const QString top = fetch.value(
+        QStringLiteral("SELECT MAX(CAST(line_key AS INTEGER)) FROM lines WHERE room_key = ?1"),
+        {room});
+    const qulonglong key = std::max(unique_key_text(false).toULongLong(), top.toULongLong() + 1);
+    // The key at 137 of the packet, 8 of it being the head.
+    answer.replace(137 - 8, 16, QString::number(key).toLatin1());
+    return answer;
 }
 
 namespace {

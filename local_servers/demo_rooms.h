@@ -25,6 +25,10 @@ QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByte
 // memo box read again (after a lost link, at the next login) finds it. A memo kept already is
 // kept once. Any thread.
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
+// The answer to a room's line-key request (4640 body without its head): the room key as asked
+// and a new line key above every key the room holds, made of the server's clock as the clients
+// make theirs. Any thread.
+QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body);
 // The answer to a statement sent as SQL text: the lines of a room the asking user is a member
 // of that came after the line of a key, in the order they came (the room sync); empty rows for
 // any other.

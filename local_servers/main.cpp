@@ -160,6 +160,10 @@ int main(int argc, char** argv) {
         };
         s.ns->set_options(keep);
         s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
+        // A room's next line key, asked before a conference or remote-control line.
+        s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+            return answer_line_key(*f, p.body);
+        });
         auto memos = std::make_shared<TDemoUserMemos>();
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });

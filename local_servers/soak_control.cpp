@@ -108,6 +108,15 @@ void TSoakControl::run(const QString& command) {
             soak_say("kept " + r.value(0) + u'\t' + r.value(1) + u'\t' + r.value(2) + u'\t' +
                      r.value(3) + u'\t' + soak_escaped(r.value(4)));
         soak_say(QStringLiteral("ok lines %1").arg(rows.size()));
+    } else if (verb == u"line" && w.size() >= 7) {
+        // A line kept as if it had come in: room, key, UTC send stamp, type, sender, text.
+        const QString text = command.section(u' ', 6);
+        const int kept = fetch_.execute(
+            QStringLiteral("INSERT INTO lines VALUES(?1, ?2, ?3, ?4, ?4, '0', '0', ?5, ?5, ?6, '',"
+                           " '10', '0', '0', ?2)"),
+            // room, key, type, sender, stamp, text
+            {w[1], w[2], w[4], w[5], w[3], text});
+        soak_say(kept > 0 ? QStringLiteral("ok line") : QStringLiteral("no line: not kept"));
     } else if (verb == u"packets" && w.size() == 2) {
         // The readable text of every packet of the command the NS received (bytes that are no
         // text dropped), oldest first.

@@ -11,6 +11,8 @@
 //                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
+//   line <room> <key> <utc stamp> <type> <sender> <text>
+//                          a line kept as if it had come in (the sender's id as its name)
 //   packets <command>      every packet of the command the NS received, one "packet <text>"
 //                          line each (NULs as blanks, blanks folded) first
 //   seen <cmd>,<cmd>...    the NS packets of those commands the clients sent, in order, one

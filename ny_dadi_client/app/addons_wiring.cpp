@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <map>
 
-#include "addons/agile_share.h"
 #include "addons/ai_form.h"
 #include "addons/remote_pc.h"
 #include "app/chat_tab_wiring.h"
@@ -60,16 +59,6 @@ TNY_chat_room_item* room_of(TNY_form* parent) {
     return tab ? tab->chat_tab_room : nullptr;
 }
 
-// The board share of a room: the chosen item goes out as a chat line through send.
-void share_board_item(const QString& kind, TNY_chat_room_item* room,
-                      const std::function<void(const QString&)>& send) {
-    if (!room || room->Fagile_code.isEmpty()) return;
-    QString result;
-    if (show_agile_share(kind, room->Fattend_names, room->Fagile_code, result) == umk_ok &&
-        !result.isEmpty())
-        send(result);
-}
-
 void bind_room_window(TFM_chat* form) {
     const QPointer<TFM_chat> f(form);
     if (form->BTN_text_trans_ai)
@@ -90,18 +79,7 @@ void bind_chat_tab(TFM_main& window) {
             if (w && t && t->ED_chat)
                 open_input_translation(w, t->chat_tab_room, t->ED_chat->toPlainText());
         };
-    const auto share = [](const char* kind) {
-        return [kind](QObject*) {
-            TNY_chat_tab* t = main_chat_tab();
-            if (!t) return;
-            share_board_item(QLatin1String(kind), t->chat_tab_room, [](const QString& text) {
-                if (TNY_chat_tab* tt = main_chat_tab(); tt && tt->sender)
-                    (void)tt->sender->PL_send_chat(true, false, text);
-            });
-        };
-    };
-    if (tab->BTN_workcard) tab->BTN_workcard->OnClick = share("WORKCARD");
-    if (tab->BTN_workdoc) tab->BTN_workdoc->OnClick = share("DOC");
+    // The board share buttons are wired with the chat pane's other buttons (main_buttons).
 }
 
 TOnChatRichEdit* chat_input_of(bool main, TNY_form* parent) {

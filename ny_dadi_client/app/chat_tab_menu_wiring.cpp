@@ -168,6 +168,10 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     c.show_chat_setup = [](TNY_chat_room_item* room) {
         (void)PL_show_chat_setup(room, get_main_topmost());
     };
+    // The room menu's "save contents" as text or spreadsheet.
+    c.save_chat = [](bool xls) {
+        if (TNY_chat_tab* t = main_chat_tab()) t->PM_chat_save_textClick(xls);
+    };
     // The program-search button of the server's buttons searches the selected text.
     c.search_url_caption = program_search_caption;
     c.run_search_url = [form](const QString& text) { run_program_search(form, text); };

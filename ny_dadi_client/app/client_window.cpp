@@ -20,6 +20,7 @@
 #include "app/link_tab_wiring.h"
 #include "app/list_helpers.h"
 #include "app/list_person_clicks.h"
+#include "app/main_buttons.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
 #include "app/main_drop.h"
@@ -120,6 +121,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_addons_wiring(*window);        // update notes, AI, board share, remote PC
     install_survey_wiring();               // the survey window from the message box
     install_chat_tab_menu_calls(*window);  // the chat tab's transcript and room menus
+    wire_main_buttons(*window);            // the chat pane's font, remote, schedule, board
     install_link_box_wiring(*window);      // the link box from the link function button
     install_web_services_wiring();         // meetings of the chat window and the account popup
     install_button_counts();               // button counts read over the web

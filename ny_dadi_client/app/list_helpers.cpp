@@ -16,10 +16,13 @@
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "dispatch/dispatch_table.h"
 #include "forms/picture_helpers.h"
 #include "main/main_form.h"
+#include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -32,6 +35,8 @@
 #include "views/chat_tab.h"
 
 namespace {
+
+constexpr int kAskUpgrade = 100616;
 
 QPointer<TFM_main> g_window;
 // Leaving goes through the room list's own leave (its question, the rows, the notice).
@@ -173,8 +178,20 @@ void PL_capture_answer(bool ok, const QString& path) {
     PL_send_capture_picture(!file.isEmpty(), file);
 }
 
+void PL_ask_upgrade_now(TFM_main& window) {
+    // Test ids are kept from the upgrade where the settings say so.
+    if (config()->Env_no_use_dev_upgrade && own_user_id().toUpper().startsWith(u"VOV")) return;
+    if (showmodal_dialog(&window, &window, dictionary_text(1), dictionary_text(8000458),
+                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    window.login().PL_upgrade_now();
+}
+
 void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
     g_window = &window;
+    set_dispatch_row(kAskUpgrade, [](TNY_message_recieved_data&) {
+        if (g_window) PL_ask_upgrade_now(*g_window);
+    });
     fill_leaver(window, tab);
     TNY_chat_tab_calls& c = tab.calls;
     c.exit_chat_room = [](TNY_chat_room_item* room) {
@@ -206,6 +223,7 @@ void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
 }
 
 void release_list_helpers() {
+    set_dispatch_row(kAskUpgrade, nullptr);
     main_context().capture_answer = nullptr;
     g_leaver.reset();
     g_window = nullptr;

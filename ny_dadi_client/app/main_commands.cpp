@@ -11,6 +11,7 @@
 #include "app/func_buttons.h"
 #include "app/main_look.h"
 #include "app/main_menus_wiring.h"
+#include "app/main_hotkeys.h"
 #include "app/main_shortcuts.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
@@ -457,6 +458,7 @@ void compose_main_commands(TFM_main& window) {
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
     wire_main_shortcuts(window);
+    wire_main_hotkeys(window);
     window.login().calls.show_setup_page = [form](int page) {
         if (form)
             (void)showmodal_setup(form, get_main_topmost(), form->visible_card() == mc_login, page);

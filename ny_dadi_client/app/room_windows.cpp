@@ -1,6 +1,8 @@
 // The chat room windows' call sets as the running program fills them.
 #include "app/room_windows.h"
 
+#include <memory>
+
 #include "app/chat_list_store_job.h"
 #include "app/chat_tab_wiring.h"
 #include "config/dadi_config.h"
@@ -19,6 +21,7 @@
 #include "model/chat_room_lists.h"
 #include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
+#include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_install.h"
@@ -126,14 +129,17 @@ void install_room_window_block() {
     // The font button's picker (2505) over a sample in the input box's colour; the window
     // takes the font only when OK chose it.
     calls.pick_font = [](TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font) {
-        bool chosen = false;
-        TNYChatViewFontInfo edited = font;
+        // The picker calls back when its window is gone, after its pop-up loop returned: the
+        // answer outlives this call, and the window's going is waited for (briefly).
+        auto chosen = std::make_shared<bool>(false);
+        auto edited = std::make_shared<TNYChatViewFontInfo>(font);
         show_font_picker(
-            owner, &edited, config()->Env_chat_edit_color,
-            [&chosen](TNY_select_view_font_picker* p) { chosen = p && p->ok; }, true, anchor,
-            dictionary_text(2505));
-        if (chosen) font = edited;
-        return chosen;
+            owner, edited.get(), config()->Env_chat_edit_color,
+            [chosen, edited](TNY_select_view_font_picker* p) { *chosen = p && p->ok; }, true,
+            anchor, dictionary_text(2505));
+        delay_while_active(1000, [] { return font_picker_count() > 0; });
+        if (*chosen) font = *edited;
+        return *chosen;
     };
     set_chat_room_form_calls(calls);
     // The chat tab opens open chats in their own windows.

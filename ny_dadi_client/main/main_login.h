@@ -191,6 +191,9 @@ public:
     void PL_close_windows(bool close_all);
     bool PL_ds_get_upgrade(bool no_disconnect);
     bool PL_upgrade_program();
+    // The upgrade starts now: the upgrading flag and its registry value set, the program closed
+    // for the upgrade program.
+    void PL_upgrade_now();
     void PL_program_close();
     void PL_restart_application();
     // The held password's digest computed again (after the password changed).

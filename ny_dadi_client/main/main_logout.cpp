@@ -190,11 +190,15 @@ bool TNY_main_login::PL_upgrade_program() {
         if (ask(99411) != umk_ok) return false;
     }
     delay(0);
+    PL_upgrade_now();
+    return true;
+}
+
+void TNY_main_login::PL_upgrade_now() {
     upgrading_ = true;
     reg_set_value(TRegRoot::current_user, login_registry_key(), QStringLiteral("upgrading"),
                   QStringLiteral("TRUE"));
     PL_program_close();
-    return true;
 }
 
 void TNY_main_login::close_main_window() {

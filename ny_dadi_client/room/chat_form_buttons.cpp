@@ -34,6 +34,7 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "rows/chat_line_builder.h"
+#include "views/line_bar.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -477,19 +478,8 @@ void TFM_chat::PL_build_hover_bar() {
 }
 
 void TFM_chat::PL_place_hover_bar() {
-    const TNYChatLineInfo* line = FC_mouse_line;
-    const TNYChatDrawLineInfo* R = line ? line->DrawLineInfo : nullptr;
-    if (!R || form_close) {
-        PA_more->hide();
-        return;
-    }
-    FC_hover_linekey = line->Linekey;
-    int top = R->baseline - VIEW_chat->get_vert_pos() + 10 - (R->display_left ? 0 : 42);
-    top = std::clamp(top, 0, std::max(0, VIEW_chat->height() - PA_more->height()));
-    const int left = VIEW_chat->width() - PA_more->width() - 14;
-    PA_more->move(VIEW_chat->mapTo(PA_form, QPoint(left, top)));
-    PA_more->show();
-    PA_more->raise();
+    const TNYChatLineInfo* line = form_close ? nullptr : FC_mouse_line;
+    if (place_line_action_bar(PA_more, VIEW_chat, PA_form, line)) FC_hover_linekey = line->Linekey;
 }
 
 void TFM_chat::BTN_line_replyClick() {
@@ -502,23 +492,12 @@ void TFM_chat::BTN_line_replyClick() {
 void TFM_chat::BTN_line_emoClick() {
     if (!find_chat_line_of_key(VIEW_chat, FC_hover_linekey) || form_close) return;
     FC_reaction_linekey = FC_hover_linekey;
-    PA_reaction->hide();
-    const int right = PA_more->x() + PA_more->width();
-    const int left = right - PA_reaction->width();
-    PA_reaction->move(left < 0 ? PA_more->x() : left,
-                      std::max(0, PA_more->y() - PA_reaction->height() - 4));
-    PA_reaction->show();
-    PA_reaction->raise();
+    place_reaction_bar(PA_reaction, PA_more);
 }
 
 void TFM_chat::BTN_reaction_smileClick(const QString& reaction) {
-    TNY_chat_room_item* room = FC_room_item;
-    const TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_reaction_linekey);
-    PA_reaction->hide();
-    if (!room || !line || !FC_handlers || form_close) return;
-    FC_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
-                                         QStringLiteral("SAVE"), room->Fattend_ids,
-                                         room->Fchat_gubun);
+    send_bar_reaction(PA_reaction, FC_handlers, form_close ? nullptr : FC_room_item, VIEW_chat,
+                      FC_reaction_linekey, reaction);
 }
 
 // ---- font -------------------------------------------------------------------------------------

@@ -87,6 +87,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     line_handlers->bind();
     build_menus();
     build_notice_bar();
+    build_line_bar();
 }
 
 void TNY_chat_tab::build_sending() {

@@ -144,6 +144,8 @@ public:
     TNY_chat_tab_view_record FC_select_tab_room_var;
     bool FC_loading = false, FC_background = false, FC_use_goto_final_work = false,
          FC_chat_search = false, FC_vacation_line = false, FC_offline_line = false;
+    // The kind of the running export ("TXT" or "XLS").
+    QString FC_save_type;
     TOnTreeviewWidget* FC_current_treeview = nullptr;
     TOnTreeviewWidget* FC_select_treeview = nullptr;
     TOnTreeNode* FC_hint_treenode = nullptr;
@@ -417,6 +419,29 @@ public:
     // The row's room: its alert pop-ups off or on again.
     void PM_view_chat_list_alertClick();
 
+    // ---- the transcript export (chat_tab_export.cpp) ----
+    // The export lines of the room's lines from start_key to end_key in the form type ("TXT" or
+    // "XLS") into result: false without a room or type or while logging out; otherwise true,
+    // also when the read failed (result then holds what was collected).
+    bool PL_get_chat_contents(TNY_chat_room_item* room, const QString& start_key,
+                              const QString& type, QStringList& result, const QString& end_key);
+    void PL_get_chat_contents_after_read(TNY_fetch_packet_object* sender, const QString& ids,
+                                         QStringList& out);
+    // "Save contents": the period asked, its lines read and written as text or spreadsheet.
+    void PM_chat_save_textClick(bool xls);
+
+    // ---- the line-action bar and the reaction bar (chat_tab_line_bar.cpp) ----
+    // PA_more follows the line under the mouse with its reaction and reply buttons; PA_reaction
+    // offers the eight reactions for the line PA_more stood at.
+    QWidget *PA_more = nullptr, *PA_reaction = nullptr;
+    TOnGraphicButton *BTN_line_emo = nullptr, *BTN_line_reply = nullptr;
+    QString FC_mouse_linekey, FC_reaction_linekey;
+    void PL_place_line_bar(TNYChatLineInfo* line);
+    void BTN_line_emoClick();
+    void BTN_line_replyClick();
+    // A reaction button: the reaction (its code) saved on the line, the bar hidden.
+    void BTN_reaction_smileClick(const QString& reaction);
+
     // ---- translation and file import (chat_tab_translate.cpp) ----
     void PM_popup_chat_translateClick();
     void PM_popup_chat_file_translateClick();
@@ -428,6 +453,7 @@ private:
     void build_controls();
     void build_sending();
     void build_menus();
+    void build_line_bar();
     void build_notice_bar();
     // Folds (1) or closes (2) the notice for the room, kept in its settings.
     void store_notice_state(int state);

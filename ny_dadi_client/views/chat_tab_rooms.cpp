@@ -460,6 +460,8 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     VIEW_chat->NoticeVisible = false;
     PA_tab_right_chat_reply->hide();
     FC_reply_line.reset();
+    PA_more->hide();
+    PA_reaction->hide();
     BTN_capture->setEnabled(true);
     LA_typing->clear();
     if (FC_chat_search) BTN_chat_srh_closeClick();

@@ -165,6 +165,9 @@ void TNY_notice_tab::BTN_noti_click(const QString& code) {
     VIEW_noti_part->hide();
     TUnReadCountRecord& unread = unread_counts();
     (index == 0 ? unread.notice_all_page : unread.notice_part_page) = QStringLiteral("0");
+    // The list shown last comes back at the next start: 1 all notices, 2 the organisation's.
+    update_config(
+        [index](TNY_dadi_config& c) { c.Env_auto_visible_final_noti_tab_idx = index + 1; });
     if (index == 1) {
         BTN_noti_all->UseRightLine = false;
         BTN_noti_all->update();

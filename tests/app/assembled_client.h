@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 #include "app/client_window.h"
@@ -33,6 +34,7 @@
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
+#include "room/font_picker.h"
 
 class AssembledClient : public ClientTest {
 public:
@@ -300,6 +302,25 @@ public:
         QDir().mkpath(NY_SCREENS_DIR);
         all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
     }
+    // Once the font picker that a click opens runs its loop: bold pressed, then OK (the picker
+    // shown is grabbed as name); picked is set then.
+    void pick_bold_font_later(const QString& name, bool& picked, int tries = 100) {
+        QTimer::singleShot(50, form.get(), [this, name, &picked, tries] {
+            TFM_view_font* f = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* v = qobject_cast<TFM_view_font*>(top); v && v->isVisible() && v->looping)
+                    f = v;
+            if (!f) {
+                if (tries > 0) pick_bold_font_later(name, picked, tries - 1);
+                return;
+            }
+            QTest::mouseClick(f->BTN_fontBold, Qt::LeftButton);
+            if (!name.isEmpty()) grab_with(name, f);
+            QTest::mouseClick(f->BTN_ok, Qt::LeftButton);
+            picked = true;
+        });
+    }
+
     // Grabs the window into build/test/screens/<name>.png.
     void grab(const QString& name) {
         QDir().mkpath(NY_SCREENS_DIR);

@@ -32,6 +32,7 @@
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/chat_room_setup.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
@@ -618,4 +619,17 @@ TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
         chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_all_delete).center());
     ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15040; }));
     grab_window(chat, "chat-road-line-deleted");
+}
+
+TEST_F(ChatRoad, TheFontButtonKeepsThePickedFontForTheRoomAndTheInput) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_font->isVisible());
+    bool picked = false;
+    pick_bold_font_later("chat-road-font-picker", picked);
+    QTest::mouseClick(chat->BTN_font, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return picked; }, 5000));
+    EXPECT_TRUE(run_until(
+        [&] { return (chat->room_item()->chat_setup_info().select_fontstyle & 1) != 0; }, 3000));
+    EXPECT_TRUE(chat->ED_chat->Font().Style & fsBold);
 }

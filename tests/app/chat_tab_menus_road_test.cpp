@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/chat_tab_wiring.h"
 #include "chat_typing.h"
@@ -26,7 +27,9 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
+#include "room/chat_form_calls.h"
 #include "room/chat_setup_form.h"
+#include "room/font_picker.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -271,6 +274,94 @@ TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAw
         [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; }, 10000));
     ASSERT_TRUE(run_until([&] { return tab->VIEW_chat->NoticeVisible; }, 10000));
     EXPECT_FALSE(tab->PA_chat_notice->isVisible());
+}
+
+TEST_F(ChatTabMenusRoad, TheRemoteButtonAsksCleoOnceAndTheFontButtonKeepsTheRoomsFont) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_remote_yes = true; });
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("may I see your screen?");
+    ASSERT_TRUE(tab);
+    TOnGraphicButton* remote = tab->BTN_remote_pc;
+    ASSERT_TRUE(remote->isVisible() && remote->isEnabled());
+    QTest::mouseClick(remote, Qt::LeftButton, {}, remote->rect().center());
+    const QStringList asked = cleo_got("15015");
+    ASSERT_FALSE(asked.isEmpty()) << "the request reaches the partner";
+    EXPECT_EQ(asked.value(2), key);
+    EXPECT_FALSE(remote->isEnabled()) << "until the partner answers";
+
+    // The font picker: bold, then OK; the room keeps the font and the input shows it.
+    TOnGraphicButton* font = tab->BTN_font;
+    ASSERT_TRUE(font->isVisible());
+    bool picked = false;
+    pick_bold_font_later("chat-tab-font-picker", picked);
+    QTest::mouseClick(font, Qt::LeftButton, {}, font->rect().center());
+    ASSERT_TRUE(run_until([&] { return picked; }, 5000));
+    EXPECT_TRUE(run_until(
+        [&] { return (tab->chat_tab_room->chat_setup_info().select_fontstyle & 1) != 0; }, 3000));
+    EXPECT_TRUE(tab->ED_chat->Font().Style & fsBold) << "the input types in it";
+}
+
+TEST_F(ChatTabMenusRoad, TheBoardShareButtonsSendTheChosenItemAsWorkCardAndDocumentLines) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("which card?");
+    ASSERT_TRUE(tab);
+    // The demo has no board room: Cleo's room stands in as one, its share buttons shown as the
+    // board list shows them.
+    tab->chat_tab_room->Fagile_code = "AG7";
+    tab->BTN_workcard->show();
+    tab->BTN_workdoc->show();
+    TNY_modal_kind result = umk_cancel;
+    QStringList kinds;
+    const auto share = chat_room_form_calls().agile_share;
+    chat_room_form_calls().agile_share = [&](const QString& kind, TNY_chat_room_item* room,
+                                             QString& chosen) {
+        kinds << kind + ":" + room->Fagile_code;
+        chosen = kind + "|item 1";
+        return int(result);
+    };
+    struct TReset {
+        TNY_call<int(const QString&, TNY_chat_room_item*, QString&)> share;
+        ~TReset() { chat_room_form_calls().agile_share = share; }
+    } reset{share};
+    QTest::mouseClick(tab->BTN_workdoc, Qt::LeftButton);
+    EXPECT_EQ(kinds, QStringList{"DOC:AG7"});
+    result = umk_ok;
+    QTest::mouseClick(tab->BTN_workcard, Qt::LeftButton);
+    const QStringList card = cleo_got("15786");
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_EQ(card.value(5), "WORKCARD|item 1");
+    QTest::mouseClick(tab->BTN_workdoc, Qt::LeftButton);
+    const QStringList doc = cleo_got("15787");
+    ASSERT_FALSE(doc.isEmpty()) << "only the document chosen with OK goes out";
+    EXPECT_EQ(doc.value(5), "DOC|item 1");
+    EXPECT_EQ(kinds, QStringList({"DOC:AG7", "WORKCARD:AG7", "DOC:AG7"}));
+}
+
+TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("like this one");
+    ASSERT_TRUE(tab);
+    TOnChatView* v = tab->VIEW_chat;
+    for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(tab->PA_more->isVisible());
+    QTest::mouseClick(tab->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(tab->PA_reaction->isVisible());
+    grab("chat-tab-reaction-bar");
+    auto* like = tab->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_like");
+    ASSERT_TRUE(like);
+    QTest::mouseClick(like, Qt::LeftButton);
+    QStringList packets;
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 4770", &packets);
+            for (const QString& p : packets)
+                if (p.contains(key) && p.contains("like") && p.contains("SAVE")) return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
 }
 
 }  // namespace

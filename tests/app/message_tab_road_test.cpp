@@ -177,4 +177,19 @@ TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {
     EXPECT_EQ(unread.link_count, 7);
 }
 
+TEST_F(MessageTabRoad, CtrlRRepliesToTheMemoSelectedInTheReceivedTree) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    ASSERT_EQ(tab->FC_current_treeview, tree);
+    ASSERT_TRUE(tree->Selected());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(tree, Qt::Key_R, Qt::ControlModifier);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until([&] { return (memo = shown<TFM_send_msg>()) != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo3"); }, 5000))
+        << memo->ED_dest_user->user_ids().toStdString();
+}
+
 }  // namespace

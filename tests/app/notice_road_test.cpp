@@ -16,6 +16,7 @@
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
@@ -82,12 +83,14 @@ TEST_F(NoticeRoad, TheNoticeButtonListsTwoPagesAndAClickShowsTheDetail) {
     EXPECT_EQ(m.PA_tab_right->currentWidget(), m.CARD_tab_right_msg);
     EXPECT_TRUE(m.PA_tab_right_msg_form->isVisible());
     EXPECT_EQ(tab->FC_select_tab_msg_lineinfo->sender_id, "demo2");
+    EXPECT_EQ(config()->Env_auto_visible_final_noti_tab_idx, 2);
 
     // The company's notices: the first page, its first notice with its file.
     QTest::mouseClick(tab->BTN_noti_all, Qt::LeftButton, {}, tab->BTN_noti_all->rect().center(),
                       300);
     TOnChatView* all = tab->VIEW_noti_all;
     ASSERT_TRUE(run_until([&] { return all->LineCount() == 3; }, 10000));
+    EXPECT_EQ(config()->Env_auto_visible_final_noti_tab_idx, 1) << "the list shown is kept";
     EXPECT_FALSE(part->isVisible());
     EXPECT_EQ(subjects(all), (QStringList{"Year-end closing schedule",
                                           "New coffee machine on floor 3", "Security training"}));

@@ -5,12 +5,15 @@
 #include <QMenu>
 
 #include "chat_tab_fixture.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "model/chat_room_setup.h"
 #include "ns/chat_packet.h"
+#include "rows/chat_line_builder.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -437,6 +440,39 @@ TEST_F(ChatTabMenus, AFileLineToMeKeepsItsNameInsideTheDownloadFolder) {
     EXPECT_FALSE(tab->send_chat_data_to_me("NO_LINE_KEY_kim_1"));
     side->pump_until(200, [] { return false; });
     EXPECT_TRUE(sent(4045).empty());
+}
+
+TEST_F(ChatTabMenus, TheLineBarFollowsTheMouseItsReactionIsAlwaysSavedAndItsReplyFillsTheBar) {
+    QStringList reactions;
+    tab->line_handlers->calls.send_reaction =
+        [&](const QString& room_key, const QString& line_key, const QString& reaction,
+            const QString&, const QString& action, const QString& ids, const QString&) {
+            reactions << QStringList{room_key, line_key, reaction, action, ids}.join(',');
+        };
+    TNYChatLineInfo* line = lees_line();
+    ASSERT_TRUE(line && line->DrawLineInfo);
+    TOnChatView* v = tab->VIEW_chat;
+    v->GotoLine(line, false, false);
+    // The mouse goes down the transcript until it is over the line.
+    for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(tab->PA_more->isVisible());
+    TNYChatLineInfo* under = find_chat_line_of_key(v, tab->FC_mouse_linekey);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(tab->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(tab->PA_reaction->isVisible());
+    EXPECT_LE(tab->PA_reaction->geometry().bottom(), tab->PA_more->geometry().top());
+    grab(tab->PA_tab_right_chat_form, "chat_tab_line_bar");
+    auto* like = tab->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_like");
+    ASSERT_TRUE(like);
+    QTest::mouseClick(like, Qt::LeftButton);
+    EXPECT_EQ(reactions, QStringList{"r1," + under->Linekey + ",like,SAVE," + room->Fattend_ids});
+    EXPECT_FALSE(tab->PA_reaction->isVisible());
+
+    QTest::mouseClick(tab->BTN_line_reply, Qt::LeftButton);
+    ASSERT_TRUE(tab->FC_reply_line);
+    EXPECT_EQ(tab->FC_reply_line->line_key, under->Linekey);
+    EXPECT_TRUE(tab->PA_tab_right_chat_reply->isVisible());
 }
 
 }  // namespace

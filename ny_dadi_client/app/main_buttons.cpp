@@ -1,0 +1,131 @@
+// The chat pane's buttons of the main window.
+#include "app/main_buttons.h"
+
+#include <QPointer>
+#include <memory>
+
+#include "app/chat_tab_wiring.h"
+#include "config/color_math.h"
+#include "config/color_text.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "edits/on_chat_rich_edit.h"
+#include "graphics/canvas.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "messages/chat_out.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
+#include "msgbox/view_kinds.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+#include "room/font_picker.h"
+#include "views/chat_send.h"
+#include "views/chat_tab.h"
+
+namespace {
+
+constexpr int kChatPacket = 5003;
+constexpr int kChatRemotePc = 15015;
+constexpr int kChatWorkcard = 15786, kChatWorkdoc = 15787;
+
+// The board share dialog of the shown board room; the chosen item goes into the room as the
+// work card or document line. A cancelled dialog sends nothing.
+void share_board(TNY_chat_tab& tab, bool workcard) {
+    TNY_chat_room_item* room = tab.chat_tab_room;
+    const auto& share = chat_room_form_calls().agile_share;
+    if (!room || room->Fagile_code.isEmpty() || !share || !tab.sender) return;
+    QString chosen;
+    if (share(workcard ? QStringLiteral("WORKCARD") : QStringLiteral("DOC"), room, chosen) !=
+            umk_ok ||
+        chosen.isEmpty() || tab.chat_tab_room != room)
+        return;
+    TNY_ns_packet_object* ns = ns_client();
+    const bool sent =
+        ns && send_chat_data(*ns, kChatPacket, workcard ? kChatWorkcard : kChatWorkdoc, room,
+                             &tab.sender->FC_chat_font, chosen, true, {}, nullptr, tab.main_form(),
+                             true, nullptr, false, {});
+    if (!sent && tab.ED_chat) tab.ED_chat->setFocus();
+}
+
+void remote_pc_click(TNY_chat_tab& tab) {
+    TNY_chat_room_item* room = tab.chat_tab_room;
+    if (!room) return;
+    if (TNY_ns_packet_object* ns = ns_client())
+        (void)send_remote_pc(*ns, kChatRemotePc, room, tab.main_form(), true, nullptr, {});
+    // The partner's answer enables them again.
+    PL_remote_btn_enable(tab, false);
+    if (auto* chat = qobject_cast<TFM_chat*>(room->FUserForm)) chat->PL_remote_btn_enable(false);
+}
+
+void font_click(TFM_main& window, TNY_chat_tab& tab) {
+    if (!tab.chat_tab_room || !tab.sender) return;
+    picker_open_flag() = true;
+    // The picker edits the font in place and calls back when its window is gone, which may be
+    // after show_font_picker returned: the font lives as long as the callback.
+    auto edited = std::make_shared<TNYChatViewFontInfo>(tab.sender->FC_chat_font);
+    const QPointer<TNY_chat_tab> guard = &tab;
+    show_font_picker(
+        &window, edited.get(), config()->Env_chat_edit_color,
+        [guard, edited](TNY_select_view_font_picker* p) {
+            picker_open_flag() = false;
+            if (p && p->ok && guard) PL_select_font_at_chat_tab(*guard, *edited);
+        },
+        true, tab.BTN_font, dictionary_text(2505));
+}
+
+}  // namespace
+
+void PL_select_font_at_chat_tab(TNY_chat_tab& tab, const TNYChatViewFontInfo& font) {
+    TNY_chat_room_item* room = tab.chat_tab_room;
+    if (!room || !tab.sender) return;
+    tab.sender->FC_chat_font = font;
+    TNY_chat_setup& setup = room->chat_setup_info();
+    setup.select_fontname = font.FontName;
+    setup.select_fontsize = font.FontSize;
+    setup.select_fontstyle = font.FontStyle;
+    setup.select_fontcolor = color_to_text(TColor(font.FontColor));
+    room->save_setup_info();
+    if (!tab.ED_chat) return;
+    const auto cfg = config();
+    TNY_font typed;
+    typed.Name = font.FontName;
+    typed.Size = cfg->get_scale_font_size(font.FontSize);
+    typed.Style = font.FontStyle;
+    typed.Color = gfx_contrast_color(tab.ED_chat->Color(), TColor(font.FontColor));
+    tab.ED_chat->SetFont(typed);
+    if (cfg->Env_change_font_size) tab.ED_chat->SetEmptyFont(typed);
+    tab.ED_chat->setFocus();
+}
+
+void PL_remote_btn_enable(TNY_chat_tab& tab, bool enable) {
+    if (tab.BTN_remote_pc) tab.BTN_remote_pc->setEnabled(enable);
+    add_log(QStringLiteral("[PL_remote_btn_enable]BTN_enabled-") +
+                (enable ? QStringLiteral("-1") : QStringLiteral("0")),
+            0);
+}
+
+void wire_main_buttons(TFM_main& window) {
+    TNY_chat_tab* t = main_chat_tab();
+    if (!t) return;
+    TNY_chat_tab& tab = *t;
+    const QPointer<TFM_main> form = &window;
+    const QPointer<TNY_chat_tab> guard = &tab;
+    tab.BTN_font->OnClick = [form, guard](QObject*) {
+        if (form && guard) font_click(*form, *guard);
+    };
+    tab.BTN_remote_pc->OnClick = [guard](QObject*) {
+        if (guard) remote_pc_click(*guard);
+    };
+    tab.BTN_schedule->OnClick = [guard](QObject*) {
+        if (guard && guard->sender) (void)guard->sender->PL_call_schedule(QStringLiteral("ADD"));
+    };
+    tab.BTN_workcard->OnClick = [guard](QObject*) {
+        if (guard) share_board(*guard, true);
+    };
+    tab.BTN_workdoc->OnClick = [guard](QObject*) {
+        if (guard) share_board(*guard, false);
+    };
+}

@@ -1,0 +1,25 @@
+// The placement of the transcripts' line-action bar (over the line under the mouse) and of the
+// reaction bar above it, shared by the chat tab and the chat room windows.
+//
+// Threads: main thread only.
+#pragma once
+
+class QString;
+class QWidget;
+class TOnChatView;
+class TNYChatLineInfo;
+class TNY_chat_room_item;
+class TNY_line_handlers;
+
+// Moves the bar (a child of parent) over the line's row of the view at its right edge, shows
+// and raises it; hides it and returns false when the line is not laid out.
+bool place_line_action_bar(QWidget* bar, TOnChatView* view, QWidget* parent,
+                           const TNYChatLineInfo* line);
+// Shows the reaction bar again above the action bar, right-aligned with it (left-aligned when
+// that would leave its parent).
+void place_reaction_bar(QWidget* reaction, const QWidget* bar);
+// A reaction button of the reaction bar: the bar hidden, the reaction saved on the room's line
+// of the key (the bar only adds; taking a reaction back is done on the line itself). Nothing
+// without a room, handlers or the line.
+void send_bar_reaction(QWidget* reaction_bar, TNY_line_handlers* handlers, TNY_chat_room_item* room,
+                       TOnChatView* view, const QString& line_key, const QString& reaction);
