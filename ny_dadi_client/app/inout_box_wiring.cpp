@@ -1,6 +1,7 @@
 // The message box window's calls as the main window's parts answer them.
 #include "app/inout_box_wiring.h"
 
+#include "addrbook/addr_node.h"
 #include "app/message_tab_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
@@ -8,6 +9,8 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
+#include "dialogs/phone_windows.h"
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "localdb/memo_store.h"
@@ -25,6 +28,7 @@
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "ns/ns_commands.h"
 #include "room/chat_form_open.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
@@ -109,6 +113,26 @@ void install_inout_box_calls() {
                                   line->extra().refer_read_user_ids,
                                   line->extra().hidden_refer_read_user_ids);
     };
+    calls.make_call = [](const QString& user_id, const QString& number, bool inner, bool manual) {
+        make_call(user_id, number, inner, manual);
+    };
+    calls.contact_of_phone = [](const QString& number, bool) {
+        const auto& find = phone_window_calls().contact_of_phone;
+        const TNY_contacts_item* contact = find ? find(number) : nullptr;
+        return contact ? QString(contact->user_id) : QString();
+    };
+    calls.addr_has_tel = [](const QString& number) {
+        const TNY_addr_node* book = self_addr_node();
+        return book && book->FindNodeOfTel(nullptr, number, true) != nullptr;
+    };
+    calls.execute_fetch = [](int command, const QString& key, const QString& value) {
+        return PL_dml_execute_fetch(command, key, {}, value);
+    };
+    calls.send_custom_link = [](const QString& term, const QString& system, const QString& action) {
+        if (TNY_ns_packet_object* ns = ns_client())
+            (void)send_custom_link(*ns, term, system, action);
+    };
+    calls.link_read = [](const QString&) { PL_link_unread_count(-1); };
     set_inout_box_calls(calls);
     install_inout_box_opener();
 

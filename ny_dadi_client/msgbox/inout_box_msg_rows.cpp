@@ -261,6 +261,7 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
 }
 
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
+    if (phone_card_event(watched, event) || line_list_event(watched, event)) return true;
     const QEvent::Type type = event->type();
     if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
     if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
