@@ -225,7 +225,12 @@ public:
     QMenu* PM_msg_opt = nullptr;
     QAction* PM_inout_srh[5] = {};  // all, subject, content, sender, recipient
     QAction *PM_inout_date_order = nullptr, *PM_inout_unread_order = nullptr;
+    // The row menus: received rows, other rows.
     QMenu *PM_recv_msg_list = nullptr, *PM_send_msg_list = nullptr;
+    QAction *PM_popup_recv_msg = nullptr, *PM_send_recv_msg = nullptr, *PM_reply_recv_msg = nullptr,
+            *PM_chat_recv_msg = nullptr, *PM_del_recv_msg = nullptr;
+    QAction *PM_popup_send_msg = nullptr, *PM_resend_send_msg = nullptr,
+            *PM_chat_send_msg = nullptr, *PM_back_send_msg = nullptr, *PM_del_send_msg = nullptr;
 
     // ---- the frame's state
     TNY_inout_box_kind FC_inout_kind = uibk_recv_msg;
@@ -375,6 +380,10 @@ public:
     bool FC_trans_msg = false;
     QString FC_before_msg_html;
     void BTN_tab_more_msgClick();
+    // The memo in its own window (sent from the sent and reserved lists or a "send" line).
+    void PL_popup_msg(TNYChatLineInfo* line);
+    // A right click on a row: the row is chosen and its menu pops up at the point.
+    void PL_popup_row_menu(TOnTreeNode* node, const QPoint& global);
     void PM_msg_transClick();
     void PM_msg_chatClick();
 
@@ -502,6 +511,7 @@ private:
     void build_msg_card();
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
+    void build_row_menus();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     void build_phone_card();
     void assign_phone_texts();

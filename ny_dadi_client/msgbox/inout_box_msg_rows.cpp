@@ -285,6 +285,8 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
             if (row && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
                 inside(row->Fpic_rect, p))
                 TR_msg_list_picture_click(node);
+            if (node && e->button() == Qt::RightButton && e->modifiers() == Qt::NoModifier)
+                PL_popup_row_menu(node, e->globalPosition().toPoint());
         }
         if (type == QEvent::MouseButtonPress)
             FC_drag_from = static_cast<QMouseEvent*>(event)->position().toPoint();

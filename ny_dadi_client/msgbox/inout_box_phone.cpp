@@ -511,7 +511,8 @@ void TFM_inout_box::VIEW_phone_listClick() {
     const QString title = dictionary_text(shown_phone_kind() == 1 ? 2425 : 2426);
     const QString date = date_caption(line->real_date, true, false, false, dictionary_text(91632),
                                       false, false, false, server_now());
-    LA_phone_user->setText(title + QStringLiteral(" ") + party + QStringLiteral("    ") + date);
+    // The party on the first line, the call's date under it: a narrow pane keeps both.
+    LA_phone_user->setText(title + QStringLiteral(" ") + party + u'\n' + date);
     LA_phone_tel->setText(line->extra().Value1);
     const QString memo = PL_read_phone_memo(line->Linekey);
     FC_phone_memo_loading = true;

@@ -439,3 +439,48 @@ TEST_F(InoutBoxCommandsTest, TheSystemAccountsOpenNoCard) {
 }
 
 }  // namespace
+
+TEST_F(InoutBoxCommandsTest, ARightClickedRowOffersItsKindsMenu) {
+    store_memo("R1", "recv", 10);
+    store_memo("R2", "recv", 11);
+    store_memo("S1", "send", 20);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    const auto right_click = [&](const QString& key) {
+        TOnTreeNode* node = node_of(box, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        const TRect r = box->TR_msg_list->DisplayRect(node);
+        QTest::mouseClick(box->TR_msg_list, Qt::RightButton, {},
+                          QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+    };
+    // The row under the pointer is chosen, its menu opens, its entries act on it.
+    right_click("R1");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_recv_msg_list->isVisible(); }));
+    ASSERT_NE(box->FC_select_msg_lineinfo, nullptr);
+    EXPECT_EQ(box->FC_select_msg_lineinfo->Linekey, "R1");
+    box->PM_send_recv_msg->trigger();
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].ids, "lee");
+    box->PM_popup_recv_msg->trigger();
+    EXPECT_EQ(opened, QStringList({"R1|recv"}));
+    box->PM_recv_msg_list->hide();
+    answers->answer(umk_ok);
+    right_click("R2");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_recv_msg_list->isVisible(); }));
+    box->PM_del_recv_msg->trigger();
+    EXPECT_EQ(work, QStringList({"100006:R2"}));
+    box->PM_recv_msg_list->hide();
+
+    // Sent rows: their own menu, retraction through the main window's routine.
+    click(box->BTN_msg_send);
+    ASSERT_TRUE(wait_until(3000, [&] { return keys(box).contains("S1"); }));
+    right_click("S1");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_send_msg_list->isVisible(); }));
+    EXPECT_TRUE(box->PM_back_send_msg->isVisible());
+    box->PM_back_send_msg->trigger();
+    EXPECT_EQ(retracted, QStringList({"S1"}));
+    EXPECT_TRUE(box->FC_select_msg_lineinfo->retrieved);
+    box->PM_popup_send_msg->trigger();
+    EXPECT_EQ(opened.back(), "S1|send");
+    box->PM_send_msg_list->hide();
+}
