@@ -212,6 +212,9 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.make_call = [](const QString& id, const QString& number) {
         make_call(id, number, false, true);
     };
+    c.inout_box_refresh = [](TNYChatLineInfo* line) {
+        if (TFM_inout_box* box = inout_box()) box->PL_refresh_msg_view_list(line);
+    };
     c.inout_box_delete = [](const QString& key, const QString& kind) {
         if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
     };

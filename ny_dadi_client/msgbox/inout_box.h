@@ -298,6 +298,9 @@ public:
     void PL_add_msg_list(const TNY_info_message_record& memo, const QString& kind);
     void PL_delete_inout_msg(const QString& key, const QString& kind);
     void PL_msg_list_sync(const QString& key);
+    // Another window starred or unstarred the memo of the line: the box's line of that key
+    // shows the same mark (the line list sorted again, marked first).
+    void PL_refresh_msg_view_list(TNYChatLineInfo* line);
     void PL_send_msg_retrieve_sync(const QString& key);
     // The kind shown: the kind button index, -1 while none.
     [[nodiscard]] int shown_msg_kind() const;
@@ -376,7 +379,7 @@ public:
     bool FC_working = false;
     // The more menu: translation and a chat with the memo's people.
     QMenu* PM_msg_menu = nullptr;
-    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr;
     bool FC_trans_msg = false;
     QString FC_before_msg_html;
     void BTN_tab_more_msgClick();
@@ -386,6 +389,8 @@ public:
     void PL_popup_row_menu(TOnTreeNode* node, const QPoint& global);
     void PM_msg_transClick();
     void PM_msg_chatClick();
+    // The shown memo as a text file the user names, opened afterwards.
+    void PM_msg_saveClick();
 
     // ---- the memo folders (inout_box_folders.cpp)
     QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule

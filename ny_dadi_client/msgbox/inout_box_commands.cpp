@@ -17,6 +17,7 @@
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "localdb/memo_store.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -88,6 +89,9 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     PM_msg_chat->setObjectName(QStringLiteral("PM_msg_chat"));
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(); });
     connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+    PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
+    PM_msg_save->setObjectName(QStringLiteral("PM_msg_save"));
+    connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
     PA_tab_right_msg_btns->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
@@ -348,6 +352,14 @@ void TFM_inout_box::PM_msg_chatClick() {
         return;
     }
     if (inout_box_calls().chat_with) inout_box_calls().chat_with(ids);
+}
+
+void TFM_inout_box::PM_msg_saveClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    if (save_msg_text_file(this, *line, DED_msg_content->body_text(), LV_msg_files) ==
+        TNY_text_save::failed)
+        hint(dictionary_text(700069), 3000, true);
 }
 
 void TFM_inout_box::PM_msg_transClick() {

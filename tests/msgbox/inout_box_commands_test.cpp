@@ -484,3 +484,46 @@ TEST_F(InoutBoxCommandsTest, ARightClickedRowOffersItsKindsMenu) {
     EXPECT_EQ(opened.back(), "S1|send");
     box->PM_send_msg_list->hide();
 }
+
+TEST_F(InoutBoxCommandsTest, TheMoreMenuSavesTheShownMemoAsTextAndOpensIt) {
+    // The desktop opener records what it was asked to open.
+    const QString opened_list = dir.filePath("opened.txt");
+    const QString opener = dir.filePath("opener.sh");
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho \"$1\" >> '" + opened_list + "'\n").toUtf8());
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_shell_programs(opener, "pkexec");
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, "R1");
+    ASSERT_TRUE(wait_until(3000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+    const QString path = dir.filePath("memo R1.txt");
+    answers->answer(umk_ok, path, udk_file_dialog);
+    click(box->BTN_tab_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));
+    box->PM_msg_save->trigger();
+    box->PM_msg_menu->hide();
+    // The subject, made safe, is the proposed name.
+    EXPECT_EQ(answers->asked().back().text("file_name"), "subject R1.txt");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(saved.readAll());
+    EXPECT_TRUE(text.startsWith("> " + dictionary_text(2429) + ": subject R1"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("body of R1"));
+    EXPECT_TRUE(wait_until(3000, [&] { return QFile::exists(opened_list); }));
+    QFile list(opened_list);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()).trimmed(), path);
+    set_shell_programs("xdg-open", "pkexec");
+
+    // A cancelled dialog writes nothing and says nothing.
+    answers->answer(umk_cancel, {}, udk_file_dialog);
+    const qsizetype before = hints.size();
+    box->PM_msg_save->trigger();
+    EXPECT_EQ(hints.size(), before);
+}
