@@ -19,6 +19,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -518,6 +519,9 @@ private:
     void build_msg_buttons(QWidget* pane);
     void build_row_menus();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
+    // The folder rows: captions in line with the kind buttons; the chosen folder and the one
+    // under a drag bold and underlined by a bar.
+    void hook_folder_row_painter();
     void build_phone_card();
     void assign_phone_texts();
     void build_line_list();
@@ -546,6 +550,9 @@ private:
     bool first_show_done_ = false;
     bool closing_done_ = false;
 };
+
+// A colour of the settings or the skin ($00BBGGRR) for the painter.
+[[nodiscard]] QColor box_qcolor(TColor colour, int alpha = 255);
 
 // Up, Down, Home, End, Page Up and Page Down: the keys whose release opens the line they moved
 // to in the box's lists.

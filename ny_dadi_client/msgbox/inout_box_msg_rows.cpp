@@ -29,10 +29,6 @@ namespace {
 
 const QString kZeroStamp = QStringLiteral("00000000000000000");
 
-QColor alpha_colour(TColor c, int alpha) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
-}
-
 bool inside(const TRect& r, const QPoint& p) {
     return p.x() >= r.Left && p.x() < r.Right && p.y() >= r.Top && p.y() < r.Bottom;
 }
@@ -74,10 +70,9 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     const bool hot = tree->Fhot_node == node && tree->Fhot_use_track;
     if ((state & cdsSelected) || hot)
         p->fillRect(
-            r,
-            alpha_colour((state & cdsSelected) ? 12632256 : gfx_color_lighten(12632256, 128), 64));
+            r, box_qcolor((state & cdsSelected) ? 12632256 : gfx_color_lighten(12632256, 128), 64));
     else if (line.unread_count > 0)
-        p->fillRect(r, alpha_colour(5166074, 64));
+        p->fillRect(r, box_qcolor(5166074, 64));
 
     int left = 15;
     if (item->Fsend_id != u"GROUP") {
@@ -258,6 +253,13 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
     }
     // Rows open one at a time: a held key moves at most once per 500 ms.
     return working || PL_is_too_soon(FC_list_tickcnt, 500);
+}
+
+QColor box_qcolor(TColor colour, int alpha) {
+    // The canvas's conversion also resolves the system colours (clWindow ...).
+    QColor c = QColor::fromRgb(gfx_rgb_to_pixel(colour));
+    c.setAlpha(alpha);
+    return c;
 }
 
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {

@@ -69,12 +69,6 @@ TCallRow call_row(const TNY_dadi_fetch_fields& r) {
     return c;
 }
 
-// A colour of the settings ($00BBGGRR) as a style-sheet colour.
-QString css_color(TColor colour) {
-    const unsigned v = unsigned(colour);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)).name();
-}
-
 }  // namespace
 
 bool is_line_move_key(int key) {
@@ -314,7 +308,8 @@ bool TFM_inout_box::phone_card_event(QObject* watched, QEvent* event) {
         const auto c = config();
         PA_card_phone_left_top->setStyleSheet(
             QStringLiteral("#PA_card_phone_left_top { border: 1px solid #3B6EE7; background: %1; }")
-                .arg(css_color(type == QEvent::FocusIn ? c->Env_main_find_edit_color : clWhite)));
+                .arg(box_qcolor(type == QEvent::FocusIn ? c->Env_main_find_edit_color : clWhite)
+                         .name()));
     }
     return false;
 }
