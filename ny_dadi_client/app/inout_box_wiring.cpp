@@ -14,6 +14,8 @@
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "localdb/memo_store.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
@@ -133,6 +135,11 @@ void install_inout_box_calls() {
             (void)send_custom_link(*ns, term, system, action);
     };
     calls.link_read = [](const QString&) { PL_link_unread_count(-1); };
+    // The box's list-height slide bar moves the main window's.
+    calls.list_height_change = [](QSlider* slider) {
+        if (auto* w = qobject_cast<TFM_main*>(get_main_form()))
+            w->layout_events().SLBAR_list_heightChange(slider, ulhk_main);
+    };
     set_inout_box_calls(calls);
     install_inout_box_opener();
 

@@ -165,6 +165,7 @@ void TFM_inout_box::FormCreate() {
     build_phone_card();
     build_line_list();
     build_link_menu();
+    build_list_height_popup();
     CARD_panel_main->setCurrentWidget(CARD_msg);
 
     PL_apply_form();

@@ -31,7 +31,9 @@
 
 class QCheckBox;
 class QLabel;
+class QFrame;
 class QPlainTextEdit;
+class QSlider;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
@@ -158,6 +160,8 @@ struct TNY_inout_box_calls {
         send_custom_link{"inout_box", "send_custom_link"};
     // Lowers the main window's alert count by one (an alert was read in the box).
     TNY_call<void(const QString& key)> link_read{"inout_box", "link_read"};
+    // The list-height slide bar moved: the main window applies and keeps its position.
+    TNY_call<void(QSlider* slider)> list_height_change{"inout_box", "list_height_change"};
     // Whether the personal address book holds a contact with the number.
     TNY_call<bool(const QString& number)> addr_has_tel{"inout_box", "addr_has_tel"};
 };
@@ -506,6 +510,17 @@ public:
     // Reads the next page of the chosen folder's alerts into VIEW_msg_list.
     void PL_read_link_list();
 
+    // ---- the list-height popup (inout_box_layout.cpp)
+    TOnGraphicButton* FC_popup_selector = nullptr;  // made only while rows may be adjusted
+    QFrame* PA_list_height_form = nullptr;
+    QSlider* SLBAR_list_height = nullptr;
+    bool FC_list_height_armed = false;
+    int FC_last_list_height = 0;
+    void PL_show_list_height_popup();
+    void SLBAR_list_heightChange();
+    // The text lines per row of the box's line lists (at least 1).
+    void PL_apply_list_height(int lines);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -518,6 +533,7 @@ private:
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
     void build_row_menus();
+    void build_list_height_popup();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     // The folder rows: captions in line with the kind buttons; the chosen folder and the one
     // under a drag bold and underlined by a bar.

@@ -128,7 +128,7 @@ void TFM_inout_box::build_phone_card() {
     FC_find_phone_edit->setFixedHeight(28);
     FC_find_phone_edit->EditLabel().SetCaption({});
     FC_find_phone_edit->EditLabel().SetWidth(0);
-    FC_find_phone_edit->SetEmptyText(dictionary_text(2422));
+    FC_find_phone_edit->SetEmptyText(dictionary_text(30220));
     // The check runs after the edit has taken the change.
     FC_find_phone_edit->OnChange = [this] {
         queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
@@ -144,6 +144,7 @@ void TFM_inout_box::build_phone_card() {
     FC_find_phone_refresh_srh->SetCaption(QStringLiteral("×"));
     FC_find_phone_refresh_srh->setFixedSize(24, 24);
     FC_find_phone_refresh_srh->setEnabled(false);
+    FC_find_phone_refresh_srh->setToolTip(dictionary_text(21340));
     FC_find_phone_refresh_srh->OnClick = [this](QObject*) { PL_reset_phone_search(); };
     find->addWidget(FC_find_phone_refresh_srh);
     left->addWidget(PA_card_phone_left_top);

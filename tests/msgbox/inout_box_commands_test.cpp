@@ -4,7 +4,9 @@
 // memo or of every selected row.
 #include <QMenu>
 #include <QMimeData>
+#include <QSlider>
 
+#include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
@@ -526,4 +528,40 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuSavesTheShownMemoAsTextAndOpensIt) {
     const qsizetype before = hints.size();
     box->PM_msg_save->trigger();
     EXPECT_EQ(hints.size(), before);
+}
+
+TEST_F(InoutBoxCommandsTest, TheListHeightButtonSlidesOneToTenLinesThroughTheMainWindow) {
+    update_config([](TNY_dadi_config& c) { c.Env_main_viewlist_line_count = 3; });
+    QList<int> moved;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.list_height_change = [&](QSlider* slider) { moved << slider->value(); };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->FC_popup_selector, nullptr);
+    click(box->FC_popup_selector);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PA_list_height_form->isVisible(); }));
+    EXPECT_EQ(box->SLBAR_list_height->value(), 3);
+    EXPECT_EQ(box->SLBAR_list_height->minimum(), 1);
+    EXPECT_EQ(box->SLBAR_list_height->maximum(), 10);
+    EXPECT_TRUE(moved.isEmpty()) << "opening moves nothing";
+    QTest::keyClick(box->SLBAR_list_height, Qt::Key_Right);
+    QTest::keyClick(box->SLBAR_list_height, Qt::Key_End);
+    EXPECT_EQ(moved, QList<int>({4, 10}));
+    EXPECT_TRUE(box->SLBAR_list_height->toolTip().startsWith("10 "));
+    box->PA_list_height_form->hide();
+    // The main window hands the count back to the box's line lists.
+    box->PL_apply_list_height(4);
+    EXPECT_EQ(box->VIEW_msg_list->MaxViewCtrlLineCount, 4);
+    EXPECT_EQ(box->VIEW_phone_list->MaxViewCtrlLineCount, 4);
+    box->PL_apply_list_height(0);
+    EXPECT_EQ(box->VIEW_msg_list->MaxViewCtrlLineCount, 1);
+
+    // Without adjustable rows there is no button.
+    box->FC_force_close = true;
+    delete box;
+    update_config([](TNY_dadi_config& c) { c.Env_no_adjust_view_list_height = true; });
+    box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->FC_popup_selector, nullptr);
 }
