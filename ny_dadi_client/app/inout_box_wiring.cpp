@@ -1,6 +1,8 @@
 // The message box window's calls as the main window's parts answer them.
 #include "app/inout_box_wiring.h"
 
+#include <QSlider>
+
 #include "addrbook/addr_node.h"
 #include "app/message_tab_wiring.h"
 #include "chatview/on_chat_view.h"

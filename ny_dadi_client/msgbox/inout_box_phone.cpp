@@ -186,6 +186,7 @@ void TFM_inout_box::build_phone_card() {
     IMG_phone_user = new QLabel(PA_card_phone_client_top);
     IMG_phone_user->setObjectName(QStringLiteral("IMG_phone_user"));
     IMG_phone_user->setFixedSize(42, 42);
+    IMG_phone_user->installEventFilter(this);
     top->addWidget(IMG_phone_user);
     auto* labels = new QVBoxLayout;
     LA_phone_tel = new QLabel(PA_card_phone_client_top);
@@ -275,6 +276,17 @@ bool TFM_inout_box::phone_card_event(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyRelease && is_line_move_key(static_cast<QKeyEvent*>(event)->key()))
             VIEW_phone_listClick();
         return false;
+    }
+    if (watched == IMG_phone_user && type == QEvent::MouseButtonRelease) {
+        // The party's profile card under the picture, for a colleague only.
+        const TNYChatLineInfo* line = FC_selected_phone_lineInfo;
+        const QString id = line ? line->sender_id : QString();
+        if (!id.isEmpty() && !is_system_account(id) && find_contacts_item_of_id(id) &&
+            inout_box_calls().show_profile) {
+            const QPoint at = IMG_phone_user->mapToGlobal(QPoint(0, IMG_phone_user->height() + 5));
+            inout_box_calls().show_profile(id, QRect(at, QSize(IMG_phone_user->width(), 5)));
+        }
+        return true;
     }
     if (watched == ED_phone_memo && type == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);

@@ -272,6 +272,15 @@ TEST_F(InoutBoxPhoneTest, CallingBackAndSearchingTheHistory) {
     EXPECT_EQ(dialled[1].number, "0105551004");
     EXPECT_EQ(dialled[1].user, "kim");
     EXPECT_TRUE(dialled[1].inner);
+    // The party's picture opens a colleague's profile card, nothing for a plain number.
+    click_line(view, "P4");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->FC_selected_phone_lineInfo->Linekey == "P4"; }));
+    QTest::mouseClick(box->IMG_phone_user, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(profiles, QStringList({"lee"}));
+    click_line(view, "P3");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->FC_selected_phone_lineInfo->Linekey == "P3"; }));
+    QTest::mouseClick(box->IMG_phone_user, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(profiles.size(), 1);
     // The row's call button dials whatever number the row has.
     box->VIEW_phone_listTopButtonClick(0);
     EXPECT_EQ(dialled.size(), 3u);
