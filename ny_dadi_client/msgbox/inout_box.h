@@ -567,6 +567,9 @@ private:
     bool closing_done_ = false;
 };
 
+// The box's line lists in list mode: row buttons under the pointer, marks, no text selection.
+void prepare_box_list_view(TOnChatView* view);
+
 // A colour of the settings or the skin ($00BBGGRR) for the painter.
 [[nodiscard]] QColor box_qcolor(TColor colour, int alpha = 255);
 

@@ -14,16 +14,30 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "graphics/markup_text.h"
 #include "localdb/link_alert_store.h"
 #include "msgbox/inout_box.h"
 #include "platform/event_wait.h"
+
+void prepare_box_list_view(TOnChatView* view) {
+    view->set_UseViewList(true);
+    view->UseViewListKind = ruvkMsgList;
+    view->UseDrawSelected = true;
+    view->AllowSelection = false;
+    view->ViewBaseLine = 10;
+    view->HintShow = true;
+    view->UseRightTime = config()->Env_use_view_list_time_right;
+    view->UseBtnBackColor = config()->Env_btn_use_back_color;
+    // Pictures written into the text ("/emo_tel.png/") come from the emoticon set.
+    view->emoticon_list = &eml_emoticons();
+}
 
 void TFM_inout_box::build_line_list() {
     VIEW_msg_list = new TOnChatView(PA_card_msg_sub_left);
     VIEW_msg_list->setObjectName(QStringLiteral("VIEW_msg_list"));
     CHS_msg_list = new TOnChatStyle;
     VIEW_msg_list->SetStyle(CHS_msg_list);
-    VIEW_msg_list->UseDrawSelected = true;
+    prepare_box_list_view(VIEW_msg_list);
     VIEW_msg_list->hide();
     // Beside the memo tree, which the alert box hides: the list takes its place.
     QLayout* list = PA_card_msg_sub_left->layout();
@@ -43,6 +57,8 @@ void TFM_inout_box::build_line_list() {
     };
     VIEW_msg_list->OnTopButtonClick = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
                                              const TOnChatButton* button) {
+        // The button belongs to the row under the pointer.
+        if (TNYChatLineInfo* hovered = VIEW_msg_list->CurrentLineInfo()) line = hovered;
         if (line) VIEW_msg_list->SetSelectedLineInfo(line);
         for (int i = 0; i < VIEW_msg_list->TopButtons.Count(); ++i)
             if (&VIEW_msg_list->TopButtons.Items(i) == button) VIEW_msg_listTopButtonClick(i);

@@ -153,7 +153,7 @@ void TFM_inout_box::build_phone_card() {
     VIEW_phone_list->setObjectName(QStringLiteral("VIEW_phone_list"));
     CHS_phone_list = new TOnChatStyle;
     VIEW_phone_list->SetStyle(CHS_phone_list);
-    VIEW_phone_list->UseDrawSelected = true;
+    prepare_box_list_view(VIEW_phone_list);
     VIEW_phone_list->OnReadData = [this](QObject*) {
         if (app_terminating() || FC_reading_list || VIEW_phone_list->IsReadData ||
             FC_phone_last_page)
@@ -166,6 +166,8 @@ void TFM_inout_box::build_phone_card() {
                                                int) { VIEW_phone_listNYChatDblClick(); };
     VIEW_phone_list->OnTopButtonClick = [this](QObject*, TNYChatLineInfo* line,
                                                TNYChatDrawLineInfo*, const TOnChatButton* button) {
+        // The button belongs to the row under the pointer.
+        if (TNYChatLineInfo* hovered = VIEW_phone_list->CurrentLineInfo()) line = hovered;
         if (line) VIEW_phone_list->SetSelectedLineInfo(line);
         for (int i = 0; i < VIEW_phone_list->TopButtons.Count(); ++i)
             if (&VIEW_phone_list->TopButtons.Items(i) == button) VIEW_phone_listTopButtonClick(i);
@@ -250,8 +252,9 @@ void TFM_inout_box::assign_phone_texts() {
     VIEW_phone_list->TopButtons.ClearButtons();
     VIEW_phone_list->TopButtons.AddButton(skin_image(QStringLiteral("view_list_call.png")),
                                           dictionary_text(21209), true, false, false, 0);
+    // The second button only marks a redirected call (its alert), it does nothing.
     VIEW_phone_list->TopButtons.AddButton(skin_image(QStringLiteral("view_list_forward.png")),
-                                          dictionary_text(21609), true, false, false, 0);
+                                          dictionary_text(21609), true, false, true, 0);
     ED_phone_memo->setPlaceholderText(dictionary_text(90924));
 }
 
@@ -578,7 +581,10 @@ void TFM_inout_box::VIEW_phone_listTopButtonClick(int index) {
 void TFM_inout_box::VIEW_phone_listNYChatDblClick() {
     const auto& calls = inout_box_calls();
     if (FC_working || (calls.logging_out && calls.logging_out())) return;
-    const TNYChatLineInfo* line = VIEW_phone_list->SelectedLineInfo();
+    // The list chooses a clicked row only after the double-click time: the row under the
+    // pointer is the one double-clicked.
+    TNYChatLineInfo* line = VIEW_phone_list->CurrentLineInfo();
+    if (!line) line = VIEW_phone_list->SelectedLineInfo();
     if (!line) return;
     const QString number = keep_dial_chars(line->extra().Value1);
     if (number.isEmpty()) return;

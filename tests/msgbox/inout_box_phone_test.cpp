@@ -144,6 +144,7 @@ protected:
             if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
                 line && line->Linekey == key) {
                 const QPoint at(view->width() / 2, y);
+                QTest::mouseMove(view, at);
                 if (dbl)
                     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
                 else
@@ -281,8 +282,15 @@ TEST_F(InoutBoxPhoneTest, CallingBackAndSearchingTheHistory) {
     ASSERT_TRUE(wait_until(2000, [&] { return box->FC_selected_phone_lineInfo->Linekey == "P3"; }));
     QTest::mouseClick(box->IMG_phone_user, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(profiles.size(), 1);
-    // The row's call button dials whatever number the row has.
+    // The chosen row's call button dials whatever number the row has.
+    click_line(view, "P3");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->FC_selected_phone_lineInfo->Linekey == "P3"; }));
     box->VIEW_phone_listTopButtonClick(0);
+    ASSERT_EQ(dialled.size(), 3u);
+    EXPECT_EQ(dialled[2].number, "010-555-1002");
+    EXPECT_TRUE(dialled[2].inner);
+    // The second button only marks a redirected call.
+    box->VIEW_phone_listTopButtonClick(1);
     EXPECT_EQ(dialled.size(), 3u);
 
     // A blocked word is taken out of the find text with a notice.
