@@ -1,6 +1,9 @@
 // The message box window's calls as the main window's parts answer them.
 #include "app/inout_box_wiring.h"
 
+#include <QSlider>
+
+#include "addrbook/addr_node.h"
 #include "app/message_tab_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
@@ -8,9 +11,13 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
+#include "dialogs/phone_windows.h"
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "localdb/memo_store.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
@@ -26,6 +33,7 @@
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "ns/ns_commands.h"
 #include "room/chat_form_open.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
@@ -129,6 +137,31 @@ void install_inout_box_calls() {
         if (!room) return false;
         (void)PL_show_chat_form(room, top_most, ucom_plain, nullptr, {}, {}, false, {});
         return true;
+    };
+    calls.make_call = [](const QString& user_id, const QString& number, bool inner, bool manual) {
+        make_call(user_id, number, inner, manual);
+    };
+    calls.contact_of_phone = [](const QString& number, bool) {
+        const auto& find = phone_window_calls().contact_of_phone;
+        const TNY_contacts_item* contact = find ? find(number) : nullptr;
+        return contact ? QString(contact->user_id) : QString();
+    };
+    calls.addr_has_tel = [](const QString& number) {
+        const TNY_addr_node* book = self_addr_node();
+        return book && book->FindNodeOfTel(nullptr, number, true) != nullptr;
+    };
+    calls.execute_fetch = [](int command, const QString& key, const QString& value) {
+        return PL_dml_execute_fetch(command, key, {}, value);
+    };
+    calls.send_custom_link = [](const QString& term, const QString& system, const QString& action) {
+        if (TNY_ns_packet_object* ns = ns_client())
+            (void)send_custom_link(*ns, term, system, action);
+    };
+    calls.link_read = [](const QString&) { PL_link_unread_count(-1); };
+    // The box's list-height slide bar moves the main window's.
+    calls.list_height_change = [](QSlider* slider) {
+        if (auto* w = qobject_cast<TFM_main*>(get_main_form()))
+            w->layout_events().SLBAR_list_heightChange(slider, ulhk_main);
     };
     set_inout_box_calls(calls);
     install_inout_box_opener();

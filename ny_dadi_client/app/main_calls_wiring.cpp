@@ -338,6 +338,9 @@ void compose_main_calls(TFM_main& window) {
     window.layout_events().calls.list_hover = [](QWidget*, const QPoint&) {
         // The lists show their rows' buttons under the pointer themselves.
     };
+    window.layout_events().calls.inout_box_line_count = [](int lines) {
+        if (TFM_inout_box* box = inout_box()) box->PL_apply_list_height(lines);
+    };
 }
 
 void release_main_calls() {
@@ -372,4 +375,5 @@ void release_main_calls() {
     w->login().calls.hide_hint = nullptr;
     w->menus().calls.apply_view_options = nullptr;
     w->layout_events().calls.list_hover = nullptr;
+    w->layout_events().calls.inout_box_line_count = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "core/work_queue.h"
 #include "dialogs/person.h"
 #include "dialogs/phone_packet.h"
+#include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
@@ -211,6 +212,21 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.is_contact = [](const QString& id) { return find_contacts_item_of_id(id) != nullptr; };
     c.make_call = [](const QString& id, const QString& number) {
         make_call(id, number, false, true);
+    };
+    // The notice list's add button: the picker of the people a notice goes to.
+    c.select_notice_users = [] {
+        if (TNY_form* form = get_main_form())
+            (void)PL_show_select_user_form(form, usuk_msg_noti, false, get_main_topmost(), nullptr,
+                                           nullptr, {}, nullptr, false, {});
+    };
+    // A notice of the alert list in the memo window, at its address and with its options.
+    c.show_notice_form = [](TNYChatLineInfo* line) {
+        return line &&
+               show_recv_msg_form_notice(get_main_form(), line->Linekey, line->extra().Subject,
+                                         line->url, line->extra().Value4, get_main_topmost());
+    };
+    c.inout_box_refresh = [](TNYChatLineInfo* line) {
+        if (TFM_inout_box* box = inout_box()) box->PL_refresh_msg_view_list(line);
     };
     c.inout_box_delete = [](const QString& key, const QString& kind) {
         if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);

@@ -440,26 +440,30 @@ QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_
     return out;
 }
 
+TNY_text_save save_msg_text_file(QWidget* owner, const TNYChatLineInfo& line,
+                                 const QString& body_text, const TOnChatView* files) {
+    const QStringList lines = make_msg_save_text(line, body_text, files);
+    // The subject is the sender's: a file name only after the shared check.
+    const QString name = safe_file_name(line.extra().Subject) + QStringLiteral(".txt");
+    const QString path =
+        ask_save_file_path(owner, config()->get_download_dir(), name, QStringLiteral("txt"));
+    if (path.isEmpty()) return TNY_text_save::cancelled;
+    QFile file(path);
+    QByteArray bytes;
+    for (const QString& text : lines) bytes += to_ansi(text) + "\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        return TNY_text_save::failed;
+    file.close();
+    // The desktop's opener for text files stands in for the notepad of the other system.
+    (void)shell_open(path, {}, owner);
+    return TNY_text_save::saved;
+}
+
 void TFM_recv_msg::PM_msg_saveClick() {
     if (FC_msg_kind == umfk_link && !FC_select_msg_lineinfo->url.isEmpty()) return;
     if (!DED_msg_content) return;
-    const QStringList lines =
-        make_msg_save_text(*FC_select_msg_lineinfo, DED_msg_content->body_text(), LV_msg_files);
-    // The subject is the sender's: a file name only after the shared check.
-    const QString name =
-        safe_file_name(FC_select_msg_lineinfo->extra().Subject) + QStringLiteral(".txt");
-    const QString path =
-        ask_save_file_path(this, config()->get_download_dir(), name, QStringLiteral("txt"));
-    if (path.isEmpty()) return;
-    QFile file(path);
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += to_ansi(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
+    if (save_msg_text_file(this, *FC_select_msg_lineinfo, DED_msg_content->body_text(),
+                           LV_msg_files) == TNY_text_save::failed)
         PL_hint(700069);
-        return;
-    }
-    file.close();
-    // The desktop's opener for text files stands in for the notepad of the other system.
-    (void)shell_open(path, {}, this);
 }

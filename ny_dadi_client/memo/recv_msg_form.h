@@ -53,6 +53,12 @@ inline constexpr int kRecvMsgParkedPoint = -32000;
 // copies with the count of the rest, date), the body text, the attachment names.
 [[nodiscard]] QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_text,
                                              const TOnChatView* files);
+// Saves the memo's text form into a file the user names (the save dialog over the download
+// folder, the subject made safe as the file name, "txt") and opens it with the desktop's
+// opener.
+enum class TNY_text_save { saved, cancelled, failed };
+TNY_text_save save_msg_text_file(QWidget* owner, const TNYChatLineInfo& line,
+                                 const QString& body_text, const TOnChatView* files);
 
 // The schedule join page's address: the template's placeholders filled (company code and
 // employee number from the user id, the target, the local time "yyyymmddhhnnss"); with

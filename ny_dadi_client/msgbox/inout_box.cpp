@@ -84,6 +84,10 @@ TFM_inout_box::~TFM_inout_box() {
     PL_close_chat_card();
     delete LV_msg_files;
     delete CHS_msg_files;
+    delete VIEW_phone_list;
+    delete CHS_phone_list;
+    delete VIEW_msg_list;
+    delete CHS_msg_list;
 }
 
 QWidget* TFM_inout_box::make_card(const char* name) {
@@ -159,8 +163,11 @@ void TFM_inout_box::FormCreate() {
     PA_card_chat_left = new QWidget(CARD_chat);
     PA_card_chat_left->setObjectName(QStringLiteral("PA_card_chat_left"));
     static_cast<QHBoxLayout*>(CARD_chat->layout())->insertWidget(1, PA_card_chat_left);
-    left_panel(CARD_phone, PA_card_phone_left, "PA_card_phone_left");
     build_chat_card();
+    build_phone_card();
+    build_line_list();
+    build_link_menu();
+    build_list_height_popup();
     CARD_panel_main->setCurrentWidget(CARD_msg);
 
     PL_apply_form();
@@ -175,6 +182,7 @@ void TFM_inout_box::PL_apply_form() {
     BTN_top_tel->setVisible(c->Env_send_ipphone_visible && c->Env_send_ipphone_yes &&
                             !c->Env_send_ipphone_no_func && !c->Env_no_use_inout_phone_box);
     BTN_top_web->setVisible(c->Env_use_inout_box_web);
+    if (BTN_phone_recv_absent) BTN_phone_recv_absent->setVisible(c->Env_send_ipphone_recv_absent);
     if (BTN_msg_noti) BTN_msg_noti->setVisible(c->Env_use_msg_noti);
     const bool favour = c->Env_use_inout_server_favor;
     if (PA_card_msg_kind_favor) PA_card_msg_kind_favor->setVisible(favour);
@@ -200,6 +208,8 @@ void TFM_inout_box::PL_assign_dictionary() {
     for (int k = 0; k < mkb_count; ++k)
         if (msg_kind_buttons[k])
             msg_kind_buttons[k]->SetCaption(u' ' + dictionary_text(kKindTexts[k]));
+    assign_phone_texts();
+    PL_set_view_list_buttons();
 }
 
 void TFM_inout_box::PL_reposition_top_buttons() {
@@ -288,6 +298,7 @@ void TFM_inout_box::BTN_top_buttonClick(TOnGraphicButton* sender) {
     FC_curr_inout_top_btn = sender;
     PL_select_kind_button(sender, PA_top_menu);
     PL_reposition_top_buttons();
+    if (sender != BTN_top_link) PL_leave_link_box();
     if (sender == BTN_top_msg) {
         PL_change_card(CARD_msg);
         FC_cur_treeview = TR_msg_list;
@@ -302,12 +313,13 @@ void TFM_inout_box::BTN_top_buttonClick(TOnGraphicButton* sender) {
         PL_change_card(CARD_msg);
         FC_cur_treeview = nullptr;
         PL_forget_shown_msg();
-        FC_inout_target.clear();
+        PL_show_link_box();
     } else if (sender == BTN_top_chat) {
         PL_change_card(CARD_chat);
         PL_show_chat_card();
     } else if (sender == BTN_top_tel) {
         PL_change_card(CARD_phone);
+        PL_show_phone_card();
         PA_form->setEnabled(true);
     } else if (sender == BTN_top_web) {
         PL_change_card(CARD_web);

@@ -19,6 +19,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@
 
 class QCheckBox;
 class QLabel;
+class QFrame;
+class QPlainTextEdit;
+class QSlider;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
@@ -50,6 +54,7 @@ class TOnGraphicButton;
 class TOnScrollBar;
 class TOnTreeNode;
 class TOnTreeviewWidget;
+struct TNY_alert_info;
 struct TNY_msglist_item;
 
 // The box a window opens on (0 to 12).
@@ -148,6 +153,27 @@ struct TNY_inout_box_calls {
     // when missing ("chat" or "open"); null when there is none.
     TNY_call<TNY_chat_room_item*(const QString& room_key, const QString& gubun)> find_room{
         "inout_box", "find_room"};
+    // Dials a number for the user (inner: an internal call; manual: typed by hand).
+    TNY_call<void(const QString& user_id, const QString& number, bool inner, bool manual)>
+        make_call{"inout_box", "make_call"};
+    // The user id of the colleague owning a number (inner: the number is an extension); ""
+    // when nobody owns it.
+    TNY_call<QString(const QString& number, bool inner)> contact_of_phone{"inout_box",
+                                                                          "contact_of_phone"};
+    // A store job of the main window (the link file's alert term delete 25823 and read mark
+    // 25829, the favourite marks 25827 and 25830) with its key and value; false on failure.
+    TNY_call<bool(int command, const QString& key, const QString& value)> execute_fetch{
+        "inout_box", "execute_fetch"};
+    // The alert box's bulk action to the server (NS 4647): the term in days ("" none), the
+    // system name ("_ALL_" for all) and "READ" or "DELETE".
+    TNY_call<void(const QString& term, const QString& system, const QString& action)>
+        send_custom_link{"inout_box", "send_custom_link"};
+    // Lowers the main window's alert count by one (an alert was read in the box).
+    TNY_call<void(const QString& key)> link_read{"inout_box", "link_read"};
+    // The list-height slide bar moved: the main window applies and keeps its position.
+    TNY_call<void(QSlider* slider)> list_height_change{"inout_box", "list_height_change"};
+    // Whether the personal address book holds a contact with the number.
+    TNY_call<bool(const QString& number)> addr_has_tel{"inout_box", "addr_has_tel"};
 };
 void set_inout_box_calls(const TNY_inout_box_calls& calls);
 [[nodiscard]] const TNY_inout_box_calls& inout_box_calls();
@@ -214,7 +240,12 @@ public:
     QMenu* PM_msg_opt = nullptr;
     QAction* PM_inout_srh[5] = {};  // all, subject, content, sender, recipient
     QAction *PM_inout_date_order = nullptr, *PM_inout_unread_order = nullptr;
+    // The row menus: received rows, other rows.
     QMenu *PM_recv_msg_list = nullptr, *PM_send_msg_list = nullptr;
+    QAction *PM_popup_recv_msg = nullptr, *PM_send_recv_msg = nullptr, *PM_reply_recv_msg = nullptr,
+            *PM_chat_recv_msg = nullptr, *PM_del_recv_msg = nullptr;
+    QAction *PM_popup_send_msg = nullptr, *PM_resend_send_msg = nullptr,
+            *PM_chat_send_msg = nullptr, *PM_back_send_msg = nullptr, *PM_del_send_msg = nullptr;
 
     // ---- the frame's state
     TNY_inout_box_kind FC_inout_kind = uibk_recv_msg;
@@ -282,6 +313,9 @@ public:
     void PL_add_msg_list(const TNY_info_message_record& memo, const QString& kind);
     void PL_delete_inout_msg(const QString& key, const QString& kind);
     void PL_msg_list_sync(const QString& key);
+    // Another window starred or unstarred the memo of the line: the box's line of that key
+    // shows the same mark (the line list sorted again, marked first).
+    void PL_refresh_msg_view_list(TNYChatLineInfo* line);
     void PL_send_msg_retrieve_sync(const QString& key);
     // The kind shown: the kind button index, -1 while none.
     [[nodiscard]] int shown_msg_kind() const;
@@ -360,12 +394,18 @@ public:
     bool FC_working = false;
     // The more menu: translation and a chat with the memo's people.
     QMenu* PM_msg_menu = nullptr;
-    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr;
     bool FC_trans_msg = false;
     QString FC_before_msg_html;
     void BTN_tab_more_msgClick();
+    // The memo in its own window (sent from the sent and reserved lists or a "send" line).
+    void PL_popup_msg(TNYChatLineInfo* line);
+    // A right click on a row: the row is chosen and its menu pops up at the point.
+    void PL_popup_row_menu(TOnTreeNode* node, const QPoint& global);
     void PM_msg_transClick();
     void PM_msg_chatClick();
+    // The shown memo as a text file the user names, opened afterwards.
+    void PM_msg_saveClick();
 
     // ---- the memo folders (inout_box_folders.cpp)
     QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule
@@ -452,6 +492,101 @@ public:
     void PL_count_click_while_loading();
     // The card's rows, transcript and box room lists go (the window closes).
     void PL_close_chat_card();
+    // ---- the call history card (inout_box_phone.cpp)
+    QWidget *PA_card_phone_main_top = nullptr, *PA_card_phone_left_top = nullptr,
+            *PA_card_phone_client = nullptr, *PA_card_phone_client_top = nullptr,
+            *PA_card_phone_client_btns = nullptr;
+    // The call kinds: received, dialled, missed while busy, missed.
+    TOnGraphicButton *BTN_phone_recv = nullptr, *BTN_phone_send = nullptr,
+                     *BTN_phone_recv_absent = nullptr, *BTN_phone_absent = nullptr;
+    TOnChatView* VIEW_phone_list = nullptr;
+    TOnChatStyle* CHS_phone_list = nullptr;
+    TOnEdit* FC_find_phone_edit = nullptr;
+    TOnGraphicButton* FC_find_phone_refresh_srh = nullptr;
+    QLabel *IMG_phone_user = nullptr, *LA_phone_tel = nullptr, *LA_phone_user = nullptr;
+    QPlainTextEdit* ED_phone_memo = nullptr;
+    TOnGraphicButton *BTN_phone_save = nullptr, *BTN_addr = nullptr;
+    TOnGraphicButton* FC_curr_phone_kind_btn = nullptr;
+    TNYChatLineInfo* FC_selected_phone_lineInfo = nullptr;  // the chosen call (owned by the list)
+    // The memo was typed in since it was loaded or saved.
+    bool FC_phone_memo_chg = false, FC_old_find_phone_refresh_enabled = false;
+    // The list holds its last page (the service's end or the line limit).
+    bool FC_phone_last_page = false;
+    QString FC_find_edit_phone_txt, FC_draw_tab_user_ids;
+    // The card shown by its top button: no call chosen, the kind shown before (or received)
+    // read again.
+    void PL_show_phone_card();
+    // The kind shown: 0 received, 1 dialled, 2 missed while busy, 3 missed; -1 none.
+    [[nodiscard]] int shown_phone_kind() const;
+    void BTN_phone_kind_click(TOnGraphicButton* sender);
+    void PL_restart_phone_list();
+    void PL_read_phone_list();
+    void PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client);
+    void PL_view_phone_read_data_completed(TNY_fetch_packet_object* client);
+    void VIEW_phone_listClick();
+    void VIEW_phone_listTopButtonClick(int index);
+    void VIEW_phone_listNYChatDblClick();
+    void BTN_phone_saveClick();
+    void BTN_addrClick();
+    void PL_check_change_find_phone_edit();
+    void PL_reset_phone_search();
+    // The memo of a call from the service ("" on failure); its save (false on failure).
+    QString PL_read_phone_memo(const QString& call_key);
+    bool PL_save_phone_memo(const QString& call_key, const QString& memo);
+
+    // ---- the line list (inout_box_lines.cpp): the alert lines of the alert box
+    TOnChatView* VIEW_msg_list = nullptr;
+    TOnChatStyle* CHS_msg_list = nullptr;
+    // The line list the frame shows (VIEW_msg_list in the alert box, else null).
+    TOnChatView* FC_cur_view_list = nullptr;
+    QMenu* PM_msg_view_list = nullptr;
+    QAction *PM_msg_view_list_chat = nullptr, *PM_msg_view_list_popup = nullptr;
+    void VIEW_msg_listClick();
+    // The row button of that index, shifted by the blocked kinds (10 both, 20 chats, 30 memos).
+    void VIEW_msg_listTopButtonClick(int index);
+    void VIEW_msg_listNYChatDblClick();
+    void PM_msg_view_listPopup(const QPoint& at);
+    void PL_chat_with_sender(TNYChatLineInfo* line);
+    // Marks an unread alert line read (the store, the main window's count).
+    void PL_read_link(TNYChatLineInfo* line);
+    // The line buttons made again with the texts (chat only when chats are allowed).
+    void PL_set_view_list_buttons();
+
+    // ---- the alert box (inout_box_alerts.cpp)
+    // The alert folder chosen in the folder tree (not owned; the all-alerts entry for all).
+    TNY_alert_info* FC_curr_link_info = nullptr;
+    // The memo card shows the alert box (its folders, its list and its options menu).
+    bool FC_link_box = false;
+    QMenu* PM_link_opt = nullptr;
+    QAction *PM_link_opt_date_order = nullptr, *PM_link_opt_unread_order = nullptr,
+            *PM_link_opt_read_all = nullptr;
+    QAction* PM_link_opt_del[4] = {};  // tags 1 to 4: 5, 15, 30 days, all
+    QAction* FC_current_link_view_order_menu = nullptr;
+    QString FC_link_order = QStringLiteral("RECENT");
+    bool FC_link_last_page = false;
+    // The alert box shown by its top button: its folders, the folder chosen before (or the
+    // target's, or all), its list read again.
+    void PL_show_link_box();
+    // Back to the memo box's own controls.
+    void PL_leave_link_box();
+    void PL_display_link_boxes();
+    void TR_link_boxClick();
+    void PM_link_order_col_click(QAction* item);
+    void PM_link_opt_read_allClick();
+    void PM_link_opt_delete_click(int tag);
+    // Reads the next page of the chosen folder's alerts into VIEW_msg_list.
+    void PL_read_link_list();
+
+    // ---- the list-height popup (inout_box_layout.cpp)
+    TOnGraphicButton* FC_popup_selector = nullptr;  // made only while rows may be adjusted
+    QFrame* PA_list_height_form = nullptr;
+    QSlider* SLBAR_list_height = nullptr;
+    bool FC_list_height_armed = false;
+    int FC_last_list_height = 0;
+    void PL_show_list_height_popup();
+    void SLBAR_list_heightChange();
+    // The text lines per row of the box's line lists (at least 1).
+    void PL_apply_list_height(int lines);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -464,11 +599,26 @@ private:
     void build_msg_card();
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
+    void build_row_menus();
+    void build_list_height_popup();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     void build_chat_card();
     void build_chat_transcript(QWidget* pane);
     bool chat_card_event(QObject* watched, QEvent* event);
     [[nodiscard]] bool chat_tree_key(int key, bool release);
+    // The folder rows: captions in line with the kind buttons; the chosen folder and the one
+    // under a drag bold and underlined by a bar.
+    void hook_folder_row_painter();
+    void build_phone_card();
+    void assign_phone_texts();
+    void build_line_list();
+    void build_link_menu();
+    bool line_list_event(QObject* watched, QEvent* event);
+    // The call card's mouse and key events; true when the event was taken.
+    bool phone_card_event(QObject* watched, QEvent* event);
+    // A fetch job of the call-history service (code, parameters) on the card's list.
+    void prepare_phone_job(TNY_fetch_packet_object& client, int code, const QStringList& params);
+    bool FC_phone_memo_loading = false;
     bool msg_box_drop(QEvent* event);
     // The chosen rows' memo keys, in list order.
     [[nodiscard]] QStringList chosen_msg_keys() const;
@@ -490,6 +640,16 @@ private:
     bool closing_done_ = false;
 };
 
+// The box's line lists in list mode: row buttons under the pointer, marks, no text selection.
+void prepare_box_list_view(TOnChatView* view);
+
+// A colour of the settings or the skin ($00BBGGRR) for the painter.
+[[nodiscard]] QColor box_qcolor(TColor colour, int alpha = 255);
+
+// Up, Down, Home, End, Page Up and Page Down: the keys whose release opens the line they moved
+// to in the box's lists.
+[[nodiscard]] bool is_line_move_key(int key);
+
 // The system's chat bot and birthday accounts, whose person clicks do nothing.
 [[nodiscard]] bool is_system_account(const QString& user_id);
 
@@ -508,6 +668,13 @@ TFM_inout_box* show_inout_box(TNY_inout_box_kind kind, const TNY_inout_box_views
 // The main window's opener: fills main_context().open_inout_box with show_inout_box over the
 // main window's views and stay-on-top state.
 void install_inout_box_opener();
+
+// The page cursor of a call kind (0 received, 1 dialled, 2 missed while busy, 3 missed): the
+// position of the last call read, "0" for the newest; kept for the life of the process.
+[[nodiscard]] QString& inout_phone_cursor(int kind);
+// The alert list's page cursor ("yyyymmddhhnnsszzz"): alerts received after it are not listed
+// until the list restarts; set to the server time whenever a folder or an order is chosen.
+[[nodiscard]] QString& inout_link_cursor();
 
 // The date text of a memo row at the right: hours, minutes or just now within a day,
 // yesterday, else "MM-DD" or "YYYY-MM-DD". utc_stamp counts when it is not all zeros; now

@@ -17,6 +17,7 @@
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "localdb/memo_store.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -88,9 +89,70 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     PM_msg_chat->setObjectName(QStringLiteral("PM_msg_chat"));
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(); });
     connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+    PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
+    PM_msg_save->setObjectName(QStringLiteral("PM_msg_save"));
+    connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
     PA_tab_right_msg_btns->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
+    build_row_menus();
+}
+
+void TFM_inout_box::build_row_menus() {
+    const auto item = [this](QMenu* menu, QAction*& a, const char* name, int text, auto click) {
+        a = menu->addAction(dictionary_text(text));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, click);
+    };
+    PM_recv_msg_list = new QMenu(this);
+    PM_recv_msg_list->setObjectName(QStringLiteral("PM_recv_msg_list"));
+    item(PM_recv_msg_list, PM_popup_recv_msg, "PM_popup_recv_msg", 500190,
+         [this] { PL_popup_msg(FC_select_msg_lineinfo); });
+    item(PM_recv_msg_list, PM_send_recv_msg, "PM_send_recv_msg", 500105, [this] {
+        if (FC_select_msg_lineinfo && inout_box_calls().compose_memo)
+            inout_box_calls().compose_memo(this, FC_select_msg_lineinfo->sender_id, nullptr, 0, {},
+                                           nullptr);
+    });
+    item(PM_recv_msg_list, PM_reply_recv_msg, "PM_reply_recv_msg", 30024,
+         [this] { BTN_tab_reply_msgClick(); });
+    item(PM_recv_msg_list, PM_chat_recv_msg, "PM_chat_recv_msg", 500103,
+         [this] { PM_msg_chatClick(); });
+    item(PM_recv_msg_list, PM_del_recv_msg, "PM_del_recv_msg", 30012,
+         [this] { PL_delete_tree_msg(false); });
+    PM_send_msg_list = new QMenu(this);
+    PM_send_msg_list->setObjectName(QStringLiteral("PM_send_msg_list"));
+    item(PM_send_msg_list, PM_popup_send_msg, "PM_popup_send_msg", 500190,
+         [this] { PL_popup_msg(FC_select_msg_lineinfo); });
+    item(PM_send_msg_list, PM_resend_send_msg, "PM_resend_send_msg", 30025,
+         [this] { BTN_tab_resend_msgClick(); });
+    item(PM_send_msg_list, PM_chat_send_msg, "PM_chat_send_msg", 500103,
+         [this] { PM_msg_chatClick(); });
+    item(PM_send_msg_list, PM_back_send_msg, "PM_back_send_msg", 99931,
+         [this] { BTN_tab_cancel_msgClick(); });
+    item(PM_send_msg_list, PM_del_send_msg, "PM_del_send_msg", 30012,
+         [this] { PL_delete_tree_msg(false); });
+}
+
+void TFM_inout_box::PL_popup_msg(TNYChatLineInfo* line) {
+    if (!line || !inout_box_calls().show_recv_msg_form) return;
+    const int kind = shown_msg_kind();
+    const bool sent = kind == mkb_send || kind == mkb_book || line->extra().Value3 == u"send";
+    inout_box_calls().show_recv_msg_form(line, sent, top_most);
+}
+
+void TFM_inout_box::PL_popup_row_menu(TOnTreeNode* node, const QPoint& global) {
+    if (!node) return;
+    if (TR_msg_list->Selected() != node) TR_msg_list->SetSelectedNode(node);
+    TR_msg_listClick();
+    if (!FC_select_msg_lineinfo) return;
+    const int kind = shown_msg_kind();
+    QMenu* menu = kind == mkb_recv || kind == mkb_unread ? PM_recv_msg_list : PM_send_msg_list;
+    // Chats are offered only where chats are allowed; retraction only for sent memos.
+    const bool chats = !config()->Env_use_block_chat;
+    PM_chat_recv_msg->setVisible(chats);
+    PM_chat_send_msg->setVisible(chats);
+    PM_back_send_msg->setVisible(kind == mkb_send);
+    menu->popup(global - QPoint(0, 5));
 }
 
 void TFM_inout_box::PL_set_msg_tab_buttons(int kind) {
@@ -290,6 +352,14 @@ void TFM_inout_box::PM_msg_chatClick() {
         return;
     }
     if (inout_box_calls().chat_with) inout_box_calls().chat_with(ids);
+}
+
+void TFM_inout_box::PM_msg_saveClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    if (save_msg_text_file(this, *line, DED_msg_content->body_text(), LV_msg_files) ==
+        TNY_text_save::failed)
+        hint(dictionary_text(700069), 3000, true);
 }
 
 void TFM_inout_box::PM_msg_transClick() {

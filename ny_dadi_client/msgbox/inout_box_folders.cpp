@@ -8,10 +8,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "config/alert_groups.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
@@ -22,6 +24,7 @@
 #include "msgbox/inout_box.h"
 #include "platform/drag_format.h"
 #include "platform/event_wait.h"
+#include "rows/row_frame.h"
 
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns = new QLabel(dictionary_text(900935), left);
@@ -53,6 +56,7 @@ void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     // Folders are the user's data, kept by owner in the folder file: the list is read once.
     if (inout_box_infos().Count() == 0) (void)dml_select_message_group(inout_box_infos());
     PL_display_msg_boxes();
+    hook_folder_row_painter();
     const bool shown = !config()->Env_no_msg_rule_box;
     PA_card_msg_kind_user_btns->setVisible(shown);
     TR_msg_box->setVisible(shown);
@@ -235,4 +239,33 @@ bool TFM_inout_box::msg_box_drop(QEvent* event) {
         if (box) box->TR_msg_box->update();
     });
     return true;
+}
+
+void TFM_inout_box::hook_folder_row_painter() {
+    hook_row_painter(TR_msg_box, [this](TOnTreeviewWidget* tree, TOnTreeNode* node,
+                                        TNY_canvas& canvas, const TRect& row, unsigned state,
+                                        int stage, bool& images, bool& draw) {
+        const TNY_row_scope scope(tree, node, canvas, row, stage, rsk_expanding, images, draw);
+        QPainter* p = scope.paint() ? canvas.painter() : nullptr;
+        if (!p) return;
+        // The captions line up with the kind buttons above the tree.
+        const int inset =
+            BTN_msg_recv ? std::max(0, (PA_card_msg_kind_btns->width() - BTN_msg_recv->width()) / 2)
+                         : 0;
+        const QRect r(row.Left + inset, row.Top, row.Width() - 2 * inset, row.Height() - 4);
+        const bool drop = node == FC_cur_msg_treenode && FC_cur_msg_treenode;
+        const bool chosen = (state & cdsSelected) != 0;
+        const TColor back = tree->Color;
+        const TColor text = clBlack;
+        const TColor mark = drop ? TColor(33023) : chosen ? config()->Env_btn_tab_down_color : text;
+        p->fillRect(QRect(row.Left, row.Top, row.Width(), row.Height()), box_qcolor(back));
+        QFont font = p->font();
+        font.setBold(drop || chosen);
+        p->setFont(font);
+        p->setPen(box_qcolor(drop || chosen ? mark : text));
+        p->drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(node->Text, Qt::ElideRight, r.width() - 8));
+        if (drop || chosen)
+            p->fillRect(QRect(r.left(), r.bottom() - 3, r.width(), 4), box_qcolor(mark));
+    });
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/graphic_button.h"
@@ -559,6 +560,22 @@ void TFM_inout_box::PL_delete_inout_msg(const QString& key, const QString& kind)
         node->Delete();
         TR_msg_list->update();
         break;
+    }
+}
+
+void TFM_inout_box::PL_refresh_msg_view_list(TNYChatLineInfo* line) {
+    if (!line) return;
+    const QString favor = line->extra().Favor;
+    for (TNY_msg_list* list : {&box_recv_msg_list(), &box_send_msg_list(), &box_res_msg_list()})
+        if (TNYChatLineInfo* own = list->find_msg_key(line->Linekey); own && own != line) {
+            own->extra_w().Favor = favor;
+            TR_msg_list->update();
+        }
+    if (TNYChatLineInfo* listed = VIEW_msg_list->find_linekey(line->Linekey, false, false)) {
+        listed->extra_w().Favor = favor;
+        VIEW_msg_list->SortUseInteger = false;
+        VIEW_msg_list->SortDesc = true;
+        VIEW_msg_list->SortLines(true, 0);
     }
 }
 

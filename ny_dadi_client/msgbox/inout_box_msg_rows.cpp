@@ -29,10 +29,6 @@ namespace {
 
 const QString kZeroStamp = QStringLiteral("00000000000000000");
 
-QColor alpha_colour(TColor c, int alpha) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
-}
-
 bool inside(const TRect& r, const QPoint& p) {
     return p.x() >= r.Left && p.x() < r.Right && p.y() >= r.Top && p.y() < r.Bottom;
 }
@@ -74,10 +70,9 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     const bool hot = tree->Fhot_node == node && tree->Fhot_use_track;
     if ((state & cdsSelected) || hot)
         p->fillRect(
-            r,
-            alpha_colour((state & cdsSelected) ? 12632256 : gfx_color_lighten(12632256, 128), 64));
+            r, box_qcolor((state & cdsSelected) ? 12632256 : gfx_color_lighten(12632256, 128), 64));
     else if (line.unread_count > 0)
-        p->fillRect(r, alpha_colour(5166074, 64));
+        p->fillRect(r, box_qcolor(5166074, 64));
 
     int left = 15;
     if (item->Fsend_id != u"GROUP") {
@@ -260,7 +255,15 @@ bool TFM_inout_box::msg_tree_key(int key, bool release) {
     return working || PL_is_too_soon(FC_list_tickcnt, 500);
 }
 
+QColor box_qcolor(TColor colour, int alpha) {
+    // The canvas's conversion also resolves the system colours (clWindow ...).
+    QColor c = QColor::fromRgb(gfx_rgb_to_pixel(colour));
+    c.setAlpha(alpha);
+    return c;
+}
+
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
+    if (phone_card_event(watched, event) || line_list_event(watched, event)) return true;
     const QEvent::Type type = event->type();
     if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
     if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
@@ -284,6 +287,8 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
             if (row && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
                 inside(row->Fpic_rect, p))
                 TR_msg_list_picture_click(node);
+            if (node && e->button() == Qt::RightButton && e->modifiers() == Qt::NoModifier)
+                PL_popup_row_menu(node, e->globalPosition().toPoint());
         }
         if (type == QEvent::MouseButtonPress)
             FC_drag_from = static_cast<QMouseEvent*>(event)->position().toPoint();

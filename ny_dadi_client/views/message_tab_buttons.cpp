@@ -25,6 +25,7 @@
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
 #include "ns/memo_packet.h"
@@ -97,7 +98,8 @@ void TNY_message_tab::build_buttons() {
         {&BTN_tab_send_msg, "BTN_tab_send_msg", "btn_msg_send.png", 500105,
          &TNY_message_tab::BTN_tab_send_msgClick},
         {&BTN_tab_translate_msg, "BTN_tab_translate_msg", "btn_msg_translate.png", 700057, nullptr},
-        {&BTN_tab_save_msg, "BTN_tab_save_msg", "btn_msg_save_tmp.png", 8000530, nullptr},
+        {&BTN_tab_save_msg, "BTN_tab_save_msg", "btn_msg_save_tmp.png", 8000530,
+         &TNY_message_tab::BTN_tab_save_msgClick},
         {&BTN_tab_print_msg, "BTN_tab_print_msg", "btn_msg_print.png", 8000534, nullptr},
     };
     for (const TButton& b : buttons) {
@@ -129,12 +131,23 @@ void TNY_message_tab::build_detail_menu() {
     add(PM_msg_retrieve, "PM_msg_retrieve", 99931);
     add(PM_msg_trans, "PM_msg_trans", 8000531);
     add(PM_msg_chat, "PM_msg_chat", 8000532);
+    add(PM_msg_save, "PM_msg_save", 8000530);
+    connect(PM_msg_save, &QAction::triggered, this, [this] { BTN_tab_save_msgClick(); });
     connect(PM_msg_retrieve, &QAction::triggered, this, [this] {
         const QList<TNYChatLineInfo*> lines = selected_lines();
         if (!lines.isEmpty()) PL_view_msg_list_retrieve_message(lines.front());
     });
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(PM_msg_trans); });
     connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+}
+
+void TNY_message_tab::BTN_tab_save_msgClick() {
+    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_btns;
+    if (save_msg_text_file(owner, *line, DED_msg_content->body_text(), LV_msg_files) ==
+        TNY_text_save::failed)
+        notice(700069, 3000, true);
 }
 
 void TNY_message_tab::PL_reposition_msg_btns(const QWidget* list) {

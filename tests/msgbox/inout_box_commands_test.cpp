@@ -4,7 +4,9 @@
 // memo or of every selected row.
 #include <QMenu>
 #include <QMimeData>
+#include <QSlider>
 
+#include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
@@ -439,3 +441,127 @@ TEST_F(InoutBoxCommandsTest, TheSystemAccountsOpenNoCard) {
 }
 
 }  // namespace
+
+TEST_F(InoutBoxCommandsTest, ARightClickedRowOffersItsKindsMenu) {
+    store_memo("R1", "recv", 10);
+    store_memo("R2", "recv", 11);
+    store_memo("S1", "send", 20);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    const auto right_click = [&](const QString& key) {
+        TOnTreeNode* node = node_of(box, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        const TRect r = box->TR_msg_list->DisplayRect(node);
+        QTest::mouseClick(box->TR_msg_list, Qt::RightButton, {},
+                          QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+    };
+    // The row under the pointer is chosen, its menu opens, its entries act on it.
+    right_click("R1");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_recv_msg_list->isVisible(); }));
+    ASSERT_NE(box->FC_select_msg_lineinfo, nullptr);
+    EXPECT_EQ(box->FC_select_msg_lineinfo->Linekey, "R1");
+    box->PM_send_recv_msg->trigger();
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].ids, "lee");
+    box->PM_popup_recv_msg->trigger();
+    EXPECT_EQ(opened, QStringList({"R1|recv"}));
+    box->PM_recv_msg_list->hide();
+    answers->answer(umk_ok);
+    right_click("R2");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_recv_msg_list->isVisible(); }));
+    box->PM_del_recv_msg->trigger();
+    EXPECT_EQ(work, QStringList({"100006:R2"}));
+    box->PM_recv_msg_list->hide();
+
+    // Sent rows: their own menu, retraction through the main window's routine.
+    click(box->BTN_msg_send);
+    ASSERT_TRUE(wait_until(3000, [&] { return keys(box).contains("S1"); }));
+    right_click("S1");
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_send_msg_list->isVisible(); }));
+    EXPECT_TRUE(box->PM_back_send_msg->isVisible());
+    box->PM_back_send_msg->trigger();
+    EXPECT_EQ(retracted, QStringList({"S1"}));
+    EXPECT_TRUE(box->FC_select_msg_lineinfo->retrieved);
+    box->PM_popup_send_msg->trigger();
+    EXPECT_EQ(opened.back(), "S1|send");
+    box->PM_send_msg_list->hide();
+}
+
+TEST_F(InoutBoxCommandsTest, TheMoreMenuSavesTheShownMemoAsTextAndOpensIt) {
+    // The desktop opener records what it was asked to open.
+    const QString opened_list = dir.filePath("opened.txt");
+    const QString opener = dir.filePath("opener.sh");
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho \"$1\" >> '" + opened_list + "'\n").toUtf8());
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_shell_programs(opener, "pkexec");
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, "R1");
+    ASSERT_TRUE(wait_until(3000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+    const QString path = dir.filePath("memo R1.txt");
+    answers->answer(umk_ok, path, udk_file_dialog);
+    click(box->BTN_tab_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));
+    box->PM_msg_save->trigger();
+    box->PM_msg_menu->hide();
+    // The subject, made safe, is the proposed name.
+    EXPECT_EQ(answers->asked().back().text("file_name"), "subject R1.txt");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(saved.readAll());
+    EXPECT_TRUE(text.startsWith("> " + dictionary_text(2429) + ": subject R1"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("body of R1"));
+    EXPECT_TRUE(wait_until(3000, [&] { return QFile::exists(opened_list); }));
+    QFile list(opened_list);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()).trimmed(), path);
+    set_shell_programs("xdg-open", "pkexec");
+
+    // A cancelled dialog writes nothing and says nothing.
+    answers->answer(umk_cancel, {}, udk_file_dialog);
+    const qsizetype before = hints.size();
+    box->PM_msg_save->trigger();
+    EXPECT_EQ(hints.size(), before);
+}
+
+TEST_F(InoutBoxCommandsTest, TheListHeightButtonSlidesOneToTenLinesThroughTheMainWindow) {
+    update_config([](TNY_dadi_config& c) { c.Env_main_viewlist_line_count = 3; });
+    QList<int> moved;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.list_height_change = [&](QSlider* slider) { moved << slider->value(); };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->FC_popup_selector, nullptr);
+    click(box->FC_popup_selector);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PA_list_height_form->isVisible(); }));
+    EXPECT_EQ(box->SLBAR_list_height->value(), 3);
+    EXPECT_EQ(box->SLBAR_list_height->minimum(), 1);
+    EXPECT_EQ(box->SLBAR_list_height->maximum(), 10);
+    EXPECT_TRUE(moved.isEmpty()) << "opening moves nothing";
+    QTest::keyClick(box->SLBAR_list_height, Qt::Key_Right);
+    QTest::keyClick(box->SLBAR_list_height, Qt::Key_End);
+    EXPECT_EQ(moved, QList<int>({4, 10}));
+    EXPECT_TRUE(box->SLBAR_list_height->toolTip().startsWith("10 "));
+    box->PA_list_height_form->hide();
+    // The main window hands the count back to the box's line lists.
+    box->PL_apply_list_height(4);
+    EXPECT_EQ(box->VIEW_msg_list->MaxViewCtrlLineCount, 4);
+    EXPECT_EQ(box->VIEW_phone_list->MaxViewCtrlLineCount, 4);
+    box->PL_apply_list_height(0);
+    EXPECT_EQ(box->VIEW_msg_list->MaxViewCtrlLineCount, 1);
+
+    // Without adjustable rows there is no button.
+    box->FC_force_close = true;
+    delete box;
+    update_config([](TNY_dadi_config& c) { c.Env_no_adjust_view_list_height = true; });
+    box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->FC_popup_selector, nullptr);
+}

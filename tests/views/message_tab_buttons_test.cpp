@@ -8,6 +8,7 @@
 
 #include "controls/graphic_button.h"
 #include "core/common_helpers_text.h"
+#include "core/folders.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "dialogs/dialog_answerer.h"
@@ -559,4 +560,26 @@ TEST_F(MessageTabButtons, APhoneAlertLineDialsAKnownSenderOrOpensTheCallHistory)
     EXPECT_EQ(calls_made.size(), 1);
     EXPECT_FALSE(line->clicked);
     main_context().open_inout_box = {};
+}
+
+TEST_F(MessageTabButtons, TheMoreMenuSavesTheShownMemoAsATextFileUnderItsSafeSubject) {
+    TFetchPeer peer(memo_server(1, 1));
+    peer.execute("update memos set msg_subject = 'Plan: Q3/Q4?'", {});
+    set_shell_programs("/bin/true", "pkexec");
+    show_first(peer);
+    click(tab->BTN_tab_more_msg);
+    const QString path = dir.path() + "/plan.txt";
+    answers->answer(umk_ok, path, udk_file_dialog);
+    tab->PM_msg_save->trigger();
+    // The subject without the characters a file name cannot hold.
+    EXPECT_EQ(answers->asked().back().text("file_name"), safe_file_name("Plan: Q3/Q4?") + ".txt");
+    EXPECT_FALSE(answers->asked().back().text("file_name").contains(u'/'));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(saved.readAll()).contains("Plan: Q3/Q4?"));
+    // A file that cannot be written is said so.
+    answers->answer(umk_ok, dir.path() + "/no/such/folder/plan.txt", udk_file_dialog);
+    tab->PM_msg_save->trigger();
+    EXPECT_EQ(hints.back(), dictionary_text(700069));
+    set_shell_programs("xdg-open", "pkexec");
 }

@@ -1,0 +1,205 @@
+// The message box's line list: the transcript-style list of the alert box beside the folder
+// tree. Opening a line shows it in the memo pane and marks an unread alert read; keys, paging,
+// the row buttons (shifted by the blocked kinds), the line menu and double clicks. Alert lines
+// are deleted and marked through the alert box's options menu, not line by line.
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "graphics/markup_text.h"
+#include "localdb/link_alert_store.h"
+#include "msgbox/inout_box.h"
+#include "platform/event_wait.h"
+
+void prepare_box_list_view(TOnChatView* view) {
+    view->set_UseViewList(true);
+    view->UseViewListKind = ruvkMsgList;
+    view->UseDrawSelected = true;
+    view->AllowSelection = false;
+    view->ViewBaseLine = 10;
+    view->HintShow = true;
+    view->UseRightTime = config()->Env_use_view_list_time_right;
+    view->UseBtnBackColor = config()->Env_btn_use_back_color;
+    // Pictures written into the text ("/emo_tel.png/") come from the emoticon set.
+    view->emoticon_list = &eml_emoticons();
+}
+
+void TFM_inout_box::build_line_list() {
+    VIEW_msg_list = new TOnChatView(PA_card_msg_sub_left);
+    VIEW_msg_list->setObjectName(QStringLiteral("VIEW_msg_list"));
+    CHS_msg_list = new TOnChatStyle;
+    VIEW_msg_list->SetStyle(CHS_msg_list);
+    prepare_box_list_view(VIEW_msg_list);
+    VIEW_msg_list->hide();
+    // Beside the memo tree, which the alert box hides: the list takes its place.
+    QLayout* list = PA_card_msg_sub_left->layout();
+    QLayoutItem* rows = list ? list->itemAt(1) : nullptr;
+    if (auto* row = rows ? qobject_cast<QBoxLayout*>(rows->layout()) : nullptr)
+        row->insertWidget(0, VIEW_msg_list, 1);
+    VIEW_msg_list->OnReadData = [this](QObject*) {
+        if (app_terminating() || FC_reading_list || VIEW_msg_list->IsReadData ||
+            FC_link_last_page || !FC_link_box)
+            return;
+        queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
+            if (box) box->PL_read_link_list();
+        });
+    };
+    VIEW_msg_list->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo*, int) {
+        VIEW_msg_listNYChatDblClick();
+    };
+    VIEW_msg_list->OnTopButtonClick = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                                             const TOnChatButton* button) {
+        // The button belongs to the row under the pointer.
+        if (TNYChatLineInfo* hovered = VIEW_msg_list->CurrentLineInfo()) line = hovered;
+        if (line) VIEW_msg_list->SetSelectedLineInfo(line);
+        for (int i = 0; i < VIEW_msg_list->TopButtons.Count(); ++i)
+            if (&VIEW_msg_list->TopButtons.Items(i) == button) VIEW_msg_listTopButtonClick(i);
+    };
+    VIEW_msg_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(VIEW_msg_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PM_msg_view_listPopup(VIEW_msg_list->mapToGlobal(at)); });
+    VIEW_msg_list->installEventFilter(this);
+
+    PM_msg_view_list = new QMenu(this);
+    PM_msg_view_list->setObjectName(QStringLiteral("PM_msg_view_list"));
+    const auto item = [this](QAction*& a, const char* name, int text, auto click) {
+        a = PM_msg_view_list->addAction(dictionary_text(text));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, click);
+    };
+    item(PM_msg_view_list_chat, "PM_msg_view_list_chat", 500103,
+         [this] { PL_chat_with_sender(FC_select_msg_lineinfo); });
+    item(PM_msg_view_list_popup, "PM_msg_view_list_popup", 500190,
+         [this] { VIEW_msg_listNYChatDblClick(); });
+    PL_set_view_list_buttons();
+}
+
+void TFM_inout_box::PL_set_view_list_buttons() {
+    if (!VIEW_msg_list) return;
+    const auto c = config();
+    VIEW_msg_list->TopButtons.ClearButtons();
+    if (!c->Env_use_block_chat)
+        VIEW_msg_list->TopButtons.AddButton(skin_image(QStringLiteral("view_list_chat.png")),
+                                            dictionary_text(500103), true, false, false, 0);
+    VIEW_msg_list->TopButtons.AddButton(skin_image(QStringLiteral("view_list_popup.png")),
+                                        dictionary_text(500190), c->Env_use_view_list_popup_topbtn,
+                                        false, false, 0);
+}
+
+bool TFM_inout_box::line_list_event(QObject* watched, QEvent* event) {
+    if (!VIEW_msg_list || watched != VIEW_msg_list) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        // After the view chose the line under the mouse.
+        queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
+            if (box) box->VIEW_msg_listClick();
+        });
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            VIEW_msg_listClick();
+            return true;
+        }
+    }
+    if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+        is_line_move_key(static_cast<QKeyEvent*>(event)->key()))
+        VIEW_msg_listClick();
+    return false;
+}
+
+void TFM_inout_box::VIEW_msg_listClick() {
+    const auto& calls = inout_box_calls();
+    if (working || FC_working || (calls.logging_out && calls.logging_out())) return;
+    if (PL_files_working()) {
+        hint(dictionary_text(91607), 3000, false);
+        return;
+    }
+    TNYChatLineInfo* line = VIEW_msg_list->SelectedLineInfo();
+    if (!line) return;
+    FC_working = true;
+    if (line->Linekey != FC_prev_select_msg_key) {
+        PA_card_msg_sub_client->setEnabled(true);
+        FC_select_msg_lineinfo = line;
+        FC_prev_select_msg_key = line->Linekey;
+        PL_view_msg_header(line);
+        const QString html = line->extra().html.isEmpty() ? line->Text : line->extra().html;
+        PL_view_msg_content(html, line->Linekey, true);
+    }
+    PL_read_link(line);
+    PL_set_msg_tab_buttons(4);
+    PA_card_msg_sub_client->show();
+    FC_working = false;
+}
+
+void TFM_inout_box::PL_read_link(TNYChatLineInfo* line) {
+    if (!line || line->unread_count <= 0) return;
+    line->unread_count = 0;
+    VIEW_msg_list->update();
+    if (!db_update_link_confirm(line->Linekey)) return;
+    if (inout_box_calls().link_read) inout_box_calls().link_read(line->Linekey);
+    // The main window's alert list shows the alert read as well.
+    if (TOnChatView* link = FC_views.link)
+        if (TNYChatLineInfo* same = link->find_linekey(line->Linekey, false, false)) {
+            same->unread_count = 0;
+            link->update();
+        }
+}
+
+void TFM_inout_box::VIEW_msg_listTopButtonClick(int index) {
+    const auto c = config();
+    // The buttons a blocked kind leaves out move the others down.
+    if (c->Env_use_block_msg && c->Env_use_block_chat)
+        index += 10;
+    else if (c->Env_use_block_chat)
+        index += 20;
+    else if (c->Env_use_block_msg)
+        index += 30;
+    TNYChatLineInfo* line = VIEW_msg_list->SelectedLineInfo();
+    if (!line) return;
+    PA_card_msg_left->setEnabled(false);
+    switch (index) {
+        case 0:
+        case 30:
+            PL_chat_with_sender(line);
+            break;
+        case 1:
+        case 10:
+        case 20:
+        case 31:
+            VIEW_msg_listNYChatDblClick();
+            break;
+        default:
+            break;
+    }
+    PA_card_msg_left->setEnabled(true);
+}
+
+void TFM_inout_box::VIEW_msg_listNYChatDblClick() {
+    TNYChatLineInfo* line = VIEW_msg_list->SelectedLineInfo();
+    if (!line || !inout_box_calls().show_recv_msg_form) return;
+    inout_box_calls().show_recv_msg_form(line, false, top_most);
+}
+
+void TFM_inout_box::PL_chat_with_sender(TNYChatLineInfo* line) {
+    if (!line || config()->Env_use_block_chat || !inout_box_calls().chat_with) return;
+    QString id = line->sender_id;
+    if (id.endsWith(u'|')) id.chop(1);
+    if (!id.isEmpty()) inout_box_calls().chat_with(id);
+}
+
+void TFM_inout_box::PM_msg_view_listPopup(const QPoint& at) {
+    const auto c = config();
+    const bool several = VIEW_msg_list->SelectedLineCount() > 1;
+    PM_msg_view_list_chat->setVisible(!c->Env_use_block_chat && !several);
+    PM_msg_view_list_popup->setVisible(!several);
+    if (VIEW_msg_list->SelectedLineInfo()) PM_msg_view_list->popup(at);
+}
