@@ -8,12 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QtEndian>
+#include <mutex>
 
+#include "addons/sms_form.h"
 #include "addrbook/addr_node.h"
 #include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
@@ -21,6 +27,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -28,9 +35,11 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
+#include "localdb/db_files.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "peers/peer_server.h"
 #include "sheets/excel.h"
 #include "trees/org_trees.h"
 #include "trees/tree_interaction.h"
@@ -534,6 +543,158 @@ TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOr
     QTest::keyClick(t, Qt::Key_Delete);
     ASSERT_TRUE(run_until([&] { return !row_named(t, "Friends"); }, 3000));
     EXPECT_TRUE(row_named(t, dictionary_text(900963)));
+}
+
+TEST_F(AddressTab, AVcardFileImportsNamedCardsAndOverwritesADuplicateInPlace) {
+    store_contact("addr_t1", "Mina Kim", "old@example.com");
+    update_config([](TNY_dadi_config& c) { c.Env_user_use_outlook_addr = true; });
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    // Four cards: Hangul in quoted-printable, one without a name, the duplicate, and one with
+    // a mobile and a business fax.
+    const QString vcf = dir.path() + "/contacts.vcf";
+    {
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=EA=B9=80;=EB=AF=BC=EC=88=98\r\n"
+            "TEL;CELL:010-7777-0001\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\nVERSION:3.0\nTEL;TYPE=CELL:010-0000-0000\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:3.0\nFN:Mina Kim\nEMAIL:mina@example.com\n"
+            "ORG:Acme;Sales\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nFN:Faye Lim\nTEL;TYPE=cell:010-7777-0002\n"
+            "TEL;TYPE=\"work,fax\":02-555-0003\nEND:VCARD\n");
+    }
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, vcf, udk_file_dialog);
+    script.answer(umk_btn2, {}, udk_message_box);  // overwrite
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_load_outlook");
+    TOnTreeNode* all = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "김민수") && row_named(t, "Faye Lim") && row_named(t, "Mina Kim");
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    const QString book = db_file_paths().addr;
+    EXPECT_EQ(column(book,
+                     "SELECT user_id || '|' || user_email || '|' || user_company FROM "
+                     "tbl_users WHERE user_name = 'Mina Kim'"),
+              QStringList{"addr_t1|mina@example.com|Acme"});
+    EXPECT_EQ(column(book,
+                     "SELECT user_tel_mobile || '|' || user_tel_fax FROM tbl_users WHERE "
+                     "user_name = 'Faye Lim'"),
+              QStringList{"010-7777-0002|02-555-0003"});
+    EXPECT_EQ(column(book, "SELECT count(*) FROM tbl_users"), QStringList{"3"});
+    t->repaint();
+    grab("main-addr-vcard-imported");
+}
+
+// An etc server: one packet per connection.
+class EtcPeer {
+public:
+    EtcPeer()
+        : server_([this](TPeerConnection& c) {
+              TPeerPacket p;
+              if (!c.read_packet(p)) return;
+              std::lock_guard g(lock_);
+              packets_.push_back(p);
+          }) {}
+    quint16 port() const { return server_.port(); }
+    std::vector<TPeerPacket> packets() {
+        std::lock_guard g(lock_);
+        return packets_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<TPeerPacket> packets_;
+    TPeerServer server_;
+};
+
+TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServer) {
+    EtcPeer etc;
+    store_contact("addr_s1", "Kim <Co>", "kim@example.com");
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_send_sms_yes = true;
+        c.Env_send_sms_company = "VELMOR_DB";
+        c.Env_sms_key = "SMS_KEY=s-key,LMS_KEY=l-key";
+        c.Env_send_sms_nms = true;
+        c.Env_send_sms_max_data = 100;
+        c.Env_etc_ip = "127.0.0.1";
+        c.Env_etc_port = etc.port();
+    });
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TOnTreeNode* all = row_named(t, dictionary_text(900963));
+    ASSERT_TRUE(all);
+    t->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Kim <Co>"); }, 3000));
+    t->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_sms");
+    TFM_sms_form* sms = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFM_sms_form*>(w); f && f->isVisible()) sms = f;
+            return sms != nullptr;
+        },
+        5000));
+    EXPECT_EQ(sms->recipient_keys(), QStringList{"addr_s1"});
+    // Forty Hangul syllables and one letter: 81 units, a long message.
+    sms->ED_sms->setFocus();
+    // Typed as text events: the test library's key table knows no Hangul.
+    for (QChar ch : QString(40, QChar(0xC548)) + u'a') {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(sms->ED_sms, &press);
+    }
+    EXPECT_EQ(sms->LA_edit_count->text(), "81/100 Bytes");
+    QDir().mkpath(NY_SCREENS_DIR);
+    sms->grab().save(QStringLiteral(NY_SCREENS_DIR "/sms-window.png"));
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    ASSERT_TRUE(run_until([&] { return !etc.packets().empty(); }, 5000));
+    const TPeerPacket p = etc.packets().front();
+    EXPECT_EQ(p.command, 7714);
+    const qint32 xml_size = qFromLittleEndian<qint32>(p.body.constData());
+    EXPECT_EQ(qFromLittleEndian<qint32>(p.body.constData() + 8), 2);  // dml
+    const QString xml = QString::fromUtf8(p.body.mid(64, xml_size));
+    EXPECT_EQ(p.body.mid(64 + xml_size), "l-key");
+    EXPECT_TRUE(xml.contains("<recv_names>Kim &lt;Co&gt;|</recv_names>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<recv_phone>01012345678|</recv_phone>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<sms_kind>M</sms_kind>")) << qPrintable(xml);
+    // Esc closes the window.
+    QTest::keyClick(sms, Qt::Key_Escape);
+    EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
+}
+
+TEST_F(AddressTab, TheSmsTextStopsAtTheLimitWhileBackspaceStillWorks) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_sms_max_data = 0;  // the default limit, 80
+        c.Env_send_sms_company = "";
+    });
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {}, false);
+    ASSERT_TRUE(sms);
+    sms->ED_sms->setFocus();
+    QTest::keyClicks(sms->ED_sms, QString(85, u'x'));
+    EXPECT_EQ(sms->ED_sms->toPlainText(), QString(80, u'x'));
+    EXPECT_EQ(sms->LA_edit_count->text(), "80/80 Bytes");
+    QTest::keyClick(sms->ED_sms, Qt::Key_Backspace);
+    EXPECT_EQ(sms->LA_edit_count->text(), "79/80 Bytes");
+    // Without recipients the send button refuses; F4 closes.
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    EXPECT_TRUE(log->lines().filter("[BTN_sendClick]").isEmpty());
+    QTest::keyClick(sms, Qt::Key_F4);
+    EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
 }
 
 TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {
