@@ -27,6 +27,7 @@
 #include "app/main_look.h"
 #include "app/main_skin.h"
 #include "app/main_small_controls.h"
+#include "app/mcid_wiring.h"
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
@@ -119,6 +120,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // options come with the sequence run once more.
     window->PL_apply_look();
     install_phone_window_calls();          // dial pad and profile card
+    install_mcid_wiring(*window);          // the caller-information popup
     install_line_handler_calls();          // transcripts' links, cards and files
     install_addons_wiring(*window);        // update notes, AI, board share, remote PC
     install_survey_wiring();               // the survey window from the message box
@@ -147,6 +149,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_addons_wiring();
     release_contacts_offer_wiring();
     release_sms_wiring();
+    release_mcid_wiring();
     release_link_box_wiring();
     release_web_services_wiring();
     release_button_counts();
