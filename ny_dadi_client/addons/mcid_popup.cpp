@@ -41,18 +41,6 @@ private:
     QPointer<TFM_mcid> popup_;
 };
 
-QLabel* label(QWidget* parent, const char* name, int size, bool bold, const char* colour) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    QFont f(config()->Env_font_name);
-    f.setPointSize(size);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return l;
-}
-
 TOnBitBtn* button(QWidget* parent, const char* name, std::function<void()> click) {
     auto* b = new TOnBitBtn(parent);
     b->setObjectName(QLatin1String(name));
@@ -102,7 +90,7 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     no_set_mini_form = true;
     PA_title = new QWidget(this);
     PA_title->setObjectName(QStringLiteral("PA_title"));
-    LA_title = label(PA_title, "LA_title", 10, true, "black");
+    LA_title = make_plain_label(PA_title, "LA_title", 10, true, "black");
     BTN_chat = button(PA_title, "BTN_chat", [this] { BTN_chatClick(); });
     BTN_msg = button(PA_title, "BTN_msg", [this] { BTN_msgClick(); });
     BTN_add_addr = button(PA_title, "BTN_add_addr", [this] { BTN_add_addrClick(); });
@@ -112,34 +100,34 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     CARD_client->setObjectName(QStringLiteral("CARD_client"));
     CARD_mcid = new QWidget(CARD_client);
     CARD_mcid->setObjectName(QStringLiteral("CARD_mcid"));
-    LA_picture = label(CARD_mcid, "LA_picture", 9, false, "black");
-    LA_name = label(CARD_mcid, "LA_name", 12, true, "black");
+    LA_picture = make_plain_label(CARD_mcid, "LA_picture", 9, false, "black");
+    LA_name = make_plain_label(CARD_mcid, "LA_name", 12, true, "black");
     LA_name->setText(QStringLiteral("Noname"));
-    LA_company = label(CARD_mcid, "LA_company", 10, false, "#7A858F");
+    LA_company = make_plain_label(CARD_mcid, "LA_company", 10, false, "#7A858F");
     LA_company->setText(QStringLiteral("Company"));
-    LA_number = label(CARD_mcid, "LA_number", 10, false, "#7A858F");
+    LA_number = make_plain_label(CARD_mcid, "LA_number", 10, false, "#7A858F");
     BTN_answer_call = button(CARD_mcid, "BTN_answer_call", [this] { BTN_answer_callClick(); });
     BTN_clear_call = button(CARD_mcid, "BTN_clear_call", [this] { BTN_endClick(); });
     CARD_profile = new QWidget(CARD_client);
     CARD_profile->setObjectName(QStringLiteral("CARD_profile"));
     BTN_call_state = button(CARD_profile, "BTN_call_state", [] {});
-    LA_prof_picture = label(CARD_profile, "LA_prof_picture", 9, false, "black");
-    LA_prof_name = label(CARD_profile, "LA_prof_name", 13, true, "black");
-    LA_prof_id = label(CARD_profile, "LA_prof_id", 10, false, "#7A858F");
-    LA_prof_dept = label(CARD_profile, "LA_prof_dept", 10, false, "#7A858F");
-    LA_prof_grade = label(CARD_profile, "LA_prof_grade", 10, false, "#7A858F");
+    LA_prof_picture = make_plain_label(CARD_profile, "LA_prof_picture", 9, false, "black");
+    LA_prof_name = make_plain_label(CARD_profile, "LA_prof_name", 13, true, "black");
+    LA_prof_id = make_plain_label(CARD_profile, "LA_prof_id", 10, false, "#7A858F");
+    LA_prof_dept = make_plain_label(CARD_profile, "LA_prof_dept", 10, false, "#7A858F");
+    LA_prof_grade = make_plain_label(CARD_profile, "LA_prof_grade", 10, false, "#7A858F");
     for (int i = 0; i < 5; ++i) {
-        LA_row_title[i] = label(CARD_profile, "LA_row_title", 9, true, "black");
-        LA_row_value[i] = label(CARD_profile, "LA_row_value", 9, false, "black");
+        LA_row_title[i] = make_plain_label(CARD_profile, "LA_row_title", 9, true, "black");
+        LA_row_value[i] = make_plain_label(CARD_profile, "LA_row_value", 9, false, "black");
         LA_row_value[i]->setWordWrap(true);
         LA_row_value[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    LA_redirect = label(CARD_profile, "LA_redirect", 10, true, "black");
+    LA_redirect = make_plain_label(CARD_profile, "LA_redirect", 10, true, "black");
     BTN_answer = button(CARD_profile, "BTN_answer", [this] { BTN_answerClick(); });
     BTN_end = button(CARD_profile, "BTN_end", [this] { BTN_endClick(); });
     CARD_rec = new QWidget(CARD_client);
     CARD_rec->setObjectName(QStringLiteral("CARD_rec"));
-    LA_rec_info = label(CARD_rec, "LA_rec_info", 10, false, "black");
+    LA_rec_info = make_plain_label(CARD_rec, "LA_rec_info", 10, false, "black");
     LA_rec_info->setWordWrap(true);
     BTN_rec_chat = button(CARD_rec, "BTN_rec_chat", [this] { BTN_rec_chatClick(); });
     CARD_rows = new QWidget(CARD_client);
@@ -241,9 +229,9 @@ void TFM_mcid::fill(const TNY_contacts_item* user) {
                                                            {8000807, key(cid, "visor_nm")},
                                                            {8000769, key(cid, "rmk")}};
         for (const auto& [title, value] : rows) {
-            QLabel* t = label(CARD_rows, "LA_rows_title", 9, true, "black");
+            QLabel* t = make_plain_label(CARD_rows, "LA_rows_title", 9, true, "black");
             t->setText(dictionary_text(title));
-            QLabel* v = label(CARD_rows, "LA_rows_value", 9, false, "black");
+            QLabel* v = make_plain_label(CARD_rows, "LA_rows_value", 9, false, "black");
             v->setText(value);
             v->setWordWrap(true);
         }

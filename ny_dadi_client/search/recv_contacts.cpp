@@ -35,19 +35,6 @@ QWidget* panel(QWidget* parent, const char* name) {
     return p;
 }
 
-// Offer texts are data: shown as they are, never read as markup.
-QLabel* label(QWidget* parent, const char* name, int size, bool bold) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    QFont f(config()->Env_font_name);
-    f.setPointSize(size);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    return l;
-}
-
 TOnBitBtn* button(QWidget* parent, const char* name) {
     auto* b = new TOnBitBtn(parent);
     b->setObjectName(QLatin1String(name));
@@ -78,17 +65,17 @@ TFM_recv_contacts::TFM_recv_contacts(QWidget* owner) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     set_form_key(QStringLiteral("FM_recv_contacts"));
     PA_title = panel(this, "PA_title");
-    LA_title = label(PA_title, "LA_title", 11, false);
+    LA_title = make_plain_label(PA_title, "LA_title", 11, false, "black");
     PA_client = panel(this, "PA_client");
-    LA_info = label(PA_client, "LA_info", 10, false);
+    LA_info = make_plain_label(PA_client, "LA_info", 10, false, "black");
     SP_info = panel(PA_client, "SP_info");
     SP_info->setAutoFillBackground(true);
-    LA_group_name = label(SP_info, "LA_group_name", 10, true);
+    LA_group_name = make_plain_label(SP_info, "LA_group_name", 10, true, "black");
     LA_group_name->setWordWrap(true);
-    LA_group_memo = label(SP_info, "LA_group_memo", 10, false);
+    LA_group_memo = make_plain_label(SP_info, "LA_group_memo", 10, false, "black");
     LA_group_memo->setWordWrap(true);
     LA_group_memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LA_confirm = label(PA_client, "LA_confirm", 10, false);
+    LA_confirm = make_plain_label(PA_client, "LA_confirm", 10, false, "black");
     LA_confirm->setText(QStringLiteral("대화그룹을 추가하시겠습니까?"));
     PA_buttons = panel(this, "PA_buttons");
     BTN_ok = button(PA_buttons, "BTN_ok");

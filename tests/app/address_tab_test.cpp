@@ -32,6 +32,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
@@ -44,6 +45,7 @@
 #include "trees/org_trees.h"
 #include "trees/tree_interaction.h"
 #include "web/control_factories.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -695,6 +697,53 @@ TEST_F(AddressTab, TheSmsTextStopsAtTheLimitWhileBackspaceStillWorks) {
     EXPECT_TRUE(log->lines().filter("[BTN_sendClick]").isEmpty());
     QTest::keyClick(sms, Qt::Key_F4);
     EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
+}
+
+TEST_F(AddressTab, TheSmsSendButtonRefusesWithItsNotices) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    store_contact("addr_s2", "Noel Park", "noel@example.com");
+    open_tab();  // the book loads
+    const auto balloon = [] {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    };
+    const struct {
+        QString text;
+        QStringList entries;
+        bool nms;
+        int max_cnt;
+        QString company;
+        QString expected;
+    } cases[] = {
+        {QString(81, u'a'), {"addr_s1"}, true, 0, "VELMOR_DB", dictionary_text(55016)},
+        {QString(81, u'a'), {"addr_s1"}, false, 0, "VELMOR_DB", dictionary_text(55002)},
+        {"", {"addr_s1"}, false, 0, "VELMOR_DB", dictionary_text(55003)},
+        {"hi", {}, false, 0, "VELMOR_DB", dictionary_text(55004)},
+        {"hi",
+         {"addr_s1", "addr_s2"},
+         false,
+         1,
+         "VELMOR_DB",
+         QString(dictionary_text(55011)).replace("%d", "1")},
+        {"hi", {"addr_s1"}, false, 0, "", dictionary_text(10000964)},
+    };
+    for (const auto& c : cases) {
+        update_config([&](TNY_dadi_config& s) {
+            s.Env_send_sms_max_data = 0;
+            s.Env_send_sms_nms = c.nms;
+            s.Env_send_sms_max_cnt = c.max_cnt;
+            s.Env_send_sms_company = c.company;
+        });
+        QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, c.entries, false);
+        ASSERT_TRUE(sms);
+        EXPECT_EQ(sms->recipient_keys().size(), c.entries.size());
+        // A pasted text may pass the limit; the button refuses it.
+        sms->ED_sms->setPlainText(c.text);
+        QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+        EXPECT_EQ(balloon(), c.expected) << qPrintable(c.expected);
+        sms->close();
+        run_until([&] { return !sms; }, 1000);
+    }
 }
 
 TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {
