@@ -30,6 +30,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "dialogs/dialog_common.h"
+#include "dialogs/input_form.h"
 #include "forms/form_list.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
@@ -91,6 +92,10 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     VIEW_sms_list->setObjectName(QStringLiteral("VIEW_sms_list"));
     VIEW_sms_list->SetStyle(style_.get());
     VIEW_sms_list->UseMultiSelect = true;
+    // The add button: a number typed in the input dialog.
+    VIEW_sms_list->UseAddButton = true;
+    VIEW_sms_list->AddBtnFile = skin_image(QStringLiteral("view_add_addr.png"));
+    VIEW_sms_list->OnAddBtnClick = [this](QObject*) { PL_add_typed_number(); };
     PM_sms_menu = new QMenu(this);
     PM_sms_menu->setObjectName(QStringLiteral("PM_sms_menu"));
     QAction* del = PM_sms_menu->addAction(QString());
@@ -151,6 +156,7 @@ void TFM_sms_form::PL_assign_dictionary() {
     LA_tel_mobile->setText(dictionary_text(57025));
     BTN_send->SetCaption(dictionary_text(57015));
     BTN_cancel->SetCaption(dictionary_text(57029));
+    VIEW_sms_list->AddButtonHint = dictionary_text(57006);
     for (QAction* a : PM_sms_menu->actions())
         a->setText(dictionary_text(a->objectName() == u"PM_sms_del" ? 57010 : 57035));
 }
@@ -291,6 +297,15 @@ QStringList TFM_sms_form::recipient_keys() const {
     for (int i = 0; i < VIEW_sms_list->LineCount(); ++i)
         if (const TNYChatLineInfo* line = VIEW_sms_list->PeekChatLineInfo(i)) keys << line->Linekey;
     return keys;
+}
+
+void TFM_sms_form::PL_add_typed_number() {
+    QString number;
+    if (showmodal_input(this, uik_input, number, dictionary_text(57032), dictionary_text(57033)) !=
+            umk_ok ||
+        number.trimmed().isEmpty())
+        return;
+    add_sms_recipients({number}, usrk_typed);
 }
 
 void TFM_sms_form::PM_sms_delClick() {

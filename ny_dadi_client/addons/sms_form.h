@@ -56,6 +56,8 @@ public:
     // The recipients' keys in list order.
     [[nodiscard]] QStringList recipient_keys() const;
 
+    // The list's add button: a number asked in the input dialog becomes a typed recipient.
+    void PL_add_typed_number();
     void BTN_sendClick();
     void PM_sms_delClick();
     void PM_sms_del_allClick();

@@ -653,6 +653,24 @@ TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServe
         },
         5000));
     EXPECT_EQ(sms->recipient_keys(), QStringList{"addr_s1"});
+    // A typed number through the list's add button, a recipient of its own.
+    TNY_dialog_script script;
+    script.answer(umk_ok, "010-2222-3333", udk_input);
+    // The skin's add picture, which the test's program folder lacks.
+    const QString add_file = sms->VIEW_sms_list->AddBtnFile;
+    ASSERT_FALSE(add_file.isEmpty());
+    QDir().mkpath(QFileInfo(add_file).path());
+    QImage plus(20, 20, QImage::Format_ARGB32);
+    plus.fill(Qt::darkGreen);
+    if (!QFileInfo::exists(add_file)) ASSERT_TRUE(plus.save(add_file));
+    // The view reads the picture's size at its next paint.
+    sms->VIEW_sms_list->update();
+    run_until([&] { return !sms->VIEW_sms_list->overlay_rects().AddButton.is_empty(); }, 2000);
+    const TRect add = sms->VIEW_sms_list->overlay_rects().AddButton;
+    ASSERT_FALSE(add.is_empty());
+    QTest::mouseClick(sms->VIEW_sms_list, Qt::LeftButton, {},
+                      QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().size() == 2; }, 3000));
     // Forty Hangul syllables and one letter: 81 units, a long message.
     sms->ED_sms->setFocus();
     // Typed as text events: the test library's key table knows no Hangul.
@@ -671,8 +689,12 @@ TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServe
     EXPECT_EQ(qFromLittleEndian<qint32>(p.body.constData() + 8), 2);  // dml
     const QString xml = QString::fromUtf8(p.body.mid(64, xml_size));
     EXPECT_EQ(p.body.mid(64 + xml_size), "l-key");
-    EXPECT_TRUE(xml.contains("<recv_names>Kim &lt;Co&gt;|</recv_names>")) << qPrintable(xml);
-    EXPECT_TRUE(xml.contains("<recv_phone>01012345678|</recv_phone>")) << qPrintable(xml);
+    const QString typed = dictionary_text(57034) + " [010-2222-3333]";
+    EXPECT_TRUE(xml.contains("<recv_names>Kim &lt;Co&gt;|" + typed + "|</recv_names>") ||
+                xml.contains("<recv_names>" + typed + "|Kim &lt;Co&gt;|</recv_names>"))
+        << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("01012345678|")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("01022223333|")) << qPrintable(xml);
     EXPECT_TRUE(xml.contains("<sms_kind>M</sms_kind>")) << qPrintable(xml);
     // Esc closes the window.
     QTest::keyClick(sms, Qt::Key_Escape);
