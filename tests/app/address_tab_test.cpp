@@ -39,6 +39,7 @@
 #include "localdb/db_files.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
+#include "model/search_text.h"
 #include "model/user_names.h"
 #include "peers/peer_server.h"
 #include "sheets/excel.h"
@@ -699,6 +700,46 @@ TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServe
     // Esc closes the window.
     QTest::keyClick(sms, Qt::Key_Escape);
     EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
+}
+
+TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach) {
+    EtcPeer etc;
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_send_sms_company = "VELMOR_DB";
+        c.Env_sms_key = "SMS_KEY=s-key,LMS_KEY=l-key";
+        c.Env_send_sms_individual = true;
+        c.Env_etc_ip = "127.0.0.1";
+        c.Env_etc_port = etc.port();
+    });
+    open_tab();  // the book loads
+    TNY_contacts_item* ben = find_contacts_item_of_id("demo2");
+    TNY_contacts_item* cleo = find_contacts_item_of_id("demo3");
+    ASSERT_TRUE(ben && cleo);
+    {
+        TNY_registry_lock lock;
+        cleo->user_tel_mobile = TNY_search_text(QString());
+    }
+    QPointer<TFM_sms_form> sms =
+        show_sms(form.get(), {"demo2", "demo3", "demo2"}, {"addr_s1"}, false);
+    ASSERT_TRUE(sms);
+    QStringList keys = sms->recipient_keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"addr_s1", "demo2"}));
+    sms->ED_sms->setFocus();
+    QTest::keyClicks(sms->ED_sms, "hello");
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    ASSERT_TRUE(run_until([&] { return !etc.packets().empty(); }, 5000));
+    const TPeerPacket p = etc.packets().front();
+    const qint32 xml_size = qFromLittleEndian<qint32>(p.body.constData());
+    EXPECT_EQ(qFromLittleEndian<qint32>(p.body.constData() + 8), 6);  // dml
+    const QString xml = QString::fromUtf8(p.body.mid(64, xml_size));
+    EXPECT_EQ(xml.count("<sms>"), 2) << qPrintable(xml);
+    EXPECT_EQ(xml.count(u'\r'), 2) << qPrintable(xml);
+    EXPECT_TRUE(xml.endsWith("</sms>\r")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<recv_phone>01055500102</recv_phone>")) << qPrintable(xml);
+    EXPECT_EQ(p.body.mid(64 + xml_size), "s-key");
+    sms->close();
 }
 
 TEST_F(AddressTab, TheSmsTextStopsAtTheLimitWhileBackspaceStillWorks) {
