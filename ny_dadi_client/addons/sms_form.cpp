@@ -136,6 +136,7 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     BTN_cancel = new TOnBitBtn(this);
     BTN_cancel->setObjectName(QStringLiteral("BTN_cancel"));
     BTN_cancel->OnClick = [this](TOnBitBtn*) { close(); };
+    FC_drop_target = new TOnCustomDropTarget(this, this);
     resize(350, 520);
     PL_assign_dictionary();
     PL_apply_skin_color(c->Env_skin_color);
@@ -145,6 +146,8 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
 
 TFM_sms_form::~TFM_sms_form() {
     form_close = true;
+    delete FC_drop_target;
+    FC_drop_target = nullptr;
     g_recipients.erase(this);
 }
 
@@ -297,6 +300,47 @@ QStringList TFM_sms_form::recipient_keys() const {
     for (int i = 0; i < VIEW_sms_list->LineCount(); ++i)
         if (const TNYChatLineInfo* line = VIEW_sms_list->PeekChatLineInfo(i)) keys << line->Linekey;
     return keys;
+}
+
+void TFM_sms_form::HandleText(const QString& text, const QPoint&) {
+    TNY_sms_calls& calls = sms_calls();
+    const QString source = calls.drag_source();
+    const QString ids = calls.dragged_users();
+    calls.clear_drag();
+    static const QStringList accepted{
+        QStringLiteral("TR_user_buddy"),     QStringLiteral("TR_user_search"),
+        QStringLiteral("TR_selected_users"), QStringLiteral("TR_org1_buddy"),
+        QStringLiteral("TR_org2_buddy"),     QStringLiteral("TR_org3_buddy"),
+        QStringLiteral("TR_org4_buddy")};
+    const bool ok = accepted.contains(source) && !ids.isEmpty();
+    add_log(QStringLiteral("[HandleText-") +
+                (ok ? QStringLiteral("True") : QStringLiteral("False")) + QStringLiteral("] ") +
+                text,
+            0);
+    if (!ok) return;
+    const QStringList users = ids.split(u'|', Qt::SkipEmptyParts);
+    add_log(QStringLiteral("[TFM_sms_form.HandleText] FL_dragcnt=%1").arg(users.size()), 0);
+    add_log(QStringLiteral("[TFM_sms_form.HandleText] after FL_dest_user=") + ids, 0);
+    add_sms_recipients(users, usrk_user);
+}
+
+void TFM_sms_form::HandleFiles(const QStringList&) {
+    sms_calls().clear_drag();
+    raise();
+    add_log(QStringLiteral("[TFM_sms_form-HandleFiles] End..."), 0);
+}
+
+void TFM_sms_form::HandleDragEnter(const TNY_drop_keys&, const QPoint&) {
+    add_log(QStringLiteral("[TFM_sms_form-HandleDropEnter]..."), 0);
+    raise();
+}
+
+void TFM_sms_form::HandleDragOver(const TNY_drop_keys&, const QPoint&, Qt::DropAction&) {
+    add_log(QStringLiteral("[TFM_sms_form-HandleDropOver]..."), 0);
+}
+
+void TFM_sms_form::HandleDrop(const TNY_drop_keys&, const QPoint&) {
+    add_log(QStringLiteral("[TFM_sms_form-HandleDrop]..."), 0);
 }
 
 void TFM_sms_form::PL_add_typed_number() {

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "core/call_slot.h"
+#include "desktop/on_custom_drop_target.h"
 #include "forms/ny_form.h"
 
 class QCheckBox;
@@ -31,13 +32,18 @@ struct TNY_sms_calls {
     // dml value; true when it was sent.
     TNY_call<bool(const QString& key, const QString& text, const QString& user_id, int dml)>
         send_sms_data{"sms", "send_sms_data"};
+    // The drag from the main window that is on its way: the name of the control where it
+    // started and the ids of the dragged users ("|"); both empty when none. Clearing forgets it.
+    TNY_call<QString()> drag_source{"sms", "drag_source"};
+    TNY_call<QString()> dragged_users{"sms", "dragged_users"};
+    TNY_call<void()> clear_drag{"sms", "clear_drag"};
 };
 [[nodiscard]] TNY_sms_calls& sms_calls();
 
 // The recipient kinds of add_sms_recipient.
 enum TNY_sms_recipient_kind { usrk_user = 0, usrk_addr = 1, usrk_typed = 2 };
 
-class TFM_sms_form : public TNY_form {
+class TFM_sms_form : public TNY_form, public IDropHandler {
     Q_OBJECT
 
 public:
@@ -55,6 +61,16 @@ public:
     void add_sms_recipients(const QStringList& keys, TNY_sms_recipient_kind kind);
     // The recipients' keys in list order.
     [[nodiscard]] QStringList recipient_keys() const;
+
+    // Drops: users dragged from the main window's person trees join as recipients; files and
+    // drags from elsewhere are not used.
+    void HandleText(const QString& text, const QPoint& point) override;
+    void HandleFiles(const QStringList& files) override;
+    void HandleDragEnter(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragOver(const TNY_drop_keys& keys, const QPoint& point,
+                        Qt::DropAction& effect) override;
+    void HandleDrop(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragLeave() override {}
 
     // The list's add button: a number asked in the input dialog becomes a typed recipient.
     void PL_add_typed_number();
@@ -89,6 +105,7 @@ private:
     void layout_controls();
     void notice(int text, const QString& argument = {});
     std::unique_ptr<TOnChatStyle> style_;
+    TOnCustomDropTarget* FC_drop_target = nullptr;
 };
 
 // Opens a new SMS window for the users and address-book entries (either may be empty); with

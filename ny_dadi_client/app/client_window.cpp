@@ -106,7 +106,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_func_button_calls(*window);      // function buttons, lock card, password change
     install_search_calls();                  // the search window and its function button
     install_contacts_offer_wiring(*window);  // the shared contact group offer
-    install_sms_wiring();                    // the SMS window's request channel
+    install_sms_wiring(*window);             // the SMS window's request channel and drops
     install_debug_buttons(*window);          // the debug panel's test buttons
     install_imported_file_calls();           // the memo files' approval check
     install_main_small_controls(*window);    // the memo pane's person labels and subject
