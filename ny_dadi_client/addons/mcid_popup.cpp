@@ -210,24 +210,32 @@ void TFM_mcid::fill(const TNY_contacts_item* user) {
         if (gubun == u"1" && redirect)
             LA_number->setText(QStringLiteral("호전환 : ") + user->mcid_phone);
     }
-    if (gubun == u"5" || gubun == u"6") {
-        // The partner records: title and value rows.
-        const bool partner = gubun == u"5";
+    if (gubun == u"3" || gubun == u"5" || gubun == u"6") {
+        // The customer and partner records: title and value rows.
         QString branch = key(cid, "branchName");
         if (const QString num = key(cid, "branchNum"); !num.isEmpty())
             branch += QStringLiteral(" (") + num + u')';
-        const std::vector<std::pair<int, QString>> rows =
-            partner ? std::vector<std::pair<int, QString>>{{8000770, user->mcid_phone},
-                                                           {8000765, key(cid, "customerName")},
-                                                           {8000766, key(cid, "ePerson1")},
-                                                           {8000767, branch},
-                                                           {8000768, key(cid, "condition")},
-                                                           {8000769, key(cid, "vigo")}}
-                    : std::vector<std::pair<int, QString>>{{8000770, user->mcid_phone},
-                                                           {8000805, key(cid, "cust_nm")},
-                                                           {8000806, key(cid, "cm_nm")},
-                                                           {8000807, key(cid, "visor_nm")},
-                                                           {8000769, key(cid, "rmk")}};
+        std::vector<std::pair<int, QString>> rows;
+        if (gubun == u"3") {
+            // The bank's customer record; the grade travels as "grade", cross-selling stays
+            // empty.
+            QLabel* caution = make_plain_label(CARD_rows, "LA_caution", 9, true, "#FA5252");
+            caution->setText(QStringLiteral("고객 정보가 유출되지 않도록 주의 하시기 바랍니다."));
+            rows = {{10000965, key(cid, "cifno")},           {10000966, key(cid, "name")},
+                    {10000967, key(cid, "hp_tel")},          {10000968, key(cid, "grade")},
+                    {10000969, key(cid, "hoisa_name")},      {10000970, key(cid, "mng_jikwonname")},
+                    {10000971, key(cid, "seobwoi_naeyong")}, {10000972, {}}};
+        } else if (gubun == u"5") {
+            rows = {{8000770, user->mcid_phone},      {8000765, key(cid, "customerName")},
+                    {8000766, key(cid, "ePerson1")},  {8000767, branch},
+                    {8000768, key(cid, "condition")}, {8000769, key(cid, "vigo")}};
+        } else {
+            rows = {{8000770, user->mcid_phone},
+                    {8000805, key(cid, "cust_nm")},
+                    {8000806, key(cid, "cm_nm")},
+                    {8000807, key(cid, "visor_nm")},
+                    {8000769, key(cid, "rmk")}};
+        }
         for (const auto& [title, value] : rows) {
             QLabel* t = make_plain_label(CARD_rows, "LA_rows_title", 9, true, "black");
             t->setText(dictionary_text(title));
@@ -288,14 +296,25 @@ void TFM_mcid::layout_card() {
         LA_rec_info->setGeometry(16, 12, width - 32, 30);
         BTN_rec_chat->setGeometry(16, 12 + 30 + 16, width - 32, 32);
         height = BTN_rec_chat->geometry().bottom() + 1 + 12;
-    } else if (gubun == u"5" || gubun == u"6") {
+    } else if (gubun == u"3" || gubun == u"5" || gubun == u"6") {
         card = CARD_rows;
         int top = 10;
+        if (gubun == u"3") {
+            width = 550;
+            if (QLabel* caution = CARD_rows->findChild<QLabel*>("LA_caution")) {
+                caution->setGeometry(12, 16, width - 24, 20);
+                top = 16 + 20 + 14;
+            }
+        }
         const QList<QLabel*> titles = CARD_rows->findChildren<QLabel*>("LA_rows_title");
         const QList<QLabel*> values = CARD_rows->findChildren<QLabel*>("LA_rows_value");
+        // Titles as wide as the widest of them, values 8 right of them.
+        int title_w = 0;
+        for (QLabel* t : titles)
+            title_w = std::max(title_w, t->fontMetrics().horizontalAdvance(t->text()) + 4);
         for (qsizetype i = 0; i < titles.size() && i < values.size(); ++i) {
-            titles[i]->setGeometry(10, top, 80, 22);
-            values[i]->setGeometry(98, top, width - 108, 22);
+            titles[i]->setGeometry(10, top, title_w, 22);
+            values[i]->setGeometry(10 + title_w + 8, top, width - title_w - 28, 22);
             top += 26;
         }
         BTN_answer_call->setParent(CARD_rows);

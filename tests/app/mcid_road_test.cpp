@@ -149,6 +149,43 @@ TEST_F(McidRoad, ARecordedCallOpensTheJoinCardWhoseCloseTellsTheMainWindow) {
         3000));
 }
 
+TEST_F(McidRoad, RecordCardsShowTheirFieldsByKey) {
+    settings(false);
+    const struct {
+        const char* kind;
+        QString cid;
+        QStringList values;
+    } cases[] = {
+        {"5",
+         R"({"customerName":"Acme","ePerson1":"Kim","branchName":"Gangnam","branchNum":"12",)"
+         R"("condition":"ok","vigo":"vip"})",
+         {"2002", "Acme", "Kim", "Gangnam (12)", "ok", "vip"}},
+        {"6",
+         R"({"cust_nm":"Lee","cm_nm":"Beta","visor_nm":"Park","rmk":"none"})",
+         {"2002", "Lee", "Beta", "Park", "none"}},
+        {"3",
+         R"({"cifno":"C-77","name":"Choi","hp_tel":"010","grade":"Gold"})",
+         {"C-77", "Choi", "010", "Gold", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(phone_event(QStringLiteral("<E><MCIDTYPE>") + c.kind + "</MCIDTYPE><CIDINFO>" +
+                                c.cid +
+                                "</CIDINFO><CALL num='2002' callid='c8' callparty='called' "
+                                "state='CS_ALERTING' call_count='1'/></E>"));
+        TFM_mcid* p = popup();
+        ASSERT_TRUE(p) << c.kind;
+        EXPECT_TRUE(p->CARD_rows->isVisible()) << c.kind;
+        QStringList values;
+        for (QLabel* v : p->CARD_rows->findChildren<QLabel*>("LA_rows_value")) values << v->text();
+        EXPECT_EQ(values, c.values) << c.kind;
+        EXPECT_EQ(p->CARD_rows->findChild<QLabel*>("LA_caution") != nullptr, c.kind[0] == '3');
+        if (c.kind[0] == '3') p->grab().save(QStringLiteral(NY_SCREENS_DIR "/mcid-popup-bank.png"));
+        const QPointer<TFM_mcid> watch(p);
+        click(p->BTN_clear_call);
+        ASSERT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 5000));
+    }
+}
+
 TEST(McidText, TheWorkDescriptionIsDecodedInItsOrder) {
     EXPECT_EQ(decode_work_name("a&amp;lt;b&#39;s", false), "a<b's");
     EXPECT_EQ(decode_work_name("x&amp;nbsp;y<BR>&quot;z&quot; &#40;1&#41;", true),
