@@ -110,6 +110,7 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     BTN_clear_call = button(CARD_mcid, "BTN_clear_call", [this] { BTN_endClick(); });
     CARD_profile = new QWidget(CARD_client);
     CARD_profile->setObjectName(QStringLiteral("CARD_profile"));
+    CARD_profile->installEventFilter(this);
     BTN_call_state = button(CARD_profile, "BTN_call_state", [] {});
     LA_prof_picture = make_plain_label(CARD_profile, "LA_prof_picture", 9, false, "black");
     LA_prof_name = make_plain_label(CARD_profile, "LA_prof_name", 13, true, "black");
@@ -501,6 +502,16 @@ void TFM_mcid::BTN_add_addrClick() {
 
 void TFM_mcid::BTN_rec_chatClick() {
     mcid_calls().open_url(rec_url);
+}
+
+bool TFM_mcid::eventFilter(QObject* watched, QEvent* event) {
+    // Without its own buttons the profile card answers by a click on it.
+    if (watched == CARD_profile && event->type() == QEvent::MouseButtonRelease &&
+        !config()->Env_use_mcid_profile_btn && BTN_answer->isEnabled()) {
+        BTN_answerClick();
+        return true;
+    }
+    return TNY_form::eventFilter(watched, event);
 }
 
 void TFM_mcid::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -709,6 +711,7 @@ TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach)
         c.Env_send_sms_company = "VELMOR_DB";
         c.Env_sms_key = "SMS_KEY=s-key,LMS_KEY=l-key";
         c.Env_send_sms_individual = true;
+        c.Env_send_sms_booking = "TRUE";
         c.Env_etc_ip = "127.0.0.1";
         c.Env_etc_port = etc.port();
     });
@@ -726,6 +729,11 @@ TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach)
     QStringList keys = sms->recipient_keys();
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"addr_s1", "demo2"}));
+    // Booked sending: the picker shows once the box is ticked.
+    ASSERT_TRUE(sms->CB_book->isVisible());
+    EXPECT_FALSE(sms->ED_book_picker->isVisible());
+    QTest::mouseClick(sms->CB_book, Qt::LeftButton, {}, QPoint(6, sms->CB_book->height() / 2));
+    EXPECT_TRUE(sms->ED_book_picker->isVisible());
     sms->ED_sms->setFocus();
     QTest::keyClicks(sms->ED_sms, "hello");
     QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
@@ -738,6 +746,8 @@ TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach)
     EXPECT_EQ(xml.count(u'\r'), 2) << qPrintable(xml);
     EXPECT_TRUE(xml.endsWith("</sms>\r")) << qPrintable(xml);
     EXPECT_TRUE(xml.contains("<recv_phone>01055500102</recv_phone>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<booking>True</booking>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<sms_res>R</sms_res>")) << qPrintable(xml);
     EXPECT_EQ(p.body.mid(64 + xml_size), "s-key");
     sms->close();
 }

@@ -127,6 +127,21 @@ TEST_F(McidRoad, AnsweringOnTheProfileCardKeepsItOpenInTheCallLook) {
     EXPECT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 5000));
 }
 
+TEST_F(McidRoad, WithoutItsButtonsTheProfileCardAnswersByAClick) {
+    settings(true);
+    update_config([](TNY_dadi_config& c) { c.Env_use_mcid_profile_btn = false; });
+    ASSERT_TRUE(ringing("1", {}));
+    TFM_mcid* p = popup();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->BTN_answer->isVisible());
+    EXPECT_FALSE(p->BTN_end->isVisible());
+    QTest::mouseClick(p->CARD_profile, Qt::LeftButton, {}, QPoint(150, 20));
+    QStringList sent;
+    ASSERT_TRUE(run_until([&] { return !(sent = requests()).isEmpty(); }, 10000));
+    EXPECT_EQ(p->BTN_call_state->Caption(), dictionary_text(10000184));
+    EXPECT_TRUE(p->isVisible());
+}
+
 TEST_F(McidRoad, ARecordedCallOpensTheJoinCardWhoseCloseTellsTheMainWindow) {
     settings(false);
     ASSERT_TRUE(phone_event("<E><REC type='S' url='https://rec.example/1'/></E>"));
