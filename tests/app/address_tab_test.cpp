@@ -752,6 +752,27 @@ TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach)
     sms->close();
 }
 
+TEST_F(AddressTab, TheSmsListMenuDeletesTheSelectedRecipientOrAll) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    store_contact("addr_s2", "Noel Park", "noel@example.com");
+    open_tab();  // the book loads
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {"addr_s1", "addr_s2"}, false);
+    ASSERT_TRUE(sms);
+    TOnChatView* list = sms->VIEW_sms_list;
+    list->repaint();
+    ASSERT_EQ(sms->recipient_keys().size(), 2);
+    // The first line chosen and deleted through the menu, then the rest at once.
+    const QPoint first(list->width() / 2, 20);
+    QTest::mouseClick(list, Qt::LeftButton, {}, first, apart());
+    QTest::mouseClick(list, Qt::RightButton, {}, first, apart());
+    click_item(sms->PM_sms_menu, "PM_sms_del");
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().size() == 1; }, 3000));
+    QTest::mouseClick(list, Qt::RightButton, {}, first, apart());
+    click_item(sms->PM_sms_menu, "PM_sms_del_all");
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().isEmpty(); }, 3000));
+    sms->close();
+}
+
 TEST_F(AddressTab, TheSmsTextStopsAtTheLimitWhileBackspaceStillWorks) {
     update_config([](TNY_dadi_config& c) {
         c.Env_send_sms_max_data = 0;  // the default limit, 80
