@@ -2,13 +2,17 @@
 #include "app/address_tab_wiring.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
+#include "addons/sms_form.h"
 #include "addrbook/addr_node.h"
 #include "addrbook/addr_row.h"
+#include "addrbook/vcard_import.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/phone_rules.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -89,6 +93,9 @@ void fill_calls(TNY_address_tab_calls& c, const QPointer<TFM_main>& form) {
                                  QLatin1String(kBusyFramePrefix));
     };
     c.upload = [] { return PL_dml_execute_fetch(26000, {}, {}, {}); };
+    c.send_sms = [form](const QStringList& ids) {
+        if (form) (void)show_sms(form, {}, ids, false);
+    };
     c.send_mail = [form](const QStringList& lines) {
         if (form) send_mailto_users(form, lines);
     };
@@ -137,6 +144,32 @@ void fill_calls(TNY_address_tab_calls& c, const QPointer<TFM_main>& form) {
         return ok;
     };
     c.import_book = [form](const QString& file) { return import_excel_addr(form, file); };
+    c.import_vcard = [form](const QString& file) {
+        TNY_vcard_import_calls v;
+        v.ask = [form](const QString& title, const QString& first, const QString& second,
+                       const QString& third) {
+            if (!form || !sheet_calls().ask) return uva_closed;
+            switch (sheet_calls().ask(form, title, first, second, third)) {
+                case usa_first:
+                    return uva_first;
+                case usa_second:
+                    return uva_second;
+                case usa_third:
+                    return uva_third;
+                default:
+                    return uva_closed;
+            }
+        };
+        // Shown once the import's progress notice is gone, which would hide it at once.
+        v.notice = [form](const QString& text, int ms) {
+            QTimer::singleShot(0, form, [form, text, ms] {
+                if (form)
+                    display_hint(form, text, dictionary_text(91739), ms,
+                                 skin_image(QStringLiteral("help_error.png")));
+            });
+        };
+        return import_outlook_contacts(nullptr, file, v) >= 0;
+    };
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/contacts_offer_wiring.h"
 #include "app/debug_buttons.h"
 #include "app/func_buttons.h"
 #include "app/imported_files.h"
@@ -27,6 +28,7 @@
 #include "app/main_look.h"
 #include "app/main_skin.h"
 #include "app/main_small_controls.h"
+#include "app/mcid_wiring.h"
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
@@ -43,6 +45,7 @@
 #include "app/setup_wiring.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
+#include "app/sms_wiring.h"
 #include "app/survey_wiring.h"
 #include "app/title_actions.h"
 #include "app/tree_interaction_wiring.h"
@@ -88,35 +91,38 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
-    compose_message_tab(*window);          // the memo trees and the memo pane
-    compose_notice_tab(*window);           // the notice card's lists and their detail
-    compose_link_tab(*window);             // the alert tab's link-alert tree and its pane
-    compose_phone_tab(*window);            // the phone tab's call history and its pane
-    install_worker_steps(*window);         // list loads and local writes on the queue workers
-    compose_main_commands(*window);        // trees' clicks and keys, person and main menus
-    compose_address_tab(*window);          // the address-book tab's tree, list and commands
-    compose_tree_interaction(*window);     // trees' drags, group buttons, selected-users bar
-    compose_main_drop(*window);            // drops of files, text and people onto the window
-    compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
-    compose_phone_controls(*window);       // the phone bar, phone buttons and call history
-    compose_phone_menus(*window);          // call, call-centre, phone control, history menus
-    compose_addr_menus(*window);           // the address list's keys, buttons and menus
-    compose_list_person_clicks(*window);   // pictures and names of the list views' lines
-    install_func_button_calls(*window);    // function buttons, lock card, password change
-    install_search_calls();                // the search window and its function button
-    install_debug_buttons(*window);        // the debug panel's test buttons
-    install_imported_file_calls();         // the memo files' approval check
-    install_main_small_controls(*window);  // the memo pane's person labels and subject
-    install_member_exports(*window);       // the open chat's member list as a spreadsheet
-    install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
-    install_setup_wiring(*window);         // the settings window's saves and actions
-    install_show_requests(*window);        // outside programs' compose and chat, start button
-    install_show_server_msg();             // an outside program's memo by its key
-    install_room_view_updates();           // reactions and auto-translate of shown rooms
+    compose_message_tab(*window);            // the memo trees and the memo pane
+    compose_notice_tab(*window);             // the notice card's lists and their detail
+    compose_link_tab(*window);               // the alert tab's link-alert tree and its pane
+    compose_phone_tab(*window);              // the phone tab's call history and its pane
+    install_worker_steps(*window);           // list loads and local writes on the queue workers
+    compose_main_commands(*window);          // trees' clicks and keys, person and main menus
+    compose_address_tab(*window);            // the address-book tab's tree, list and commands
+    compose_tree_interaction(*window);       // trees' drags, group buttons, selected-users bar
+    compose_main_drop(*window);              // drops of files, text and people onto the window
+    compose_main_calls(*window);             // view, wait, state, hint, fetch and bar calls
+    compose_phone_controls(*window);         // the phone bar, phone buttons and call history
+    compose_phone_menus(*window);            // call, call-centre, phone control, history menus
+    compose_addr_menus(*window);             // the address list's keys, buttons and menus
+    compose_list_person_clicks(*window);     // pictures and names of the list views' lines
+    install_func_button_calls(*window);      // function buttons, lock card, password change
+    install_search_calls();                  // the search window and its function button
+    install_contacts_offer_wiring(*window);  // the shared contact group offer
+    install_sms_wiring(*window);             // the SMS window's request channel and drops
+    install_debug_buttons(*window);          // the debug panel's test buttons
+    install_imported_file_calls();           // the memo files' approval check
+    install_main_small_controls(*window);    // the memo pane's person labels and subject
+    install_member_exports(*window);         // the open chat's member list as a spreadsheet
+    install_recommend_wiring();              // "RECOMMEND_LIST" and the answer bars
+    install_setup_wiring(*window);           // the settings window's saves and actions
+    install_show_requests(*window);          // outside programs' compose and chat, start button
+    install_show_server_msg();               // an outside program's memo by its key
+    install_room_view_updates();             // reactions and auto-translate of shown rooms
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
     install_phone_window_calls();          // dial pad and profile card
+    install_mcid_wiring(*window);          // the caller-information popup
     install_line_handler_calls();          // transcripts' links, cards and files
     install_addons_wiring(*window);        // update notes, AI, board share, remote PC
     install_survey_wiring();               // the survey window from the message box
@@ -145,6 +151,9 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     close_view_kinds_pickers();
     release_survey_wiring();
     release_addons_wiring();
+    release_contacts_offer_wiring();
+    release_sms_wiring();
+    release_mcid_wiring();
     release_link_box_wiring();
     release_web_services_wiring();
     release_button_counts();

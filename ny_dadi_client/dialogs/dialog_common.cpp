@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -117,6 +118,20 @@ void fill_dialog_background(QWidget* w, TColor colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
     w->setPalette(p);
+}
+
+QLabel* make_plain_label(QWidget* parent, const char* name, int size, bool bold,
+                         const char* colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    QFont f(config()->Env_font_name);
+    f.setPointSize(size);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+    return l;
 }
 
 TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold, TColor colour) {

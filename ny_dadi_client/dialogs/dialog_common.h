@@ -16,6 +16,7 @@
 #include "forms/ny_form.h"
 #include "net/network_component.h"
 
+class QLabel;
 class QWidget;
 class TOnBitBtn;
 class TOnComboEdit;
@@ -43,6 +44,10 @@ void fill_dialog_background(QWidget* w, TColor colour);
 // A transparent label without separator line in the configured font at the size.
 [[nodiscard]] TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold,
                                                  TColor colour);
+// A transparent plain-text label (its text is never read as markup) named name, in the
+// configured font at the size, in the CSS colour.
+[[nodiscard]] QLabel* make_plain_label(QWidget* parent, const char* name, int size, bool bold,
+                                       const char* colour);
 
 // Dialog button looks: the configured button colour with white text, or the disabled grey
 // $00DAD4CE with black text; enabled follows.

@@ -8,8 +8,8 @@
 // so the second contact would vanish without a word.
 #include <QCoreApplication>
 #include <QSet>
-#include <QThread>
 
+#include "addrbook/addr_import.h"
 #include "addrbook/addr_node.h"
 #include "config/dadi_config.h"
 #include "core/common_helpers_text.h"
@@ -26,46 +26,9 @@ namespace {
 // What is done with a name that exists already, once the user said it for the rest.
 enum class TStanding { ask, add_new, overwrite };
 
-QString new_contact_id(TNY_addr_node_ptr root, QSet<QString>& used) {
-    const QString head = QStringLiteral("addr_%1_%2_").arg(root->Level()).arg(root->Count());
-    for (;;) {
-        const QString id = head + get_now_stamp(true);
-        if (!used.contains(id)) {
-            used.insert(id);
-            return id;
-        }
-        QThread::usleep(200);
-    }
-}
-
-// The fields the file does not carry (the note and the picture) of a stored contact, from the
-// book in memory, so an overwrite keeps them.
-void keep_unlisted_fields(const QString& id, TNY_addr_record& r) {
-    for (TNY_addr_node* book : {self_find_addr_node(), self_addr_node()}) {
-        if (!book) continue;
-        const TNY_addr_node_ptr node = book->FindNode(nullptr, id, true);
-        if (!node || !node->Data || node->Data->addr_record.addr_kind != uak_user) continue;
-        r.addr_bigo = node->Data->addr_record.addr_bigo;
-        r.addr_picture = node->Data->addr_record.addr_picture;
-        return;
-    }
-}
-
 TNY_addr_record contact_of_row(const QStringList& row, const QString& id) {
-    const auto c = config();
-    const auto phone = [&](int i) {
-        const QString n = row.value(i).trimmed();
-        return n.isEmpty() ? n
-                           : format_phone_number(c->Env_user_no_format_tel, n, {}, false,
-                                                 c->FC_did_include_blocks);
-    };
-    TNY_addr_record r;
-    init_addr_record(r);
-    r.addr_kind = uak_user;
-    r.addr_owner_id = own_user_id();
-    r.addr_id = id;
-    r.addr_caption = row.value(0).trimmed();
-    r.addr_group_id = QString::fromLatin1(kAddrAllId);
+    const auto phone = [&](int i) { return imported_phone_number(row.value(i)); };
+    TNY_addr_record r = new_imported_contact(id, row.value(0).trimmed());
     r.addr_class = row.value(1);
     r.addr_tel_mobile = phone(2);
     r.addr_mail = row.value(3);
@@ -75,7 +38,6 @@ TNY_addr_record contact_of_row(const QStringList& row, const QString& id) {
     r.addr_company = row.value(7);
     r.addr_dept = row.value(8);
     r.addr_birth = row.value(9);
-    r.addr_birth_gubun = QStringLiteral("1");
     r.addr_home_addr_code = row.value(10);
     r.addr_home_addr = row.value(11);
     r.addr_comp_addr_code = row.value(12);
@@ -95,7 +57,7 @@ bool save_addr(QObject* owner, const QList<QStringList>& rows) {
         const QStringList& row = rows[i];
         const QString caption = row.value(0).trimmed();
         if (caption.isEmpty()) continue;
-        const QString new_id = new_contact_id(root, used);
+        const QString new_id = new_imported_addr_id(root, used);
         const QString existing = db_find_addr_user_id(caption);
         bool as_new = true;
         if (!existing.isEmpty()) {
@@ -125,7 +87,7 @@ bool save_addr(QObject* owner, const QList<QStringList>& rows) {
             }
         }
         TNY_addr_record r = contact_of_row(row, as_new ? new_id : existing);
-        if (!as_new) keep_unlisted_fields(existing, r);
+        if (!as_new) keep_unlisted_addr_fields(existing, r);
         add_log(QStringLiteral("[save_addr-") +
                     (as_new ? QStringLiteral("True") : QStringLiteral("False")) +
                     QStringLiteral("] ") + existing + QStringLiteral(", ") + caption,

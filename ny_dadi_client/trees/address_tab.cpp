@@ -387,8 +387,7 @@ void TNY_address_tab::open_menu(const QPoint& screen) {
         if (name == u"PM_addr_modify") a->setVisible(!person);
         if (name == u"PM_addr_save_excel" || name == u"PM_addr_load_excel")
             a->setVisible(c->Env_user_use_excel);
-        // No mail program's address book can be read here.
-        if (name == u"PM_addr_load_outlook") a->setVisible(false);
+        if (name == u"PM_addr_load_outlook") a->setVisible(c->Env_user_use_outlook_addr);
     }
     PM_addr_list_->popup(screen);
 }
@@ -557,6 +556,19 @@ void TNY_address_tab::PL_addr_import_excel() {
     const QString file = calls.open_file_name(QStringLiteral(
         "Excel CSV file (*.csv)|*.csv|Excel file (*.xlsx)|*.xlsx|Excel file (*.xls)|*.xls"));
     if (file.isEmpty()) return;
+    import_file(QStringLiteral("[PL_addr_import_excel] "), file, calls.import_book);
+}
+
+void TNY_address_tab::PL_addr_import_outlook() {
+    // The contacts come from a vCard file: no mail program's own book can be read here.
+    const QString file =
+        calls.open_file_name(dictionary_text(10000963) + QStringLiteral(" (*.vcf)|*.vcf;*.vcard"));
+    if (file.isEmpty()) return;
+    import_file(QStringLiteral("[PL_addr_import_outlook] "), file, calls.import_vcard);
+}
+
+void TNY_address_tab::import_file(const QString& log_head, const QString& file,
+                                  const std::function<bool(const QString&)>& work) {
     calls.shade(true, nullptr);
     calls.progress(dictionary_text(30093));
     if (tree_) tree_->Items.Clear();
@@ -564,20 +576,14 @@ void TNY_address_tab::PL_addr_import_excel() {
     create_self_addr_nodes();
     bool ok = false;
     try {
-        ok = calls.import_book(file);
+        ok = work(file);
     } catch (const std::exception& e) {
-        add_log(QStringLiteral("[PL_addr_import_excel] ") + QString::fromUtf8(e.what()), 1);
+        add_log(log_head + QString::fromUtf8(e.what()), 1);
     }
-    add_log(QStringLiteral("[PL_addr_import_excel] ") + file +
-                (ok ? QStringLiteral(" imported") : QStringLiteral(" not imported")),
+    add_log(log_head + file + (ok ? QStringLiteral(" imported") : QStringLiteral(" not imported")),
             0);
     calls.progress({});
     calls.shade(false, nullptr);
     calls.clear_find_texts();
     rebuild();
-}
-
-void TNY_address_tab::PL_addr_import_outlook() {
-    // Outlook's contacts are reached only through Outlook itself, which this system has not.
-    calls.notice(dictionary_text(900985), 3000);
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/call_slot.h"
@@ -71,6 +72,9 @@ struct TNY_address_tab_calls {
     TNY_call<bool(const QString& file, const QList<const TNY_addr_record*>& contacts)> export_book{
         "address_tab", "export_book"};
     TNY_call<bool(const QString& file)> import_book{"address_tab", "import_book"};
+    // The contacts of a vCard file stored into the address book; false when the file was not
+    // read or the person ended the import.
+    TNY_call<bool(const QString& file)> import_vcard{"address_tab", "import_vcard"};
 };
 
 class TNY_address_tab {
@@ -127,6 +131,10 @@ private:
     [[nodiscard]] QList<TOnTreeNode*> selected_rows() const;
     // Empties the views and makes both node sets anew, then shows the book again.
     void rebuild();
+    // An import of the file under the shade and the progress notice, the views emptied before
+    // and the book shown again after.
+    void import_file(const QString& log_head, const QString& file,
+                     const std::function<bool(const QString&)>& work);
     // A group named by the person under parent (the root when null); false on Cancel.
     bool make_group(TOnTreeNode* parent_row);
     void make_menus();

@@ -4,16 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QtEndian>
+#include <mutex>
 
+#include "addons/sms_form.h"
 #include "addrbook/addr_node.h"
 #include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
@@ -21,20 +29,26 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
+#include "localdb/db_files.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
+#include "model/search_text.h"
 #include "model/user_names.h"
+#include "peers/peer_server.h"
 #include "sheets/excel.h"
 #include "trees/org_trees.h"
 #include "trees/tree_interaction.h"
 #include "web/control_factories.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -534,6 +548,296 @@ TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOr
     QTest::keyClick(t, Qt::Key_Delete);
     ASSERT_TRUE(run_until([&] { return !row_named(t, "Friends"); }, 3000));
     EXPECT_TRUE(row_named(t, dictionary_text(900963)));
+}
+
+TEST_F(AddressTab, AVcardFileImportsNamedCardsAndOverwritesADuplicateInPlace) {
+    store_contact("addr_t1", "Mina Kim", "old@example.com");
+    update_config([](TNY_dadi_config& c) { c.Env_user_use_outlook_addr = true; });
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    // Four cards: Hangul in quoted-printable, one without a name, the duplicate, and one with
+    // a mobile and a business fax.
+    const QString vcf = dir.path() + "/contacts.vcf";
+    {
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=EA=B9=80;=EB=AF=BC=EC=88=98\r\n"
+            "TEL;CELL:010-7777-0001\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\nVERSION:3.0\nTEL;TYPE=CELL:010-0000-0000\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:3.0\nFN:Mina Kim\nEMAIL:mina@example.com\n"
+            "ORG:Acme;Sales\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nFN:Faye Lim\nTEL;TYPE=cell:010-7777-0002\n"
+            "TEL;TYPE=\"work,fax\":02-555-0003\nEND:VCARD\n");
+    }
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, vcf, udk_file_dialog);
+    script.answer(umk_btn2, {}, udk_message_box);  // overwrite
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_load_outlook");
+    TOnTreeNode* all = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "김민수") && row_named(t, "Faye Lim") && row_named(t, "Mina Kim");
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    const QString book = db_file_paths().addr;
+    EXPECT_EQ(column(book,
+                     "SELECT user_id || '|' || user_email || '|' || user_company FROM "
+                     "tbl_users WHERE user_name = 'Mina Kim'"),
+              QStringList{"addr_t1|mina@example.com|Acme"});
+    EXPECT_EQ(column(book,
+                     "SELECT user_tel_mobile || '|' || user_tel_fax FROM tbl_users WHERE "
+                     "user_name = 'Faye Lim'"),
+              QStringList{"010-7777-0002|02-555-0003"});
+    EXPECT_EQ(column(book, "SELECT count(*) FROM tbl_users"), QStringList{"3"});
+    t->repaint();
+    grab("main-addr-vcard-imported");
+}
+
+// An etc server: one packet per connection.
+class EtcPeer {
+public:
+    EtcPeer()
+        : server_([this](TPeerConnection& c) {
+              TPeerPacket p;
+              if (!c.read_packet(p)) return;
+              std::lock_guard g(lock_);
+              packets_.push_back(p);
+          }) {}
+    quint16 port() const { return server_.port(); }
+    std::vector<TPeerPacket> packets() {
+        std::lock_guard g(lock_);
+        return packets_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<TPeerPacket> packets_;
+    TPeerServer server_;
+};
+
+TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServer) {
+    EtcPeer etc;
+    store_contact("addr_s1", "Kim <Co>", "kim@example.com");
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_send_sms_yes = true;
+        c.Env_send_sms_company = "VELMOR_DB";
+        c.Env_sms_key = "SMS_KEY=s-key,LMS_KEY=l-key";
+        c.Env_send_sms_nms = true;
+        c.Env_send_sms_max_data = 100;
+        c.Env_etc_ip = "127.0.0.1";
+        c.Env_etc_port = etc.port();
+    });
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TOnTreeNode* all = row_named(t, dictionary_text(900963));
+    ASSERT_TRUE(all);
+    t->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Kim <Co>"); }, 3000));
+    t->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_sms");
+    TFM_sms_form* sms = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFM_sms_form*>(w); f && f->isVisible()) sms = f;
+            return sms != nullptr;
+        },
+        5000));
+    EXPECT_EQ(sms->recipient_keys(), QStringList{"addr_s1"});
+    // A typed number through the list's add button, a recipient of its own.
+    TNY_dialog_script script;
+    script.answer(umk_ok, "010-2222-3333", udk_input);
+    // The skin's add picture, which the test's program folder lacks.
+    const QString add_file = sms->VIEW_sms_list->AddBtnFile;
+    ASSERT_FALSE(add_file.isEmpty());
+    QDir().mkpath(QFileInfo(add_file).path());
+    QImage plus(20, 20, QImage::Format_ARGB32);
+    plus.fill(Qt::darkGreen);
+    if (!QFileInfo::exists(add_file)) ASSERT_TRUE(plus.save(add_file));
+    // The view reads the picture's size at its next paint.
+    sms->VIEW_sms_list->update();
+    run_until([&] { return !sms->VIEW_sms_list->overlay_rects().AddButton.is_empty(); }, 2000);
+    const TRect add = sms->VIEW_sms_list->overlay_rects().AddButton;
+    ASSERT_FALSE(add.is_empty());
+    QTest::mouseClick(sms->VIEW_sms_list, Qt::LeftButton, {},
+                      QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().size() == 2; }, 3000));
+    // Forty Hangul syllables and one letter: 81 units, a long message.
+    sms->ED_sms->setFocus();
+    // Typed as text events: the test library's key table knows no Hangul.
+    for (QChar ch : QString(40, QChar(0xC548)) + u'a') {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(sms->ED_sms, &press);
+    }
+    EXPECT_EQ(sms->LA_edit_count->text(), "81/100 Bytes");
+    QDir().mkpath(NY_SCREENS_DIR);
+    sms->grab().save(QStringLiteral(NY_SCREENS_DIR "/sms-window.png"));
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    ASSERT_TRUE(run_until([&] { return !etc.packets().empty(); }, 5000));
+    const TPeerPacket p = etc.packets().front();
+    EXPECT_EQ(p.command, 7714);
+    const qint32 xml_size = qFromLittleEndian<qint32>(p.body.constData());
+    EXPECT_EQ(qFromLittleEndian<qint32>(p.body.constData() + 8), 2);  // dml
+    const QString xml = QString::fromUtf8(p.body.mid(64, xml_size));
+    EXPECT_EQ(p.body.mid(64 + xml_size), "l-key");
+    const QString typed = dictionary_text(57034) + " [010-2222-3333]";
+    EXPECT_TRUE(xml.contains("<recv_names>Kim &lt;Co&gt;|" + typed + "|</recv_names>") ||
+                xml.contains("<recv_names>" + typed + "|Kim &lt;Co&gt;|</recv_names>"))
+        << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("01012345678|")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("01022223333|")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<sms_kind>M</sms_kind>")) << qPrintable(xml);
+    // Esc closes the window.
+    QTest::keyClick(sms, Qt::Key_Escape);
+    EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
+}
+
+TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach) {
+    EtcPeer etc;
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_send_sms_company = "VELMOR_DB";
+        c.Env_sms_key = "SMS_KEY=s-key,LMS_KEY=l-key";
+        c.Env_send_sms_individual = true;
+        c.Env_send_sms_booking = "TRUE";
+        c.Env_etc_ip = "127.0.0.1";
+        c.Env_etc_port = etc.port();
+    });
+    open_tab();  // the book loads
+    TNY_contacts_item* ben = find_contacts_item_of_id("demo2");
+    TNY_contacts_item* cleo = find_contacts_item_of_id("demo3");
+    ASSERT_TRUE(ben && cleo);
+    {
+        TNY_registry_lock lock;
+        cleo->user_tel_mobile = TNY_search_text(QString());
+    }
+    QPointer<TFM_sms_form> sms =
+        show_sms(form.get(), {"demo2", "demo3", "demo2"}, {"addr_s1"}, false);
+    ASSERT_TRUE(sms);
+    QStringList keys = sms->recipient_keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"addr_s1", "demo2"}));
+    // Booked sending: the picker shows once the box is ticked.
+    ASSERT_TRUE(sms->CB_book->isVisible());
+    EXPECT_FALSE(sms->ED_book_picker->isVisible());
+    QTest::mouseClick(sms->CB_book, Qt::LeftButton, {}, QPoint(6, sms->CB_book->height() / 2));
+    EXPECT_TRUE(sms->ED_book_picker->isVisible());
+    sms->ED_sms->setFocus();
+    QTest::keyClicks(sms->ED_sms, "hello");
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    ASSERT_TRUE(run_until([&] { return !etc.packets().empty(); }, 5000));
+    const TPeerPacket p = etc.packets().front();
+    const qint32 xml_size = qFromLittleEndian<qint32>(p.body.constData());
+    EXPECT_EQ(qFromLittleEndian<qint32>(p.body.constData() + 8), 6);  // dml
+    const QString xml = QString::fromUtf8(p.body.mid(64, xml_size));
+    EXPECT_EQ(xml.count("<sms>"), 2) << qPrintable(xml);
+    EXPECT_EQ(xml.count(u'\r'), 2) << qPrintable(xml);
+    EXPECT_TRUE(xml.endsWith("</sms>\r")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<recv_phone>01055500102</recv_phone>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<booking>True</booking>")) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains("<sms_res>R</sms_res>")) << qPrintable(xml);
+    EXPECT_EQ(p.body.mid(64 + xml_size), "s-key");
+    sms->close();
+}
+
+TEST_F(AddressTab, TheSmsListMenuDeletesTheSelectedRecipientOrAll) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    store_contact("addr_s2", "Noel Park", "noel@example.com");
+    open_tab();  // the book loads
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {"addr_s1", "addr_s2"}, false);
+    ASSERT_TRUE(sms);
+    TOnChatView* list = sms->VIEW_sms_list;
+    list->repaint();
+    ASSERT_EQ(sms->recipient_keys().size(), 2);
+    // The first line chosen and deleted through the menu, then the rest at once.
+    const QPoint first(list->width() / 2, 20);
+    QTest::mouseClick(list, Qt::LeftButton, {}, first, apart());
+    QTest::mouseClick(list, Qt::RightButton, {}, first, apart());
+    click_item(sms->PM_sms_menu, "PM_sms_del");
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().size() == 1; }, 3000));
+    QTest::mouseClick(list, Qt::RightButton, {}, first, apart());
+    click_item(sms->PM_sms_menu, "PM_sms_del_all");
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys().isEmpty(); }, 3000));
+    sms->close();
+}
+
+TEST_F(AddressTab, TheSmsTextStopsAtTheLimitWhileBackspaceStillWorks) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_sms_max_data = 0;  // the default limit, 80
+        c.Env_send_sms_company = "";
+    });
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {}, false);
+    ASSERT_TRUE(sms);
+    sms->ED_sms->setFocus();
+    QTest::keyClicks(sms->ED_sms, QString(85, u'x'));
+    EXPECT_EQ(sms->ED_sms->toPlainText(), QString(80, u'x'));
+    EXPECT_EQ(sms->LA_edit_count->text(), "80/80 Bytes");
+    QTest::keyClick(sms->ED_sms, Qt::Key_Backspace);
+    EXPECT_EQ(sms->LA_edit_count->text(), "79/80 Bytes");
+    // Without recipients the send button refuses; F4 closes.
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    EXPECT_TRUE(log->lines().filter("[BTN_sendClick]").isEmpty());
+    QTest::keyClick(sms, Qt::Key_F4);
+    EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
+}
+
+TEST_F(AddressTab, TheSmsSendButtonRefusesWithItsNotices) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    store_contact("addr_s2", "Noel Park", "noel@example.com");
+    open_tab();  // the book loads
+    const auto balloon = [] {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    };
+    const struct {
+        QString text;
+        QStringList entries;
+        bool nms;
+        int max_cnt;
+        QString company;
+        QString expected;
+    } cases[] = {
+        {QString(81, u'a'), {"addr_s1"}, true, 0, "VELMOR_DB", dictionary_text(55016)},
+        {QString(81, u'a'), {"addr_s1"}, false, 0, "VELMOR_DB", dictionary_text(55002)},
+        {"", {"addr_s1"}, false, 0, "VELMOR_DB", dictionary_text(55003)},
+        {"hi", {}, false, 0, "VELMOR_DB", dictionary_text(55004)},
+        {"hi",
+         {"addr_s1", "addr_s2"},
+         false,
+         1,
+         "VELMOR_DB",
+         QString(dictionary_text(55011)).replace("%d", "1")},
+        {"hi", {"addr_s1"}, false, 0, "", dictionary_text(10000964)},
+    };
+    for (const auto& c : cases) {
+        update_config([&](TNY_dadi_config& s) {
+            s.Env_send_sms_max_data = 0;
+            s.Env_send_sms_nms = c.nms;
+            s.Env_send_sms_max_cnt = c.max_cnt;
+            s.Env_send_sms_company = c.company;
+        });
+        QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, c.entries, false);
+        ASSERT_TRUE(sms);
+        EXPECT_EQ(sms->recipient_keys().size(), c.entries.size());
+        // A pasted text may pass the limit; the button refuses it.
+        sms->ED_sms->setPlainText(c.text);
+        QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+        EXPECT_EQ(balloon(), c.expected) << qPrintable(c.expected);
+        sms->close();
+        run_until([&] { return !sms; }, 1000);
+    }
 }
 
 TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {

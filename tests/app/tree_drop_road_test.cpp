@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "addons/sms_form.h"
 #include "app/main_drop.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -632,6 +633,23 @@ TEST_F(TreeDropRoadBlocked, WithChatBlockedADoubleClickOrTheAddButtonsChatOpensN
     QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
     ASSERT_TRUE(panel && run_until([panel] { return panel->isVisible(); }, 3000));
     for (QAction* a : panel->actions()) EXPECT_NE(a->objectName(), "BTN_chat");
+}
+
+TEST_F(TreeDropRoad, AColleagueDraggedFromTheBuddyListJoinsTheSmsRecipientsOnce) {
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    ASSERT_TRUE(ben);
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {}, false);
+    ASSERT_TRUE(sms);
+    TOnChatView* list = sms->VIEW_sms_list;
+    drag(buddy(), on_row(buddy(), ben), list, list->rect().center());
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys() == QStringList{"demo2"}; }, 3000))
+        << qPrintable(sms->recipient_keys().join(','));
+    // The same colleague again stays one line.
+    drag(buddy(), on_row(buddy(), row(buddy(), "Ben Demo")), list, list->rect().center());
+    run_until([] { return false; }, 200);
+    EXPECT_EQ(sms->recipient_keys(), QStringList{"demo2"});
+    sms->close();
 }
 
 }  // namespace
