@@ -200,6 +200,9 @@ void TFM_chat::build_controls() {
     BTN_workdoc = make_button(PA_btns, "BTN_workdoc", QStringLiteral("btn_chat_workdoc.png"));
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));
+    BTN_conference =
+        make_button(PA_btns, "BTN_conference", QStringLiteral("btn_chat_conference.png"));
+    BTN_zoom = make_button(PA_btns, "BTN_zoom", QStringLiteral("btn_chat_zoom.png"));
     BTN_send = make_button(PA_btns, "BTN_send", {});
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
