@@ -242,4 +242,41 @@ TEST_F(RoomMenus, TheAiItemsSendToMeAndThePinReachTheirServices) {
     EXPECT_FALSE(chat->PM_chat_pin->isVisible());
 }
 
+TEST_F(RoomMenus, InvitedMembersJoinAGroupRoomAndAOneToOneRoomStaysAsItIs) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_max_send_chat_cnt = 0;
+        c.Env_send_chat_yes = true;
+    });
+    // Online members the picker may offer (it reads their chat rights again).
+    for (const char* id : {"kim", "lee", "choi"}) make_chat_user(id)->user_state = 1;
+    TFM_chat* chat = open_shown("R_INV", "kim|lee", 2);
+    ASSERT_NE(chat, nullptr);
+    // Cancelled: nothing goes out.
+    script->answer(umk_cancel, {}, udk_select_users);
+    chat->PM_chat_inviteClick();
+    pump(100);
+    EXPECT_TRUE(sent_cmd(15001).empty());
+    script->answer(umk_ok, "kim|lee|choi", udk_select_users);
+    chat->PM_chat_inviteClick();
+    ASSERT_TRUE(wait_sent(15001, 1));
+    EXPECT_TRUE(content(sent_cmd(15001).front()).endsWith("choi|"))
+        << content(sent_cmd(15001).front()).toStdString();
+    EXPECT_TRUE(chat->room_item()->Fattend_ids.split('|').contains("choi"));
+    EXPECT_FALSE(chat->working);
+
+    TFM_chat* pair = open_shown("R_PAIR", "kim|lee", 1);
+    ASSERT_NE(pair, nullptr);
+    script->answer(umk_ok, "kim|lee|choi", udk_select_users);
+    pair->PM_chat_inviteClick();
+    // A new room of the three; the pair's room is not told of anyone.
+    ASSERT_TRUE(wait_sent(15001, 2));
+    EXPECT_NE(sent_cmd(15001).back().room_key, "R_PAIR");
+    EXPECT_EQ(pair->room_item()->Fattend_ids, "kim|lee");
+    bool three = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TFM_chat*>(top); w && w->room_item())
+            three = three || w->room_item()->Fattend_ids == "choi|kim|lee";
+    EXPECT_TRUE(three);
+}
+
 }  // namespace
