@@ -32,6 +32,7 @@
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/chat_room_setup.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
@@ -618,4 +619,75 @@ TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
         chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_all_delete).center());
     ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15040; }));
     grab_window(chat, "chat-road-line-deleted");
+}
+
+TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuPinsTheRoom) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_translate = true;
+        c.Env_permit_chat_tr = true;
+    });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString room_key = chat->room_item()->room_key();
+    cleo_says(room_key, "guten tag");
+    TNYChatLineInfo* line = shown_line(chat, "guten tag");
+    ASSERT_TRUE(line && line->DrawLineInfo);
+    const auto right_click_line = [&] {
+        TNYChatLineInfo* l = shown_line(chat, "guten tag");
+        chat->VIEW_chat->refresh_force();
+        QApplication::processEvents();
+        QPoint at;
+        for (const auto& run : l->DrawLineInfo->ChatLines)
+            if (run.kind == rvdtkNone) {
+                at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+                break;
+            }
+        QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+        return chat->PM_chat_popup_menu->isVisible();
+    };
+    const auto choose = [](QMenu* menu, QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+
+    // The file server translates her line; the translation goes into the room as hers.
+    ASSERT_TRUE(right_click_line());
+    ASSERT_TRUE(chat->PM_popup_chat_translate->isVisible());
+    ASSERT_TRUE(chat->PM_popup_chat_sendTOme->isVisible());
+    grab_window(chat->PM_chat_popup_menu, "chat-window-line-menu");
+    script->answer(umk_ok, "en|1");
+    choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_translate);
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15778; }));
+    EXPECT_EQ(chat->room_item()->chat_setup_info().select_tgt_lang, 1);
+
+    // To the own memo-to-self room.
+    ASSERT_TRUE(right_click_line());
+    choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_sendTOme);
+    const QString own_key = make_room_key(false, "demo1|demo1", u'|', true);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNY_chat_room_item* own =
+                chat_room_list_main().get_chat_item_in_chattingroom(own_key);
+            return own && own->Flast_chat_data == "guten tag";
+        },
+        10000));
+
+    // The more menu pins the room at the server.
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return chat->PM_new_chat_menu->isVisible(); }, 3000));
+    ASSERT_TRUE(chat->PM_chat_pin->isVisible());
+    EXPECT_EQ(chat->PM_chat_pin->text(), dictionary_text(8000462));
+    grab_window(chat->PM_new_chat_menu, "chat-window-more-menu");
+    choose(chat->PM_new_chat_menu, chat->PM_chat_pin);
+    QStringList packets;
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 4686", &packets);
+            for (const QString& p : packets)
+                if (p.contains(room_key) && p.contains("\"user_id\":\"demo1\"")) return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
+    grab_window(chat, "chat-window-translated");
 }
