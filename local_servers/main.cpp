@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QSocketNotifier>
 #include <atomic>
@@ -160,6 +161,16 @@ int main(int argc, char** argv) {
         };
         s.ns->set_options(keep);
         s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
+        // A line key asked for a room (conference cards, replies, sends to oneself): the
+        // request back with a fresh 16-digit key in its key slot (129 of the body, 131 bytes).
+        s.ns->set_reply(
+            4640, 4640, 0, [counter = std::make_shared<std::atomic<int>>(0)](const TPeerPacket& p) {
+                QByteArray body = p.body.leftJustified(260, '\0', true);
+                const QByteArray key = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
+                                       QByteArray::number(100 + (counter->fetch_add(1) % 900));
+                body.replace(129, 131, key.leftJustified(131, '\0', true));
+                return body;
+            });
         auto memos = std::make_shared<TDemoUserMemos>();
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });

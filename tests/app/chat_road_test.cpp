@@ -8,6 +8,8 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
@@ -35,10 +38,12 @@
 #include "model/chat_room_setup.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
+#include "peers/http_peer.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -690,4 +695,75 @@ TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuP
         10000))
         << packets.join('\n').toStdString();
     grab_window(chat, "chat-window-translated");
+}
+
+TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReachesCleo) {
+    // The organisation's account list and the meeting service, on one local peer.
+    THttpPeer zoom([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        const QByteArray t = r.target;
+        if (t == "/zoom/account/list")
+            reply.body = R"([{"zoom_id":"busy@corp","account_id":"a1","client_id":"c1",)"
+                         R"("client_secret":"s1"},{"zoom_id":"free@corp","account_id":"a2",)"
+                         R"("client_id":"c2","client_secret":"s2"}])";
+        else if (t == "/oauth/token")
+            reply.body = R"({"access_token":"tok-)" +
+                         QByteArray::fromBase64(r.header("Authorization").mid(6)).left(2) + "\"}";
+        else if (t.startsWith("/v2/users/busy%40corp/meetings?type=live"))
+            reply.body = R"({"meetings":[{"id":1}]})";
+        else if (t.endsWith("?type=live"))
+            reply.body = R"({"meetings":[]})";
+        else if (t == "/v2/users/free%40corp/meetings")
+            reply.body = R"({"id":9,"join_url":"https:\/\/zoom.example\/j\/9",)"
+                         R"("start_url":"https://zoom.example/s/9"})";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_use_zoom = true;
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = zoom.port();
+    });
+    zoom_hosts() = {zoom.url(), zoom.url("/")};
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_zoom->isVisible());
+
+    // In the picker: the free account's row, once the check has marked it, double-clicked.
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || chosen) continue;
+            TOnTreeviewWidget* tree = panel->TR_content;
+            TOnTreeNode* free_row = row(tree, "free@corp");
+            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
+            if (!account || account->status != "NO_USE" || !row(tree, "busy@corp")) return;
+            chosen = true;
+            grab_window(panel, "chat-window-zoom-accounts");
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, free_row));
+        }
+    });
+    poll.start();
+    script->answer(umk_ok, "Weekly");
+    QTest::mouseClick(chat->BTN_zoom, Qt::LeftButton);
+    poll.stop();
+    EXPECT_TRUE(chosen);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15779; }));
+    const TSeen meeting =
+        *std::find_if(seen.begin(), seen.end(), [](const TSeen& s) { return s.chat_cmd == 15779; });
+    const QJsonObject card = QJsonDocument::fromJson(meeting.text.toUtf8()).object();
+    EXPECT_EQ(card.value("join_url").toString(), "https://zoom.example/j/9")
+        << meeting.text.toStdString();
+    EXPECT_EQ(card.value("title").toString(), "Weekly");
+    bool made_on_free = false;
+    for (const THttpPeerRequest& r : zoom.requests())
+        made_on_free =
+            made_on_free || (r.method == "POST" && r.target == "/v2/users/free%40corp/meetings");
+    EXPECT_TRUE(made_on_free);
+    zoom_hosts() = {};
 }
