@@ -95,7 +95,8 @@ void show_members_popup(TNY_form* owner, TNY_chat_room_item* room, const QPoint&
     show_view_kinds_picker(
         owner,
         room->Fchat_gubun == QLatin1String("open") ? utvk_chat_open_person : utvk_chat_person,
-        dictionary_text(500117), room->Fchat_gubun, room->Fattend_ids, anchor, false,
+        // The list reads the members from the value and the room's kind from the second.
+        dictionary_text(500117), room->Fattend_ids, room->Fchat_gubun, anchor, false,
         [guard](TNY_select_view_kinds_picker*) {
             picker_open_flag() = false;
             if (guard) guard->deleteLater();

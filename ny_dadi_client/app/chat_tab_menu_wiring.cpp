@@ -79,8 +79,8 @@ void install_chat_tab_title_calls(TFM_main& window, TNY_chat_tab& tab) {
         if (!form || !room) return;
         picker_open_flag() = true;
         show_view_kinds_picker(
-            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fchat_gubun,
-            room->Fattend_ids, anchor, false,
+            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fattend_ids,
+            room->Fchat_gubun, anchor, false,
             [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {}, room->room_key(),
             room->Fopen_owner, room);
     };

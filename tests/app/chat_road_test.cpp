@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "addons/ai_form.h"
 #include "assembled_client.h"
 #include "capture_overlay/capture_reply.h"
 #include "chat_typing.h"
@@ -22,6 +23,7 @@
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
@@ -766,4 +768,90 @@ TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReach
             made_on_free || (r.method == "POST" && r.target == "/v2/users/free%40corp/meetings");
     EXPECT_TRUE(made_on_free);
     zoom_hosts() = {};
+}
+
+TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachTheirServices) {
+    THttpPeer rest([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.body = R"({"success":"M-1"})";
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_tandrel_con_join_url = "http://127.0.0.1/join";
+        c.Env_tandrel_con_use = true;
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = rest.port();
+        c.Env_ai_chat_trans_line = true;
+    });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+
+    // The conference button: the meeting asked, then made on the REST server.
+    ASSERT_TRUE(chat->BTN_conference->isVisible());
+    script->answer(umk_ok, "demo1|Weekly|20261228010000|20261228020000|", udk_input);
+    QTest::mouseClick(chat->BTN_conference, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return rest.request_count() == 1; }, 5000));
+    EXPECT_EQ(rest.requests().front().target, "/vmeeting_create");
+
+    // The AI translation of Cleo's line opens the AI window beside the room's.
+    cleo_says(chat->room_item()->room_key(), "hola Ada");
+    TNYChatLineInfo* line = shown_line(chat, "hola Ada");
+    ASSERT_TRUE(line && line->DrawLineInfo);
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    QPoint at;
+    for (const auto& run : line->DrawLineInfo->ChatLines)
+        if (run.kind == rvdtkNone) {
+            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+            break;
+        }
+    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+    ASSERT_TRUE(chat->PM_chat_line_trans_ai->isVisible());
+    QTest::mouseClick(
+        chat->PM_chat_popup_menu, Qt::LeftButton, {},
+        chat->PM_chat_popup_menu->actionGeometry(chat->PM_chat_line_trans_ai).center());
+    TFM_ai* ai = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if ((ai = qobject_cast<TFM_ai*>(top)) && top->isVisible()) return true;
+            return false;
+        },
+        5000));
+    ai->close();
+
+    // The member list's invite button: Ben picked; the two-member room opens a room of three.
+    bool invited = false;
+    int members = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || invited || !panel->btn_top_invite->isVisible())
+                continue;
+            invited = true;
+            members = panel->shown_count();
+            grab_window(panel, "chat-window-members");
+            QTest::mouseClick(panel->btn_top_invite, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    script->answer(umk_ok, "demo1|demo3|demo2", udk_select_users);
+    QTest::mouseClick(chat->BTN_top_count, Qt::LeftButton);
+    poll.stop();
+    ASSERT_TRUE(invited);
+    EXPECT_EQ(members, 2) << "Ada and Cleo listed";
+    TFM_chat* three = nullptr;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top);
+                    w && w->room_item() && w->room_item()->Fattend_ids == "demo1|demo2|demo3")
+                    three = w;
+            return three != nullptr;
+        },
+        10000));
+    EXPECT_EQ(chat->room_item()->Fattend_ids, "demo1|demo3");
 }
