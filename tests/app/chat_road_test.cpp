@@ -182,6 +182,22 @@ protected:
             10000);
         return found;
     }
+    // A right click on the text of the newest line with the text; true once the line menu
+    // opened.
+    static bool right_click_line(TFM_chat* chat, const QString& text) {
+        TNYChatLineInfo* l = shown_line(chat, text);
+        if (!l || !l->DrawLineInfo) return false;
+        chat->VIEW_chat->refresh_force();
+        QApplication::processEvents();
+        QPoint at;
+        for (const auto& run : l->DrawLineInfo->ChatLines)
+            if (run.kind == rvdtkNone) {
+                at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+                break;
+            }
+        QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+        return chat->PM_chat_popup_menu->isVisible();
+    }
     // The texts of the transcript's lines, in order.
     static QStringList texts(TOnChatView* view) {
         QStringList out;
@@ -607,18 +623,7 @@ TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
 
     const TSeen own = send_to_cleo(chat, "sent by mistake");
     ASSERT_FALSE(own.line_key.isEmpty());
-    TNYChatLineInfo* line = shown_line(chat, "sent by mistake");
-    ASSERT_TRUE(line && line->DrawLineInfo);
-    chat->VIEW_chat->refresh_force();
-    QApplication::processEvents();
-    QPoint at;
-    for (const auto& run : line->DrawLineInfo->ChatLines)
-        if (run.kind == rvdtkNone) {
-            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
-            break;
-        }
-    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
-    ASSERT_TRUE(chat->PM_chat_popup_menu->isVisible());
+    ASSERT_TRUE(right_click_line(chat, "sent by mistake"));
     ASSERT_TRUE(chat->PM_popup_chat_all_delete->isVisible());
     script->answer(umk_ok);
     QTest::mouseClick(
@@ -637,27 +642,12 @@ TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuP
     ASSERT_NE(chat, nullptr);
     const QString room_key = chat->room_item()->room_key();
     cleo_says(room_key, "guten tag");
-    TNYChatLineInfo* line = shown_line(chat, "guten tag");
-    ASSERT_TRUE(line && line->DrawLineInfo);
-    const auto right_click_line = [&] {
-        TNYChatLineInfo* l = shown_line(chat, "guten tag");
-        chat->VIEW_chat->refresh_force();
-        QApplication::processEvents();
-        QPoint at;
-        for (const auto& run : l->DrawLineInfo->ChatLines)
-            if (run.kind == rvdtkNone) {
-                at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
-                break;
-            }
-        QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
-        return chat->PM_chat_popup_menu->isVisible();
-    };
     const auto choose = [](QMenu* menu, QAction* item) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     };
 
     // The file server translates her line; the translation goes into the room as hers.
-    ASSERT_TRUE(right_click_line());
+    ASSERT_TRUE(right_click_line(chat, "guten tag"));
     ASSERT_TRUE(chat->PM_popup_chat_translate->isVisible());
     ASSERT_TRUE(chat->PM_popup_chat_sendTOme->isVisible());
     grab_window(chat->PM_chat_popup_menu, "chat-window-line-menu");
@@ -667,7 +657,7 @@ TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuP
     EXPECT_EQ(chat->room_item()->chat_setup_info().select_tgt_lang, 1);
 
     // To the own memo-to-self room.
-    ASSERT_TRUE(right_click_line());
+    ASSERT_TRUE(right_click_line(chat, "guten tag"));
     choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_sendTOme);
     const QString own_key = make_room_key(false, "demo1|demo1", u'|', true);
     EXPECT_TRUE(run_until(
@@ -796,17 +786,7 @@ TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachT
 
     // The AI translation of Cleo's line opens the AI window beside the room's.
     cleo_says(chat->room_item()->room_key(), "hola Ada");
-    TNYChatLineInfo* line = shown_line(chat, "hola Ada");
-    ASSERT_TRUE(line && line->DrawLineInfo);
-    chat->VIEW_chat->refresh_force();
-    QApplication::processEvents();
-    QPoint at;
-    for (const auto& run : line->DrawLineInfo->ChatLines)
-        if (run.kind == rvdtkNone) {
-            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
-            break;
-        }
-    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+    ASSERT_TRUE(right_click_line(chat, "hola Ada"));
     ASSERT_TRUE(chat->PM_chat_line_trans_ai->isVisible());
     QTest::mouseClick(
         chat->PM_chat_popup_menu, Qt::LeftButton, {},
