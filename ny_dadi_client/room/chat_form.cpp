@@ -387,12 +387,16 @@ void TFM_chat::PL_mark_block_words() {
 }
 
 bool TFM_chat::PL_check_block_words() {
+    return chat_block_word_refused(this, ED_chat);
+}
+
+bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit) {
     const auto cfg = config();
     QString word;
-    if (!ED_chat->check_chat_block_words(cfg->Env_chat_block_words, word)) return false;
+    if (!edit || !edit->check_chat_block_words(cfg->Env_chat_block_words, word)) return false;
     if (!cfg->Env_send_chat_block_words.isEmpty()) return false;
     QApplication::beep();
-    chat_hint(this, fill_text_argument(dictionary_text(60200), word), 3000);
+    chat_hint(form, fill_text_argument(dictionary_text(60200), word), 3000);
     return true;
 }
 

@@ -517,5 +517,9 @@ void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_i
 // while the object lives.
 void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
 
+// A blocked word in the input box (selected there) refuses the send with its notice, unless
+// the settings let such lines go; true when refused.
+bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);
+
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

@@ -28,6 +28,8 @@
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
 #include "model/model_routines.h"
+#include "net/network_component.h"
+#include "ns/ns_client.h"
 #include "ns/ns_records.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -264,10 +266,25 @@ bool TFM_thread::PL_send_thread_chat() {
     const QString content = ED_chat->convert_object_string();
     if (!room || content.trimmed().isEmpty() || form_close) return false;
     TNY_ns_packet_object* ns = chat_room_ns();
-    if (!ns) {
-        chat_hint(this, dictionary_text(500324), 3000);
+    if (!ns || !ns->Connected()) {
+        chat_hint(this, dictionary_text(500324), 5000);
         return false;
     }
+    const auto cfg = config();
+    auto& alive = chat_room_form_calls().network_alive;
+    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
+        chat_hint(this, dictionary_text(99341), 5000);
+        return false;
+    }
+    // Too long or holding a blocked word, the line stays in the box.
+    if (is_chat_text_too_long(*cfg, QString(content).remove(u'\v'))) {
+        chat_hint(this,
+                  fill_text_argument(dictionary_text(8691002),
+                                     QString::number(cfg->Env_send_chat_data_size)),
+                  3000);
+        return false;
+    }
+    if (chat_block_word_refused(this, ED_chat)) return false;
     const int count = VIEW_chat->LineCount();
     const TNYChatLineInfo* parent = count > 0 ? VIEW_chat->PeekChatLineInfo(count - 1) : nullptr;
     if (!parent || parent->Linekey.isEmpty()) return false;

@@ -160,4 +160,47 @@ TEST_F(RoomThread, TheThreadLoadsInPagesOfTwentyAndAReplyGoesToItsLastLineOnce) 
     EXPECT_EQ(thread->thread_key(), key_of(1));
 }
 
+TEST_F(RoomThread, AReplyTooLongOrWithABlockedWordStaysInTheBoxAndAnUnreachableServerIsSaid) {
+    TFM_chat* chat = open_shown("R_TH", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_thread* thread = qobject_cast<TFM_thread*>(show_thread_form(chat->room_item(), key_of(1)));
+    ASSERT_NE(thread, nullptr);
+    bool alive = true;
+    chat_room_form_calls().network_alive = [&](const QString&) { return alive; };
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_chat_data_size = 10;
+        c.Env_chat_block_words = "secret";
+        c.Env_send_chat_block_words.clear();
+    });
+    const struct {
+        const char* text;
+        bool reachable;
+        int notice;
+    } cases[] = {
+        {"far too long for the box", true, 8691002},
+        {"a secret", true, 60200},
+        {"fine", false, 99341},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        alive = c.reachable;
+        side->calls.clear();
+        thread->ED_chat->Clear();
+        thread->ED_chat->setFocus();
+        QTest::keyClicks(thread->ED_chat, c.text);
+        QTest::mouseClick(thread->BTN_send, Qt::LeftButton);
+        pump(100);
+        EXPECT_TRUE(sent_cmd(15784).empty());
+        EXPECT_EQ(thread->ED_chat->Text(), QString::fromUtf8(c.text));
+        ASSERT_FALSE(hints().isEmpty());
+        EXPECT_TRUE(hints().front().startsWith(dictionary_text(c.notice).section('%', 0, 0)))
+            << hints().front().toStdString();
+    }
+    alive = true;
+    thread->ED_chat->Clear();
+    QTest::keyClicks(thread->ED_chat, "short");
+    QTest::mouseClick(thread->BTN_send, Qt::LeftButton);
+    EXPECT_TRUE(wait_sent(15784, 1));
+}
+
 }  // namespace
