@@ -13,7 +13,6 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
-#include "app/file_translation.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"

@@ -11,9 +11,9 @@
 #include "config/color_text.h"
 #include "config/small_lists.h"
 #include "core/folders.h"
+#include "dialogs/input_form.h"
 #include "model/chat_room_setup.h"
 #include "model/user_names.h"
-#include "dialogs/input_form.h"
 #include "peers/http_peer.h"
 #include "room_fixture.h"
 
