@@ -517,6 +517,10 @@ void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_i
 // while the object lives.
 void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
 
+// The sticker line a picked emoticon of a pack other than "default" is sent as (its bare file
+// name, group, picture key and index), written into a fresh line.
+void fill_sticker_line(const TNYChatLineInfo& picked, TNYChatLineInfo& sticker);
+
 // A blocked word in the input box (selected there) refuses the send with its notice, unless
 // the settings let such lines go; true when refused.
 bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);

@@ -1,9 +1,14 @@
 // The reply-thread window against the fetch peer (pages of a thread, the room's threads) and
 // the NS peer (a reply inside the thread), opened from the chat window's line menu.
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "core/folders.h"
 #include "fetch/chat_history_requests.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "peers/fetch_peer.h"
 #include "room/thread_form.h"
 #include "room_fixture.h"
@@ -201,6 +206,44 @@ TEST_F(RoomThread, AReplyTooLongOrWithABlockedWordStaysInTheBoxAndAnUnreachableS
     QTest::keyClicks(thread->ED_chat, "short");
     QTest::mouseClick(thread->BTN_send, Qt::LeftButton);
     EXPECT_TRUE(wait_sent(15784, 1));
+}
+
+TEST_F(RoomThread, AStickerGoesOutAsTheRepliesPictureAndADefaultEmoticonIntoTheBox) {
+    TFM_chat* chat = open_shown("R_TH", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_thread* thread = qobject_cast<TFM_thread*>(show_thread_form(chat->room_item(), key_of(1)));
+    ASSERT_NE(thread, nullptr);
+    TNYChatLineInfo picked;
+    chat_room_form_calls().pick_emoticon = [&](TNY_form* owner, QWidget* anchor,
+                                               std::function<void(TNYChatLineInfo*)> chosen) {
+        EXPECT_EQ(owner, thread);
+        EXPECT_EQ(anchor, thread->BTN_emo);
+        chosen(&picked);
+    };
+    picked.extra_w().Subject = "bears";
+    picked.file_name = dir.path() + "/emoticons/bears/wave.png";
+    QTest::mouseClick(thread->BTN_emo, Qt::LeftButton);
+    ASSERT_TRUE(thread->VIEW_chat->EmoticonInfoVisible);
+    QTest::mouseClick(thread->BTN_send, Qt::LeftButton);  // nothing typed: the sticker alone
+    ASSERT_TRUE(wait_sent(15784, 1));
+    EXPECT_TRUE(sent_cmd(15784).front().font.FontName.startsWith("EMOTICON\rbears\rwave.png"));
+    EXPECT_FALSE(thread->VIEW_chat->EmoticonInfoVisible);
+    QFile fav(get_home_db_dir(true) + "data/chat/kim_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(fav.readAll()).contains("bears\\wave.png"));
+
+    const QString smile = dir.path() + "/thread_smile.png";
+    QImage face(16, 16, QImage::Format_ARGB32);
+    face.fill(Qt::yellow);
+    ASSERT_TRUE(face.save(smile));
+    eml_emoticons().add_emoticon(7, "thread_smile", smile, 602);
+    picked.extra_w().Subject = "default";
+    picked.extra_w().image_key = "thread_smile";
+    picked.image_index = 602;
+    QTest::mouseClick(thread->BTN_emo, Qt::LeftButton);
+    EXPECT_FALSE(thread->VIEW_chat->EmoticonInfoVisible);
+    EXPECT_EQ(thread->ED_chat->get_object_count(), 1);
+    grab(thread, "thread_window_emoticon");
 }
 
 }  // namespace
