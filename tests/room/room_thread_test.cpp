@@ -232,14 +232,7 @@ TEST_F(RoomThread, AStickerGoesOutAsTheRepliesPictureAndADefaultEmoticonIntoTheB
     ASSERT_TRUE(fav.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(fav.readAll()).contains("bears\\wave.png"));
 
-    const QString smile = dir.path() + "/thread_smile.png";
-    QImage face(16, 16, QImage::Format_ARGB32);
-    face.fill(Qt::yellow);
-    ASSERT_TRUE(face.save(smile));
-    eml_emoticons().add_emoticon(7, "thread_smile", smile, 602);
-    picked.extra_w().Subject = "default";
-    picked.extra_w().image_key = "thread_smile";
-    picked.image_index = 602;
+    default_emoticon("thread_smile", 602, picked);
     QTest::mouseClick(thread->BTN_emo, Qt::LeftButton);
     EXPECT_FALSE(thread->VIEW_chat->EmoticonInfoVisible);
     EXPECT_EQ(thread->ED_chat->get_object_count(), 1);
