@@ -144,6 +144,17 @@ void install_addons_wiring(TFM_main& window) {
     };
 
     chat_room_form_calls().form_made = bind_room_window;
+    // The line menu's AI entries of a room window: the line translated, or the room summed up
+    // from the line on.
+    chat_room_form_calls().show_ai = [](TFM_chat* owner, bool summary, const QString& text,
+                                        const QString& line_key) {
+        if (!owner || !g_main) return;
+        QString result;
+        place(show_ai(g_main, summary ? uak_chat_room_summary : uak_chat_line_trans, result,
+                      dictionary_text(summary ? 10000115 : 8000531), owner, owner->room_item(),
+                      summary ? QString() : text, summary ? line_key : QString()),
+              owner);
+    };
     bind_chat_tab(window);
     set_remote_pc_starter(&g_remote_starter);
 }
@@ -154,6 +165,7 @@ void release_addons_wiring() {
     set_remote_pc_starter(nullptr);
     kill_remote_server();
     chat_room_form_calls().form_made = nullptr;
+    chat_room_form_calls().show_ai = nullptr;
     recv_msg_calls().show_summary = nullptr;
     line_handler_calls().show_ai = nullptr;
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers)

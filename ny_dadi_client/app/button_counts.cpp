@@ -1,12 +1,17 @@
 // The button counts (see button_counts.h).
 #include "app/button_counts.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 #include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
+#include "controls/graphic_button.h"
 #include "core/fetch_rows.h"
 #include "core/log_thread.h"
+#include "core/work_queue.h"
+#include "dispatch/dispatch_table.h"
+#include "main/main_form.h"
 #include "main_context/work_messages.h"
 #include "messages/ns_server_cmds.h"
 #include "net/count_poller.h"
@@ -33,10 +38,54 @@ void post(int command, const QString& sn, const QString& answer, bool error) {
     if (error) return;
     const std::optional<TNY_button_count> c = read_button_count(sn, answer);
     if (!c) return;
-    PG_push_work_message(command, nullptr, {}, c->key + QChar(7) + QString::number(c->count));
+    // In the ids field, as the server's own count messages carry it.
+    PG_push_work_message(command, nullptr, c->key + QChar(7) + QString::number(c->count));
+}
+
+// A count of the list's button: the record's badge, then the bar's button of the same tag
+// (the function bar's buttons are made from the records and keep their own badge).
+void show_count(TNY_dadi_btn_list& list, const char* tag, const QString& text, bool function_bar) {
+    add_log(QLatin1String(tag) + text, 0);
+    list.display_count(text, false);
+    list.apply_count(text);
+    if (!function_bar) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<TFM_main*>(top);
+        if (!main || main->form_close) continue;
+        for (const auto& btn : list.Fbuttons) {
+            if (!btn->hot_count_use) continue;
+            for (auto* b : main->findChildren<TOnGraphicButton*>(QStringLiteral("BTN_func_server")))
+                if (b->property("Tag").toInt() == btn->Tag) {
+                    // The badge is drawn from the list's badge picture.
+                    if (b->HotImageFile() != btn->HotImageFile)
+                        b->SetHotImageFile(btn->HotImageFile);
+                    b->no_fix_text_left = true;
+                    b->hot_count_use = b->hot_count_int_use = true;
+                    b->hot_count = btn->hot_count_int > 0;
+                    b->hot_count_int = btn->hot_count_int;
+                    b->update();
+                }
+        }
+    }
+}
+
+bool main_closing() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TFM_main*>(top)) return main->form_close;
+    return false;
 }
 
 }  // namespace
+
+void PL_data_velmor_display_func_btn_count(TNY_message_recieved_data& r) {
+    if (main_closing()) return;
+    show_count(func_btn_list(), "[PL_data_velmor_display_func_btn_count] ", r.user_ids, true);
+}
+
+void PL_data_velmor_display_count_btn(TNY_message_recieved_data& r) {
+    if (main_closing()) return;
+    show_count(count_btn_list(), "[PL_data_velmor_display_count_btn] ", r.user_ids, false);
+}
 
 std::optional<TNY_button_count> read_button_count(const QString& sn, const QString& answer) {
     if (answer.isEmpty()) return std::nullopt;
@@ -98,6 +147,8 @@ void PL_count_btns_count_result(const QString&, const QString& sn, const QString
 }
 
 void install_button_counts() {
+    set_dispatch_row(DATA_VELMOR_DISPLAY_FUNC_BTN_COUNT, PL_data_velmor_display_func_btn_count);
+    set_dispatch_row(DATA_VELMOR_DISPLAY_COUNT_BTN, PL_data_velmor_display_count_btn);
     func_btn_list().FOnHTTPActionResult = PL_func_btns_count_result;
     count_btn_list().FOnHTTPActionResult = PL_count_btns_count_result;
     set_count_poll_hooks(
@@ -115,6 +166,8 @@ void install_button_counts() {
 }
 
 void release_button_counts() {
+    set_dispatch_row(DATA_VELMOR_DISPLAY_FUNC_BTN_COUNT, {});
+    set_dispatch_row(DATA_VELMOR_DISPLAY_COUNT_BTN, {});
     set_count_poll_hooks({}, {});
     stop_count_thread();
     func_btn_list().FOnHTTPActionResult = nullptr;

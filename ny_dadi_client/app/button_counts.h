@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+class TNY_message_recieved_data;
+
 struct TNY_button_count {
     QString key;
     int count = 0;
@@ -26,6 +28,12 @@ void PL_func_btns_count_result(const QString& url, const QString& sn, const QStr
                                bool error);
 void PL_count_btns_count_result(const QString& url, const QString& sn, const QString& answer,
                                 bool error);
+
+// The work messages' handlers (99977, 99926): the count ("<key>" BEL "<count>" in the ids)
+// onto the list's button of that system name, and for the function buttons onto the bar.
+// Nothing while the main window closes.
+void PL_data_velmor_display_func_btn_count(TNY_message_recieved_data& record);
+void PL_data_velmor_display_count_btn(TNY_message_recieved_data& record);
 
 // Gives both button lists their handler and the bars the poller: started once, with the link
 // templates' URL builder, each counted button added to it. Main thread.

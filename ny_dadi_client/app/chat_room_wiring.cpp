@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/chat_tab_wiring.h"
@@ -88,16 +89,25 @@ void show_members_popup(TNY_form* owner, TNY_chat_room_item* room, const QPoint&
     auto* anchor = new TNYPositionXY(owner);
     anchor->setGeometry(QRect(owner->mapFromGlobal(at), QSize(0, 0)));
     QPointer<TNYPositionXY> guard(anchor);
+    const QPointer<TNY_form> form(owner);
+    bool invite = false;
     picker_open_flag() = true;
     show_view_kinds_picker(
         owner,
         room->Fchat_gubun == QLatin1String("open") ? utvk_chat_open_person : utvk_chat_person,
-        dictionary_text(500117), room->Fchat_gubun, room->Fattend_ids, anchor, false,
+        // The list reads the members from the value and the room's kind from the second.
+        dictionary_text(500117), room->Fattend_ids, room->Fchat_gubun, anchor, false,
         [guard](TNY_select_view_kinds_picker*) {
             picker_open_flag() = false;
             if (guard) guard->deleteLater();
         },
-        {}, room->room_key(), room->Fopen_owner, room);
+        [&invite](TNY_select_view_kinds_picker* picker, TNYChatLineInfo*) {
+            invite = invite || (picker && picker->FC_click_invite);
+        },
+        room->room_key(), room->Fopen_owner, room);
+    // The list's invite entry: a room window's invite, once the list has closed.
+    if (auto* chat = qobject_cast<TFM_chat*>(form.data()); chat && invite)
+        QTimer::singleShot(0, chat, [chat] { chat->PM_chat_inviteClick(); });
 }
 
 void show_profile_of(const QString& user_id) {

@@ -1,6 +1,7 @@
 // The chat tab's menu calls.
 #include "app/chat_tab_menu_wiring.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include "addons/ai_form.h"
@@ -28,6 +29,7 @@
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/select_users.h"
@@ -42,6 +44,7 @@
 #include "views/chat_tab.h"
 #include "web/rest_web_calls.h"
 #include "web/web_link_openers.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -79,8 +82,8 @@ void install_chat_tab_title_calls(TFM_main& window, TNY_chat_tab& tab) {
         if (!form || !room) return;
         picker_open_flag() = true;
         show_view_kinds_picker(
-            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fchat_gubun,
-            room->Fattend_ids, anchor, false,
+            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fattend_ids,
+            room->Fchat_gubun, anchor, false,
             [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {}, room->room_key(),
             room->Fopen_owner, room);
     };
@@ -130,11 +133,31 @@ void install_chat_tab_menu_calls(TFM_main& window) {
                           form);
     };
     c.show_ai_summary = [form](const QString& line_key, TNY_chat_room_item* room) {
+        if (!form || !room) return;
+        QString key = line_key;
+        // The room's summary without a line: the query server tells where it starts.
+        if (key.isEmpty()) {
+            const auto& hint = chat_window_calls().shell.display_hint;
+            if (!PL_ai_chat_search_read_linekey(key, room->room_key(), room->Fchat_gubun)) {
+                if (hint) hint(form, dictionary_text(10000120), {}, 3000);
+                return;
+            }
+            if (key == u"NO_LINEKEY") {
+                if (hint) hint(form, dictionary_text(10000130), {}, 3000);
+                return;
+            }
+            // At most one summary every 3 s.
+            static QElapsedTimer last;
+            if (last.isValid() && last.elapsed() <= 3000) {
+                if (hint) hint(form, dictionary_text(10000135), {}, 2000);
+                return;
+            }
+            last.start();
+        }
         QString result;
-        if (form)
-            place_at_side(show_ai(form, uak_chat_room_summary, result, dictionary_text(10000115),
-                                  form, room, {}, line_key),
-                          form);
+        place_at_side(show_ai(form, uak_chat_room_summary, result, dictionary_text(10000115), form,
+                              room, {}, key),
+                      form);
     };
     c.show_web_window = [form](const QString& key, int kind, const QString& options,
                                const QString& url) {

@@ -12,6 +12,7 @@
 #include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/file_translation.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
@@ -392,6 +393,13 @@ void fill_room_button_calls() {
             for (const auto& [name, text] : *quote) lines.push_back({name, text});
         (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
     };
+    // The main window's translation: the file server's text translation.
+    c.translate = [](const QString& text, const QString& language) {
+        return PL_translate({}, language, text, false);
+    };
+    c.pin_room = [](TNY_chat_room_item* room) {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_chat_room_pin(room);
+    };
 }
 
 void release_room_button_calls() {
@@ -400,6 +408,8 @@ void release_room_button_calls() {
     c.agile_share = nullptr;
     c.user_states = nullptr;
     c.show_memo_to_room = nullptr;
+    c.translate = nullptr;
+    c.pin_room = nullptr;
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The outside web services' wiring.
 #include "app/web_services_wiring.h"
 
+#include <QPointer>
+
 #include "app/compose_ns_connection.h"
+#include "chatlines/chat_line_data.h"
 #include "config/names_search.h"
 #include "config/small_lists.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "dispatch/change_handlers.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "web/emoticon_packs.h"
 #include "web/web_services.h"
@@ -29,15 +34,43 @@ void install_web_services_wiring() {
         return PL_zoom_create(QStringLiteral("CREATE_MEET"), title, account_id, token,
                               self ? self->user_email : QString(), own_user_id(), start, join);
     };
-    TNY_view_kinds_calls calls = view_kinds_calls();
-    calls.zoom_list = [] { return &zoom_account_pool(); };
-    // The pool is read again from the organisation's web server, then every account checked.
-    calls.zoom_account_check = [](TOnTreeviewWidget* tree) {
+    TNY_chat_room_form_calls& room = chat_room_form_calls();
+    // The pool is read again from the organisation's web server before the picker opens.
+    room.zoom_account_count = [] {
         TNY_zoom_list& pool = zoom_account_pool();
         pool.Clear();
         const TNY_contacts_item* self = own_entry();
         PL_zoom_account_list(pool, self ? self->user_org_code : QString(), own_group_code());
-        PL_zoom_account_check(pool);
+        return pool.Count();
+    };
+    room.zoom_create_user = [](const QString& token) {
+        const TNY_contacts_item* self = own_entry();
+        QString start, join;
+        return PL_zoom_create(QStringLiteral("CREATE_USER"), {}, {}, token,
+                              self ? self->user_email : QString(), own_user_id(), start, join);
+    };
+    // The choice is taken once the picker has closed, so the meeting's own dialog is not
+    // opened from inside the picker.
+    room.pick_zoom = [](TFM_chat* owner, QWidget* anchor) {
+        const QPointer<TFM_chat> form(owner);
+        QString key, caption;
+        bool picked = false;
+        (void)show_view_kinds_picker(owner, utvk_zoom_list, dictionary_text(10000004),
+                                     QStringLiteral("ZOOM"), {}, anchor, false, {},
+                                     [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
+                                         if (!line) return;
+                                         key = line->Linekey;
+                                         caption = line->caption;
+                                         picked = true;
+                                     });
+        if (picked && form) form->PL_zoom_select(zoom_account_pool().find_zoom_id(key), caption);
+    };
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.zoom_list = [] { return &zoom_account_pool(); };
+    // Every pooled account's token and live state; the pool itself stays, since the picker's
+    // rows point at its accounts.
+    calls.zoom_account_check = [](TOnTreeviewWidget* tree) {
+        PL_zoom_account_check(zoom_account_pool());
         if (tree) tree->update();
     };
     set_view_kinds_calls(calls);
@@ -53,7 +86,11 @@ void install_web_services_wiring() {
 }
 
 void release_web_services_wiring() {
-    chat_room_form_calls().zoom_create = nullptr;
+    TNY_chat_room_form_calls& room = chat_room_form_calls();
+    room.zoom_create = nullptr;
+    room.zoom_account_count = nullptr;
+    room.zoom_create_user = nullptr;
+    room.pick_zoom = nullptr;
     TNY_view_kinds_calls calls = view_kinds_calls();
     calls.zoom_list = nullptr;
     calls.zoom_account_check = nullptr;

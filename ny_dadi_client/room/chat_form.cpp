@@ -200,6 +200,9 @@ void TFM_chat::build_controls() {
     BTN_workdoc = make_button(PA_btns, "BTN_workdoc", QStringLiteral("btn_chat_workdoc.png"));
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));
+    BTN_conference =
+        make_button(PA_btns, "BTN_conference", QStringLiteral("btn_chat_conference.png"));
+    BTN_zoom = make_button(PA_btns, "BTN_zoom", QStringLiteral("btn_chat_zoom.png"));
     BTN_send = make_button(PA_btns, "BTN_send", {});
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
@@ -384,12 +387,16 @@ void TFM_chat::PL_mark_block_words() {
 }
 
 bool TFM_chat::PL_check_block_words() {
+    return chat_block_word_refused(this, ED_chat);
+}
+
+bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit) {
     const auto cfg = config();
     QString word;
-    if (!ED_chat->check_chat_block_words(cfg->Env_chat_block_words, word)) return false;
+    if (!edit || !edit->check_chat_block_words(cfg->Env_chat_block_words, word)) return false;
     if (!cfg->Env_send_chat_block_words.isEmpty()) return false;
     QApplication::beep();
-    chat_hint(this, fill_text_argument(dictionary_text(60200), word), 3000);
+    chat_hint(form, fill_text_argument(dictionary_text(60200), word), 3000);
     return true;
 }
 

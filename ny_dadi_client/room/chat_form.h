@@ -54,6 +54,7 @@ class QKeyEvent;
 class QProcess;
 class TOnSchemeForm;
 class TNY_chat_tab_input;
+struct TNY_zoom;
 
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
@@ -254,6 +255,12 @@ public:
     // The board share: a work card (15786) or a document (15787) into the room.
     void PL_share_board(bool workcard);
     void BTN_zoomClick();
+    // The account picked in the video-meeting picker: "QUICK" makes a meeting user first, an
+    // account not in use makes the meeting on it; an account in use does nothing.
+    void PL_zoom_select(const TNY_zoom* account, const QString& caption);
+    // The meeting data asked (uik_meet), then the room's conference on the REST server.
+    TOnGraphicButton* BTN_conference = nullptr;
+    void BTN_conferenceClick();
     // The translation bar under the input box: source and target language lists.
     QWidget* PA_text_trans = nullptr;
     QComboBox *CB_src_lang = nullptr, *CB_tgt_lang = nullptr;
@@ -295,9 +302,10 @@ public:
             *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_translate = nullptr,
             *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr,
             *PM_popup_chat_thread = nullptr, *PM_popup_chat_capture_select = nullptr,
-            *PM_popup_chat_capture = nullptr;
-    QAction *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
-            *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
+            *PM_popup_chat_capture = nullptr, *PM_chat_line_trans_ai = nullptr,
+            *PM_popup_chat_select_summary = nullptr, *PM_popup_chat_sendTOme = nullptr;
+    QAction *PM_chat_pin = nullptr, *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr,
+            *PM_chat_msg = nullptr, *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
     // The key of the line the menu was opened on.
     QString FC_menu_linekey;
     void PL_build_menus();
@@ -308,6 +316,11 @@ public:
     void PM_popup_chat_translateClick();
     void PM_popup_add_noticeClick();
     void PM_popup_chat_all_deleteClick();
+    // The line (or the selected lines as text) to the own memo-to-self room under a new key.
+    void PM_popup_chat_sendTOmeClick();
+    // The picker with the members chosen (an agile room's picker offers its group's members);
+    // a one-to-one room starts a new room with the picked, any other invites them.
+    void PM_chat_inviteClick();
     void PM_new_chat_menuPopup();
     void PM_chat_auto_transClick();
     // The vote or the ladder game page, after the room was told (15028).
@@ -503,6 +516,14 @@ void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_i
 // Runs the handler on every event of the type the object gets (which handles it as before),
 // while the object lives.
 void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
+
+// The sticker line a picked emoticon of a pack other than "default" is sent as (its bare file
+// name, group, picture key and index), written into a fresh line.
+void fill_sticker_line(const TNYChatLineInfo& picked, TNYChatLineInfo& sticker);
+
+// A blocked word in the input box (selected there) refuses the send with its notice, unless
+// the settings let such lines go; true when refused.
+bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

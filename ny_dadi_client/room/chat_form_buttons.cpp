@@ -15,11 +15,13 @@
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "dialogs/capture_start.h"
+#include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
@@ -33,6 +35,7 @@
 #include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/room_services.h"
 #include "rows/chat_line_builder.h"
 #include "views/line_bar.h"
 #include "views/line_handlers.h"
@@ -89,11 +92,8 @@ void TFM_chat::PL_bind_buttons() {
     BTN_top_count->OnClick = [this](QObject*) { BTN_top_countClick(); };
     BTN_font->OnClick = [this](QObject*) { BTN_fontClick(); };
 
-    BTN_zoom = new TOnGraphicButton(PA_btns);
-    BTN_zoom->setObjectName(QStringLiteral("BTN_zoom"));
-    BTN_zoom->setFixedSize(24, 24);
-    BTN_zoom->setToolTip(dictionary_text(10000004));
     BTN_zoom->OnClick = [this](QObject*) { BTN_zoomClick(); };
+    BTN_conference->OnClick = [this](QObject*) { BTN_conferenceClick(); };
 
     // The reply panel: the sender's line over the quoted text, the close button at the right.
     delete PA_chat_reply->layout();
@@ -166,6 +166,8 @@ void TFM_chat::PL_apply_button_config() {
     BTN_capture->setVisible(cfg->Env_user_capture);
     BTN_nudge->setVisible(cfg->Env_user_nudge);
     BTN_zoom->setVisible(cfg->Env_use_zoom);
+    BTN_conference->setVisible(!cfg->Env_tandrel_con_join_url.isEmpty() &&
+                               cfg->Env_tandrel_con_use);
     BTN_text_trans_ai->setVisible(cfg->Env_ai_chat_trans_send);
 }
 
@@ -297,7 +299,35 @@ void TFM_chat::BTN_zoomClick() {
         chat_hint(this, dictionary_text(10000008), 3000);
         return;
     }
+    escape_guard() = true;
     if (auto& pick = chat_room_form_calls().pick_zoom) pick(this, BTN_zoom);
+}
+
+void TFM_chat::PL_zoom_select(const TNY_zoom* account, const QString& caption) {
+    if (!account || form_close || !FC_room_item) return;
+    if (caption == u"QUICK") {
+        auto& create = chat_room_form_calls().zoom_create_user;
+        if ((create ? create(account->access_token) : QString()) != u"TRUE") {
+            chat_hint(this, dictionary_text(700084), 3000);
+            return;
+        }
+        PL_make_zoom_room(account->access_token, {});
+        return;
+    }
+    // An account with a live meeting is left to it.
+    if (account->status == u"NO_USE") PL_make_zoom_room(account->access_token, account->zoom_id);
+}
+
+void TFM_chat::BTN_conferenceClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close) return;
+    const QString key = room->room_key();
+    QString answer;
+    if (showmodal_input(this, uik_meet, answer, dictionary_text(10000080)) != umk_ok) return;
+    // The dialog let other events in: the room may have gone.
+    room = FC_room_item;
+    if (!room || room->room_key() != key || form_close) return;
+    if (!PL_create_conference(answer, room)) chat_hint(this, dictionary_text(700084), 3000);
 }
 
 // ---- translation bar --------------------------------------------------------------------------

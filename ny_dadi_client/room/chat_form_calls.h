@@ -112,8 +112,18 @@ struct TNY_chat_room_form_calls {
         "chat_room_form", "agile_share"};
     // The video-meeting accounts, read again: their count.
     TNY_call<int()> zoom_account_count{"chat_room_form", "zoom_account_count"};
-    // The video-meeting account picker under the anchor.
+    // The video-meeting account picker under the anchor; the choice goes to the owner's
+    // PL_zoom_select.
     TNY_call<void(TFM_chat* owner, QWidget* anchor)> pick_zoom{"chat_room_form", "pick_zoom"};
+    // PL_zoom_create "CREATE_USER" with the account's token: "TRUE" when the meeting user was
+    // made or exists already.
+    TNY_call<QString(const QString& token)> zoom_create_user{"chat_room_form", "zoom_create_user"};
+    // PL_chat_room_pin of the main window for the room (pins or unpins it in the chat list).
+    TNY_call<void(TNY_chat_room_item*)> pin_room{"chat_room_form", "pin_room"};
+    // The AI window beside the owner: a translation of the text (uak_chat_line_trans) or, with
+    // summary, the room's summary from the line key on (uak_chat_room_summary).
+    TNY_call<void(TFM_chat* owner, bool summary, const QString& text, const QString& line_key)>
+        show_ai{"chat_room_form", "show_ai"};
     // The person server's states of the "|" ids: "<id>|<state>" per answered user; the success.
     TNY_call<bool(const QString& ids, QStringList& out)> user_states{"chat_room_form",
                                                                      "user_states"};

@@ -143,6 +143,8 @@ void TFM_chat::PL_set_button_images() {
         {BTN_remote_pc, "btn_chat_remote_pc.png", 2542, 24, 4},
         {BTN_nudge, "btn_chat_nudge.png", 2509, 24, 4},
         {BTN_text_trans_ai, "btn_chat_text_trans_ai.png", 10000112, 24, 4},
+        {BTN_zoom, "btn_chat_zoom.png", 700118, 24, 4},
+        {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},
         {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
     };
     for (const Picture& p : pictures) {
@@ -159,9 +161,9 @@ void TFM_chat::PL_set_button_images() {
 void TFM_chat::PL_layout_toolbar() {
     const int bar = PA_btns->height();
     int x = kToolbarLeft;
-    for (TOnGraphicButton* b :
-         {BTN_emo, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_workcard, BTN_workdoc,
-          BTN_remote_pc, BTN_schedule, BTN_zoom, BTN_text_trans, BTN_text_trans_ai}) {
+    for (TOnGraphicButton* b : {BTN_emo, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_workcard,
+                                BTN_workdoc, BTN_remote_pc, BTN_schedule, BTN_conference, BTN_zoom,
+                                BTN_text_trans, BTN_text_trans_ai}) {
         if (!b || b->isHidden()) continue;
         b->move(x, (bar - b->height()) / 2);
         x += b->width() + kToolbarGap;

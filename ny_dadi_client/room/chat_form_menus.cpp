@@ -25,21 +25,30 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/select_user.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
+#include "model/friends.h"
+#include "model/list_rows.h"
+#include "model/select_users.h"
 #include "ns/ns_client.h"
 #include "ns/ns_commands.h"
 #include "ns/ns_records.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_open.h"
 #include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -91,9 +100,12 @@ void TFM_chat::PL_build_menus() {
     PM_popup_chat_selectAll = add_item(m, "PM_popup_chat_selectAll", 20003);
     m->addSeparator();
     PM_popup_chat_translate = add_item(m, "PM_popup_chat_translate", 8710001);
+    PM_chat_line_trans_ai = add_item(m, "PM_chat_line_trans_ai", 10000137);
     PM_popup_add_notice = add_item(m, "PM_popup_add_notice", 8710002);
     PM_popup_chat_thread = add_item(m, "PM_popup_chat_thread", 8710004);
+    PM_popup_chat_sendTOme = add_item(m, "PM_popup_chat_sendTOme", 91630);
     PM_popup_chat_all_delete = add_item(m, "PM_popup_chat_all_delete", 8710003);
+    PM_popup_chat_select_summary = add_item(m, "PM_popup_chat_select_summary", 10000136);
     m->addSeparator();
     PM_popup_chat_capture_select = add_item(m, "PM_popup_chat_capture_select", 8710005);
     PM_popup_chat_capture = add_item(m, "PM_popup_chat_capture", 8710006);
@@ -121,6 +133,19 @@ void TFM_chat::PL_build_menus() {
     });
     connect(PM_popup_chat_all_delete, &QAction::triggered, this,
             [this] { PM_popup_chat_all_deleteClick(); });
+    connect(PM_popup_chat_sendTOme, &QAction::triggered, this,
+            [this] { PM_popup_chat_sendTOmeClick(); });
+    connect(PM_chat_line_trans_ai, &QAction::triggered, this, [this] {
+        const TNYChatLineInfo* line = menu_line();
+        auto& ai = chat_room_form_calls().show_ai;
+        if (line && ai && FC_room_item && !form_close) ai(this, false, line->Text, {});
+    });
+    connect(PM_popup_chat_select_summary, &QAction::triggered, this, [this] {
+        const TNYChatLineInfo* line = menu_line();
+        auto& ai = chat_room_form_calls().show_ai;
+        if (line && ai && FC_room_item && !form_close && !is_logouting())
+            ai(this, true, {}, line->Linekey);
+    });
     VIEW_chat->OnNYChatRightClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int,
                                            int x, int y) {
         if (!R || form_close) return;
@@ -130,6 +155,12 @@ void TFM_chat::PL_build_menus() {
 
     // The more menu's items after the automatic translation.
     QMenu* more = PM_new_chat_menu;
+    PM_chat_pin = add_item(more, "PM_chat_pin", 8000462);
+    more->insertAction(PM_chat_auto_trans, PM_chat_pin);
+    connect(PM_chat_pin, &QAction::triggered, this, [this] {
+        auto& pin = chat_room_form_calls().pin_room;
+        if (pin && FC_room_item && !form_close) pin(FC_room_item);
+    });
     PM_chat_vote = add_item(more, "PM_chat_vote", 600305);
     PM_chat_ladder = add_item(more, "PM_chat_ladder", 8000471);
     PM_chat_msg = add_item(more, "PM_chat_msg", 2801);
@@ -159,6 +190,12 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     PM_popup_chat_translate->setVisible(text && config()->Env_use_translate &&
                                         chat_room_form_calls().translate);
     PM_popup_add_notice->setVisible(line->line_type == u"U" || line->line_type == u"L");
+    const auto cfg = config();
+    const bool ai = bool(chat_room_form_calls().show_ai);
+    PM_chat_line_trans_ai->setVisible(ai && cfg->Env_ai_chat_trans_line);
+    PM_popup_chat_select_summary->setVisible(ai && cfg->Env_ai_chat_summary);
+    PM_popup_chat_sendTOme->setVisible(text || line->StyleNo == lk_emoticon ||
+                                       line->StyleNo == lk_file);
     PM_popup_chat_capture_select->setVisible(VIEW_chat->SelectionExists());
     PM_popup_chat_thread->setVisible(!line->extra().ThreadKey.isEmpty() &&
                                      line->line_type == u"RP");
@@ -255,11 +292,74 @@ void TFM_chat::PM_popup_chat_all_deleteClick() {
         if (const auto& repaint = room_window_calls().repaint_chat_trees) repaint();
 }
 
+void TFM_chat::PM_popup_chat_sendTOmeClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close || !menu_line()) return;
+    const QString key = make_send_line_key(room, chat_window_calls().main.get_recv_line_key);
+    // The key was awaited: the line may have gone meanwhile.
+    if (TNYChatLineInfo* line = menu_line(); line && !key.isEmpty() && !form_close)
+        (void)send_chat_data_to_me(chat_room_ns(), VIEW_chat, line, &FC_chat_font, key, this);
+}
+
+void TFM_chat::PM_chat_inviteClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close || working) return;
+    working = true;
+    struct Done {
+        TFM_chat* w;
+        TNY_select_users_list list;
+        ~Done() {
+            free_ny_select_users(&list);
+            w->working = false;
+        }
+    } done{this, {}};
+    const QString key = room->room_key();
+    make_select_users_of_ids(&done.list, room->Fattend_ids);
+    const bool agile = room->Fchat_gubun == QLatin1String("agile");
+    QString group_ids;
+    if (agile) {
+        const QString upper = room->Fupper_room_key == u"N" ? key : room->Fupper_room_key;
+        if (const TNY_chat_room_item* group =
+                chat_room_list_agile().get_chat_item_in_chattingroom(upper))
+            group_ids = group->Fattend_ids;
+    }
+    if (PL_show_select_user_form(this, agile ? usuk_add_agile_user : usuk_chat_invite, false,
+                                 Skin_form && Skin_form->TopmostPushed(), &done.list, nullptr, {},
+                                 nullptr, false, group_ids) != umk_ok)
+        return;
+    // The picker let other events in: the room may have gone.
+    room = FC_room_item;
+    if (!room || room->room_key() != key || form_close) return;
+    QStringList picked;
+    for (const TNY_select_users* u : done.list) picked << u->user_id;
+    QString accepted;
+    int offline = 0;
+    if (!check_chat_invite_users(this, picked.join(u'|'), accepted, offline, nullptr, room,
+                                 false) ||
+        accepted.isEmpty())
+        return;
+    if (room->Froom_type == 1 && !agile && room->Fchat_gubun != QLatin1String("open")) {
+        // A one-to-one room keeps its two members; the others get a room of their own.
+        add_log(QStringLiteral("[PM_chat_inviteClick] new user_id => ") + accepted, 0);
+        show_chat_form_of_users(accepted + room->Fattend_ids, false, 0);
+        return;
+    }
+    QString ids = room->Fattend_ids;
+    for (const QString& id : accepted.split(u'|', Qt::SkipEmptyParts))
+        ids = add_token(ids, id, u'|');
+    room->set_attend_ids(ids);
+    if (TNY_ns_packet_object* ns = chat_room_ns())
+        (void)send_invite_user(*ns, room, accepted, this, true);
+}
+
 // ---- more menu --------------------------------------------------------------------------------
 
 void TFM_chat::PM_new_chat_menuPopup() {
     const auto cfg = config();
     TNY_chat_room_item* room = FC_room_item;
+    const TNY_chatlist_item* row = room ? room->Fchat_list_item : nullptr;
+    PM_chat_pin->setVisible(row && chat_room_form_calls().pin_room);
+    PM_chat_pin->setText(dictionary_text(row && row->Fuse_pin ? 8000485 : 8000462));
     PM_chat_auto_trans->setVisible(!find_local_ip_in_list() && cfg->Env_permit_chat_tr);
     PM_chat_vote->setVisible(!cfg->Env_send_poll_url.isEmpty());
     PM_chat_ladder->setVisible(!cfg->Env_ladder_url.isEmpty());

@@ -245,14 +245,8 @@ void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line, const QString& pic
 void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
     if (!line || form_close) return;
     if (line->extra().Subject != QLatin1String("default")) {
-        // The sticker travels as "<group>\<file>": the bare file name, the picture shown.
         TNYChatLineInfo sticker;
-        sticker.extra_w().Subject = line->extra().Subject;
-        sticker.file_name = QFileInfo(line->file_name).fileName();
-        sticker.extra_w().image_key = line->extra().image_key;
-        sticker.image_index = line->image_index;
-        sticker.bigemoticon = true;
-        sticker.StyleNo = -4;
+        fill_sticker_line(*line, sticker);
         PL_show_sticker_preview(sticker, line->file_name);
         return;
     }
@@ -263,6 +257,16 @@ void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
     }
     insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->extra().image_key, line->image_index);
     ED_chat->setFocus();
+}
+
+void fill_sticker_line(const TNYChatLineInfo& picked, TNYChatLineInfo& sticker) {
+    // The sticker travels as "<group>\<file>": the bare file name, the picture shown.
+    sticker.extra_w().Subject = picked.extra().Subject;
+    sticker.file_name = QFileInfo(picked.file_name).fileName();
+    sticker.extra_w().image_key = picked.extra().image_key;
+    sticker.image_index = picked.image_index;
+    sticker.bigemoticon = true;
+    sticker.StyleNo = -4;
 }
 
 TNYChatLineInfo* TFM_chat::sticker_preview() const {

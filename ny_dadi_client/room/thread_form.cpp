@@ -1,8 +1,10 @@
 // TFM_thread: building, paging the thread from the fetch server, the thread list, replies.
 #include "room/thread_form.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QUrl>
@@ -28,6 +30,8 @@
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
 #include "model/model_routines.h"
+#include "net/network_component.h"
+#include "ns/ns_client.h"
 #include "ns/ns_records.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -106,6 +110,13 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     ED_chat->setFixedHeight(70);
     box->addWidget(ED_chat);
     auto* buttons = new QHBoxLayout;
+    BTN_emo = new TOnGraphicButton(main);
+    BTN_emo->setObjectName(QStringLiteral("BTN_emo"));
+    BTN_emo->setFixedSize(24, 24);
+    BTN_emo->setToolTip(dictionary_text(2506));
+    if (const QString path = skin_image(QStringLiteral("btn_chat_emoticon.png")); !path.isEmpty())
+        BTN_emo->SetBitmapFile(path);
+    buttons->addWidget(BTN_emo);
     buttons->addStretch(1);
     BTN_send = new TOnGraphicButton(main);
     BTN_send->setObjectName(QStringLiteral("BTN_send"));
@@ -119,6 +130,7 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(split);
     BTN_send->OnClick = [this](QObject*) { PL_send_thread_chat(); };
+    BTN_emo->OnClick = [this](QObject*) { BTN_emoClick(); };
     VIEW_chat->OnPrevReadData = [this](QObject*) {
         if (FC_more && !FC_loading) PL_view_thread_data(FC_last_linekey);
     };
@@ -262,12 +274,31 @@ bool TFM_thread::PL_send_thread_chat() {
         }
     } finally{this};
     const QString content = ED_chat->convert_object_string();
-    if (!room || content.trimmed().isEmpty() || form_close) return false;
+    TNYChatLineInfo* sticker =
+        VIEW_chat->EmoticonInfoVisible ? VIEW_chat->SelectLineinfo() : nullptr;
+    if (!room || form_close ||
+        (content.trimmed().isEmpty() && ED_chat->get_object_count() == 0 && !sticker))
+        return false;
     TNY_ns_packet_object* ns = chat_room_ns();
-    if (!ns) {
-        chat_hint(this, dictionary_text(500324), 3000);
+    if (!ns || !ns->Connected()) {
+        chat_hint(this, dictionary_text(500324), 5000);
         return false;
     }
+    const auto cfg = config();
+    auto& alive = chat_room_form_calls().network_alive;
+    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
+        chat_hint(this, dictionary_text(99341), 5000);
+        return false;
+    }
+    // Too long or holding a blocked word, the line stays in the box.
+    if (is_chat_text_too_long(*cfg, QString(content).remove(u'\v'))) {
+        chat_hint(this,
+                  fill_text_argument(dictionary_text(8691002),
+                                     QString::number(cfg->Env_send_chat_data_size)),
+                  3000);
+        return false;
+    }
+    if (chat_block_word_refused(this, ED_chat)) return false;
     const int count = VIEW_chat->LineCount();
     const TNYChatLineInfo* parent = count > 0 ? VIEW_chat->PeekChatLineInfo(count - 1) : nullptr;
     if (!parent || parent->Linekey.isEmpty()) return false;
@@ -284,8 +315,46 @@ bool TFM_thread::PL_send_thread_chat() {
         parent->extra().ThreadKey.isEmpty() ? parent->Linekey : parent->extra().ThreadKey;
     const QString json = room_line_json(room, {}, thread);
     ED_chat->Clear();
-    return send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true, key,
-                          nullptr, this, true, nullptr, false, json);
+    VIEW_chat->current_gif_stop();
+    const bool sent = send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true,
+                                     key, sticker, this, true, nullptr, false, json);
+    if (sticker) {
+        if (sent) (void)save_recent_emoticon(sticker->extra().Subject + u'\\' + sticker->file_name);
+        VIEW_chat->EmoticonInfoVisible = false;
+        VIEW_chat->refresh_validate(0);
+    }
+    return sent;
+}
+
+void TFM_thread::BTN_emoClick() {
+    auto& pick = chat_room_form_calls().pick_emoticon;
+    if (!pick || !FC_room_item || form_close) return;
+    TFM_chat::escape_guard() = true;
+    pick(this, BTN_emo, [self = QPointer<TFM_thread>(this)](TNYChatLineInfo* line) {
+        if (self) self->PL_emo_select(line);
+    });
+}
+
+void TFM_thread::PL_emo_select(const TNYChatLineInfo* line) {
+    if (!line || form_close) return;
+    if (line->extra().Subject != QLatin1String("default")) {
+        TNYChatLineInfo shown;
+        fill_sticker_line(*line, shown);
+        if (!line->file_name.isEmpty())
+            VIEW_chat->add_info_image(dictionary_text(91631), line->file_name);
+        VIEW_chat->EmoticonInfoCaption = dictionary_text(91631);
+        VIEW_chat->SetSelectLineinfo(&shown);
+    } else {
+        if (VIEW_chat->EmoticonInfoVisible) {
+            VIEW_chat->EmoticonInfoVisible = false;
+            VIEW_chat->current_gif_stop();
+            VIEW_chat->refresh_validate(0);
+        }
+        insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->extra().image_key,
+                                 line->image_index);
+    }
+    BTN_send->setEnabled(true);
+    ED_chat->setFocus();
 }
 
 void TFM_thread::VIEW_chatLink(const TNYChatLineInfo& line, const QString& url) {

@@ -35,7 +35,7 @@ public:
     QTreeWidget* TR_chat_list = nullptr;
     TOnChatView* VIEW_chat = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
-    TOnGraphicButton* BTN_send = nullptr;
+    TOnGraphicButton *BTN_emo = nullptr, *BTN_send = nullptr;
 
     [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
     [[nodiscard]] const QString& thread_key() const { return FC_thread_key; }
@@ -52,6 +52,10 @@ public:
     // Sends the input box as a reply to the line at the bottom; false when nothing went out.
     bool PL_send_thread_chat();
     void TR_chat_listClick();
+    // The emoticon picker under its button; a default emoticon goes into the box at the
+    // caret, a sticker shows above the box and goes with the next reply.
+    void BTN_emoClick();
+    void PL_emo_select(const TNYChatLineInfo* line);
     // A link of a line: web and mail addresses open; a mobile client's line only says so.
     void VIEW_chatLink(const TNYChatLineInfo& line, const QString& url);
 

@@ -50,6 +50,8 @@ class TNYChatLineInfo;
 class TOnChatRichEdit;
 class TOnChatStyle;
 class TOnChatView;
+struct TNYChatViewFontInfo;
+class TNY_ns_packet_object;
 class TOnGradientPanel;
 class TOnGraphicButton;
 class TOnTreeNode;
@@ -504,3 +506,9 @@ private:
     // One step through the hits (up: older); newest_rule: at the newest hit only up is on.
     void step_find(bool up, bool newest_rule);
 };
+
+// Through the NS client, the line (with several selected: the view's selection as text)
+// goes to the own memo-to-self room under the key, made when missing: text or emoticon lines
+// as a text line in the font, a file line as its file record. False when nothing went out.
+bool send_chat_data_to_me(TNY_ns_packet_object* ns, TOnChatView* view, TNYChatLineInfo* line,
+                          const TNYChatViewFontInfo* font, const QString& line_key, TNY_form* form);

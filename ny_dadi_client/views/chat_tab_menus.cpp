@@ -442,10 +442,15 @@ void TNY_chat_tab::PM_popup_chat_sendTOmeClick() {
 }
 
 bool TNY_chat_tab::send_chat_data_to_me(const QString& line_key) {
-    TNY_ns_packet_object* ns = ns_client();
-    TNYChatLineInfo* line = selected_line();
-    if (!ns || !line) return false;
-    const int kind = VIEW_chat->SelectedLineCount() > 1 ? 0 : line->StyleNo;
+    return ::send_chat_data_to_me(ns_client(), VIEW_chat, selected_line(), &sender->FC_chat_font,
+                                  line_key, FMainForm);
+}
+
+bool send_chat_data_to_me(TNY_ns_packet_object* ns, TOnChatView* view, TNYChatLineInfo* line,
+                          const TNYChatViewFontInfo* font, const QString& line_key,
+                          TNY_form* form) {
+    if (!ns || !line || !view) return false;
+    const int kind = view->SelectedLineCount() > 1 ? 0 : line->StyleNo;
     const QString own = own_user_id();
     const QString ids = own + u'|' + own;
     const QString key = make_room_key(false, ids, u'|', true);
@@ -466,12 +471,11 @@ bool TNY_chat_tab::send_chat_data_to_me(const QString& line_key) {
     }
     if (!room) return false;
     if (kind == 0 || kind == lk_emoticon) {
-        QString text = VIEW_chat->GetSelText(true, true, false, true, -1, -1, false);
+        QString text = view->GetSelText(true, true, false, true, -1, -1, false);
         // A whole selected line ends with its line break; the new line does not.
         while (text.endsWith(u'\n') || text.endsWith(u'\r')) text.chop(1);
-        return send_chat_data(*ns, SB_CHAT_DATA, 0, room, &sender->FC_chat_font,
-                              text.isEmpty() ? line->Text : text, true, line_key, nullptr,
-                              FMainForm, true, nullptr, false, {});
+        return send_chat_data(*ns, SB_CHAT_DATA, 0, room, font, text.isEmpty() ? line->Text : text,
+                              true, line_key, nullptr, form, true, nullptr, false, {});
     }
     if (kind != lk_file) return false;
     // The shown line keeps its own transfer state: the record goes out from a copy.

@@ -8,9 +8,12 @@
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
+#include "fetch/fetch_client.h"
 #include "net/http_client.h"
 #include "net/net_options.h"
 #include "net/net_settings.h"
+#include "ns/ns_commands.h"
 
 namespace {
 
@@ -242,4 +245,39 @@ QString PL_zoom_create(const QString& kind, const QString& title, const QString&
     if (!j.is_object()) return {};
     return !text_of(j, "id").isEmpty() || text_of(j, "code") == u"1005" ? QStringLiteral("TRUE")
                                                                         : QString();
+}
+
+bool read_summary_line_key(const QString& answer, QString& line_key) {
+    const Json j = Json::parse(answer.toStdString(), nullptr, false);
+    if (!j.is_object() || text_of(j, "result") != u"100") return false;
+    line_key = text_of(j, "search_linekey");
+    return true;
+}
+
+bool PL_ai_chat_search_read_linekey(QString& line_key, const QString& room_key,
+                                    const QString& chat_gubun) {
+    Json p = Json::object();
+    p["user_id"] = own_user_id().toStdString();
+    p["room_key"] = room_key.toStdString();
+    p["chat_gubun"] = chat_gubun.toStdString();
+    const QString json = QString::fromStdString(p.dump());
+    add_log(QStringLiteral("[PL_ai_chat_search_read_linekey] Start - ") + json, 0);
+    TNY_fetch_packet_object client;
+    client.command = 25038;
+    client.set_user_id(own_user_id());
+    client.sqlDBKind = server_db_kind();
+    client.sqlParams << json;
+    try {
+        if (!client.Execute() || client.OccursError) return false;
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[PL_ai_chat_search_read_linekey] ") + QString::fromUtf8(e.what()),
+                0);
+        return false;
+    }
+    return read_summary_line_key(client.result_value, line_key);
+}
+
+bool PL_auto_translate(TNY_ns_packet_object& ns, bool use, const QString& room_key,
+                       const QString& target) {
+    return send_set_trans_lang(ns, use, room_key, target);
 }

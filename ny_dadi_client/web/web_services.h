@@ -13,6 +13,7 @@
 #include <QString>
 
 class TNY_zoom_list;
+class TNY_ns_packet_object;
 struct TNY_zoom;
 
 // The video-meeting service's public OAuth and API hosts (main thread; set before requests).
@@ -49,3 +50,16 @@ void PL_zoom_account_check(TNY_zoom_list& pool);
 QString PL_zoom_create(const QString& kind, const QString& title, const QString& zoom_user,
                        const QString& token, const QString& own_email, const QString& own_id,
                        QString& start_url, QString& join_url);
+
+// ---- AI summary start and automatic translation -------------------------------------------
+
+// The line key a room's summary starts from, out of the query server's answer: true with the
+// key for an object whose "result" is "100"; false (key untouched) otherwise.
+bool read_summary_line_key(const QString& answer, QString& line_key);
+// Asks the query server (25038) where the summary of the room starts; as read_summary_line_key.
+bool PL_ai_chat_search_read_linekey(QString& line_key, const QString& room_key,
+                                    const QString& chat_gubun);
+// The room's automatic translation on (into target) or off at the notification server; the
+// send's result.
+bool PL_auto_translate(TNY_ns_packet_object& ns, bool use, const QString& room_key,
+                       const QString& target);

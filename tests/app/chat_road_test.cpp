@@ -8,17 +8,22 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
 
+#include "addons/ai_form.h"
 #include "assembled_client.h"
 #include "capture_overlay/capture_reply.h"
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
@@ -35,10 +40,12 @@
 #include "model/chat_room_setup.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
+#include "peers/http_peer.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -174,6 +181,22 @@ protected:
             },
             10000);
         return found;
+    }
+    // A right click on the text of the newest line with the text; true once the line menu
+    // opened.
+    static bool right_click_line(TFM_chat* chat, const QString& text) {
+        TNYChatLineInfo* l = shown_line(chat, text);
+        if (!l || !l->DrawLineInfo) return false;
+        chat->VIEW_chat->refresh_force();
+        QApplication::processEvents();
+        QPoint at;
+        for (const auto& run : l->DrawLineInfo->ChatLines)
+            if (run.kind == rvdtkNone) {
+                at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+                break;
+            }
+        QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+        return chat->PM_chat_popup_menu->isVisible();
     }
     // The texts of the transcript's lines, in order.
     static QStringList texts(TOnChatView* view) {
@@ -600,18 +623,7 @@ TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
 
     const TSeen own = send_to_cleo(chat, "sent by mistake");
     ASSERT_FALSE(own.line_key.isEmpty());
-    TNYChatLineInfo* line = shown_line(chat, "sent by mistake");
-    ASSERT_TRUE(line && line->DrawLineInfo);
-    chat->VIEW_chat->refresh_force();
-    QApplication::processEvents();
-    QPoint at;
-    for (const auto& run : line->DrawLineInfo->ChatLines)
-        if (run.kind == rvdtkNone) {
-            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
-            break;
-        }
-    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
-    ASSERT_TRUE(chat->PM_chat_popup_menu->isVisible());
+    ASSERT_TRUE(right_click_line(chat, "sent by mistake"));
     ASSERT_TRUE(chat->PM_popup_chat_all_delete->isVisible());
     script->answer(umk_ok);
     QTest::mouseClick(
@@ -632,4 +644,207 @@ TEST_F(ChatRoad, TheFontButtonKeepsThePickedFontForTheRoomAndTheInput) {
     EXPECT_TRUE(run_until(
         [&] { return (chat->room_item()->chat_setup_info().select_fontstyle & 1) != 0; }, 3000));
     EXPECT_TRUE(chat->ED_chat->Font().Style & fsBold);
+}
+
+TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuPinsTheRoom) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_translate = true;
+        c.Env_permit_chat_tr = true;
+    });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString room_key = chat->room_item()->room_key();
+    cleo_says(room_key, "guten tag");
+    const auto choose = [](QMenu* menu, QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+
+    // The file server translates her line; the translation goes into the room as hers.
+    ASSERT_TRUE(right_click_line(chat, "guten tag"));
+    ASSERT_TRUE(chat->PM_popup_chat_translate->isVisible());
+    ASSERT_TRUE(chat->PM_popup_chat_sendTOme->isVisible());
+    grab_window(chat->PM_chat_popup_menu, "chat-window-line-menu");
+    script->answer(umk_ok, "en|1");
+    choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_translate);
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15778; }));
+    EXPECT_EQ(chat->room_item()->chat_setup_info().select_tgt_lang, 1);
+
+    // To the own memo-to-self room.
+    ASSERT_TRUE(right_click_line(chat, "guten tag"));
+    choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_sendTOme);
+    const QString own_key = make_room_key(false, "demo1|demo1", u'|', true);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNY_chat_room_item* own =
+                chat_room_list_main().get_chat_item_in_chattingroom(own_key);
+            return own && own->Flast_chat_data == "guten tag";
+        },
+        10000));
+
+    // The more menu pins the room at the server.
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return chat->PM_new_chat_menu->isVisible(); }, 3000));
+    ASSERT_TRUE(chat->PM_chat_pin->isVisible());
+    EXPECT_EQ(chat->PM_chat_pin->text(), dictionary_text(8000462));
+    grab_window(chat->PM_new_chat_menu, "chat-window-more-menu");
+    choose(chat->PM_new_chat_menu, chat->PM_chat_pin);
+    QStringList packets;
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 4686", &packets);
+            for (const QString& p : packets)
+                if (p.contains(room_key) && p.contains("\"user_id\":\"demo1\"")) return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
+    grab_window(chat, "chat-window-translated");
+}
+
+TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReachesCleo) {
+    // The organisation's account list and the meeting service, on one local peer.
+    THttpPeer zoom([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        const QByteArray t = r.target;
+        if (t == "/zoom/account/list")
+            reply.body = R"([{"zoom_id":"busy@corp","account_id":"a1","client_id":"c1",)"
+                         R"("client_secret":"s1"},{"zoom_id":"free@corp","account_id":"a2",)"
+                         R"("client_id":"c2","client_secret":"s2"}])";
+        else if (t == "/oauth/token")
+            reply.body = R"({"access_token":"tok-)" +
+                         QByteArray::fromBase64(r.header("Authorization").mid(6)).left(2) + "\"}";
+        else if (t.startsWith("/v2/users/busy%40corp/meetings?type=live"))
+            reply.body = R"({"meetings":[{"id":1}]})";
+        else if (t.endsWith("?type=live"))
+            reply.body = R"({"meetings":[]})";
+        else if (t == "/v2/users/free%40corp/meetings")
+            reply.body = R"({"id":9,"join_url":"https:\/\/zoom.example\/j\/9",)"
+                         R"("start_url":"https://zoom.example/s/9"})";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_use_zoom = true;
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = zoom.port();
+    });
+    zoom_hosts() = {zoom.url(), zoom.url("/")};
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_zoom->isVisible());
+
+    // In the picker: the free account's row, once the check has marked it, double-clicked.
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || chosen) continue;
+            TOnTreeviewWidget* tree = panel->TR_content;
+            TOnTreeNode* free_row = row(tree, "free@corp");
+            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
+            if (!account || account->status != "NO_USE" || !row(tree, "busy@corp")) return;
+            chosen = true;
+            grab_window(panel, "chat-window-zoom-accounts");
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, free_row));
+        }
+    });
+    poll.start();
+    script->answer(umk_ok, "Weekly");
+    QTest::mouseClick(chat->BTN_zoom, Qt::LeftButton);
+    poll.stop();
+    EXPECT_TRUE(chosen);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15779; }));
+    const TSeen meeting =
+        *std::find_if(seen.begin(), seen.end(), [](const TSeen& s) { return s.chat_cmd == 15779; });
+    const QJsonObject card = QJsonDocument::fromJson(meeting.text.toUtf8()).object();
+    EXPECT_EQ(card.value("join_url").toString(), "https://zoom.example/j/9")
+        << meeting.text.toStdString();
+    EXPECT_EQ(card.value("title").toString(), "Weekly");
+    bool made_on_free = false;
+    for (const THttpPeerRequest& r : zoom.requests())
+        made_on_free =
+            made_on_free || (r.method == "POST" && r.target == "/v2/users/free%40corp/meetings");
+    EXPECT_TRUE(made_on_free);
+    zoom_hosts() = {};
+}
+
+TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachTheirServices) {
+    THttpPeer rest([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.body = R"({"success":"M-1"})";
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_tandrel_con_join_url = "http://127.0.0.1/join";
+        c.Env_tandrel_con_use = true;
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = rest.port();
+        c.Env_ai_chat_trans_line = true;
+    });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+
+    // The conference button: the meeting asked, then made on the REST server.
+    ASSERT_TRUE(chat->BTN_conference->isVisible());
+    script->answer(umk_ok, "demo1|Weekly|20261228010000|20261228020000|", udk_input);
+    QTest::mouseClick(chat->BTN_conference, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return rest.request_count() == 1; }, 5000));
+    EXPECT_EQ(rest.requests().front().target, "/vmeeting_create");
+
+    // The AI translation of Cleo's line opens the AI window beside the room's.
+    cleo_says(chat->room_item()->room_key(), "hola Ada");
+    ASSERT_TRUE(right_click_line(chat, "hola Ada"));
+    ASSERT_TRUE(chat->PM_chat_line_trans_ai->isVisible());
+    QTest::mouseClick(
+        chat->PM_chat_popup_menu, Qt::LeftButton, {},
+        chat->PM_chat_popup_menu->actionGeometry(chat->PM_chat_line_trans_ai).center());
+    TFM_ai* ai = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if ((ai = qobject_cast<TFM_ai*>(top)) && top->isVisible()) return true;
+            return false;
+        },
+        5000));
+    ai->close();
+
+    // The member list's invite button: Ben picked; the two-member room opens a room of three.
+    bool invited = false;
+    int members = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || invited || !panel->btn_top_invite->isVisible())
+                continue;
+            invited = true;
+            members = panel->shown_count();
+            grab_window(panel, "chat-window-members");
+            QTest::mouseClick(panel->btn_top_invite, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    script->answer(umk_ok, "demo1|demo3|demo2", udk_select_users);
+    QTest::mouseClick(chat->BTN_top_count, Qt::LeftButton);
+    poll.stop();
+    ASSERT_TRUE(invited);
+    EXPECT_EQ(members, 2) << "Ada and Cleo listed";
+    TFM_chat* three = nullptr;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top);
+                    w && w->room_item() && w->room_item()->Fattend_ids == "demo1|demo2|demo3")
+                    three = w;
+            return three != nullptr;
+        },
+        10000));
+    EXPECT_EQ(chat->room_item()->Fattend_ids, "demo1|demo3");
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "addons/ai_form.h"
 #include "app/chat_tab_wiring.h"
 #include "chat_typing.h"
 #include "chatlines/chat_line_data.h"
@@ -22,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -362,6 +364,39 @@ TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
         },
         10000))
         << packets.join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatTabMenusRoad, TheRoomListsSummaryFirstAsksTheQueryServerWhereItStarts) {
+    update_config([](TNY_dadi_config& c) { c.Env_ai_chat_summary = true; });
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("sum me up");
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    TNY_chatlist_item* row = painted_row(list, key);
+    ASSERT_TRUE(row);
+    const TRect r = row->Ftitle_rect;
+    QTest::mouseClick(list, Qt::RightButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+    QMenu* menu = form->main_layout().menus().PM_view_chat_list;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    QAction* summary = menu->findChild<QAction*>("PM_chat_room_summary");
+    ASSERT_TRUE(summary && summary->isVisible());
+    choose(menu, summary);
+    // The demo's query server knows no summary start: the user is told, no AI window opens.
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (const QString& l : log->lines())
+                if (l.contains("[PL_ai_chat_search_read_linekey] Start - ") && l.contains(key))
+                    return true;
+            return false;
+        },
+        5000));
+    run_until([] { return false; }, 300);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFM_ai*>(top) && top->isVisible());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include "app/button_counts.h"
 #include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
 #include "app/member_exports.h"
@@ -24,6 +25,7 @@
 #include "assembled_client.h"
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
+#include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -787,6 +789,35 @@ TEST_F(MemoPanePictureRoad, TheMemoPaneShowsThePictureOfTheMemosFolderAndNoOther
         10000))
         << qPrintable(widths ? widths->toString() : QString("no answer"));
     grab("memo-pane-inline-picture");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FuncButtonRoad, ACountReadOverTheWebShowsOnItsFunctionButton) {
+    const QList<TOnGraphicButton*> buttons = bar_buttons();
+    ASSERT_FALSE(buttons.isEmpty());
+    TOnGraphicButton* shown = buttons.front();
+    const int tag = shown->property("Tag").toInt();
+    // The demo's buttons carry no system name: this one gets the one a counted button has.
+    const QString code = "MAIL";
+    for (const auto& btn : func_btn_list().Fbuttons)
+        if (btn->Tag == tag) btn->Code = code;
+    func_btn_list().FUseFuncCount = true;
+    // The poller's handler reads the answer; the main thread shows it on the bar.
+    PL_func_btns_count_result("http://127.0.0.1/count", code, "12", false);
+    ASSERT_TRUE(run_until([&] { return shown->hot_count_int == 12; }, 5000));
+    EXPECT_TRUE(shown->hot_count);
+    grab_with("func-button-count", nullptr);
+    // A failed request shows nothing new; zero takes the badge away.
+    PL_func_btns_count_result("http://127.0.0.1/count", code, "5", true);
+    PL_func_btns_count_result("http://127.0.0.1/count", code, "0", false);
+    ASSERT_TRUE(run_until([&] { return shown->hot_count_int == 0; }, 5000));
+    EXPECT_FALSE(shown->hot_count);
+    for (TOnGraphicButton* b : buttons)
+        if (b != shown) EXPECT_NE(b->hot_count_int, 12);
+    func_btn_list().FUseFuncCount = false;
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 
 #include "capture_overlay/capture_reply.h"
 #include "config/color_text.h"
+#include "config/small_lists.h"
 #include "core/folders.h"
+#include "dialogs/input_form.h"
 #include "model/chat_room_setup.h"
 #include "model/user_names.h"
+#include "peers/http_peer.h"
 #include "room_fixture.h"
 
 namespace {
@@ -441,6 +444,106 @@ TEST_F(RoomButtons, TheChosenFontBecomesTheRoomsAndTheInputBoxsAndACancelKeepsIt
     EXPECT_EQ(s.select_fontstyle, 1);
     EXPECT_EQ(text_to_color(s.select_fontcolor), TColor(0x000000FF));
     EXPECT_EQ(chat->ED_chat->font().family(), "NanumMyeongjo");
+}
+
+TEST_F(RoomButtons, TheZoomButtonPicksAnAccountAndOnlyAFreeOrQuickOneMakesTheMeeting) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_zoom = true; });
+    TFM_chat* chat = open_shown("R_ZOOMS", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_zoom->isVisible());
+    auto& calls = chat_room_form_calls();
+    int accounts = 0;
+    calls.zoom_account_count = [&] { return accounts; };
+    QWidget* anchor = nullptr;
+    calls.pick_zoom = [&](TFM_chat* owner, QWidget* at) {
+        EXPECT_EQ(owner, chat);
+        anchor = at;
+    };
+    // No account: the notice, no picker.
+    click(chat->BTN_zoom);
+    EXPECT_EQ(anchor, nullptr);
+    EXPECT_TRUE(hints().contains(dictionary_text(10000008)));
+    accounts = 2;
+    click(chat->BTN_zoom);
+    EXPECT_EQ(anchor, chat->BTN_zoom);
+
+    QStringList made, users;
+    calls.zoom_create = [&](const QString& title, const QString& account, const QString& token,
+                            QString& start, QString& join) {
+        made << title + "/" + account + "/" + token;
+        start = "https://zoom.local/s/1";
+        join = "https://zoom.local/j/1";
+        return QString("{\"id\":1}");
+    };
+    QString user_result;
+    calls.zoom_create_user = [&](const QString& token) {
+        users << token;
+        return user_result;
+    };
+    TNY_zoom busy{"busy@corp", "a1", "", "", "", "TOK-B", "", "USE"};
+    TNY_zoom free_one{"free@corp", "a2", "", "", "", "TOK-F", "", "NO_USE"};
+    struct Case {
+        const TNY_zoom* account;
+        QString caption, user_answer;
+        QStringList made, users;
+        bool failure_notice;
+    };
+    const Case cases[] = {
+        {&busy, "", "", {}, {}, false},
+        {&free_one, "", "", {"Plan/free@corp/TOK-F"}, {}, false},
+        {&busy, "QUICK", "", {}, {"TOK-B"}, true},
+        {&busy, "QUICK", "TRUE", {"Plan//TOK-B"}, {"TOK-B"}, false},
+        {nullptr, "QUICK", "TRUE", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        made.clear();
+        users.clear();
+        user_result = c.user_answer;
+        const auto failures = hints().count(dictionary_text(700084));
+        script->answer(umk_ok, "Plan");
+        chat->PL_zoom_select(c.account, c.caption);
+        EXPECT_EQ(made, c.made) << c.caption.toStdString();
+        EXPECT_EQ(users, c.users) << c.caption.toStdString();
+        EXPECT_EQ(hints().count(dictionary_text(700084)), failures + (c.failure_notice ? 1 : 0));
+    }
+}
+
+TEST_F(RoomButtons, TheConferenceButtonAsksTheMeetingAndTellsWhenTheServerRefuses) {
+    int asked_server = 0;
+    THttpPeer http([&](const THttpPeerRequest& r) {
+        ++asked_server;
+        THttpPeerReply reply;
+        reply.body = r.body.contains("refuse") ? QByteArray(R"({"error":"busy"})")
+                                               : QByteArray(R"({"success":"M-1"})");
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_tandrel_con_use = true;
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = http.port();
+    });
+    TFM_chat* chat = open_shown("R_CONF", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    // Without the join page the button stays away.
+    EXPECT_FALSE(chat->BTN_conference->isVisible());
+    update_config([](TNY_dadi_config& c) { c.Env_tandrel_con_join_url = "http://con.local/j"; });
+    chat->PL_apply_button_config();
+    ASSERT_TRUE(chat->BTN_conference->isVisible());
+
+    script->answer(umk_cancel);
+    click(chat->BTN_conference);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked().back().variant, int(uik_meet));
+    pump(100);
+    EXPECT_EQ(asked_server, 0);
+    script->answer(umk_ok, "kim|Weekly|20261228010000|20261228020000|");
+    click(chat->BTN_conference);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked_server == 1; }, 5000));
+    EXPECT_FALSE(hints().contains(dictionary_text(700084)));
+    script->answer(umk_ok, "kim|refuse|20261228010000|20261228020000|");
+    click(chat->BTN_conference);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hints().contains(dictionary_text(700084)); }, 5000));
 }
 
 }  // namespace

@@ -208,14 +208,7 @@ TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {
     EXPECT_EQ(QString::fromUtf8(fav.readAll()).trimmed(), "bears\\wave.png");
 
     // A default emoticon goes into the input box instead.
-    const QString smile = dir.path() + "/room_smile.png";
-    QImage face(16, 16, QImage::Format_ARGB32);
-    face.fill(Qt::yellow);
-    ASSERT_TRUE(face.save(smile));
-    eml_emoticons().add_emoticon(7, "room_smile", smile, 601);
-    picked.extra_w().Subject = "default";
-    picked.extra_w().image_key = "room_smile";
-    picked.image_index = 601;
+    default_emoticon("room_smile", 601, picked);
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     EXPECT_EQ(chat->sticker_preview(), nullptr);
     EXPECT_EQ(chat->ED_chat->get_object_count(), 1);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/form_list.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -154,6 +157,18 @@ protected:
         QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
     }
     static void pump(int ms) { QTest::qWait(ms); }
+    // A default emoticon of the name and index, a small picture registered in the table; the
+    // picker's line for it goes into picked.
+    void default_emoticon(const QString& name, int index, TNYChatLineInfo& picked) {
+        const QString file = dir.path() + "/" + name + ".png";
+        QImage face(16, 16, QImage::Format_ARGB32);
+        face.fill(Qt::yellow);
+        ASSERT_TRUE(face.save(file));
+        eml_emoticons().add_emoticon(7, name, file, index);
+        picked.extra_w().Subject = "default";
+        picked.extra_w().image_key = name;
+        picked.image_index = index;
+    }
     static void grab(QWidget* w, const char* name) {
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QString::fromLatin1(name) + ".png");
     }

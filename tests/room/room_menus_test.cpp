@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/cipher_hash.h"
 #include "model/chat_room_setup.h"
+#include "model/list_rows.h"
 #include "ns/ns_requests.h"
 #include "room_fixture.h"
 
@@ -179,6 +181,102 @@ TEST_F(RoomMenus, TheConversationCapturedFromTheLineMenuGoesOutAsAFileOrIsDelete
     ASSERT_EQ(script->asked().size(), 2u);
     const QDir pics(QFileInfo(sent->file_name).absolutePath());
     EXPECT_EQ(pics.entryList({"ccap_*.jpg"}, QDir::Files).size(), 1);
+}
+
+TEST_F(RoomMenus, TheAiItemsSendToMeAndThePinReachTheirServices) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_ai_chat_trans_line = true;
+        c.Env_ai_chat_summary = true;
+    });
+    TFM_chat* chat = open_shown("R_AI", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001101", "U", "lee", "guten morgen"));
+    auto& calls = chat_room_form_calls();
+    QStringList ai;
+    calls.show_ai = [&](TFM_chat* owner, bool summary, const QString& text, const QString& key) {
+        EXPECT_EQ(owner, chat);
+        ai << (summary ? "summary:" + key : "trans:" + text);
+    };
+    right_click(chat, "1700000000001101");
+    pick(chat->PM_chat_popup_menu, chat->PM_chat_line_trans_ai);
+    right_click(chat, "1700000000001101");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_select_summary);
+    EXPECT_EQ(ai, (QStringList{"trans:guten morgen", "summary:1700000000001101"}));
+    // Without the settings the items stay away.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_ai_chat_trans_line = false;
+        c.Env_ai_chat_summary = false;
+    });
+    right_click(chat, "1700000000001101");
+    EXPECT_FALSE(chat->PM_chat_line_trans_ai->isVisible());
+    EXPECT_FALSE(chat->PM_popup_chat_select_summary->isVisible());
+
+    // Send to me: the line's text into the own room under a new key.
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_sendTOme);
+    ASSERT_TRUE(side->pump_until(3000, [&] {
+        for (const auto& f : sent(SB_CHAT_DATA))
+            if (content(f) == "guten morgen") return true;
+        return false;
+    }));
+    const QString own_room = make_room_key(false, "kim|kim", u'|', true);
+    bool to_me = false;
+    for (const auto& f : sent(SB_CHAT_DATA))
+        to_me = to_me || (content(f) == "guten morgen" && f.room_key == own_room);
+    EXPECT_TRUE(to_me);
+
+    // The pin: offered with a chat-list row, captioned by its state.
+    QStringList pinned;
+    calls.pin_room = [&](TNY_chat_room_item* room) { pinned << room->room_key(); };
+    TNY_chatlist_item row;
+    chat->room_item()->Fchat_list_item = &row;
+    emit chat->PM_new_chat_menu->aboutToShow();
+    EXPECT_TRUE(chat->PM_chat_pin->isVisible());
+    EXPECT_EQ(chat->PM_chat_pin->text(), dictionary_text(8000462));
+    row.Fuse_pin = true;
+    emit chat->PM_new_chat_menu->aboutToShow();
+    EXPECT_EQ(chat->PM_chat_pin->text(), dictionary_text(8000485));
+    chat->PM_chat_pin->trigger();
+    EXPECT_EQ(pinned, QStringList{"R_AI"});
+    chat->room_item()->Fchat_list_item = nullptr;
+    emit chat->PM_new_chat_menu->aboutToShow();
+    EXPECT_FALSE(chat->PM_chat_pin->isVisible());
+}
+
+TEST_F(RoomMenus, InvitedMembersJoinAGroupRoomAndAOneToOneRoomStaysAsItIs) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_max_send_chat_cnt = 0;
+        c.Env_send_chat_yes = true;
+    });
+    // Online members the picker may offer (it reads their chat rights again).
+    for (const char* id : {"kim", "lee", "choi"}) make_chat_user(id)->user_state = 1;
+    TFM_chat* chat = open_shown("R_INV", "kim|lee", 2);
+    ASSERT_NE(chat, nullptr);
+    // Cancelled: nothing goes out.
+    script->answer(umk_cancel, {}, udk_select_users);
+    chat->PM_chat_inviteClick();
+    pump(100);
+    EXPECT_TRUE(sent_cmd(15001).empty());
+    script->answer(umk_ok, "kim|lee|choi", udk_select_users);
+    chat->PM_chat_inviteClick();
+    ASSERT_TRUE(wait_sent(15001, 1));
+    EXPECT_TRUE(content(sent_cmd(15001).front()).endsWith("choi|"))
+        << content(sent_cmd(15001).front()).toStdString();
+    EXPECT_TRUE(chat->room_item()->Fattend_ids.split('|').contains("choi"));
+    EXPECT_FALSE(chat->working);
+
+    TFM_chat* pair = open_shown("R_PAIR", "kim|lee", 1);
+    ASSERT_NE(pair, nullptr);
+    script->answer(umk_ok, "kim|lee|choi", udk_select_users);
+    pair->PM_chat_inviteClick();
+    // A new room of the three; the pair's room is not told of anyone.
+    ASSERT_TRUE(wait_sent(15001, 2));
+    EXPECT_NE(sent_cmd(15001).back().room_key, "R_PAIR");
+    EXPECT_EQ(pair->room_item()->Fattend_ids, "kim|lee");
+    bool three = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TFM_chat*>(top); w && w->room_item())
+            three = three || w->room_item()->Fattend_ids == "choi|kim|lee";
+    EXPECT_TRUE(three);
 }
 
 }  // namespace

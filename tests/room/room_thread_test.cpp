@@ -1,9 +1,14 @@
 // The reply-thread window against the fetch peer (pages of a thread, the room's threads) and
 // the NS peer (a reply inside the thread), opened from the chat window's line menu.
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "core/folders.h"
 #include "fetch/chat_history_requests.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "peers/fetch_peer.h"
 #include "room/thread_form.h"
 #include "room_fixture.h"
@@ -158,6 +163,80 @@ TEST_F(RoomThread, TheThreadLoadsInPagesOfTwentyAndAReplyGoesToItsLastLineOnce) 
     // A second ask brings the same window forward.
     EXPECT_EQ(show_thread_form(chat->room_item(), key_of(30)), thread);
     EXPECT_EQ(thread->thread_key(), key_of(1));
+}
+
+TEST_F(RoomThread, AReplyTooLongOrWithABlockedWordStaysInTheBoxAndAnUnreachableServerIsSaid) {
+    TFM_chat* chat = open_shown("R_TH", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_thread* thread = qobject_cast<TFM_thread*>(show_thread_form(chat->room_item(), key_of(1)));
+    ASSERT_NE(thread, nullptr);
+    bool alive = true;
+    chat_room_form_calls().network_alive = [&](const QString&) { return alive; };
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_chat_data_size = 10;
+        c.Env_chat_block_words = "secret";
+        c.Env_send_chat_block_words.clear();
+    });
+    const struct {
+        const char* text;
+        bool reachable;
+        int notice;
+    } cases[] = {
+        {"far too long for the box", true, 8691002},
+        {"a secret", true, 60200},
+        {"fine", false, 99341},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        alive = c.reachable;
+        side->calls.clear();
+        thread->ED_chat->Clear();
+        thread->ED_chat->setFocus();
+        QTest::keyClicks(thread->ED_chat, c.text);
+        QTest::mouseClick(thread->BTN_send, Qt::LeftButton);
+        pump(100);
+        EXPECT_TRUE(sent_cmd(15784).empty());
+        EXPECT_EQ(thread->ED_chat->Text(), QString::fromUtf8(c.text));
+        ASSERT_FALSE(hints().isEmpty());
+        EXPECT_TRUE(hints().front().startsWith(dictionary_text(c.notice).section('%', 0, 0)))
+            << hints().front().toStdString();
+    }
+    alive = true;
+    thread->ED_chat->Clear();
+    QTest::keyClicks(thread->ED_chat, "short");
+    QTest::mouseClick(thread->BTN_send, Qt::LeftButton);
+    EXPECT_TRUE(wait_sent(15784, 1));
+}
+
+TEST_F(RoomThread, AStickerGoesOutAsTheRepliesPictureAndADefaultEmoticonIntoTheBox) {
+    TFM_chat* chat = open_shown("R_TH", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_thread* thread = qobject_cast<TFM_thread*>(show_thread_form(chat->room_item(), key_of(1)));
+    ASSERT_NE(thread, nullptr);
+    TNYChatLineInfo picked;
+    chat_room_form_calls().pick_emoticon = [&](TNY_form* owner, QWidget* anchor,
+                                               std::function<void(TNYChatLineInfo*)> chosen) {
+        EXPECT_EQ(owner, thread);
+        EXPECT_EQ(anchor, thread->BTN_emo);
+        chosen(&picked);
+    };
+    picked.extra_w().Subject = "bears";
+    picked.file_name = dir.path() + "/emoticons/bears/wave.png";
+    QTest::mouseClick(thread->BTN_emo, Qt::LeftButton);
+    ASSERT_TRUE(thread->VIEW_chat->EmoticonInfoVisible);
+    QTest::mouseClick(thread->BTN_send, Qt::LeftButton);  // nothing typed: the sticker alone
+    ASSERT_TRUE(wait_sent(15784, 1));
+    EXPECT_TRUE(sent_cmd(15784).front().font.FontName.startsWith("EMOTICON\rbears\rwave.png"));
+    EXPECT_FALSE(thread->VIEW_chat->EmoticonInfoVisible);
+    QFile fav(get_home_db_dir(true) + "data/chat/kim_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(fav.readAll()).contains("bears\\wave.png"));
+
+    default_emoticon("thread_smile", 602, picked);
+    QTest::mouseClick(thread->BTN_emo, Qt::LeftButton);
+    EXPECT_FALSE(thread->VIEW_chat->EmoticonInfoVisible);
+    EXPECT_EQ(thread->ED_chat->get_object_count(), 1);
+    grab(thread, "thread_window_emoticon");
 }
 
 }  // namespace

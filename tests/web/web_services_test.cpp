@@ -148,3 +148,23 @@ TEST_F(WebServices, TheBroadcastSendsTheStoreOnlyWithAPassword) {
     update_config([&](TNY_dadi_config& c) { c.Env_conference_create_url = peer.url("/none"); });
     EXPECT_EQ(PL_conference("kim", "Town hall", "Kim", code, {}), "");
 }
+
+TEST(WebServicesSummary, OnlyAResultOf100GivesTheSummarysLineKey) {
+    const struct {
+        const char* answer;
+        bool found;
+        const char* key;
+    } cases[] = {
+        {R"({"result":"100","search_linekey":"1700000000000123"})", true, "1700000000000123"},
+        {R"({"result":"100"})", true, ""},
+        {R"({"result":"200","search_linekey":"1700000000000123"})", false, "kept"},
+        {R"(["100"])", false, "kept"},
+        {"garbage", false, "kept"},
+        {"", false, "kept"},
+    };
+    for (const auto& c : cases) {
+        QString key = "kept";
+        EXPECT_EQ(read_summary_line_key(QString::fromUtf8(c.answer), key), c.found) << c.answer;
+        EXPECT_EQ(key, QString::fromUtf8(c.key)) << c.answer;
+    }
+}
