@@ -15,7 +15,9 @@
 #include "app/phone_wiring.h"
 #include "app/recommend_wiring.h"
 #include "assembled_client.h"
+#include "capture_overlay/capture_swatches.h"
 #include "config/color_math.h"
+#include "config/color_text.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
@@ -43,6 +45,8 @@
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
+#include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
 
@@ -552,6 +556,7 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     TNY_dialog_script script;
     script.answer(umk_ok, picture, udk_file_dialog);
     QString more_hint;
+    const int buttons_before = func_btn_list().Count();
     // The pointer comes to the top of the list from below, so the function bar shows.
     QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
     QMenu* menu = open_setup_menu();
@@ -654,6 +659,81 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     EXPECT_TRUE(QString::fromUtf8(buttons.readAll())
                     .split("\r\n")
                     .contains(hint.value(0) + '|' + hint.value(1) + "|MORE"));
+    // The bar was made again from the packages at close: each button once, the moved one in
+    // the "more" menu.
+    EXPECT_EQ(func_btn_list().Count(), buttons_before);
+    bool in_more = false;
+    for (const QAction* item : form->menus().PM_func_more->actions())
+        in_more = in_more || item->data().toString() == hint.value(0) + "|MORE";
+    EXPECT_TRUE(in_more) << hint.value(0).toStdString();
+}
+
+TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
+    const QString chat_before = config()->Env_chat_font_color;
+    const QString msg_before = config()->Env_msg_font_color;
+    struct TBack {
+        QString chat, msg;
+        ~TBack() {
+            update_config([this](TNY_dadi_config& c) {
+                c.Env_chat_font_color = chat;
+                c.Env_msg_font_color = msg;
+            });
+        }
+    } back{chat_before, msg_before};
+    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    const auto& palette = TNY_capture_swatches::palette();
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    // Each step waits for the one before; the picker runs a loop of its own.
+    struct TStep {
+        TOnGraphicButton* TFM_setup::*page;
+        TShape* TFM_setup::*swatch;
+        int colour;
+    };
+    const TStep steps[] = {{&TFM_setup::BTN_chat, &TFM_setup::SP_chat_fontcolor, 2},
+                           {&TFM_setup::BTN_msg, &TFM_setup::SP_msg_fontcolor, 7}};
+    QStringList painted;
+    bool done = false;
+    std::function<void(int)> step = [&](int i) {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        if (i == int(std::size(steps))) {
+            done = true;
+            QTest::keyClick(f, Qt::Key_Escape);
+            return;
+        }
+        TOnGraphicButton* page = f->*steps[i].page;
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(6, page->height() / 2), apart());
+        TShape* swatch = f->*steps[i].swatch;
+        // Only the left button opens the picker.
+        QTest::mouseClick(swatch, Qt::RightButton, {}, swatch->rect().center(), apart());
+        QTest::qWait(200);
+        if (current_view_kinds_form()) return;
+        QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center(), apart());
+        QTimer::singleShot(400, form.get(), [&, i, swatch] {
+            TFM_view_kinds* picker = current_view_kinds_form();
+            if (!picker || !picker->VIEW_color->isVisible()) return;
+            grab_with(QStringLiteral("settings-swatch-picker-%1").arg(i), picker);
+            const TRect r = picker->VIEW_color->items().at(size_t(steps[i].colour)).rect;
+            QTest::mouseClick(picker->VIEW_color, Qt::LeftButton, {},
+                              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QTimer::singleShot(300, form.get(), [&, i, swatch] {
+                painted << color_to_text(swatch->Brush().Color);
+                if (i == 1) grab_with("settings-msg-swatch", shown<TFM_setup>());
+                step(i + 1);
+            });
+        });
+    };
+    QTimer::singleShot(300, form.get(), [&] { step(0); });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    ASSERT_EQ(painted.size(), 2);
+    EXPECT_EQ(painted[0], color_to_text(palette[2]));
+    EXPECT_EQ(painted[1], color_to_text(palette[7]));
+    // The save at close keeps both colours.
+    EXPECT_EQ(text_to_color(config()->Env_chat_font_color), palette[2]);
+    EXPECT_EQ(text_to_color(config()->Env_msg_font_color), palette[7]);
 }
 
 }  // namespace
