@@ -36,6 +36,7 @@
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
+#include "graphics/emoticons.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
@@ -49,6 +50,7 @@
 #include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
+#include "settings_ui/setup_parts.h"
 
 namespace {
 
@@ -56,8 +58,11 @@ class MainRoad : public AssembledClient {
 protected:
     // The rules of the test's organisation.
     virtual QJsonArray rules() { return company_rules(); }
+    // Runs before the client starts.
+    virtual void before_start() {}
     void SetUp() override {
         AssembledClient::SetUp();
+        before_start();
         ASSERT_TRUE(start_client(rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
@@ -734,6 +739,67 @@ TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
     // The save at close keeps both colours.
     EXPECT_EQ(text_to_color(config()->Env_chat_font_color), palette[2]);
     EXPECT_EQ(text_to_color(config()->Env_msg_font_color), palette[7]);
+}
+
+// With the drawn skin beside the program: its emoticon set.
+class MainRoadSettingsSkin : public MainRoadSettings {
+protected:
+    void before_start() override {
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+    }
+};
+
+TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKeyAfterAChange) {
+    struct TRemove {
+        ~TRemove() { QFile::remove(hotkey_file_name()); }
+    } remove;
+    const TNY_emoticon_data* emoticon = nullptr;
+    for (int i = 0; i < 1000 && !emoticon; ++i) emoticon = eml_emoticons().find_data(i);
+    ASSERT_TRUE(emoticon && !emoticon->key.isEmpty()) << "the shipped emoticon set is loaded";
+    const QString phrase = "Hi /" + emoticon->key + "/ there";
+    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    QString shown_text;
+    bool done = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        const auto press = [](QWidget* w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
+        };
+        press(f->BTN_hotkey);
+        press(f->RB_hotkey_chat);
+        if (QLineEdit* l = f->ED_hotkey_subject->NativeEdit()) {
+            l->setFocus();
+            QTest::keyClicks(l, "Wave");
+        }
+        f->ED_hotkey_contents->setFocus();
+        QTest::keyClicks(f->ED_hotkey_contents, phrase);
+        if (QLineEdit* l = f->ED_hotkey_input->NativeEdit()) {
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_4, Qt::ControlModifier);
+        }
+        press(f->BTN_hotkey_save);
+        // The row picked again: the key is a picture in the editor.
+        QWidget* rows = setup_parts::list_viewport(f->LV_hotkey);
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          setup_parts::list_row_rect(f->LV_hotkey, 0).center(), apart());
+        shown_text = f->ED_hotkey_contents->toPlainText();
+        grab_with("settings-hotkey-emoticon", f);
+        press(f->BTN_hotkey_edit);
+        done = true;
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    EXPECT_EQ(shown_text, QString("Hi ") + QChar::ObjectReplacementCharacter + " there");
+    TNY_hotkey_list saved;
+    saved.Filename = hotkey_file_name();
+    ASSERT_TRUE(saved.LoadFile());
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(hotkey_phrase_text(*saved.Items(0)), phrase);
 }
 
 }  // namespace
