@@ -522,6 +522,10 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
 class MainRoadSettings : public MainRoadMenus {
 protected:
     MainRoadSettings() { control = true; }
+    // A click near the left edge of a page button, radio or button of the settings window.
+    static void press(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
+    }
 };
 
 TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
@@ -570,9 +574,6 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     QTimer::singleShot(300, form.get(), [&] {
         auto* f = shown<TFM_setup>();
         if (!f) return;
-        const auto press = [](QWidget* w) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
-        };
         const auto line = [](TOnEdit* e) -> QWidget* {
             if (QLineEdit* l = e->NativeEdit()) {
                 l->setFocus();
@@ -766,9 +767,6 @@ TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKey
     QTimer::singleShot(300, form.get(), [&] {
         auto* f = shown<TFM_setup>();
         if (!f) return;
-        const auto press = [](QWidget* w) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
-        };
         press(f->BTN_hotkey);
         press(f->RB_hotkey_chat);
         if (QLineEdit* l = f->ED_hotkey_subject->NativeEdit()) {
