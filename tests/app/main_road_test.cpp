@@ -740,6 +740,9 @@ TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
     // The save at close keeps both colours.
     EXPECT_EQ(text_to_color(config()->Env_chat_font_color), palette[2]);
     EXPECT_EQ(text_to_color(config()->Env_msg_font_color), palette[7]);
+    // Both pickers went with their click.
+    EXPECT_EQ(view_kinds_picker_count(), 0);
+    EXPECT_FALSE(picker_open_flag());
 }
 
 // With the drawn skin beside the program: its emoticon set.
