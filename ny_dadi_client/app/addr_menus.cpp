@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +19,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
@@ -43,8 +45,9 @@ constexpr int kDeleteDelayMs = 100;
 struct TAddrMenus {
     QPointer<TFM_main> form;
     QPointer<TOnChatView> view;
-    QMenu *addr_form = nullptr, *addr_tel = nullptr;
-    QString tel_line_key;  // the line whose call button opened PM_addr_tel
+    QMenu *addr_form = nullptr, *addr_tel = nullptr, *addr_connect = nullptr;
+    QPointer<TOnGraphicButton> menu_button;  // BTN_addr_menu beside the find edit
+    QString tel_line_key;                    // the line whose call button opened PM_addr_tel
 };
 
 TAddrMenus g;
@@ -240,6 +243,36 @@ void add_top_buttons(TOnChatView* view) {
                                    false, false, 0);
 }
 
+void PM_addr_connectPopup() {
+    const bool sheets = config()->Env_user_use_excel;
+    // No mail program's address book can be read here.
+    action(g.addr_connect, "PM_addr_load_outlook")->setVisible(false);
+    action(g.addr_connect, "PM_addr_save_excel")->setVisible(sheets);
+    action(g.addr_connect, "PM_addr_load_excel")->setVisible(sheets);
+}
+
+void BTN_addr_menuClick() {
+    TOnGraphicButton* b = g.menu_button;
+    if (!b || !g.addr_connect) return;
+    PM_addr_connectPopup();
+    g.addr_connect->popup(b->mapToGlobal(QPoint(-5, b->height() + 5)));
+}
+
+// The address-book menu button at the right of the find edit.
+void add_menu_button(TNY_main_layout& m) {
+    auto* row = m.PA_addr_find ? qobject_cast<QBoxLayout*>(m.PA_addr_find->layout()) : nullptr;
+    if (!row) return;
+    auto* b = new TOnGraphicButton(m.PA_addr_find);
+    b->setObjectName(QStringLiteral("BTN_addr_menu"));
+    b->SetBitmapFile(skin_image(QStringLiteral("popup_menu.png")));
+    b->setFixedSize(30, 30);
+    b->setToolTip(dictionary_text(600408));
+    b->setCursor(Qt::PointingHandCursor);
+    b->OnClick = [](QObject*) { BTN_addr_menuClick(); };
+    row->addWidget(b);
+    g.menu_button = b;
+}
+
 void PM_addr_formPopup() {
     const auto c = config();
     action(g.addr_form, "PM_form_addr_mail")->setVisible(c->Env_prog_mail_yes);
@@ -260,6 +293,15 @@ void make_menus() {
     item(m, "PM_form_addr_sms", 21286, [] {
         if (TNY_address_tab* tab = address_tab())
             tab->PL_send_addr_sms_mail(QStringLiteral("SMS_VIEW_LIST"));
+    });
+    QMenu* connect = g.addr_connect = new QMenu;
+    connect->setObjectName(QStringLiteral("PM_addr_connect"));
+    item(connect, "PM_addr_load_outlook", 30108, {});
+    item(connect, "PM_addr_save_excel", 30214, [] {
+        if (TNY_address_tab* tab = address_tab()) tab->PL_addr_export_excel();
+    });
+    item(connect, "PM_addr_load_excel", 30215, [] {
+        if (TNY_address_tab* tab = address_tab()) tab->PL_addr_import_excel();
     });
     QMenu* t = g.addr_tel = new QMenu;
     t->setObjectName(QStringLiteral("PM_addr_tel"));
@@ -310,6 +352,7 @@ void compose_addr_menus(TFM_main& window) {
     TNY_main_layout& m = window.main_layout();
     TOnChatView* view = g.view = m.VIEW_addr_list;
     make_menus();
+    add_menu_button(m);
     QObject::connect(g.addr_form, &QMenu::aboutToShow, g.addr_form, PM_addr_formPopup);
     if (!view) return;
     view->OnPersonClick = [](QObject*, const TNYChatPersonInfo*, int, int) {
@@ -362,6 +405,8 @@ void release_addr_menus() {
         view->OnNYChatRightClick = nullptr;
     }
     delete g_keys;
+    delete g.menu_button;
+    delete g.addr_connect;
     delete g.addr_form;
     delete g.addr_tel;
     g = {};
@@ -373,4 +418,8 @@ QMenu* PM_addr_form() {
 
 QMenu* PM_addr_tel() {
     return g.addr_tel;
+}
+
+QMenu* PM_addr_connect() {
+    return g.addr_connect;
 }

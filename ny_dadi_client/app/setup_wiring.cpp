@@ -9,9 +9,12 @@
 #include "app/phone_controls.h"
 #include "app/phone_wiring.h"
 #include "app/recommend_wiring.h"
+#include "chatlines/chat_line_data.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "core/html_text.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
@@ -19,6 +22,8 @@
 #include "main_context/work_messages.h"
 #include "messages/ns_server_cmds.h"
 #include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
+#include "ns/ns_buttons_in.h"
 #include "ns/ns_client.h"
 #include "ns/ns_commands.h"
 #include "ns/ns_requests.h"
@@ -81,10 +86,14 @@ void install_setup_wiring(TFM_main& window) {
     setup.add_buddy_users = [](const QString& ids) {
         if (TNY_buddy_requests* r = ns_connection_parts().requests) r->PL_add_buddy_user(ids);
     };
+    // The bar is made again from the packages, as at login, so the new placements count.
     setup.rebuild_function_bar = [form] {
         if (!form) return;
         form->menus().PL_make_func_more();
+        func_btn_list().clear();
+        config()->extract_buttons_from_zip(utfk_func);
         PL_make_func_buttons(*form);
+        PG_push_work_message(DATA_VELMOR_REFRESH_UNREAD_COUNT, nullptr);
     };
     setup.run_upgrade_menu = [form] {
         if (form && form->menus().PM_main_prg_upgrade) form->menus().PM_main_prg_upgrade->trigger();
@@ -92,6 +101,16 @@ void install_setup_wiring(TFM_main& window) {
     setup.ask_upgrade = [] { PG_push_work_message(DATA_VELMOR_ASK_UPGRADE, nullptr); };
     setup.refresh_self_image = [] {
         PG_push_work_message(DATA_VELMOR_REFRESH_SELF_IMAGE_WORK, nullptr);
+    };
+    setup.pick_color = [](TNY_form* owner, QWidget* anchor,
+                          std::function<void(const QString&)> chosen) {
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            owner, utvk_color, dictionary_text(500169), QStringLiteral("CLOSE_AFTER_CLICK"), {},
+            anchor, false, [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; },
+            [chosen](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
+                if (line) chosen(line->url);
+            });
     };
     set_setup_calls(setup);
 }
@@ -111,5 +130,6 @@ void release_setup_wiring() {
     setup.run_upgrade_menu = nullptr;
     setup.ask_upgrade = nullptr;
     setup.refresh_self_image = nullptr;
+    setup.pick_color = nullptr;
     set_setup_calls(setup);
 }

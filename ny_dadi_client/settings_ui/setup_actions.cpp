@@ -3,12 +3,14 @@
 // list.
 #include <QFileDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/skin_paths.h"
@@ -49,6 +51,23 @@ bool ask(QWidget* owner, int title, int description) {
 }  // namespace
 
 void TFM_setup::PL_wire_page_actions() {
+    // A left click on a font swatch picks its colour; the save path stores it.
+    for (TShape* swatch : {SP_chat_fontcolor, SP_msg_fontcolor}) {
+        QPointer<TShape> at(swatch);
+        hook_events(swatch, [this, at](QEvent* e) {
+            if (e->type() != QEvent::MouseButtonRelease ||
+                static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+                return false;
+            // The picker runs its own loop: not inside the swatch's event.
+            QTimer::singleShot(0, this, [this, at] {
+                if (!at || !setup_calls().pick_color) return;
+                setup_calls().pick_color(this, at, [at](const QString& colour) {
+                    if (at) at->SetBrushColor(text_to_color(colour));
+                });
+            });
+            return false;
+        });
+    }
     CB_phone_fwd->OnClick = [this](TOnCheckControl* c) {
         ED_phone_fwd->setEnabled(c->Checked());
         static_cast<TShape*>(frame_of(ED_phone_fwd))

@@ -11,6 +11,7 @@
 #include "core/call_slot.h"
 
 class QWidget;
+class TNY_form;
 class TNY_recommend_list;
 class TNY_req_buddy_list;
 
@@ -71,6 +72,11 @@ struct TNY_setup_calls {
     // After the user button list changed: the main window rebuilds its function bar and its
     // "more" menu and refreshes the unread counts. Default: nothing.
     TNY_call<void()> rebuild_function_bar{"setup", "rebuild_function_bar"};
+    // Opens the colour picker under the anchor; chosen gets the picked colour as text.
+    // Default: nothing opens.
+    TNY_call<void(TNY_form* owner, QWidget* anchor,
+                  std::function<void(const QString& colour)> chosen)>
+        pick_color{"setup", "pick_color"};
     // The off-screen focus window, shown with or without focus. Default: nothing.
     TNY_call<void(bool focus)> show_dummy_form{"setup", "show_dummy_form"};
     // The client's release number and build date for the version line.

@@ -101,7 +101,10 @@ void TFM_setup::LV_hotkeyMouseDown(bool right, const QPoint& global) {
     if (!e) return;
     (e->gubun == QLatin1String("chat") ? RB_hotkey_chat : RB_hotkey_msg)->SetChecked(true);
     ED_hotkey_subject->SetText(e->subject);
-    ED_hotkey_contents->setPlainText(hotkey_phrase_text(*e));
+    // The phrase's emoticon keys show as their pictures; a change reads them back as keys.
+    set_richedit_emoticon_text(
+        hotkey_phrase_text(*e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        ED_hotkey_contents);
     ED_hotkey_input->SetText(e->shortcut);
     FC_selected_hotkey = e;
     style_edit_buttons({BTN_hotkey_edit, BTN_hotkey_del}, true);

@@ -170,7 +170,8 @@ void TNY_address_tab::PL_show_addr_book(const QString& filter) {
             view->MaxViewCtrlLineCount = config()->Env_addr_viewlist_line_count;
             if (flat->RootNode() && flat->RootNode()->Empty()) flat->LoadAddrTable();
             flat->Clear_view();
-            flat->ApplyList(view, {}, true);
+            // One page: scrolling to the list's end reads the next.
+            flat->ApplyList(view, {}, false);
         }
     }
     if (tree->Items.Count() == 0 && book->RootNode() && book->RootNode()->Empty())

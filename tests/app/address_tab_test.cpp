@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtEndian>
 #include <mutex>
 
@@ -838,6 +839,92 @@ TEST_F(AddressTab, TheSmsSendButtonRefusesWithItsNotices) {
         sms->close();
         run_until([&] { return !sms; }, 1000);
     }
+}
+
+TEST_F(AddressTab, TheAddressListShowsAPageAndReadsTheNextWhenScrolledToItsEnd) {
+    for (int i = 0; i < 60; ++i)
+        store_contact(QStringLiteral("addr_p%1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0')), {});
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 50; }, 5000))
+        << view->LineCount();
+    EXPECT_FALSE(view->LastReadData);
+    // The wheel down to the list's end reads the other ten.
+    const QPoint at = view->rect().center();
+    EXPECT_TRUE(run_until(
+        [&] {
+            QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+            return view->LineCount() == 60;
+        },
+        5000))
+        << view->LineCount();
+    EXPECT_TRUE(view->LastReadData);
+    grab("main-addr-list-paged");
+}
+
+TEST_F(AddressTab, TheMenuButtonBesideTheFindEditExportsAndImportsSpreadsheets) {
+    store_contact("addr_m1", "Mina Kim", "mina@example.com");
+    open_tab();
+    TNY_main_layout& m = form->main_layout();
+    auto* button = m.PA_addr_find->findChild<TOnGraphicButton*>("BTN_addr_menu");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(run_until([button] { return button->isVisible(); }, 3000));
+    EXPECT_EQ(button->toolTip(), dictionary_text(600408));
+    QMenu* menu = PM_addr_connect();
+    const auto open_menu = [&] {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+        return run_until([menu] { return menu && menu->isVisible(); }, 3000);
+    };
+    ASSERT_TRUE(open_menu());
+    // Under the button, a little to its left.
+    const QPoint corner = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_NEAR(menu->pos().y(), corner.y() + 5, 2);
+    EXPECT_NEAR(menu->pos().x(), corner.x() - 5, 2);
+    QStringList shown_items;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible()) shown_items << a->objectName();
+    EXPECT_EQ(shown_items, QStringList({"PM_addr_save_excel", "PM_addr_load_excel"}));
+    grab_with("main-addr-connect-menu", menu);
+    TNY_dialog_script script;
+    const QString out = dir.path() + "/menu_book.xlsx";
+    script.answer(umk_ok, out, udk_file_dialog);
+    click_item(menu, "PM_addr_save_excel");
+    ASSERT_TRUE(run_until([&] { return QFileInfo::exists(out); }, 5000));
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(form.get(), out, rows));
+    ASSERT_EQ(rows.size(), 1) << qPrintable(rows.join('\n'));
+    EXPECT_TRUE(rows[0].startsWith("Mina Kim|")) << qPrintable(rows[0]);
+    // The import of a spreadsheet file through the same menu.
+    const QString csv = dir.path() + "/menu_contacts.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name,Position,Mobile\nNoel Park,Engineer,010-3333-4444\n");
+    }
+    script.answer(umk_ok, {}, udk_message_box);
+    script.answer(umk_ok, csv, udk_file_dialog);
+    ASSERT_TRUE(open_menu());
+    click_item(menu, "PM_addr_load_excel");
+    TOnTreeviewWidget* t = tree();
+    EXPECT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "Noel Park") != nullptr;
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    // Without the spreadsheet rule the menu offers nothing.
+    update_config([](TNY_dadi_config& c) { c.Env_user_use_excel = false; });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+    QTest::qWait(100);
+    for (const QAction* a : menu->actions())
+        EXPECT_FALSE(a->isVisible()) << qPrintable(a->objectName());
+    menu->hide();
+    update_config([](TNY_dadi_config& c) { c.Env_user_use_excel = true; });
 }
 
 TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {

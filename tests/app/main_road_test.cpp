@@ -15,7 +15,9 @@
 #include "app/phone_wiring.h"
 #include "app/recommend_wiring.h"
 #include "assembled_client.h"
+#include "capture_overlay/capture_swatches.h"
 #include "config/color_math.h"
+#include "config/color_text.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
@@ -34,6 +36,7 @@
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
+#include "graphics/emoticons.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
@@ -43,8 +46,11 @@
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
+#include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
+#include "settings_ui/setup_parts.h"
 
 namespace {
 
@@ -52,8 +58,11 @@ class MainRoad : public AssembledClient {
 protected:
     // The rules of the test's organisation.
     virtual QJsonArray rules() { return company_rules(); }
+    // Runs before the client starts.
+    virtual void before_start() {}
     void SetUp() override {
         AssembledClient::SetUp();
+        before_start();
         ASSERT_TRUE(start_client(rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
@@ -513,6 +522,10 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
 class MainRoadSettings : public MainRoadMenus {
 protected:
     MainRoadSettings() { control = true; }
+    // A click near the left edge of a page button, radio or button of the settings window.
+    static void press(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
+    }
 };
 
 TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
@@ -552,6 +565,7 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     TNY_dialog_script script;
     script.answer(umk_ok, picture, udk_file_dialog);
     QString more_hint;
+    const int buttons_before = func_btn_list().Count();
     // The pointer comes to the top of the list from below, so the function bar shows.
     QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
     QMenu* menu = open_setup_menu();
@@ -560,9 +574,6 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     QTimer::singleShot(300, form.get(), [&] {
         auto* f = shown<TFM_setup>();
         if (!f) return;
-        const auto press = [](QWidget* w) {
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
-        };
         const auto line = [](TOnEdit* e) -> QWidget* {
             if (QLineEdit* l = e->NativeEdit()) {
                 l->setFocus();
@@ -654,6 +665,142 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     EXPECT_TRUE(QString::fromUtf8(buttons.readAll())
                     .split("\r\n")
                     .contains(hint.value(0) + '|' + hint.value(1) + "|MORE"));
+    // The bar was made again from the packages at close: each button once, the moved one in
+    // the "more" menu.
+    EXPECT_EQ(func_btn_list().Count(), buttons_before);
+    bool in_more = false;
+    for (const QAction* item : form->menus().PM_func_more->actions())
+        in_more = in_more || item->data().toString() == hint.value(0) + "|MORE";
+    EXPECT_TRUE(in_more) << hint.value(0).toStdString();
+}
+
+TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
+    const QString chat_before = config()->Env_chat_font_color;
+    const QString msg_before = config()->Env_msg_font_color;
+    struct TBack {
+        QString chat, msg;
+        ~TBack() {
+            update_config([this](TNY_dadi_config& c) {
+                c.Env_chat_font_color = chat;
+                c.Env_msg_font_color = msg;
+            });
+        }
+    } back{chat_before, msg_before};
+    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    const auto& palette = TNY_capture_swatches::palette();
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    // Each step waits for the one before; the picker runs a loop of its own.
+    struct TStep {
+        TOnGraphicButton* TFM_setup::*page;
+        TShape* TFM_setup::*swatch;
+        int colour;
+    };
+    const TStep steps[] = {{&TFM_setup::BTN_chat, &TFM_setup::SP_chat_fontcolor, 2},
+                           {&TFM_setup::BTN_msg, &TFM_setup::SP_msg_fontcolor, 7}};
+    QStringList painted;
+    bool done = false;
+    std::function<void(int)> step = [&](int i) {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        if (i == int(std::size(steps))) {
+            done = true;
+            QTest::keyClick(f, Qt::Key_Escape);
+            return;
+        }
+        TOnGraphicButton* page = f->*steps[i].page;
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(6, page->height() / 2), apart());
+        TShape* swatch = f->*steps[i].swatch;
+        // Only the left button opens the picker.
+        QTest::mouseClick(swatch, Qt::RightButton, {}, swatch->rect().center(), apart());
+        QTest::qWait(200);
+        if (current_view_kinds_form()) return;
+        QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center(), apart());
+        QTimer::singleShot(400, form.get(), [&, i, swatch] {
+            TFM_view_kinds* picker = current_view_kinds_form();
+            if (!picker || !picker->VIEW_color->isVisible()) return;
+            grab_with(QStringLiteral("settings-swatch-picker-%1").arg(i), picker);
+            const TRect r = picker->VIEW_color->items().at(size_t(steps[i].colour)).rect;
+            QTest::mouseClick(picker->VIEW_color, Qt::LeftButton, {},
+                              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QTimer::singleShot(300, form.get(), [&, i, swatch] {
+                painted << color_to_text(swatch->Brush().Color);
+                if (i == 1) grab_with("settings-msg-swatch", shown<TFM_setup>());
+                step(i + 1);
+            });
+        });
+    };
+    QTimer::singleShot(300, form.get(), [&] { step(0); });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    ASSERT_EQ(painted.size(), 2);
+    EXPECT_EQ(painted[0], color_to_text(palette[2]));
+    EXPECT_EQ(painted[1], color_to_text(palette[7]));
+    // The save at close keeps both colours.
+    EXPECT_EQ(text_to_color(config()->Env_chat_font_color), palette[2]);
+    EXPECT_EQ(text_to_color(config()->Env_msg_font_color), palette[7]);
+    // Both pickers went with their click.
+    EXPECT_EQ(view_kinds_picker_count(), 0);
+    EXPECT_FALSE(picker_open_flag());
+}
+
+// With the drawn skin beside the program: its emoticon set.
+class MainRoadSettingsSkin : public MainRoadSettings {
+protected:
+    void before_start() override {
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+    }
+};
+
+TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKeyAfterAChange) {
+    struct TRemove {
+        ~TRemove() { QFile::remove(hotkey_file_name()); }
+    } remove;
+    const TNY_emoticon_data* emoticon = nullptr;
+    for (int i = 0; i < 1000 && !emoticon; ++i) emoticon = eml_emoticons().find_data(i);
+    ASSERT_TRUE(emoticon && !emoticon->key.isEmpty()) << "the shipped emoticon set is loaded";
+    const QString phrase = "Hi /" + emoticon->key + "/ there";
+    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    QString shown_text;
+    bool done = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        press(f->BTN_hotkey);
+        press(f->RB_hotkey_chat);
+        if (QLineEdit* l = f->ED_hotkey_subject->NativeEdit()) {
+            l->setFocus();
+            QTest::keyClicks(l, "Wave");
+        }
+        f->ED_hotkey_contents->setFocus();
+        QTest::keyClicks(f->ED_hotkey_contents, phrase);
+        if (QLineEdit* l = f->ED_hotkey_input->NativeEdit()) {
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_4, Qt::ControlModifier);
+        }
+        press(f->BTN_hotkey_save);
+        // The row picked again: the key is a picture in the editor.
+        QWidget* rows = setup_parts::list_viewport(f->LV_hotkey);
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          setup_parts::list_row_rect(f->LV_hotkey, 0).center(), apart());
+        shown_text = f->ED_hotkey_contents->toPlainText();
+        grab_with("settings-hotkey-emoticon", f);
+        press(f->BTN_hotkey_edit);
+        done = true;
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    EXPECT_EQ(shown_text, QString("Hi ") + QChar::ObjectReplacementCharacter + " there");
+    TNY_hotkey_list saved;
+    saved.Filename = hotkey_file_name();
+    ASSERT_TRUE(saved.LoadFile());
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(hotkey_phrase_text(*saved.Items(0)), phrase);
 }
 
 }  // namespace
