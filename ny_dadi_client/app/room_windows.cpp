@@ -1,6 +1,9 @@
 // The chat room windows' call sets as the running program fills them.
 #include "app/room_windows.h"
 
+#include <QPointer>
+#include <memory>
+
 #include "app/chat_list_store_job.h"
 #include "app/chat_tab_wiring.h"
 #include "config/dadi_config.h"
@@ -123,17 +126,19 @@ void install_room_window_block() {
     calls.show_room_setup = [](TFM_chat* owner, TNY_chat_room_item*) {
         (void)PL_open_chat_setup(owner);
     };
-    // The font button's picker (2505) over a sample in the input box's colour; the window
-    // takes the font only when OK chose it.
+    // The font button's picker (2505) over a sample in the input box's colour. The picker
+    // calls back once its window is gone, which may be after this returns: it edits a copy of
+    // its own, which the window takes when OK closed it and the window is still there.
     calls.pick_font = [](TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font) {
-        bool chosen = false;
-        TNYChatViewFontInfo edited = font;
+        auto edited = std::make_shared<TNYChatViewFontInfo>(font);
+        QPointer<TFM_chat> window(owner);
         show_font_picker(
-            owner, &edited, config()->Env_chat_edit_color,
-            [&chosen](TNY_select_view_font_picker* p) { chosen = p && p->ok; }, true, anchor,
-            dictionary_text(2505));
-        if (chosen) font = edited;
-        return chosen;
+            owner, edited.get(), config()->Env_chat_edit_color,
+            [edited, window](TNY_select_view_font_picker* p) {
+                if (p && p->ok && window) window->PL_font_select(edited.get());
+            },
+            true, anchor, dictionary_text(2505));
+        return false;
     };
     set_chat_room_form_calls(calls);
     // The chat tab opens open chats in their own windows.
