@@ -131,6 +131,18 @@ void PL_data_velmor_view_file(TNY_message_recieved_data& r) {
     if (!opened) add_log(QStringLiteral("[PL_data_velmor_view_file] cannot open ") + path, 1);
 }
 
+// 100625: a file fetched before opens again: a picture always, another file only with the
+// open flag.
+void PL_data_velmor_view_file_2(TNY_message_recieved_data& r) {
+    const auto* work = dynamic_cast<const TNY_line_work_object*>(r.user_obj);
+    const QString path = work ? work->downurl : r.user_data;
+    if (path.isEmpty()) return;
+    const bool picture = work ? work->ViewCtrlKind == vck_picture : false;
+    if (!picture && r.user_ids.toUpper() != QLatin1String("TRUE")) return;
+    if (!shell_open(path))
+        add_log(QStringLiteral("[PL_data_velmor_view_file_2] cannot open ") + path, 1);
+}
+
 // The room notice window shows a copy of the line whose mention marks read as plain "@"; the
 // window keeps the copy.
 void show_room_notice(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent) {
@@ -259,6 +271,7 @@ void install_line_handler_calls() {
     set_unread_users_calls(unread);
 
     set_dispatch_row(99961, PL_data_velmor_view_file);
+    set_dispatch_row(100625, PL_data_velmor_view_file_2);
     set_dispatch_row(99964, PL_data_velmor_chat_upload_file);
 }
 
@@ -266,6 +279,7 @@ void release_line_handler_calls() {
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers)
         tab->line_handlers->calls = {};
     set_dispatch_row(99961, {});
+    set_dispatch_row(100625, {});
     set_dispatch_row(99964, {});
     set_unread_users_calls({});
     set_line_handler_calls({});

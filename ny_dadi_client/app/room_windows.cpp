@@ -126,8 +126,9 @@ void install_room_window_block() {
     calls.show_room_setup = [](TFM_chat* owner, TNY_chat_room_item*) {
         (void)PL_open_chat_setup(owner);
     };
-    // The font button's picker (2505) over a sample in the input box's colour; the window
-    // takes the font only when OK chose it.
+    // The font button's picker (2505) over a sample in the input box's colour. The picker
+    // calls back once its window is gone, which may be after this returns: it edits a copy of
+    // its own, which the window takes when OK closed it and the window is still there.
     calls.pick_font = [](TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font) {
         // The picker calls back when its window is gone, after its pop-up loop returned: the
         // answer outlives this call, and the window's going is waited for (briefly).

@@ -1,12 +1,15 @@
 // TFM_collect_view: the room collection window (kinds, tiles, lines).
 #include "room/collect_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,8 +20,11 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "fetch/chat_collect_requests.h"
@@ -31,6 +37,9 @@
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
+#include "rows/chat_line_builders.h"
+#include "views/line_handlers.h"
+#include "web/control_factories.h"
 
 namespace {
 
@@ -55,6 +64,16 @@ TOnGraphicButton* kind_tab(QWidget* parent, const char* name, int text) {
     b->SetCaption(dictionary_text(text));
     b->BoxStyle = obs_rectangle_no_top_bottom;
     return b;
+}
+
+// The end of the file work, checked on the main thread after what is queued now.
+void post_end_file_work(QPointer<TFM_collect_view> w) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [w] {
+            if (w) w->PL_end_file_work();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -128,9 +147,41 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     BTN_cancel->setToolTip(dictionary_text(500136));
     BTN_cancel->setEnabled(false);
     BTN_cancel->hide();
-    // Saving the chosen tiles is not offered here yet: the bar shows the open-folder choice.
-    BTN_down->hide();
-    for (TOnGraphicButton* b : {BTN_down, BTN_cancel}) b->resize(40, 40);
+    // The skin's pictures; a skin without them shows the buttons' texts.
+    for (auto [b, file, text] : {std::tuple{BTN_down, "view_btn_download.png", 500135},
+                                 std::tuple{BTN_cancel, "view_btn_cancel.png", 500136}}) {
+        const QString picture = skin_image(QString::fromLatin1(file));
+        if (!picture.isEmpty()) {
+            // A strip of four states, or one picture for all.
+            const QSize size = QImageReader(picture).size();
+            const int frames = size.width() >= 4 * size.height() ? 4 : 1;
+            set_image_button(b, dictionary_text(text), picture, true, false, ilLeft, false, 40, 40,
+                             frames);
+            b->SetCaption({});
+        } else {
+            b->SetCaption(dictionary_text(text));
+            b->resize(b->fontMetrics().horizontalAdvance(b->Caption()) + 24, 32);
+        }
+    }
+    BTN_down->OnClick = [this](QObject*) { BTN_downClick(); };
+    BTN_cancel->OnClick = [this](QObject*) { BTN_cancelClick(); };
+
+    // The gallery's transfers run on its file thread like a chat window's; every change of
+    // this window they cause is handed back to the main thread.
+    FC_handlers = new TNY_line_handlers(
+        this, VIEW_collect, [this] { return room_item(); }, line_handler_calls());
+    FC_handlers->open_folder = [this] { return CB_open_folder->isChecked(); };
+    FC_handlers->bind();
+    auto final = VIEW_collect->OnNYChatFileExecuteFinal;
+    QPointer<TFM_collect_view> self(this);
+    VIEW_collect->OnNYChatFileExecuteFinal = [self, final](QObject* s, TNYChatLineInfo* L,
+                                                           TNYChatDrawLineInfo* R) {
+        if (final) final(s, L, R);
+        post_end_file_work(self);
+    };
+    VIEW_collect->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
+        VIEW_collectNYChatDblClick(R);
+    };
 }
 
 TFM_collect_view::~TFM_collect_view() {
@@ -163,8 +214,8 @@ void TFM_collect_view::PL_resize_form() {
     LA_empty->setGeometry(area);
     CB_open_folder->move(10, (bottom - CB_open_folder->sizeHint().height()) / 2);
     CB_open_folder->adjustSize();
-    BTN_down->move(PA_bottom->width() - 20 - BTN_down->width(), 5);
-    BTN_cancel->move(BTN_down->x() - 5 - BTN_cancel->width(), 5);
+    BTN_down->move(PA_bottom->width() - 20 - BTN_down->width(), (bottom - BTN_down->height()) / 2);
+    BTN_cancel->move(BTN_down->x() - 5 - BTN_cancel->width(), (bottom - BTN_cancel->height()) / 2);
 }
 
 void TFM_collect_view::resizeEvent(QResizeEvent* event) {
@@ -212,7 +263,15 @@ void TFM_collect_view::PL_first_view() {
 }
 
 bool TFM_collect_view::CloseQuery() {
+    if (file_work_running() && !is_pc_suspended()) {
+        FC_handlers->notice(91607, 3000, uhi_error);
+        return false;
+    }
     return FC_first_done && !FC_loading;
+}
+
+bool TFM_collect_view::file_work_running() const {
+    return VIEW_collect->IsFileWork() || VIEW_collect->RunAllFileWork;
 }
 
 void TFM_collect_view::closeEvent(QCloseEvent* event) {
@@ -220,6 +279,7 @@ void TFM_collect_view::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (is_pc_suspended()) VIEW_collect->cancel_filequeue(false);
     form_close = true;
     remove_form_window(this, QStringLiteral("TFM_collect_view"));
     if (the_window() == this) the_window() = nullptr;
@@ -248,6 +308,10 @@ void TFM_collect_view::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFM_collect_view::BTN_pictureClick(TOnGraphicButton* tab) {
+    if (file_work_running()) {
+        FC_handlers->notice(91607, 3000, uhi_error);
+        return;
+    }
     if (FC_loading || !tab) return;
     const int i = tab == BTN_picture   ? 0
                   : tab == BTN_file    ? 1
@@ -359,10 +423,29 @@ void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QSt
         return;
     }
     d.Linekey = line_key;
-    d.file_name = file_info.section(u'|', 0, 0);
-    d.file_size = file_info.section(u'|', 1, 1).toDouble();
+    // name|size|storage|host;port|server name
+    const QString name = file_info.section(u'|', 0, 0);
+    d.file_name = name;
+    QString digits = file_info.section(u'|', 1, 1);
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    d.file_size = digits.toDouble();
+    d.ftp_p2p = file_info.section(u'|', 2, 2) == QLatin1String("P2P_SERVER");
+    const QString at = file_info.section(u'|', 3, 3);
+    d.ftp_host = d.ftp_all_host = at.section(u';', 0, 0);
+    d.ftp_port = at.section(u';', 1, 1).toInt();
     d.file_svr_name = file_info.section(u'|', 4, 4);
+    d.ftp_kind = rdkDown;
+    d.DownloadState = rdsNoDown;
     d.ViewCtrlKind = picture ? vck_picture : vck_file;
+    // Pictures count their days below 0 too; a file's stop at 0.
+    d.file_day = file_days_left(date.left(14));
+    if (!picture) d.file_day = std::max(0, d.file_day);
+    // The download remembered for the line, else the download folder's name (made free when
+    // the fetch starts).
+    if (TNY_chat_room_item* room = room_item()) d.downurl = room->get_cache_pc_down_url(line_key);
+    if (d.downurl.isEmpty() && is_safe_path_name(name))
+        d.downurl = QDir(config()->get_download_dir()).filePath(name);
+    if (!picture) d.url = name;
     if (picture) {
         // The thumbnail goes into the room's cache under its line key, which must make a safe
         // file name.
@@ -377,8 +460,133 @@ void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QSt
         d.url = file;
         d.ImageWidth = image.width();
         d.ImageHeight = image.height();
+        d.file_name = d.downurl;
     }
     VIEW_collect->add_thumnail(d);
+}
+
+// ---- saving tiles through the file server -----------------------------------------------------
+
+bool TFM_collect_view::PL_queue_tile(TNYChatLineInfo* L) {
+    TNYChatDrawLineInfo* R = L ? L->DrawLineInfo : nullptr;
+    if (!R) return false;
+    // The name comes from another member: it becomes a path only when it passes the check,
+    // and never overwrites a file already in the folder.
+    const QString name = QFileInfo(L->ViewCtrlKind == vck_picture ? L->downurl : L->url).fileName();
+    const QString folder = config()->get_download_dir();
+    if (!is_safe_path_name(name)) {
+        add_log(QStringLiteral("[collect_view] refused file name ") + name, 1);
+        return false;
+    }
+    force_dirs(folder);
+    const QString free = unique_file_name(folder, name, true);
+    if (free.isEmpty()) return false;
+    // Tiles queued together with one name get names of their own before any file exists.
+    QString path = QDir(folder).filePath(free);
+    const QFileInfo info(name);
+    const QString ext = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 1; FC_reserved.contains(path) || QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(name.left(name.size() - ext.size()) +
+                                     QStringLiteral("(%1)").arg(n) + ext);
+    FC_reserved.insert(path);
+    L->downurl = path;
+    if (L->ViewCtrlKind == vck_picture) L->file_name = L->downurl;
+    L->ftp_kind = rdkDown;
+    L->DownloadState = L->ClickDownloadState = rdsDownloading;
+    add_log(QStringLiteral("[DOWNLOAD FILE INFO]\r%1\r%2\r%3\r%4")
+                .arg(L->file_name, L->downurl, L->url, L->extra().file_svr_name),
+            0);
+    VIEW_collect->AddFileQueue(R);
+    return true;
+}
+
+void TFM_collect_view::PL_start_file_work() {
+    BTN_down->setEnabled(false);
+    BTN_cancel->setEnabled(true);
+    BTN_cancel->show();
+}
+
+void TFM_collect_view::PL_end_file_work() {
+    if (form_close || file_work_running()) return;
+    FC_reserved.clear();
+    BTN_down->setEnabled(true);
+    BTN_cancel->setEnabled(false);
+    BTN_cancel->hide();
+    setWindowTitle(dictionary_text(500126));
+    VIEW_collect->refresh_all(rf_None);
+}
+
+void TFM_collect_view::VIEW_collectNYChatDblClick(TNYChatDrawLineInfo* R) {
+    if (!R || file_work_running() || (FC_select_tab != BTN_picture && FC_select_tab != BTN_file))
+        return;
+    TNYChatLineInfo* L = VIEW_collect->CurrentLineInfo();
+    if (!L || L->DrawLineInfo != R) L = VIEW_collect->find_linekey(R->LineKey, false, false);
+    if (!L || L->Linekey.isEmpty()) return;
+    if (!config()->Env_download_file_yes) {
+        FC_handlers->notice(8000570, 3000, uhi_info, false);
+        return;
+    }
+    TNY_chat_room_item* room = room_item();
+    const QString saved = room ? room->get_cache_pc_down_url(L->Linekey) : QString();
+    if (!saved.isEmpty() && QFileInfo::exists(saved)) {
+        add_log(QStringLiteral("[File Exists]") + saved, 0);
+        if (auto& push = FC_handlers->calls.push_work) {
+            auto work = std::make_shared<TNY_line_work_object>();
+            work->Linekey = L->Linekey;
+            work->downurl = work->file_name = saved;
+            work->ViewCtrlKind = L->ViewCtrlKind;
+            push(DATA_VELMOR_VIEW_FILE_2, work,
+                 CB_open_folder->isChecked() ? QStringLiteral("True") : QStringLiteral("False"),
+                 saved, {});
+        }
+        return;
+    }
+    if (L->file_day <= 0) {
+        FC_handlers->notice(8000575, 3000, uhi_info);
+        return;
+    }
+    if (L->ViewCtrlKind != vck_file && L->ViewCtrlKind != vck_picture) return;
+    VIEW_collect->RunAllFileWork = false;
+    PL_start_file_work();
+    if (!PL_queue_tile(L)) PL_end_file_work();
+    VIEW_collect->refresh_all(rf_None);
+}
+
+void TFM_collect_view::BTN_downClick() {
+    std::vector<TNYChatLineInfo*> chosen;
+    for (TNYChatLineInfo* L : VIEW_collect->SelectedLines())
+        if (L && L->StyleNo == lk_thumnail && !L->ThumnailEndOfLine && !L->Linekey.isEmpty())
+            chosen.push_back(L);
+    if (chosen.empty()) {
+        FC_handlers->notice(10072, 5000, uhi_error);
+        return;
+    }
+    if (!config()->Env_download_file_yes) {
+        FC_handlers->notice(8000570, 3000, uhi_info, false);
+        return;
+    }
+    PL_start_file_work();
+    bool skipped = false;
+    int queued = 0;
+    // Set first: the file thread may finish the first tile before the last is queued.
+    VIEW_collect->RunAllFileWork = true;
+    for (TNYChatLineInfo* L : chosen) {
+        if (L->file_day <= 0) {
+            skipped = true;
+            continue;
+        }
+        if (PL_queue_tile(L)) ++queued;
+    }
+    if (skipped) FC_handlers->notice(700131, 3000, uhi_info);
+    if (!queued) VIEW_collect->RunAllFileWork = false;
+    VIEW_collect->refresh_all(rf_None);
+    post_end_file_work(this);
+}
+
+void TFM_collect_view::BTN_cancelClick() {
+    VIEW_collect->cancel_filequeue(true);
+    VIEW_collect->RunAllFileWork = false;
+    post_end_file_work(this);
 }
 
 void TFM_collect_view::PL_add_collect_line(const QString& sender, const QString& date,

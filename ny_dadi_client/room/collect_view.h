@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "forms/ny_form.h"
@@ -21,6 +22,9 @@ class TOnChatView;
 class TOnChatStyle;
 class TOnGraphicButton;
 class TNY_chat_room_item;
+class TNY_line_handlers;
+class TNYChatDrawLineInfo;
+class TNYChatLineInfo;
 
 class TFM_collect_view : public TNY_form {
     Q_OBJECT
@@ -59,6 +63,15 @@ public:
     void BTN_pictureClick(TOnGraphicButton* tab);
     void PL_resize_form() override;
     bool CloseQuery() override;
+    // A tile's double click: a file saved before opens, else it is fetched from the file server.
+    void VIEW_collectNYChatDblClick(TNYChatDrawLineInfo* row);
+    // Fetches the chosen tiles, each into a free name of the download folder.
+    void BTN_downClick();
+    void BTN_cancelClick();
+    // A file is queued or being fetched, or a fetch of many runs.
+    [[nodiscard]] bool file_work_running() const;
+    // Restores the save and cancel buttons once no file work remains.
+    void PL_end_file_work();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +88,10 @@ private:
     void PL_add_collect_line(const QString& sender, const QString& date, const QString& text,
                              const QString& line_key);
     void PL_select_kind_button(TOnGraphicButton* tab);
+    // Queues a tile on the gallery's file thread into a free name of the download folder;
+    // false when its name cannot make a path.
+    bool PL_queue_tile(TNYChatLineInfo* line);
+    void PL_start_file_work();
 
     TNY_chat_room_item* FC_room_item = nullptr;  // not owned; read through room_item()
     QString FC_room_key;
@@ -83,6 +100,9 @@ private:
     bool FC_loading = false;
     bool FC_first_posted = false, FC_first_done = false;
     std::unique_ptr<TOnChatStyle> FC_style;
+    // Download targets of the running file work.
+    QSet<QString> FC_reserved;
+    TNY_line_handlers* FC_handlers = nullptr;  // owned by the window (QObject child)
 };
 
 // Opens the collection for the room, or brings the open window forward with it (pinned: it

@@ -36,6 +36,8 @@ class TNY_ns_packet_object;
 struct TNYChatPersonInfo;
 
 inline constexpr int DATA_VELMOR_VIEW_FILE = 99961;
+// A file fetched before: ids "True"/"False" (open any file, not only a picture), data the path.
+inline constexpr int DATA_VELMOR_VIEW_FILE_2 = 100625;
 inline constexpr int DATA_VELMOR_CHAT_UPLOAD_FILE = 99964;
 inline constexpr int DATA_VELMOR_GET_CHAT_HISTORY = 100001;
 

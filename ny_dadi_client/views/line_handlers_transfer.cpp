@@ -221,7 +221,10 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
         const bool temp = L->ftp_kind == rdkTempDown;
         if (!temp) L->savefile = true;
         auto work = work_of(*L);
-        post_main([this, work, temp] {
+        // Read here, on the file thread: by the time the main thread runs, the next file may
+        // have left the queue already.
+        const bool more = v->file_queue_count() > 0;
+        post_main([this, work, temp, more] {
             TNY_chat_room_item* r = room();
             if (view_)
                 if (TNYChatLineInfo* shown = view_->find_linekey(work->Linekey, false, false))
@@ -239,7 +242,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             QString folder;
             if (open_folder) {
                 const bool on = open_folder();
-                if (on && view_ && view_->file_queue_count() > 0) return;
+                if (on && more) return;
                 folder = on ? QStringLiteral("True") : QStringLiteral("False");
             }
             if (calls.push_work)

@@ -44,6 +44,8 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
+#include "room/collect_view.h"
+#include "room/font_picker.h"
 #include "rows/chat_line_builder.h"
 #include "web/web_services.h"
 
@@ -155,6 +157,18 @@ protected:
     }
     // Types the line, sends it with Enter and waits until Cleo got it; its record (no line key
     // when she got nothing).
+    // A file of size bytes chosen in the file button's dialog; true once Cleo got its record.
+    bool send_file_by_button(TFM_chat* chat, const QString& name, int size) {
+        const QString path = dir.path() + "/" + name;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(QByteArray(size, 'q'));
+        f.close();
+        script->answer(umk_ok, path, udk_file_dialog);
+        QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+        return cleo_got(
+            [&](const TSeen& s) { return s.chat_cmd == 15035 && s.text.contains(name); });
+    }
     TSeen send_to_cleo(TFM_chat* chat, const QString& text) {
         type(chat->ED_chat, text);
         QTest::keyClick(chat->ED_chat, Qt::Key_Return);
@@ -289,20 +303,74 @@ TEST_F(ChatRoad, TheFileButtonSendsTheChosenFileToCleo) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(chat->BTN_file->isVisible());
-    const QString path = dir.path() + "/quarterly plan.txt";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(20000, 'q'));
-    f.close();
-    script->answer(umk_ok, path, udk_file_dialog);
-    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
-    EXPECT_EQ(script->asked().size(), 1u);
     // The file record goes out once the upload is done.
-    ASSERT_TRUE(cleo_got([](const TSeen& s) {
-        return s.chat_cmd == 15035 && s.text.contains("quarterly plan.txt");
-    })) << seen.size()
-        << " records";
+    ASSERT_TRUE(send_file_by_button(chat, "quarterly plan.txt", 20000))
+        << seen.size() << " records";
+    EXPECT_EQ(script->asked().size(), 1u);
     grab_window(chat, "chat-road-file");
+}
+
+// The room's collection opens from the chat window's collection button: one window on the
+// room's pictures; the file sent before shows as a file tile; Esc closes it.
+TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(send_file_by_button(chat, "minutes.txt", 5000));
+    ASSERT_TRUE(chat->BTN_top_collect->isVisible());
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
+    TFM_collect_view* w = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            w = collect_view_form();
+            return w && w->isVisible() && !w->kind().isEmpty();
+        },
+        5000));
+    EXPECT_EQ(w->room_item(), chat->room_item());
+    EXPECT_EQ(w->kind(), "PICTURE");
+    EXPECT_EQ(w->LA_empty->text(), dictionary_text(500130));
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(w->kind(), "FILE");
+    bool tile = false;
+    for (int i = 0; i < w->VIEW_collect->LineCount(); ++i)
+        tile = tile || w->VIEW_collect->PeekChatLineInfo(i)->StyleNo == lk_thumnail;
+    EXPECT_TRUE(tile);
+    // A second press brings the same window up.
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
+    EXPECT_EQ(collect_view_form(), w);
+    grab_window(w, "collect-road-files");
+    QPointer<TFM_collect_view> alive(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 3000));
+}
+
+// The font button's picker: bold and OK make the room's font once the picker is gone, stored
+// with the room's settings.
+TEST_F(ChatRoad, TheFontButtonsPickerMakesTheRoomsFontOnOk) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const int style = chat->FC_chat_font.FontStyle;
+    int shown = 0;
+    std::function<void()> drive = [&] {
+        TFM_view_font* picker = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFM_view_font*>(top); f && f->isVisible()) picker = f;
+        if (!picker) {
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        shown = font_picker_count();
+        QTest::mouseClick(picker->BTN_fontBold, Qt::LeftButton);
+        grab_window(picker, "font-picker-road");
+        QTest::mouseClick(picker->BTN_ok, Qt::LeftButton);
+    };
+    QTimer::singleShot(50, drive);
+    QTest::mouseClick(chat->BTN_font, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(run_until([&] { return chat->FC_chat_font.FontStyle != style; }, 3000));
+    TNY_chat_room_item* room = chat->room_item();
+    ASSERT_TRUE(room->load_setup_info());
+    EXPECT_EQ(room->chat_setup_info().select_fontstyle, chat->FC_chat_font.FontStyle);
+    EXPECT_TRUE(run_until([&] { return font_picker_count() == 0; }, 3000));
 }
 
 TEST_F(ChatRoad, CleosLineInTheActiveWindowLosesItsReadMark) {
