@@ -15,6 +15,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
+#include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
@@ -104,6 +105,10 @@ TNY_news_ticker* compose_news_ticker(TFM_main& window) {
     };
     window.layout_events().calls.show_news = [&m](bool shown) {
         if (g_news) place_news(m, *g_news, shown);
+    };
+    window.login().calls.clear_news = [] {
+        g_read_url.clear();
+        if (g_news) g_news->PL_clear_news();
     };
     arrival_calls().news_visible = [] { return g_news && g_news->VERTSCR_news->isVisible(); };
     if (TNY_notice_tab* notices = main_notice_tab())

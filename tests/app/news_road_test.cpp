@@ -102,7 +102,7 @@ TEST_F(NewsStrip, TheLoginFillsTheStripAndAClickOpensTheShownNotice) {
     ASSERT_TRUE(run_until([&] { return news_notice_windows() == before + 1; }, 10000));
 }
 
-TEST_F(NewsStrip, WithoutCompanyNoticesOnlyTheCompanyListReachesTheStrip) {
+TEST_F(NewsStrip, WithoutCompanyNoticesOnlyTheCompanyListReachesTheStripAndALogoutEmptiesIt) {
     start("[program]\nno_use_company_notice=1\n");
     ASSERT_TRUE(run_until([&] { return strip->Items().Count() == 3; }, 15000));
     run_until([] { return false; }, 1000);
@@ -110,6 +110,12 @@ TEST_F(NewsStrip, WithoutCompanyNoticesOnlyTheCompanyListReachesTheStrip) {
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"New coffee machine on floor 3", "Security training",
                                   "Year-end closing schedule"}));
+
+    // A logout (the word of a second start) empties the strip.
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_EQ(strip->Items().Count(), 0);
+    EXPECT_FALSE(strip->Active());
 }
 
 // The strip alone: reads without rows leave the placeholder, which stands still and reads
