@@ -152,8 +152,10 @@ void TNY_news_ticker::remove_news(const QString& news_key) {
     // The items carry the notice's subject as their text and its page as their first key;
     // the strip itself removes by key (it moves on from a shown item that goes).
     while (const TVertScrollerItem* item = VERTSCR_news->FindItem(news_key)) {
-        if (item->Data1().isEmpty()) break;
-        VERTSCR_news->delete_data(1, item->Data1());
+        // A copy: the key must outlive the entry it removes.
+        const QString page = item->Data1();
+        if (page.isEmpty()) break;
+        VERTSCR_news->delete_data(1, page);
     }
     if (VERTSCR_news->Items().Count() == 0) finish();
 }
