@@ -19,6 +19,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
+#include "platform/event_wait.h"
 #include "views/list_tab_events.h"
 #include "views/news_ticker.h"
 #include "views/notice_tab.h"
@@ -61,6 +62,8 @@ void place_news(TNY_main_layout& m, TNY_news_ticker& news, bool shown) {
         area->addAligned(strip, side);
     }
     area->setExtent(strip, strip->height());
+    // Beneath the floating function bar, which opens over the list area.
+    strip->lower();
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ TNY_news_ticker* compose_news_ticker(TFM_main& window) {
     window.menus().calls.apply_news = [&m](bool shown) {
         if (!g_news) return;
         place_news(m, *g_news, shown);
-        if (shown) refresh_main_news(true);
+        // After the login step that applies the panels: the read starts from the event loop.
+        if (shown) queue_to_main_thread([] { refresh_main_news(true); });
     };
     window.layout_events().calls.show_news = [&m](bool shown) {
         if (g_news) place_news(m, *g_news, shown);
