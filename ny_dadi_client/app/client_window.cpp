@@ -32,6 +32,7 @@
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
+#include "app/news_ticker_wiring.h"
 #include "app/notice_tab_wiring.h"
 #include "app/phone_controls.h"
 #include "app/phone_menus.h"
@@ -93,6 +94,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);            // the memo trees and the memo pane
     compose_notice_tab(*window);             // the notice card's lists and their detail
+    compose_news_ticker(*window);            // the news strip of the list area
     compose_link_tab(*window);               // the alert tab's link-alert tree and its pane
     compose_phone_tab(*window);              // the phone tab's call history and its pane
     install_worker_steps(*window);           // list loads and local writes on the queue workers

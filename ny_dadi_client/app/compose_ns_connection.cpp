@@ -13,6 +13,7 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/main_look.h"
+#include "app/news_ticker_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -313,6 +314,7 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         tree->PL_build_user_buddy(true, read_cache, true);
     };
     c.delete_web_temp_files = [] { delete_temp_files(); };
+    c.refresh_news = refresh_main_news;
     c.read_dept_group = [tree, &trees]() -> int {
         if (!tree->PL_get_dept_group()) return -1;
         tree->PL_read_dept_group();

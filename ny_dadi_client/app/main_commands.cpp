@@ -14,6 +14,7 @@
 #include "app/main_hotkeys.h"
 #include "app/main_shortcuts.h"
 #include "app/main_skin.h"
+#include "app/news_ticker_wiring.h"
 #include "app/phone_wiring.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
@@ -505,6 +506,7 @@ void compose_main_commands(TFM_main& window) {
     dispatch_calls().button_data_ok = [](const QByteArray& packet) {
         if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
             handlers->PL_recieved_ns_button_data_ok(packet);
+        news_after_buttons();
     };
     if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
         handlers->calls.rebuild_func_buttons = [form] {

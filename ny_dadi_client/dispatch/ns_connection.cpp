@@ -33,6 +33,7 @@ constexpr int kChatTabEmptyText = 8000118;
 constexpr int kDupUserTitle = 21043;
 constexpr int kDupUserButton = 90980;
 constexpr int kIdleWakeStart = 108010;
+constexpr int kReadNews = 100030;
 constexpr int kReadDeptGroup = 100648;
 constexpr int kRunFuncBtn = 100618;
 constexpr int kExternalCheck = 100621;
@@ -398,8 +399,11 @@ void TNY_ns_connection::PL_run_schedule_command(int command, const QStringList& 
             add_log(QStringLiteral("[DATA_VELMOR_CHECK_IDLE_STATE_START]..."), 0);
             if (TNY_ns_packet_object* ns = ns_client()) ns->FCheckIdleState.store(true);
             break;
+        case kReadNews:
+            if (calls.refresh_news)
+                calls.refresh_news(!data.isEmpty() && data.first() == QLatin1String("DELETE"));
+            break;
         default:
-            // 100030 (news) belongs to a window not built here.
             add_log(QStringLiteral("[PL_run_schedule_command] %1 (%2)")
                         .arg(command)
                         .arg(data.join(QLatin1Char(','))),

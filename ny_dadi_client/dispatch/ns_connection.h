@@ -100,6 +100,8 @@ struct TNY_ns_connection_calls {
     TNY_call<void()> delete_web_temp_files{"ns_connection", "delete_web_temp_files"};
     // The unread counts shown again (memo, chat, link, telephone buttons).
     TNY_call<void()> refresh_unread_counts{"ns_connection", "refresh_unread_counts"};
+    // The news strip read again (the 100030 schedule), emptied first with "DELETE".
+    TNY_call<void(bool clear)> refresh_news{"ns_connection", "refresh_news"};
 };
 
 class TNY_ns_connection {

@@ -81,6 +81,8 @@ struct TNY_login_calls {
     TNY_call<qint64()> now_ms{"login", "now_ms"};
     // The file-transfer allow list fetched again after the rules (PL_call_file_updown_list).
     TNY_call<void()> call_file_updown_list{"login", "call_file_updown_list"};
+    // The news strip emptied at a logout.
+    TNY_call<void()> clear_news{"login", "clear_news"};
 };
 
 class TNY_main_login {

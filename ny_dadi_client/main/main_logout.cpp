@@ -113,6 +113,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     w_.FC_first_load = true;
     w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
+    if (calls.clear_news) calls.clear_news();
     // The chat tab lets go of its room before the rooms are freed.
     if (const auto& forget = w_.badges().calls.forget_chat_tab_room) forget();
     for (TNY_chat_room_list* rooms : {&chat_room_list_main(), &chat_room_list_agile(),

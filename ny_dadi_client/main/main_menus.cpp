@@ -265,6 +265,7 @@ void TNY_main_menus::PL_apply_main_panels() {
             bar->show();
         w_.layout_events().PL_dock_func_bar();
     }
+    if (calls.apply_news) calls.apply_news(c->Env_main_news_visible && c->Env_main_news);
 }
 
 void TNY_main_menus::PM_main_logoutClick() {

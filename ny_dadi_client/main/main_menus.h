@@ -45,6 +45,8 @@ struct TNY_main_menu_calls {
     TNY_call<void()> shortcut_inout{"main_menu", "shortcut_inout"};
     TNY_call<void()> show_dial_pad{"main_menu", "show_dial_pad"};
     TNY_call<void(const QString& code)> click_func_btn{"main_menu", "click_func_btn"};
+    // The news strip shown (and read) or hidden by the panel settings.
+    TNY_call<void(bool shown)> apply_news{"main_menu", "apply_news"};
 };
 
 class TNY_main_menus {

@@ -421,6 +421,8 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
     // Two members of the opened class, both in view.
     TOnTreeNode* jiwon = row(tree, "강지원");
     ASSERT_TRUE(jiwon);
+    // The news strip below the lists leaves the tree a little shorter.
+    tree->MakeVisible(priya);
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, jiwon), apart());
     QTest::mouseClick(tree, Qt::LeftButton, Qt::ControlModifier, on_row(tree, priya), apart());
     ASSERT_EQ(tree->Selections.size(), 2u);
