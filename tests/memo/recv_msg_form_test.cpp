@@ -529,12 +529,22 @@ TEST_F(RecvMsg, APagesNewWindowOpensOutsideOnlyForWebAddresses) {
     ASSERT_TRUE(wait_until(8000, [&] {
         return web && web->DED_msg_content && web->DED_msg_content->body_text().contains("page");
     }));
-    for (int n = 1; n <= 3; ++n) {
+    // Each link counted from the page's first word, which a click makes the point the keyboard
+    // moves on from; the ftp link opens nothing, each web or mail link leaves before the next.
+    const auto from_first_word = [&] {
+        QTest::mouseClick(web->DED_msg_content->web_view()->focusProxy(), Qt::LeftButton, {},
+                          QPoint(12, 14));
+        QTest::qWait(100);
+    };
+    from_first_word();
+    follow_link(web, 1);
+    QTest::qWait(300);
+    for (int n = 2; n <= 3; ++n) {
+        from_first_word();
         follow_link(web, n);
-        QTest::qWait(300);
+        ASSERT_TRUE(wait_until(6000, [&] { return outside.size() >= n - 1; }))
+            << n << " " << outside.join(',').toStdString();
     }
-    ASSERT_TRUE(wait_until(3000, [&] { return outside.size() >= 2; }))
-        << outside.join(',').toStdString();
     QTest::qWait(200);
     // The focus order of the links is the page's: compared as a set.
     outside.sort();
