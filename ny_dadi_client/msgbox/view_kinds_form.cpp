@@ -326,7 +326,9 @@ void TFM_view_kinds::PL_init() {
     // The list gets its width first: its rows are measured for it.
     PL_layout();
     FC_loading = true;
+    const QPointer<TFM_view_kinds> alive(this);
     PL_view();
+    if (!alive) return;  // closed while its content was asked for
     FC_loading = false;
     if (FC_kind == utvk_person_find) {
         if (VIEW_content->LineCount() == 1) {
@@ -339,6 +341,9 @@ void TFM_view_kinds::PL_init() {
 }
 
 void TFM_view_kinds::PL_view() {
+    // The person kinds wait for the person server with the events running: the popup may be
+    // closed meanwhile.
+    const QPointer<TFM_view_kinds> alive(this);
     PA_top_select->hide();
     CB_open_folder->hide();
     VIEW_content->UseOnlyPersonList = false;
@@ -410,6 +415,7 @@ void TFM_view_kinds::PL_view() {
             }
             break;  // other kinds without content show an empty list
     }
+    if (!alive) return;
     VIEW_content->GotoTop();
 }
 

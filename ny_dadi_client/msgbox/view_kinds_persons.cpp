@@ -85,7 +85,10 @@ void TFM_view_kinds::PL_view_person() {
     clear_content();
     const TNY_view_kinds_calls& calls = view_kinds_calls();
     const QString ids = FC_kind == utvk_msg_person && FC_changed ? FC_changed_ids : FC_value;
+    // The person server's and the store's answers are waited for with the events running.
+    const QPointer<TFM_view_kinds> alive(this);
     if (calls.search_ps) calls.search_ps(6006, ids);
+    if (!alive) return;
     QHash<QString, QString> readers;
     if (FC_kind == utvk_send_msg_person && calls.read_user_list) {
         QStringList list;
@@ -95,6 +98,7 @@ void TFM_view_kinds::PL_view_person() {
                 const QString date = bel < 0 ? QString() : line.mid(bel + 1);
                 if (bel > 0 && !date.trimmed().isEmpty()) readers.insert(line.left(bel), date);
             }
+        if (!alive) return;
     }
     std::vector<TNY_person_row> rows;
     int taken = 0;
