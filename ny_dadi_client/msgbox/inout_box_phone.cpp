@@ -606,22 +606,11 @@ void TFM_inout_box::BTN_addrClick() {
 // ---- the find bar ------------------------------------------------------------------------------
 
 void TFM_inout_box::PL_check_change_find_phone_edit() {
-    const auto c = config();
-    QString text = FC_find_phone_edit->Text();
-    if (PL_search_check_block_words(*c, text)) {
-        QStringList removed;
-        for (const QString& word : c->Env_search_block_words.split(u',')) {
-            if (word.isEmpty()) continue;
-            if (text.contains(word)) {
-                text.remove(word);
-                removed << word;
-            }
-        }
-        FC_find_phone_edit->SetText(text);
-        hint(fill_text_argument(dictionary_text(1000105), removed.join(u' ')), 3000, true);
+    if (take_blocked_words(FC_find_phone_edit)) {
         FC_find_phone_edit->setFocus();
         return;
     }
+    const QString text = FC_find_phone_edit->Text();
     add_log(QStringLiteral("[PL_check_change_find_phone_edit] ") + text, 0);
     FC_old_find_phone_refresh_enabled = FC_find_phone_refresh_srh->isEnabled();
     FC_find_phone_refresh_srh->setEnabled(!text.isEmpty());
