@@ -22,6 +22,7 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/font_picker.h"
+#include "room/meeting_button.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
 
@@ -127,5 +128,15 @@ void wire_main_buttons(TFM_main& window) {
     };
     tab.BTN_workdoc->OnClick = [guard](QObject*) {
         if (guard) share_board(*guard, false);
+    };
+    // The meeting of the shown room, made as a chat window makes it.
+    tab.BTN_zoom->OnClick = [form, guard](QObject*) {
+        if (!form || !guard) return;
+        TNY_meeting_window meeting;
+        meeting.form = form;
+        meeting.room = [guard]() -> TNY_chat_room_item* {
+            return guard ? guard->chat_tab_room : nullptr;
+        };
+        PL_meeting_button_click(meeting, guard->BTN_zoom);
     };
 }

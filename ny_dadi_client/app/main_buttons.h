@@ -1,6 +1,6 @@
 // The chat pane's buttons that decide something themselves: the font button (the room's chat
-// font), the remote-control request, the schedule button and the board share buttons (the
-// work card and document lines of a board room).
+// font), the remote-control request, the schedule button, the board share buttons (the work
+// card and document lines of a board room) and the video-meeting button.
 //
 // Threads: main thread only.
 #pragma once

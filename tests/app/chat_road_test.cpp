@@ -34,6 +34,7 @@
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "meeting_peer.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -772,27 +773,7 @@ TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuP
 
 TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReachesCleo) {
     // The organisation's account list and the meeting service, on one local peer.
-    THttpPeer zoom([](const THttpPeerRequest& r) {
-        THttpPeerReply reply;
-        const QByteArray t = r.target;
-        if (t == "/zoom/account/list")
-            reply.body = R"([{"zoom_id":"busy@corp","account_id":"a1","client_id":"c1",)"
-                         R"("client_secret":"s1"},{"zoom_id":"free@corp","account_id":"a2",)"
-                         R"("client_id":"c2","client_secret":"s2"}])";
-        else if (t == "/oauth/token")
-            reply.body = R"({"access_token":"tok-)" +
-                         QByteArray::fromBase64(r.header("Authorization").mid(6)).left(2) + "\"}";
-        else if (t.startsWith("/v2/users/busy%40corp/meetings?type=live"))
-            reply.body = R"({"meetings":[{"id":1}]})";
-        else if (t.endsWith("?type=live"))
-            reply.body = R"({"meetings":[]})";
-        else if (t == "/v2/users/free%40corp/meetings")
-            reply.body = R"({"id":9,"join_url":"https:\/\/zoom.example\/j\/9",)"
-                         R"("start_url":"https://zoom.example/s/9"})";
-        else
-            reply.status = 404;
-        return reply;
-    });
+    THttpPeer zoom([](const THttpPeerRequest& r) { return meeting_service_reply(r); });
     update_config([&](TNY_dadi_config& c) {
         c.Env_use_zoom = true;
         c.Env_use_ssl_handler = false;

@@ -96,6 +96,18 @@ protected:
         }
         return records;
     }
+    // Cleo's newest record of the chat command, waited for at most 10 s (empty when none came).
+    QStringList cleo_newest(const QString& command) {
+        QStringList found;
+        run_until(
+            [&] {
+                for (const QStringList& f : cleo_records())
+                    if (f.value(0) == command) found = f;
+                return !found.isEmpty();
+            },
+            10000);
+        return found;
+    }
     // The newest line of the view with the text.
     static TNYChatLineInfo* line_of(TOnChatView* view, const QString& text) {
         for (int i = view->LineCount() - 1; i >= 0; --i)
