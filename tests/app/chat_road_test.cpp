@@ -788,21 +788,8 @@ TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReach
     // In the picker: the free account's row, once the check has marked it, double-clicked.
     bool chosen = false;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<TFM_view_kinds*>(top);
-            if (!panel || !panel->isVisible() || chosen) continue;
-            TOnTreeviewWidget* tree = panel->TR_content;
-            TOnTreeNode* free_row = row(tree, "free@corp");
-            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
-            if (!account || account->status != "NO_USE" || !row(tree, "busy@corp")) return;
-            chosen = true;
-            grab_window(panel, "chat-window-zoom-accounts");
-            QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, free_row));
-        }
-    });
-    poll.start();
+    choose_free_meeting_account(
+        poll, chosen, [&](QWidget* panel) { grab_window(panel, "chat-window-zoom-accounts"); });
     script->answer(umk_ok, "Weekly");
     QTest::mouseClick(chat->BTN_zoom, Qt::LeftButton);
     poll.stop();

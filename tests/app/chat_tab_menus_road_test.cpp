@@ -52,23 +52,8 @@ protected:
         // grants it sets it afterwards.
         update_config([](TNY_dadi_config& c) { c.Env_permit_chat_tr = true; });
     }
-    // The chat tab by its function-bar button, then Cleo's room by a click on its row.
     TNY_chat_tab* open_cleos_room(const QString& first_line) {
-        if (!show_chat_tab()) return nullptr;
-        TNY_chat_tab* tab = main_chat_tab();
-        say(key, first_line);
-        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
-        over(list);
-        TNY_chatlist_item* row = painted_row(list, key);
-        if (!row) return nullptr;
-        const TRect r = row->Ftitle_rect;
-        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
-        if (!run_until([&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
-                       10000) ||
-            !run_until([&] { return line_of(tab->VIEW_chat, first_line); }, 10000))
-            return nullptr;
-        run_until([] { return false; }, 300);
-        return tab;
+        return open_room_with_line(key, first_line);
     }
     // A right click on the line's text, as a person does it; the menu that opened.
     QMenu* right_click(TNY_chat_tab* tab, TNYChatLineInfo* line) {

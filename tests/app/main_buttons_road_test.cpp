@@ -65,18 +65,8 @@ protected:
                                     "chat_use_open_window=0\n[program]\nvisible_right_tab=1\n"));
         form->resize(1000, 700);
     }
-    // The chat tab by its function-bar button, then Cleo's room by a click on its row.
     TNY_chat_tab* open_cleos_room(const QString& first_line) {
-        if (!show_chat_tab()) return nullptr;
-        TNY_chat_tab* tab = main_chat_tab();
-        say(key, first_line);
-        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
-        over(list);
-        if (!click_room_row(list, key) ||
-            !run_until([&] { return line_of(tab->VIEW_chat, first_line); }, 10000))
-            return nullptr;
-        run_until([] { return false; }, 300);
-        return tab;
+        return open_room_with_line(key, first_line);
     }
 
     const QString key = make_room_key(false, "demo1|demo3", u'|', true);
@@ -108,21 +98,8 @@ TEST_F(MainButtonsRoad, TheMeetingButtonTellsWhenNoAccountIsThereAndMakesTheMeet
     accounts = true;
     bool chosen = false;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<TFM_view_kinds*>(top);
-            if (!panel || !panel->isVisible() || chosen) continue;
-            TOnTreeviewWidget* tree = panel->TR_content;
-            TOnTreeNode* free_row = row(tree, "free@corp");
-            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
-            if (!account || account->status != "NO_USE" || !row(tree, "busy@corp")) return;
-            chosen = true;
-            grab_with("main-chat-tab-zoom-accounts", panel);
-            QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, free_row));
-        }
-    });
-    poll.start();
+    choose_free_meeting_account(
+        poll, chosen, [&](QWidget* panel) { grab_with("main-chat-tab-zoom-accounts", panel); });
     TNY_dialog_script script;
     script.answer(umk_ok, "Weekly");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());

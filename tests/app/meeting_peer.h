@@ -3,6 +3,12 @@
 // tokens, and a meeting made on the free one (join address "https://zoom.example/j/9").
 #pragma once
 
+#include <QTimer>
+#include <functional>
+
+#include "assembled_client.h"
+#include "config/small_lists.h"
+#include "msgbox/view_kinds_form.h"
 #include "peers/http_peer.h"
 
 // with_accounts false: the account list is empty.
@@ -29,4 +35,26 @@ inline THttpPeerReply meeting_service_reply(const THttpPeerRequest& r, bool with
     else
         reply.status = 404;
     return reply;
+}
+
+// While poll runs: once the account picker lists both accounts with the free one checked, the
+// picker goes to shown (to be grabbed), the free account's row is double-clicked and chosen set.
+inline void choose_free_meeting_account(QTimer& poll, bool& chosen,
+                                        const std::function<void(QWidget* picker)>& shown) {
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&chosen, shown] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || chosen) continue;
+            TOnTreeviewWidget* tree = panel->TR_content;
+            TOnTreeNode* free_row = AssembledClient::row(tree, "free@corp");
+            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
+            if (!account || account->status != "NO_USE" || !AssembledClient::row(tree, "busy@corp"))
+                return;
+            chosen = true;
+            if (shown) shown(panel);
+            QTest::mouseDClick(tree, Qt::LeftButton, {}, AssembledClient::on_row(tree, free_row));
+        }
+    });
+    poll.start();
 }
