@@ -236,6 +236,22 @@ TEST_F(MainButtonsRoad, ClearingARoomListEmptiesItsTreeAndResetsItsPagingButKeep
     chat_room_list_openchat().Fchat_cnt = 0;
 }
 
+TEST_F(MainButtonsRoad, ABoardRoomMadeElsewhereEmptiesTheBoardTreeAndReadsItAgain) {
+    ASSERT_TRUE(show_chat_tab());
+    TOnTreeviewWidget* boards = main_chat_tab()->TR_agile_chat_list;
+    const auto reads = [&] {
+        QStringList asked;
+        EXPECT_TRUE(tell_servers("asked GET_CHAT_COLLRECT", &asked));
+        return asked.size();
+    };
+    const qsizetype before = reads();
+    boards->FLastLineKey = "20261201000000";
+    chat_room_list_agile().Fchat_cnt = 2;
+    ASSERT_TRUE(tell_servers(R"(push demo1 4660 {"event":"CREATE_ROOM","agile_roomkey":"B1"})"));
+    EXPECT_TRUE(run_until([&] { return reads() > before; }, 10000)) << "the board list read again";
+    EXPECT_EQ(chat_room_list_agile().Fchat_cnt, 0);
+}
+
 TEST_F(MainButtonsRoad, AltXLogsOutAndClosesTheProgram) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
