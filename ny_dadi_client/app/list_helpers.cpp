@@ -206,6 +206,7 @@ void install_renewal_calls(TNY_chat_tab& tab) {
     c.run_view_chat_collect = [guard] {
         if (guard) (void)guard->PL_run_view_chat_collect(true, true, false);
     };
+    c.chat_history_loading = [] { return is_history_reading(); };
 }
 
 void release_renewal_calls() {
@@ -216,6 +217,7 @@ void release_renewal_calls() {
     c.reset_chat_tab = nullptr;
     c.reread_views = nullptr;
     c.run_view_chat_collect = nullptr;
+    c.chat_history_loading = nullptr;
 }
 
 }  // namespace

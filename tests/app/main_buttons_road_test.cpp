@@ -28,9 +28,11 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "edits/on_list_editor.h"
 #include "layout/main_layout.h"
 #include "meeting_peer.h"
 #include "memo/recv_msg_form.h"
+#include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/list_lines.h"
@@ -41,6 +43,7 @@
 #include "ns/ns_client.h"
 #include "opener_stub.h"
 #include "peers/http_peer.h"
+#include "room/chat_form.h"
 #include "views/chat_tab.h"
 #include "views/link_tab.h"
 #include "views/message_tab.h"
@@ -250,6 +253,49 @@ TEST_F(MainButtonsRoad, ABoardRoomMadeElsewhereEmptiesTheBoardTreeAndReadsItAgai
     ASSERT_TRUE(tell_servers(R"(push demo1 4660 {"event":"CREATE_ROOM","agile_roomkey":"B1"})"));
     EXPECT_TRUE(run_until([&] { return reads() > before; }, 10000)) << "the board list read again";
     EXPECT_EQ(chat_room_list_agile().Fchat_cnt, 0);
+}
+
+TEST_F(MainButtonsRoad, TheSelectedUsersBarsButtonsChatWithWriteToAndClearThePeopleInIt) {
+    ASSERT_TRUE(start_button_ran());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_tab_right_visible);
+    // Cleo and Ben join the bar by clicks on their rows.
+    ASSERT_TRUE(choose_person(m.TR_user_buddy, "My team", "Cleo Demo"));
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    ASSERT_TRUE(run_until([&] { return bar->isVisible() && bar->Items.Count() == 1; }, 3000));
+    auto* chat = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_select_chat");
+    auto* memo = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_select_msg");
+    auto* clear = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_clear_users");
+    ASSERT_TRUE(chat && memo && clear);
+    ASSERT_TRUE(run_until([&] { return chat->isVisible() && clear->x() > memo->x(); }, 3000));
+    EXPECT_GT(memo->x(), chat->x());
+    EXPECT_EQ(m.PA_tab_right_users_top->width() - clear->geometry().right() - 1, 5);
+    grab("main-selected-users-buttons");
+
+    QTest::mouseClick(chat, Qt::LeftButton, {}, chat->rect().center());
+    TFM_chat* room = nullptr;
+    ASSERT_TRUE(run_until([&] { return (room = shown_window<TFM_chat>()) != nullptr; }, 10000));
+    ASSERT_TRUE(room->room_item());
+    EXPECT_EQ(room->room_item()->Fattend_ids_noself, "demo3");
+    room->close();
+
+    form->activateWindow();
+    ASSERT_EQ(bar->Items.Count(), 1) << "the people stay in the bar";
+    QTest::mouseClick(memo, Qt::LeftButton, {}, memo->rect().center());
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return compose->ED_dest_user->user_ids().split('|', Qt::SkipEmptyParts) ==
+                   QStringList{"demo3"};
+        },
+        5000))
+        << qPrintable(compose->ED_dest_user->user_ids());
+    force_close_other_windows();
+
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_TRUE(run_until([&] { return bar->Items.Count() == 0; }, 3000));
 }
 
 TEST_F(MainButtonsRoad, AltXLogsOutAndClosesTheProgram) {
