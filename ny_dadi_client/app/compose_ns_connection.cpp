@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/chat_tab_wiring.h"
+#include "app/list_helpers.h"
 #include "app/main_look.h"
 #include "app/news_ticker_wiring.h"
 #include "chatview/on_chat_view.h"
@@ -192,9 +193,7 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
         if (TNY_ns_packet_object* ns = ns_client(); ns && !ids.isEmpty())
             register_friends(*ns, ids, false);
     };
-    trees.calls.buddy.refresh_user_buddy = [tree] {
-        if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
-    };
+    trees.calls.buddy.refresh_user_buddy = [] { PL_refresh_user_buddy(true); };
     trees.calls.buddy.delete_group_row = [](TNY_contacts_node* node, const QString& dept_code) {
         auto* row = dynamic_cast<TNY_buddy_row*>(node->Ftreenode);
         if (row && g_owned.buddy_rows)

@@ -8,6 +8,7 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/list_helpers.h"
 #include "app/title_actions.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -209,10 +210,7 @@ void fill_buddy_calls(TNY_layout_calls& c) {
         if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
             tree->PL_filter_user_buddy(text);
     };
-    // An empty find text shows the whole tree again.
-    c.refresh_user_buddy = [](bool) {
-        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_filter_user_buddy({});
-    };
+    c.refresh_user_buddy = PL_refresh_user_buddy;
     c.reset_contacts = [] {
         if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_reset_contacts();
     };

@@ -145,22 +145,26 @@ void PL_data_velmor_view_file_2(TNY_message_recieved_data& r) {
 
 // The room notice window shows a copy of the line whose mention marks read as plain "@"; the
 // window keeps the copy.
-void show_room_notice(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent) {
-    const QString text = notice_text_of_line(*line);
-    if (text == line->extra().html) {
-        (void)show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), line,
-                                             stays_on_top(parent));
-        return;
-    }
-    auto copy = std::make_unique<TNYChatLineInfo>();
-    copy->AssigneLineinfo(line);
-    copy->extra_w().html = text;
-    TFM_recv_msg* w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"),
-                                                     copy.get(), stays_on_top(parent));
-    if (w && w->FC_msg_lineinfo == copy.get()) w->FC_retried_line = std::move(copy);
-}
-
 }  // namespace
+
+void PL_show_chat_line_popup(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent) {
+    if (!line) return;
+    const QString text = notice_text_of_line(*line);
+    TFM_recv_msg* w = nullptr;
+    if (text == line->extra().html) {
+        w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), line,
+                                           stays_on_top(parent));
+    } else {
+        auto copy = std::make_unique<TNYChatLineInfo>();
+        copy->AssigneLineinfo(line);
+        copy->extra_w().html = text;
+        w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), copy.get(),
+                                           stays_on_top(parent));
+        if (w && w->FC_msg_lineinfo == copy.get()) w->FC_retried_line = std::move(copy);
+    }
+    if (TNY_form* main = get_main_form(); w && main && parent == main)
+        w->set_position_at_side(main, false, false);
+}
 
 void install_line_handler_calls() {
     TNY_line_handler_calls c;
@@ -203,7 +207,7 @@ void install_line_handler_calls() {
         (void)show_recv_msg_form_poll_line(parent, room_key, line, stays_on_top(parent));
     };
     // The caption is the window's fixed word, as the notice window reads it.
-    c.show_notice_form = show_room_notice;
+    c.show_notice_form = PL_show_chat_line_popup;
     c.start_pcshare = [](TNY_chat_room_item* room, const QString& user_id) {
         const auto& start = chat_window_calls().shell.start_pcshare;
         return start && start(true, room, user_id, remote_info());

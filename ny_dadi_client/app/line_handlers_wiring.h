@@ -12,6 +12,7 @@
 #include "fetch/fetch_client.h"
 
 class TNYChatLineInfo;
+class TNY_form;
 
 // After compose_main_dispatch and compose_chat_tab; once.
 void install_line_handler_calls();
@@ -40,6 +41,10 @@ struct TNY_line_query {
 [[nodiscard]] QString PL_check_viewer_error_code(const QString& code);
 // Renews the REST access token (synchronous exchange); true when a token is held afterwards.
 bool PL_get_ny_token();
+// Opens a link that asks for the web tokens ("NY_JWT"): the token renewed, the language, tokens
+// and storage id appended for a trusted host, opened by the desktop; notice 8000866 and nothing
+// opened without a token. Uses the window's transcript handlers; nothing without them.
+void PL_open_with_login_tokens(TNY_form* window, const QString& url);
 // The user's seed value from the customer's security service ("seed_service_url" of the
 // "security" options); empty when none is set, on failure or for the answer "null".
 [[nodiscard]] QString PL_get_seed_data();
@@ -51,3 +56,6 @@ bool PL_down_doc(const QString& agile_code, const QString& room_key, const QStri
 // The notice text shown in the room's notice window: the plain text when the line has no
 // HTML, the mention marks written as plain "@".
 [[nodiscard]] QString notice_text_of_line(const TNYChatLineInfo& line);
+// The room's notice line in its own window (the text as notice_text_of_line gives it), beside
+// the main window when that is the parent.
+void PL_show_chat_line_popup(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent);

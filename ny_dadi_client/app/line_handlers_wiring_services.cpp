@@ -19,9 +19,11 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
+#include "forms/ny_form.h"
 #include "messages/window_calls.h"
 #include "net/http_client.h"
 #include "net/rest_auth.h"
+#include "views/line_handlers.h"
 #include "web/rest_web_calls.h"
 
 namespace {
@@ -136,6 +138,15 @@ bool PL_get_ny_token() {
     auth->Hello();
     auth->UseAsync = async;
     return !rest_tokens().user_jwt.isEmpty();
+}
+
+void PL_open_with_login_tokens(TNY_form* window, const QString& url) {
+    TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
+    if (!h) return;
+    const QString address = h->with_login_tokens(
+        url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
+                            "&storageId=(%USER_STR_ID%)"));
+    if (!address.isEmpty()) h->open_line_address(address);
 }
 
 QString PL_get_seed_data() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "app/line_handlers_wiring.h"
 #include "app/list_tab_calls.h"
 #include "app/message_tab_wiring.h"
 #include "controls/on_treeview_widget.h"
@@ -79,10 +80,15 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
             PL_show_recv_msg_form(form, umfk_link, line, get_main_topmost(), rsm_normal,
                                   line->Linekey, {}, {}, {}, {});
     };
+    // A link that asks for the web tokens gets them (and only then asks for one).
     c.open_link_url = [form](TNYChatLineInfo* line) {
-        if (form && line)
-            PL_run_explorer(form, line->url, line->extra().Value4, TNY_url_params_item{},
-                            QStringLiteral("GET"), {});
+        if (!form || !line) return;
+        const QString options = line->extra().Value4;
+        if (options.contains(QLatin1String("NY_JWT")))
+            PL_open_with_login_tokens(form, line->url);
+        else
+            PL_run_explorer(form, line->url, options, TNY_url_params_item{}, QStringLiteral("GET"),
+                            {});
     };
 
     // Only web addresses leave for the desktop's browser.

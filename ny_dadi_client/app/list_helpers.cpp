@@ -8,6 +8,10 @@
 #include <memory>
 
 #include "app/chat_tab_wiring.h"
+#include "app/compose_ns_connection.h"
+#include "app/line_handlers_wiring.h"
+#include "app/message_tab_wiring.h"
+#include "app/notice_tab_wiring.h"
 #include "capture_overlay/capture_reply.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -20,19 +24,25 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/dispatch_table.h"
+#include "dispatch/ns_connection.h"
 #include "forms/picture_helpers.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_lines.h"
+#include "model/list_paging.h"
 #include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/floating_form.h"
+#include "trees/buddy_tree.h"
 #include "views/chat_list_view.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
+#include "views/message_tab.h"
+#include "views/notice_tab.h"
 
 namespace {
 
@@ -158,7 +168,119 @@ void PL_send_capture_picture(bool came, const QString& file) {
     }
 }
 
+// The notification link came back after a resume or a loss: the room trees empty (their
+// rooms go next), the shown room let go, then the lists read again.
+void install_renewal_calls(TNY_chat_tab& tab) {
+    TNY_ns_connection* connection = ns_connection_parts().connection;
+    if (!connection) return;
+    TNY_ns_connection_calls& c = connection->calls;
+    const QPointer<TNY_chat_tab> guard = &tab;
+    c.clear_chat_room_trees = [guard] {
+        if (!guard) return;
+        // The rooms are freed right after this: the tab lets its room go while it exists.
+        if (TNY_chat_room_item* room = guard->chat_tab_room) {
+            if (room->FMainForm == guard->main_form()) room->FMainForm = nullptr;
+            guard->chat_tab_room = nullptr;
+        }
+        PL_clear_chat_room_list(chat_room_list_main(), false);
+        PL_clear_chat_room_list(chat_room_list_agile(), false);
+        PL_clear_chat_room_list(chat_room_list_open(), false);
+        guard->TR_chat_list->FLoginData = false;
+        guard->TR_open_chat_list->FLoginData = false;
+    };
+    c.reset_chat_tab = [guard](const QString& text) {
+        if (!guard) return;
+        guard->chat_tab_room = nullptr;
+        guard->PA_tab_right_chat_form->hide();
+        guard->PA_tab_right_chat_empty->setText(text);
+        guard->PA_tab_right_chat_empty->show();
+    };
+    c.reread_views = [guard] {
+        if (guard) {
+            guard->TR_chat_list->FLastReadData = false;
+            if (!guard->FC_current_treeview) guard->FC_current_treeview = guard->TR_chat_list;
+            guard->PL_view_chat_collect_fetch(false, false);
+        }
+        PL_run_view_msg();
+    };
+    c.run_view_chat_collect = [guard] {
+        if (guard) (void)guard->PL_run_view_chat_collect(true, true, false);
+    };
+    c.chat_history_loading = [] { return is_history_reading(); };
+}
+
+void release_renewal_calls() {
+    TNY_ns_connection* connection = ns_connection_parts().connection;
+    if (!connection) return;
+    TNY_ns_connection_calls& c = connection->calls;
+    c.clear_chat_room_trees = nullptr;
+    c.reset_chat_tab = nullptr;
+    c.reread_views = nullptr;
+    c.run_view_chat_collect = nullptr;
+    c.chat_history_loading = nullptr;
+}
+
 }  // namespace
+
+void PL_clear_chat_room_list(TNY_chat_room_list& list, bool keep_last_read) {
+    TNY_chat_tab* tab = main_chat_tab();
+    if (!tab) return;
+    TOnTreeviewWidget* tree = &list == &chat_room_list_main()    ? tab->TR_chat_list
+                              : &list == &chat_room_list_agile() ? tab->TR_agile_chat_list
+                              : &list == &chat_room_list_open()  ? tab->TR_open_chat_list
+                                                                 : nullptr;
+    if (!tree) return;
+    list.clear_family(tree, {});
+    tree->FLastLineKey = QStringLiteral("9999999999999999");
+    tree->FFirstReadData = false;
+    tree->FReloadData = false;
+    if (!keep_last_read) tree->FLastReadData = false;
+    list.Fchat_cnt = 0;
+}
+
+void PL_run_view_msg() {
+    TUnReadCountRecord& counts = unread_counts();
+    counts.msg_unread_first = true;
+    counts.msg_recv_first = true;
+    TNY_message_tab* m = main_message_tab();
+    std::vector<QWidget*> memo_lists;
+    const auto fresh = [&memo_lists](TOnChatView* view, bool memo) {
+        if (!view) return;
+        view->FirstReadData = false;
+        view->set_LastReadData(false);
+        if (memo) memo_lists.push_back(view);
+    };
+    if (m) {
+        for (TOnChatView* v :
+             {m->VIEW_unread_msg_list, m->VIEW_recv_msg_list, m->VIEW_recv_msg_im_list,
+              m->VIEW_recv_msg_bl_list, m->VIEW_send_msg_list, m->VIEW_send_msg_res_list})
+            fresh(v, true);
+        memo_lists.insert(memo_lists.end(), {m->ctl.TR_recv_msg_list, m->ctl.TR_send_msg_list,
+                                             m->ctl.TR_res_msg_list});
+    }
+    if (TNY_notice_tab* n = main_notice_tab()) {
+        fresh(n->VIEW_noti_all, false);
+        fresh(n->VIEW_noti_part, false);
+    }
+    for (TNY_msg_list* model : {&msg_list_recv(), &msg_list_send(), &msg_list_res()})
+        model->FFirstReadData = false;
+    if (!m || !m->FC_current_tab_kind_ctrl ||
+        std::find(memo_lists.begin(), memo_lists.end(), m->FC_current_tab_kind_ctrl) ==
+            memo_lists.end())
+        return;
+    m->FC_find_edit_msg.clear();
+    m->PL_view_msg_find({}, false);
+}
+
+void PL_refresh_user_buddy(bool all) {
+    TNY_buddy_tree* tree = ns_connection_parts().buddy_tree;
+    if (!tree) return;
+    if (all && tree->PL_get_user_buddy()) {
+        tree->PL_build_user_buddy(true, false, true);
+        return;
+    }
+    tree->PL_filter_user_buddy({});
+}
 
 void PL_capture_answer(bool ok, const QString& path) {
     if (!g_capture_waiting) {
@@ -202,6 +324,11 @@ void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
             chat->BTN_top_alert->Setdown(off);
     };
     c.show_floating = [](TNY_chat_room_item* room) { (void)PL_show_floating_form(room); };
+    c.show_chat_line_popup = [form_ptr = QPointer<TFM_main>(&window)](TNYChatLineInfo* line) {
+        TNY_chat_tab* t = main_chat_tab();
+        if (form_ptr && t && t->chat_tab_room)
+            PL_show_chat_line_popup(line, t->chat_tab_room->room_key(), form_ptr);
+    };
     // The transcript menu's captures: the selected lines or the visible part as a picture, as
     // the chat window's menu makes it.
     c.capture = [form_ptr = QPointer<TFM_main>(&window)](bool selected) {
@@ -220,9 +347,11 @@ void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
         if (form && guard) start_capture(*form, *guard);
     };
     main_context().capture_answer = PL_capture_answer;
+    install_renewal_calls(tab);
 }
 
 void release_list_helpers() {
+    release_renewal_calls();
     set_dispatch_row(kAskUpgrade, nullptr);
     main_context().capture_answer = nullptr;
     g_leaver.reset();

@@ -1,29 +1,39 @@
 // The chat pane's buttons of the main window.
 #include "app/main_buttons.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <memory>
 
 #include "app/chat_tab_wiring.h"
+#include "app/main_commands.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/canvas.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
 #include "msgbox/view_kinds.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_open.h"
 #include "room/font_picker.h"
+#include "room/meeting_button.h"
+#include "trees/person_trees.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
+#include "views/pane_layouts.h"
 
 namespace {
 
@@ -74,6 +84,61 @@ void font_click(TFM_main& window, TNY_chat_tab& tab) {
             if (p && p->ok && guard) PL_select_font_at_chat_tab(*guard, *edited);
         },
         true, tab.BTN_font, dictionary_text(2505));
+}
+
+// The selected-users bar's top: its buttons placed again whenever it shows or changes size.
+class TUsersTopLayout : public QObject {
+public:
+    TUsersTopLayout(QWidget* bar, TNY_chat_pane_controls controls)
+        : QObject(bar), controls_(controls) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            ::PL_reposition_right_chat_title(controls_, TNY_chat_pane_state{});
+        return false;
+    }
+
+private:
+    TNY_chat_pane_controls controls_;
+};
+
+// The bar's clear, memo and chat buttons: the memo and the chat go to the people chosen in the
+// bar (none chosen: nothing).
+void build_selected_users_buttons(TFM_main& window) {
+    TNY_main_layout& m = window.main_layout();
+    QWidget* bar = m.PA_tab_right_users_top;
+    TOnTreeviewWidget* users = m.TR_selected_users;
+    if (!bar || !users) return;
+    TNY_chat_pane_controls c;
+    c.PA_tab_right_users_top = bar;
+    auto* clear =
+        notice_bar_button(bar, "btn_clear_users", QStringLiteral("btn_clear_users.png"), 20, 20);
+    auto* memo =
+        notice_bar_button(bar, "btn_select_msg", QStringLiteral("btn_select_msg.png"), 20, 20);
+    auto* chat =
+        notice_bar_button(bar, "btn_select_chat", QStringLiteral("btn_select_chat.png"), 20, 20);
+    c.btn_clear_users = clear;
+    c.btn_select_msg = memo;
+    c.btn_select_chat = chat;
+    new TUsersTopLayout(bar, c);
+    const QPointer<TFM_main> form = &window;
+    const QPointer<TOnTreeviewWidget> tree = users;
+    clear->OnClick = [form](QObject*) {
+        if (form) form->person_trees().selected_users.btn_clear_usersClick();
+    };
+    memo->OnClick = [tree](QObject*) {
+        if (!tree) return;
+        const QString ids = selected_user_ids(tree, true);
+        if (!ids.isEmpty()) (void)show_send_msg_to_users(ids, {}, nullptr, false, false);
+    };
+    chat->OnClick = [tree](QObject*) {
+        if (!tree) return;
+        const QString ids = selected_user_ids(tree, true);
+        if (!ids.isEmpty()) (void)show_chat_form_of_users(ids, get_main_topmost(), 0);
+    };
 }
 
 }  // namespace
@@ -127,5 +192,16 @@ void wire_main_buttons(TFM_main& window) {
     };
     tab.BTN_workdoc->OnClick = [guard](QObject*) {
         if (guard) share_board(*guard, false);
+    };
+    build_selected_users_buttons(window);
+    // The meeting of the shown room, made as a chat window makes it.
+    tab.BTN_zoom->OnClick = [form, guard](QObject*) {
+        if (!form || !guard) return;
+        TNY_meeting_window meeting;
+        meeting.form = form;
+        meeting.room = [guard]() -> TNY_chat_room_item* {
+            return guard ? guard->chat_tab_room : nullptr;
+        };
+        PL_meeting_button_click(meeting, guard->BTN_zoom);
     };
 }

@@ -1,6 +1,7 @@
 // The chat pane's buttons that decide something themselves: the font button (the room's chat
-// font), the remote-control request, the schedule button and the board share buttons (the
-// work card and document lines of a board room).
+// font), the remote-control request, the schedule button, the board share buttons (the work
+// card and document lines of a board room) and the video-meeting button; and the selected-users
+// bar's clear, memo and chat buttons.
 //
 // Threads: main thread only.
 #pragma once

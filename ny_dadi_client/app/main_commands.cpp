@@ -9,9 +9,10 @@
 #include "app/compose_ns_connection.h"
 #include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
+#include "app/list_helpers.h"
+#include "app/main_hotkeys.h"
 #include "app/main_look.h"
 #include "app/main_menus_wiring.h"
-#include "app/main_hotkeys.h"
 #include "app/main_shortcuts.h"
 #include "app/main_skin.h"
 #include "app/news_ticker_wiring.h"
@@ -288,10 +289,7 @@ void fill_main_menu_calls(TNY_main_menu_calls& c, const QPointer<TFM_main>& form
     };
     c.new_msg = [] { (void)show_send_msg_to_users({}, {}, nullptr, false, false); };
     c.new_notice = [] { (void)show_send_notice_form(); };
-    c.refresh_user_buddy = [] {
-        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
-            if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
-    };
+    c.refresh_user_buddy = [] { PL_refresh_user_buddy(true); };
     c.change_password = [form] {
         if (form) (void)form->login().PL_change_password(own_user_id(), false);
     };

@@ -12,6 +12,7 @@
 #include "app/file_translation.h"
 #include "app/imported_files.h"
 #include "app/inout_box_wiring.h"
+#include "app/line_handlers_wiring.h"
 #include "app/main_drop.h"
 #include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
@@ -249,14 +250,7 @@ void install_memo_window_calls() {
     read.run_explorer = [](TNY_form* window, const QString& url, const QString& options) {
         PL_run_explorer(window, url, options, {}, QStringLiteral("GET"), {});
     };
-    read.open_with_tokens = [](TNY_form* window, const QString& url) {
-        TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
-        if (!h) return;
-        const QString address = h->with_login_tokens(
-            url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
-                                "&storageId=(%USER_STR_ID%)"));
-        if (!address.isEmpty()) h->open_line_address(address);
-    };
+    read.open_with_tokens = PL_open_with_login_tokens;
     read.search_url_caption = program_search_caption;
     read.run_search_url = [](TNY_form* window, const QString& text) {
         run_program_search(window, text);

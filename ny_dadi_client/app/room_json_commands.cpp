@@ -10,6 +10,7 @@
 #include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/list_helpers.h"
 #include "app/translated_files.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
@@ -183,8 +184,8 @@ void clear_agile_room(TNY_chat_tab* tab, const QString& room_key) {
     } else if (tab->chat_tab_room && tab->chat_tab_room->Fchat_gubun == u"agile") {
         forget_tab_room(tab);
     }
+    PL_clear_chat_room_list(agile, false);
     agile.clear_all_chat_rooms();
-    tab->TR_agile_chat_list->FFirstReadData = false;
     if (!g_form) return;
     TNY_main_layout& m = g_form->main_layout();
     TOnTreeviewWidget* before = m.FC_current_treeview;
@@ -270,8 +271,7 @@ void add_contacts(const QString&) {
     TNY_main_layout& m = g_form->main_layout();
     m.finds().FC_find_edit_user_txt.clear();
     if (m.FC_find_edit) m.FC_find_edit->SetText({});
-    if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
-        if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
+    PL_refresh_user_buddy(true);
     if (const auto& hint = chat_window_calls().shell.display_hint)
         hint(g_form, dictionary_text(8000667), {}, 3000);
 }

@@ -51,8 +51,9 @@ void install_web_services_wiring() {
     };
     // The choice is taken once the picker has closed, so the meeting's own dialog is not
     // opened from inside the picker.
-    room.pick_zoom = [](TFM_chat* owner, QWidget* anchor) {
-        const QPointer<TFM_chat> form(owner);
+    room.pick_zoom = [](TNY_form* owner, QWidget* anchor,
+                        std::function<void(const TNY_zoom*, const QString&)> chosen) {
+        const QPointer<TNY_form> form(owner);
         QString key, caption;
         bool picked = false;
         (void)show_view_kinds_picker(owner, utvk_zoom_list, dictionary_text(10000004),
@@ -63,7 +64,7 @@ void install_web_services_wiring() {
                                          caption = line->caption;
                                          picked = true;
                                      });
-        if (picked && form) form->PL_zoom_select(zoom_account_pool().find_zoom_id(key), caption);
+        if (picked && form && chosen) chosen(zoom_account_pool().find_zoom_id(key), caption);
     };
     TNY_view_kinds_calls calls = view_kinds_calls();
     calls.zoom_list = [] { return &zoom_account_pool(); };

@@ -77,6 +77,8 @@ public:
     void delete_chat_item(TNY_chat_room_item* room, const QString& pos);
     // The room forgets its tree rows, which are freed (the room stays in the list).
     void forget_rows(TNY_chat_room_item* room);
+    // The view emptied: the find marks of the kind cleared, rooms whose row it shows forget it.
+    void clear_family(TOnTreeview* view, const QString& gubun);
     void delete_chat_no_data_item(TNY_chat_room_item* room);
     void delete_agile_room(const QString& agile_code);
     void edit_agile_child_room(const QString& agile_code, const QString& target_id);
@@ -89,7 +91,6 @@ public:
 private:
     int Fnew_chat_count = 0;
     void show_room(TNY_chat_room_item* room, bool first, bool openchat, bool agile, bool search);
-    void clear_family(TOnTreeview* view, const QString& gubun);
     [[nodiscard]] TNY_chat_room_item* self_room() const;
 };
 

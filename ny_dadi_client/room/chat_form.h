@@ -39,6 +39,7 @@ class TOnGraphicButton;
 class TOnListEditor;
 class TOnChatStyle;
 class TNY_chat_room_item;
+struct TNY_meeting_window;
 class TNY_chat_params;
 class TNY_contacts_item;
 class TNYChatLineInfo;
@@ -258,6 +259,8 @@ public:
     // The account picked in the video-meeting picker: "QUICK" makes a meeting user first, an
     // account not in use makes the meeting on it; an account in use does nothing.
     void PL_zoom_select(const TNY_zoom* account, const QString& caption);
+    // This window as the meeting steps see it.
+    [[nodiscard]] TNY_meeting_window meeting_window();
     // The meeting data asked (uik_meet), then the room's conference on the REST server.
     TOnGraphicButton* BTN_conference = nullptr;
     void BTN_conferenceClick();

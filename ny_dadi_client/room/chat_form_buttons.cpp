@@ -35,6 +35,7 @@
 #include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/meeting_button.h"
 #include "room/room_services.h"
 #include "rows/chat_line_builder.h"
 #include "views/line_bar.h"
@@ -292,30 +293,21 @@ void TFM_chat::PL_share_board(bool workcard) {
     if (!sent) ED_chat->setFocus();
 }
 
+TNY_meeting_window TFM_chat::meeting_window() {
+    const QPointer<TFM_chat> self = this;
+    return {this,
+            [self]() -> TNY_chat_room_item* {
+                return self && !self->form_close ? self->FC_room_item : nullptr;
+            },
+            [] { escape_guard() = true; }};
+}
+
 void TFM_chat::BTN_zoomClick() {
-    if (form_close || !FC_room_item) return;
-    auto& accounts = chat_room_form_calls().zoom_account_count;
-    if (!accounts || accounts() == 0) {
-        chat_hint(this, dictionary_text(10000008), 3000);
-        return;
-    }
-    escape_guard() = true;
-    if (auto& pick = chat_room_form_calls().pick_zoom) pick(this, BTN_zoom);
+    PL_meeting_button_click(meeting_window(), BTN_zoom);
 }
 
 void TFM_chat::PL_zoom_select(const TNY_zoom* account, const QString& caption) {
-    if (!account || form_close || !FC_room_item) return;
-    if (caption == u"QUICK") {
-        auto& create = chat_room_form_calls().zoom_create_user;
-        if ((create ? create(account->access_token) : QString()) != u"TRUE") {
-            chat_hint(this, dictionary_text(700084), 3000);
-            return;
-        }
-        PL_make_zoom_room(account->access_token, {});
-        return;
-    }
-    // An account with a live meeting is left to it.
-    if (account->status == u"NO_USE") PL_make_zoom_room(account->access_token, account->zoom_id);
+    PL_meeting_account_chosen(meeting_window(), account, caption);
 }
 
 void TFM_chat::BTN_conferenceClick() {

@@ -21,6 +21,7 @@
 class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
+struct TNY_zoom;
 class TFM_chat;
 class QPoint;
 class QWidget;
@@ -112,9 +113,11 @@ struct TNY_chat_room_form_calls {
         "chat_room_form", "agile_share"};
     // The video-meeting accounts, read again: their count.
     TNY_call<int()> zoom_account_count{"chat_room_form", "zoom_account_count"};
-    // The video-meeting account picker under the anchor; the choice goes to the owner's
-    // PL_zoom_select.
-    TNY_call<void(TFM_chat* owner, QWidget* anchor)> pick_zoom{"chat_room_form", "pick_zoom"};
+    // The video-meeting account picker of the owner under the anchor; the choice (account and
+    // row caption) goes to chosen once the picker has closed.
+    TNY_call<void(TNY_form* owner, QWidget* anchor,
+                  std::function<void(const TNY_zoom* account, const QString& caption)> chosen)>
+        pick_zoom{"chat_room_form", "pick_zoom"};
     // PL_zoom_create "CREATE_USER" with the account's token: "TRUE" when the meeting user was
     // made or exists already.
     TNY_call<QString(const QString& token)> zoom_create_user{"chat_room_form", "zoom_create_user"};

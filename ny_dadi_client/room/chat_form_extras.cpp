@@ -27,6 +27,7 @@
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/meeting_button.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_send.h"
 #include "web/control_factories.h"
@@ -34,21 +35,7 @@
 namespace {
 
 constexpr int kChatReply = 15784;
-constexpr int kChatConference = 15779;
 constexpr int kAnswerHeight = 22;
-
-// A meeting address as the meeting service writes it in JSON: quotes and "\/" escapes gone.
-QString bare_url(QString url) {
-    url.remove(u'"');
-    url.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-    return url;
-}
-
-// The meeting service's addresses go into the room and the browser: web addresses only.
-bool is_web_url(const QString& url) {
-    const QString scheme = QUrl(url).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 }  // namespace
 
@@ -135,42 +122,7 @@ bool TFM_chat::PL_call_schedule(const QString& type) {
 }
 
 void TFM_chat::PL_make_zoom_room(const QString& token, const QString& account_id) {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room || form_close) return;
-    QString answer;
-    if (showmodal_input(this, uik_conference_nopass, answer, dictionary_text(21604),
-                        dictionary_text(account_id.isEmpty() ? 10000012 : 700130)) != umk_ok)
-        return;
-    const QString title = answer.section(u'|', 0, 0);
-    auto& calls = chat_room_form_calls();
-    QString start, join;
-    const QString result =
-        calls.zoom_create ? calls.zoom_create(title, account_id, token, start, join) : QString();
-    TNY_ns_packet_object* ns = chat_room_ns();
-    if (result.isEmpty() || !ns) {
-        chat_hint(this, dictionary_text(700084), 3000);
-        return;
-    }
-    start = bare_url(start);
-    join = bare_url(join);
-    if (!is_web_url(start) || !is_web_url(join)) {
-        add_log(QStringLiteral("[PL_make_zoom_room] refused meeting address"), 1);
-        chat_hint(this, dictionary_text(700084), 3000);
-        return;
-    }
-    QStringList members;
-    const std::pair<const char*, QString> pairs[] = {{"is_conference", QStringLiteral("true")},
-                                                     {"type", QStringLiteral("ZOOM")},
-                                                     {"start_url", start},
-                                                     {"join_url", join},
-                                                     {"title", title}};
-    for (const auto& [key, value] : pairs)
-        members << json_escape_string(QString::fromLatin1(key)) + u':' + json_escape_string(value);
-    const QString json = u'{' + members.join(u',') + u'}';
-    send_conference(*ns, kChatConference, json, room, {});
-    if (calls.run_explorer) calls.run_explorer(this, start, QStringLiteral("GET"));
-    auto& hint = chat_window_calls().shell.display_hint;
-    if (hint) hint(this, dictionary_text(700082), dictionary_text(91739), 2000);
+    PL_make_meeting_room(meeting_window(), token, account_id);
 }
 
 void TFM_chat::PL_request_trans_state() {

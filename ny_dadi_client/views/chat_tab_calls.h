@@ -74,6 +74,8 @@ struct TNY_chat_tab_calls {
     TNY_call<void(TNY_chat_room_item* room)> show_chat_form{"chat_tab", "show_chat_form"};
     // The room notice check and the room's enabled state.
     TNY_call<void()> check_room_notice{"chat_tab", "check_room_notice"};
+    // The notice line of the bar in its own window beside the main window.
+    TNY_call<void(TNYChatLineInfo* line)> show_chat_line_popup{"chat_tab", "show_chat_line_popup"};
     TNY_call<void(TNY_chat_room_item* room)> room_enabled_check{"chat_tab", "room_enabled_check"};
     // Stops the main window's taskbar flashing.
     TNY_call<void()> stop_flash{"chat_tab", "stop_flash"};

@@ -5,6 +5,8 @@
 // state until another line becomes the notice.
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
+#include <functional>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -18,6 +20,28 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
 #include "views/chat_tab.h"
+
+namespace {
+
+// A left click released on the watched label runs the action.
+class TNoticeTextClick : public QObject {
+public:
+    TNoticeTextClick(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && action_)
+            action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
 
 TOnGraphicButton* notice_bar_button(QWidget* parent, const char* name, const QString& picture,
                                     int w, int h) {
@@ -82,6 +106,12 @@ void TNY_chat_tab::build_notice_bar() {
     BTN_chat_notice_close->OnClick = [this](QObject*) { store_notice_state(2); };
     BTN_chat_notice_hide->OnClick = [this](QObject*) { store_notice_state(1); };
     VIEW_chat->OnNoticeFloatBtnClick = [this](QObject*) { PL_reshow_notice(); };
+    // A click on the notice text opens the whole notice.
+    LA_chat_notice_text2->setCursor(Qt::PointingHandCursor);
+    LA_chat_notice_text2->installEventFilter(new TNoticeTextClick(LA_chat_notice_text2, [this] {
+        if (FC_notice_line && calls.show_chat_line_popup)
+            calls.show_chat_line_popup(FC_notice_line.get());
+    }));
 }
 
 void TNY_chat_tab::PL_check_room_notice() {

@@ -36,6 +36,7 @@
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "meeting_peer.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -874,27 +875,7 @@ TEST_F(ChatRoad, TheWindowsLineMenuTranslatesCleosLineSendsItToMeAndTheMoreMenuP
 
 TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReachesCleo) {
     // The organisation's account list and the meeting service, on one local peer.
-    THttpPeer zoom([](const THttpPeerRequest& r) {
-        THttpPeerReply reply;
-        const QByteArray t = r.target;
-        if (t == "/zoom/account/list")
-            reply.body = R"([{"zoom_id":"busy@corp","account_id":"a1","client_id":"c1",)"
-                         R"("client_secret":"s1"},{"zoom_id":"free@corp","account_id":"a2",)"
-                         R"("client_id":"c2","client_secret":"s2"}])";
-        else if (t == "/oauth/token")
-            reply.body = R"({"access_token":"tok-)" +
-                         QByteArray::fromBase64(r.header("Authorization").mid(6)).left(2) + "\"}";
-        else if (t.startsWith("/v2/users/busy%40corp/meetings?type=live"))
-            reply.body = R"({"meetings":[{"id":1}]})";
-        else if (t.endsWith("?type=live"))
-            reply.body = R"({"meetings":[]})";
-        else if (t == "/v2/users/free%40corp/meetings")
-            reply.body = R"({"id":9,"join_url":"https:\/\/zoom.example\/j\/9",)"
-                         R"("start_url":"https://zoom.example/s/9"})";
-        else
-            reply.status = 404;
-        return reply;
-    });
+    THttpPeer zoom([](const THttpPeerRequest& r) { return meeting_service_reply(r); });
     update_config([&](TNY_dadi_config& c) {
         c.Env_use_zoom = true;
         c.Env_use_ssl_handler = false;
@@ -909,21 +890,8 @@ TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReach
     // In the picker: the free account's row, once the check has marked it, double-clicked.
     bool chosen = false;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<TFM_view_kinds*>(top);
-            if (!panel || !panel->isVisible() || chosen) continue;
-            TOnTreeviewWidget* tree = panel->TR_content;
-            TOnTreeNode* free_row = row(tree, "free@corp");
-            const auto* account = free_row ? free_row->DataAs<TNY_zoom>() : nullptr;
-            if (!account || account->status != "NO_USE" || !row(tree, "busy@corp")) return;
-            chosen = true;
-            grab_window(panel, "chat-window-zoom-accounts");
-            QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, free_row));
-        }
-    });
-    poll.start();
+    choose_free_meeting_account(
+        poll, chosen, [&](QWidget* panel) { grab_window(panel, "chat-window-zoom-accounts"); });
     script->answer(umk_ok, "Weekly");
     QTest::mouseClick(chat->BTN_zoom, Qt::LeftButton);
     poll.stop();

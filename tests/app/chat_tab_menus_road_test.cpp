@@ -52,35 +52,8 @@ protected:
         // grants it sets it afterwards.
         update_config([](TNY_dadi_config& c) { c.Env_permit_chat_tr = true; });
     }
-    // The chat tab by its function-bar button, then Cleo's room by a click on its row.
     TNY_chat_tab* open_cleos_room(const QString& first_line) {
-        if (!show_chat_tab()) return nullptr;
-        TNY_chat_tab* tab = main_chat_tab();
-        say(key, first_line);
-        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
-        over(list);
-        TNY_chatlist_item* row = painted_row(list, key);
-        if (!row) return nullptr;
-        const TRect r = row->Ftitle_rect;
-        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
-        if (!run_until([&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
-                       10000) ||
-            !run_until([&] { return line_of(tab->VIEW_chat, first_line); }, 10000))
-            return nullptr;
-        run_until([] { return false; }, 300);
-        return tab;
-    }
-    // Cleo's newest record of the chat command.
-    QStringList cleo_got(const QString& command) {
-        QStringList found;
-        run_until(
-            [&] {
-                for (const QStringList& f : cleo_records())
-                    if (f.value(0) == command) found = f;
-                return !found.isEmpty();
-            },
-            10000);
-        return found;
+        return open_room_with_line(key, first_line);
     }
     // A right click on the line's text, as a person does it; the menu that opened.
     QMenu* right_click(TNY_chat_tab* tab, TNYChatLineInfo* line) {
@@ -127,7 +100,7 @@ TEST_F(ChatTabMenusRoad, CleosLineIsTranslatedBelowItAndAnOwnLineGoesToMeAndIsDe
     TNY_dialog_script script;
     script.answer(umk_ok, "en|1");
     choose(menu, tab->PM_popup_chat_translate);
-    const QStringList sent = cleo_got("15778");
+    const QStringList sent = cleo_newest("15778");
     ASSERT_FALSE(sent.isEmpty()) << "the translation reaches the room";
     EXPECT_EQ(sent.value(2), key);
     EXPECT_EQ(sent.value(4), "demo1");
@@ -173,7 +146,7 @@ TEST_F(ChatTabMenusRoad, CleosLineIsTranslatedBelowItAndAnOwnLineGoesToMeAndIsDe
     ASSERT_TRUE(menu);
     script.answer(umk_ok);
     choose(menu, tab->PM_popup_chat_delete_all);
-    const QStringList deleted = cleo_got("15040");
+    const QStringList deleted = cleo_newest("15040");
     ASSERT_FALSE(deleted.isEmpty());
     EXPECT_EQ(deleted.value(2), key);
     EXPECT_EQ(script.asked().back().text("title"), dictionary_text(500325));
@@ -242,7 +215,7 @@ TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAw
     ASSERT_TRUE(menu);
     ASSERT_TRUE(tab->PM_popup_add_notice->isVisible());
     choose(menu, tab->PM_popup_add_notice);
-    const QStringList notice = cleo_got("15782");
+    const QStringList notice = cleo_newest("15782");
     ASSERT_FALSE(notice.isEmpty()) << "the notice line reaches the room";
     ASSERT_TRUE(run_until([&] { return tab->PA_chat_notice->isVisible(); }, 10000));
     EXPECT_TRUE(tab->LA_chat_notice_text2->text().startsWith("the meeting is at ten"));
@@ -286,7 +259,7 @@ TEST_F(ChatTabMenusRoad, TheRemoteButtonAsksCleoOnceAndTheFontButtonKeepsTheRoom
     TOnGraphicButton* remote = tab->BTN_remote_pc;
     ASSERT_TRUE(remote->isVisible() && remote->isEnabled());
     QTest::mouseClick(remote, Qt::LeftButton, {}, remote->rect().center());
-    const QStringList asked = cleo_got("15015");
+    const QStringList asked = cleo_newest("15015");
     ASSERT_FALSE(asked.isEmpty()) << "the request reaches the partner";
     EXPECT_EQ(asked.value(2), key);
     EXPECT_FALSE(remote->isEnabled()) << "until the partner answers";
@@ -329,11 +302,11 @@ TEST_F(ChatTabMenusRoad, TheBoardShareButtonsSendTheChosenItemAsWorkCardAndDocum
     EXPECT_EQ(kinds, QStringList{"DOC:AG7"});
     result = umk_ok;
     QTest::mouseClick(tab->BTN_workcard, Qt::LeftButton);
-    const QStringList card = cleo_got("15786");
+    const QStringList card = cleo_newest("15786");
     ASSERT_FALSE(card.isEmpty());
     EXPECT_EQ(card.value(5), "WORKCARD|item 1");
     QTest::mouseClick(tab->BTN_workdoc, Qt::LeftButton);
-    const QStringList doc = cleo_got("15787");
+    const QStringList doc = cleo_newest("15787");
     ASSERT_FALSE(doc.isEmpty()) << "only the document chosen with OK goes out";
     EXPECT_EQ(doc.value(5), "DOC|item 1");
     EXPECT_EQ(kinds, QStringList({"DOC:AG7", "WORKCARD:AG7", "DOC:AG7"}));

@@ -84,6 +84,20 @@ protected:
             [&] { return tab && tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
             10000);
     }
+    // The chat tab by its function-bar button, Cleo's line said into the room of the key, then
+    // the room by a click on its row; null unless the tab shows the room with that line.
+    TNY_chat_tab* open_room_with_line(const QString& key, const QString& first_line) {
+        if (!show_chat_tab()) return nullptr;
+        TNY_chat_tab* tab = main_chat_tab();
+        say(key, first_line);
+        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+        over(list);
+        if (!click_room_row(list, key) ||
+            !run_until([&] { return line_of(tab->VIEW_chat, first_line); }, 10000))
+            return nullptr;
+        run_until([] { return false; }, 300);
+        return tab;
+    }
     // Cleo says the text in the room of the key.
     void say(const QString& key, const QString& text) {
         cleo.write(("say " + key + "\tdemo1|demo3\t" + text + "\tserver-key\n").toUtf8());
@@ -95,6 +109,18 @@ protected:
             if (l.startsWith("line ")) records.append(l.mid(5).split('\t'));
         }
         return records;
+    }
+    // Cleo's newest record of the chat command, waited for at most 10 s (empty when none came).
+    QStringList cleo_newest(const QString& command) {
+        QStringList found;
+        run_until(
+            [&] {
+                for (const QStringList& f : cleo_records())
+                    if (f.value(0) == command) found = f;
+                return !found.isEmpty();
+            },
+            10000);
+        return found;
     }
     // The newest line of the view with the text.
     static TNYChatLineInfo* line_of(TOnChatView* view, const QString& text) {

@@ -19,6 +19,7 @@
 #include "memo/recv_msg_form.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
+#include "opener_stub.h"
 
 namespace {
 
@@ -249,20 +250,9 @@ TEST_F(LinkBoxRoad, TheRowMenuOffersTheLinkOnlyForRowsWithOneAndEscapeClosesTheB
 }
 
 TEST_F(LinkBoxRoad, ADoubleClickOpensTheRowOnceAndTheLinkOpensOnlyWebAddresses) {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QString opener = tmp.path() + "/opener";
-    QFile f(opener);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    set_shell_programs(opener, "pkexec");
-    const auto opened = [&] {
-        QFile out(opener + ".out");
-        return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()).trimmed()
-                                             : QString();
-    };
+    TOpenerStub opener;
+    ASSERT_TRUE(opener.ready());
+    const auto opened = [&] { return opener.opened(); };
     TFM_linkbox* box = open_box();
     ASSERT_TRUE(box);
     TOnTreeviewWidget* tree = box->TR_link_list;
@@ -299,5 +289,4 @@ TEST_F(LinkBoxRoad, ADoubleClickOpensTheRowOnceAndTheLinkOpensOnlyWebAddresses) 
     }
     EXPECT_TRUE(run_until([&] { return !opened().isEmpty(); }, 3000));
     EXPECT_EQ(opened(), "https://example.com/approval/4");
-    set_shell_programs("xdg-open", "pkexec");
 }

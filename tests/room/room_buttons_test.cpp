@@ -455,7 +455,8 @@ TEST_F(RoomButtons, TheZoomButtonPicksAnAccountAndOnlyAFreeOrQuickOneMakesTheMee
     int accounts = 0;
     calls.zoom_account_count = [&] { return accounts; };
     QWidget* anchor = nullptr;
-    calls.pick_zoom = [&](TFM_chat* owner, QWidget* at) {
+    calls.pick_zoom = [&](TNY_form* owner, QWidget* at,
+                          std::function<void(const TNY_zoom*, const QString&)>) {
         EXPECT_EQ(owner, chat);
         anchor = at;
     };
