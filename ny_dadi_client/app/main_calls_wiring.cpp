@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chat_list_sorts.h"
+#include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
 #include "app/list_rows_wiring.h"
@@ -46,6 +47,8 @@
 #include "rows/row_frame.h"
 #include "settings_ui/setup_calls.h"
 #include "trees/tree_calls.h"
+#include "views/chat_input.h"
+#include "views/chat_tab.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 
@@ -253,6 +256,9 @@ void compose_main_calls(TFM_main& window) {
     };
     window.main_layout().calls.apply_view_list_options = [form](bool hide, bool right_time) {
         if (form) PL_apply_view_list_options(*form, hide, right_time);
+    };
+    window.login().calls.close_mention = [] {
+        if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->input) tab->input->PL_close_mention();
     };
     TNY_own_state_calls own;
     own.set_state_button = [form](int state) {
