@@ -25,6 +25,7 @@
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_auto_login.h"
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
@@ -255,9 +256,9 @@ const char* const kNotBuilt =
     "SLBAR_list_height SPLIT_advert SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar "
     "TR_svc VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
 
-// Controls made on first use: the lock card on the first lock, the urgent banner with the first
-// urgent memo, the translation bar, the alert pane's browser with the first alert shown, the
-// phone bar with the phone rules.
+// Controls made on first use: the lock card on the first lock (its own test below), the urgent
+// banner with the first urgent memo, the translation bar, the alert pane's browser with the first
+// alert shown, the phone bar with the phone rules.
 const char* const kMadeOnFirstUse =
     "BT_lock_ok ED_lock_pass LA_lock_desc PA_lock_main BTN_urgency_close BTN_trans "
     "DED_link_content ED_phone_number PA_phone_count ";
@@ -342,6 +343,41 @@ TEST_F(MainLookRoad, TheLaterControlsTakeTheirPicturesFromTheThemesFolder) {
     update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
     form_list()->apply_image_file_windows();
     check(skin_dir());
+}
+
+// The lock card, made on the first lock, is among the window's controls from then on: a
+// language change rewrites its texts in place.
+TEST_F(MainLookRoad, TheLockCardsTextsFollowALanguageChange) {
+    // Locked as a desktop shortcut asks for it.
+    form->auto_login().PL_run_command_word("LOCK");
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_lock; }, 5000));
+    const auto check = [&] {
+        const TNY_main_controls c(*form);
+        for (const char* name : {"PA_lock_main", "LA_lock_desc", "ED_lock_pass", "BT_lock_ok"})
+            ASSERT_TRUE(c.find(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(c.get<QLabel>("LA_lock_desc")->text(), dictionary_text(11000));
+        EXPECT_EQ(c.get<QLineEdit>("ED_lock_pass")->placeholderText(), dictionary_text(21250));
+        EXPECT_EQ(c.get<QAbstractButton>("BT_lock_ok")->text(), dictionary_text(90980));
+    };
+    check();
+    run_until([] { return false; }, 500);
+    grab("main_look_lock_card_english");
+    QString korean = QStringLiteral("korean");
+    ASSERT_TRUE(start_language_dictionary(korean));
+    form_list()->apply_dictionary_windows(0);
+    ASSERT_EQ(dictionary_text(90980), QString::fromUtf8("확인"));
+    check();
+    run_until([] { return false; }, 500);
+    grab("main_look_lock_card_korean");
+    QString english = QStringLiteral("english");
+    ASSERT_TRUE(start_language_dictionary(english));
+    form_list()->apply_dictionary_windows(0);
+    check();
+    // Unlocked again by the password.
+    auto* edit = form->CARD_lock->findChild<QLineEdit*>("ED_lock_pass");
+    QTest::keyClicks(edit, "demo1pw");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return form->visible_card() == mc_main; }, 5000));
 }
 
 QString text_of(const QAction* item) {
