@@ -20,6 +20,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_vert_scroller.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
@@ -507,6 +508,77 @@ TEST_F(MainLookRoad, EachPassRunAgainLeavesTheWindowAsItWasAndTheThemeSwitchesTh
     form_list()->apply_image_file_windows();
     EXPECT_EQ(skin_dir(), white);
     EXPECT_EQ(changes(first, look_of(*form)), "");
+}
+
+// The looks of a few controls of each kind, for the white and the dark theme at 100 % and 150 %:
+// their texts by number, the pictures of the theme's folder, the scaled bar height and scroll
+// bar width. Each state comes from the passes run again by the registry, as a settings change
+// runs them.
+TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
+    open_every_tab();
+    const TNY_main_controls c(*form);
+    const auto button = [&c](const char* name) {
+        return c.get<TOnGraphicButton>(QString::fromLatin1(name));
+    };
+    const struct {
+        int thema;
+        float scale;
+        const char* folder;
+    } states[] = {{0, 1.0f, "default/"},
+                  {1, 1.0f, "default_dark/"},
+                  {0, 1.5f, "default/"},
+                  {1, 1.5f, "default_dark/"}};
+    int bar_at_100 = 0;
+    for (const auto& st : states) {
+        SCOPED_TRACE(
+            QStringLiteral("theme %1, scale %2").arg(st.thema).arg(st.scale).toStdString());
+        update_config([&st](TNY_dadi_config& cfg) {
+            cfg.Env_thema = st.thema;
+            cfg.Env_scalefactor = st.scale;
+        });
+        form_list()->apply_image_file_windows();
+        form_list()->apply_dictionary_windows(0);
+        form_list()->apply_scale(true);
+        const QString folder = skin_dir();
+        ASSERT_TRUE(folder.endsWith(QLatin1String(st.folder))) << qPrintable(folder);
+        // Pictures of the theme's folder.
+        const struct {
+            const char* name;
+            const char* picture;
+        } pictures[] = {{"BTN_addr_menu", "popup_menu.png"},
+                        {"BTN_line_reply", "chat_line_reply.png"},
+                        {"BTN_reaction_love", "reaction_love.png"},
+                        {"BTN_chat_srh_up", "btn_chat_srh_up.png"}};
+        for (const auto& it : pictures) {
+            ASSERT_TRUE(button(it.name)) << it.name;
+            EXPECT_EQ(button(it.name)->BitmapFile(), folder + it.picture) << it.name;
+        }
+        EXPECT_EQ(c.get<TOnChatView>("VIEW_noti_all")->NotReadImageFile,
+                  folder + "view_noti_important.png");
+        // Texts by number, the menu items with the picture of the theme.
+        auto* setup = c.get<QAction>("PM_main_setup");
+        ASSERT_TRUE(setup);
+        EXPECT_EQ(text_of(setup), dictionary_text(21253));
+        EXPECT_EQ(picture_of(setup), folder + "menu_setup.png");
+        EXPECT_EQ(button("BTN_addr_menu")->toolTip(), dictionary_text(600408));
+        EXPECT_EQ(c.get<QAbstractButton>("BTN_survey_save")->text(), dictionary_text(8000865));
+        // Sizes by the scale.
+        auto* org_bar = c.get<QWidget>("PA_org_select");
+        ASSERT_TRUE(org_bar);
+        EXPECT_EQ(org_bar->height(), config()->get_scale_factor(38));
+        if (st.scale == 1.0f) bar_at_100 = org_bar->height();
+        c.each<TOnScrollBar>([](const QString& name, TOnScrollBar* bar) {
+            EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10)) << qPrintable(name);
+        });
+        if (st.scale == 1.5f) EXPECT_EQ(org_bar->height(), bar_at_100 * 3 / 2);
+    }
+    update_config([](TNY_dadi_config& cfg) {
+        cfg.Env_thema = 0;
+        cfg.Env_scalefactor = 1.0f;
+    });
+    form_list()->apply_image_file_windows();
+    form_list()->apply_dictionary_windows(0);
+    form_list()->apply_scale(true);
 }
 
 class OutsideContactRoad : public AssembledClient {};
