@@ -23,6 +23,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "views/message_tab.h"
+#include "web/web_link_openers.h"
 
 int PL_shortcut_inout_kind(TFM_main& w) {
     TNY_main_layout& m = w.main_layout();
@@ -44,6 +45,14 @@ int PL_shortcut_inout_kind(TFM_main& w) {
     }
     if (kind == 5 && config()->Env_inout_all_click_goto_msg) kind = 0;
     return kind;
+}
+
+void run_btn_popup_url(QWidget* owner, const TNY_dadi_btn_object* button, const QString& text) {
+    if (!button || text.trimmed().isEmpty()) return;
+    TNY_url_params_item params;
+    params.user_query_data = text;
+    PL_run_explorer(owner, button->Fpopup_url, button->Fpopup_url_opt, params,
+                    QStringLiteral("GET"), {});
 }
 
 void wire_func_more_menu(TFM_main& window) {
@@ -79,5 +88,11 @@ void wire_func_more_menu(TFM_main& window) {
                             [handlers](QAction* item) {
                                 handlers->PL_click_user_popup_btn(item->statusTip());
                             });
+        };
+    // A search button of the person menu opens its page for the person's name.
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.run_btn_popup_url = [form](TNY_dadi_btn_object* button,
+                                                   const QString& text) {
+            run_btn_popup_url(form, button, text);
         };
 }
