@@ -68,7 +68,7 @@ QByteArray demo_button_file(const QString& group_code, quint16 notice_port, bool
     std::vector<TTabButton> tabs(std::begin(kTabs), std::end(kTabs));
     if (link_tab) tabs.push_back(kLinkTab);
     if (search_button) tabs.push_back(kSearchButton);
-    const int count = int(tabs.size()) + 1 + (notice_port ? 1 : 0);
+    const int count = int(tabs.size()) + 1 + (notice_port ? 2 : 0);
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
                      "\n[COUNT]\nbtn_count=" + QByteArray::number(count) + "\n";
     int n = 0;
@@ -85,6 +85,17 @@ QByteArray demo_button_file(const QString& group_code, quint16 notice_port, bool
                "btn_use_svrfile=0\nbtn_in_messenger=0\nbtn_url_exe=http://127.0.0.1:" +
                QByteArray::number(notice_port) +
                "/notice/board.do\nbtn_url_exe_opt=PROGRAM_NOTICE=Y\n";
+    // Only in the person menu: the board posts of the person chosen in the tree, in a page
+    // window of the messenger. Last in the list: a button without a place on the bar sorts
+    // before the bar's buttons otherwise, and the first of the list starts each login.
+    if (notice_port)
+        ini += "[btn_func" + QByteArray::number(++n) +
+               "]\nbtn_code=DEMO_POSTS\nbtn_name=Board posts\nbtn_type=1\nbtn_visible=2\n"
+               "btn_use_svrfile=0\nbtn_in_messenger=1\nbtn_select_user=1\nbtn_url_exe=NO\n"
+               "btn_url_exe_opt=ORDER=LAST\n"
+               "btn_popup_name=Board posts\nbtn_popup_url=http://127.0.0.1:" +
+               QByteArray::number(notice_port) +
+               "/notice/board.do?writer=(%DEST_USER_ID%)\nbtn_popup_opt=NY_WEB=Y\n";
     ini += "[btn_func" + QByteArray::number(++n) + "]\n" + kToolButton + kDemoToolVersion + "\n";
     return ini;
 }

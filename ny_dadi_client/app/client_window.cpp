@@ -120,6 +120,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_show_requests(*window);          // outside programs' compose and chat, start button
     install_show_server_msg();               // an outside program's memo by its key
     install_room_view_updates();             // reactions and auto-translate of shown rooms
+    install_survey_wiring();                 // the survey window and the memo pane's survey
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -127,7 +128,6 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_mcid_wiring(*window);          // the caller-information popup
     install_line_handler_calls();          // transcripts' links, cards and files
     install_addons_wiring(*window);        // update notes, AI, board share, remote PC
-    install_survey_wiring();               // the survey window from the message box
     install_chat_tab_menu_calls(*window);  // the chat tab's transcript and room menus
     wire_main_buttons(*window);            // the chat pane's font, remote, schedule, board
     install_link_box_wiring(*window);      // the link box from the link function button

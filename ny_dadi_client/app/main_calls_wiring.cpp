@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chat_list_sorts.h"
+#include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
 #include "app/list_rows_wiring.h"
@@ -16,6 +17,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
@@ -46,6 +48,8 @@
 #include "rows/row_frame.h"
 #include "settings_ui/setup_calls.h"
 #include "trees/tree_calls.h"
+#include "views/chat_input.h"
+#include "views/chat_tab.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 
@@ -183,6 +187,22 @@ void set_state_button(TFM_main& w, int state) {
     button->update();
 }
 
+// A resize of the chat pane's transcript panel takes the line-action and reaction bars down:
+// they stood at a line that has moved (PA_tab_right_chat_viewResize).
+class TChatViewResize : public QObject {
+public:
+    TChatViewResize(TNY_chat_tab& tab, QObject* owner) : QObject(owner), tab_(&tab) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize && tab_)
+            for (QWidget* bar : {tab_->PA_more, tab_->PA_reaction})
+                if (bar) bar->hide();
+        return false;
+    }
+
+private:
+    QPointer<TNY_chat_tab> tab_;
+};
+
 }  // namespace
 
 void PL_fetch_count_read_data_completed(TNY_fetch_packet_object* client) {
@@ -253,6 +273,12 @@ void compose_main_calls(TFM_main& window) {
     };
     window.main_layout().calls.apply_view_list_options = [form](bool hide, bool right_time) {
         if (form) PL_apply_view_list_options(*form, hide, right_time);
+    };
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_view)
+        tab->PA_tab_right_chat_view->installEventFilter(
+            new TChatViewResize(*tab, tab->PA_tab_right_chat_view));
+    window.login().calls.close_mention = [] {
+        if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->input) tab->input->PL_close_mention();
     };
     TNY_own_state_calls own;
     own.set_state_button = [form](int state) {

@@ -52,6 +52,7 @@
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/list_rows.h"
 #include "model/model_routines.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
@@ -142,9 +143,38 @@ void buddy_node_action(TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open
     if (buddy) buddy->PL_set_expand_buddy_group(group->Fcode, true);
 }
 
+// A department found by the person search, in its organisation's chart: that chart's tab
+// shows, the chart opens down to the department and selects it.
+void PM_grp_go_to_orgClick(TFM_main& w, const TNY_contacts_group_item& group) {
+    // The hit goes with the search tree when the tab changes.
+    const QString org_code = group.Forg_code;
+    const int seq = group.Fseq;
+    add_log(QStringLiteral("[PM_grp_go_to_orgClick] org_code - ") + org_code, 0);
+    TNY_org_trees& org = w.org_trees();
+    TNY_main_layout& m = w.main_layout();
+    const int n = org.PL_org_tree_of_code(org_code);
+    if (n == 0) {
+        m.notice(dictionary_text(10000110), 3000);
+        return;
+    }
+    m.tabs().PL_change_visible_card_tab_panel(n == 1   ? utstk_org1
+                                              : n == 2 ? utstk_org2
+                                                       : utstk_org3);
+    if (TNY_trees_context* trees = main_context().trees) trees->FC_current_org_tab = n;
+    if (org.calls.show_org_tab) org.calls.show_org_tab();
+    TOnTreeviewWidget* tree = n == 1 ? m.TR_org1_buddy : n == 2 ? m.TR_org2_buddy : m.TR_org3_buddy;
+    if (org.PL_get_org_code(0, tree).isEmpty() || seq < 0) return;
+    org.PL_build_self_org(false, false);
+    if (!org.PL_org_treeview_open_group(seq, tree))
+        add_log(QStringLiteral("[PM_grp_go_to_orgClick] not reached - %1").arg(seq), 0);
+}
+
 void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& form) {
     c.set_current_tree = [form](TOnTreeviewWidget* tree) {
         if (form) form->main_layout().FC_current_treeview = tree;
+    };
+    c.goto_group_org = [form](const TNY_contacts_group_item& group) {
+        if (form) PM_grp_go_to_orgClick(*form, group);
     };
     c.node_action = [form](TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open) {
         if (form && form->org_trees().holds(tree))

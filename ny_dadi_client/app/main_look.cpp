@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -31,6 +33,7 @@
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
+#include "memo/recv_msg_view.h"
 #include "trees/address_tab.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
@@ -215,7 +218,12 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
         NY_ADD(t, ED_msg_downdir);
         NY_ADD(t, CB_msg_down_open);
         NY_ADD(t, LV_msg_files);
+        NY_ADD(t, DED_link_content);
     }
+    // The survey pane's answer boxes name their vertical bars after themselves.
+    for (const char* box : {"submit", "result"})
+        if (auto* area = get<QScrollArea>(QStringLiteral("SCBOX_") + QLatin1String(box)))
+            add(QStringLiteral("SCB_") + QLatin1String(box), area->verticalScrollBar());
 }
 
 #undef NY_ADD

@@ -1,10 +1,12 @@
 // What the overflow menu's items open, and the button lists that fill it.
 #include "app/main_menus_wiring.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QStackedWidget>
 #include <utility>
 
+#include "app/compose_ns_connection.h"
 #include "app/func_buttons.h"
 #include "app/main_web_pages.h"
 #include "app/message_tab_wiring.h"
@@ -13,12 +15,15 @@
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "dialogs/dial_pad.h"
+#include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
 #include "layout/main_layout.h"
+#include "layout/person_menus.h"
 #include "main/main_form.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "views/message_tab.h"
+#include "web/web_link_openers.h"
 
 int PL_shortcut_inout_kind(TFM_main& w) {
     TNY_main_layout& m = w.main_layout();
@@ -40,6 +45,14 @@ int PL_shortcut_inout_kind(TFM_main& w) {
     }
     if (kind == 5 && config()->Env_inout_all_click_goto_msg) kind = 0;
     return kind;
+}
+
+void run_btn_popup_url(QWidget* owner, const TNY_dadi_btn_object* button, const QString& text) {
+    if (!button || text.trimmed().isEmpty()) return;
+    TNY_url_params_item params;
+    params.user_query_data = text;
+    PL_run_explorer(owner, button->Fpopup_url, button->Fpopup_url_opt, params,
+                    QStringLiteral("GET"), {});
 }
 
 void wire_func_more_menu(TFM_main& window) {
@@ -67,4 +80,19 @@ void wire_func_more_menu(TFM_main& window) {
     set_func_more_hook([form](TNY_dadi_btn_object* b, bool add) {
         if (form && b) form->menus().PL_add_func_more(b->Fbtn_code, b->Fcaption, add);
     });
+    // After a button package the person menu offers the popup buttons of the function list.
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.make_user_popup_items = [form, handlers] {
+            if (!form) return;
+            make_popupmenus(form, form->main_layout().person_menus().PM_user_buddy,
+                            [handlers](QAction* item) {
+                                handlers->PL_click_user_popup_btn(item->statusTip());
+                            });
+        };
+    // A search button of the person menu opens its page for the person's name.
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.run_btn_popup_url = [form](TNY_dadi_btn_object* button,
+                                                   const QString& text) {
+            run_btn_popup_url(form, button, text);
+        };
 }

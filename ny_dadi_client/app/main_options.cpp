@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "app/chat_tab_wiring.h"
@@ -174,6 +176,21 @@ void chat_input_options(TFM_main& w, const TNY_main_controls& c) {
     });
 }
 
+// The survey pane's two answer boxes: their bars always shown and reached by the keyboard,
+// stepping one line of text at a time.
+void survey_box_options(const TNY_main_controls& c) {
+    const int step = config()->get_font_height(1) + 10;
+    for (const char* name : {"SCBOX_submit", "SCBOX_result"}) {
+        auto* box = c.get<QScrollArea>(QString::fromLatin1(name));
+        if (!box) continue;
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QScrollBar* bar = box->verticalScrollBar();
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setSingleStep(step);
+        bar->setPageStep(step);
+    }
+}
+
 }  // namespace
 
 int unread_line_limit(const QString& text) {
@@ -194,6 +211,7 @@ void main_apply_form(TFM_main& w) {
     file_list_options(c);
     badge_options(c);
     chat_input_options(w, c);
+    survey_box_options(c);
     PL_make_phrase_menu();
     PL_apply_charset(w);
 }

@@ -18,6 +18,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_check_box.h"
 #include "controls/on_treeview_widget.h"
+#include "controls/on_vert_scroller.h"
 #include "core/common_helpers_text.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
@@ -216,6 +217,30 @@ void detail_label_fonts(const TNY_main_controls& c) {
     }
 }
 
+// The controls the later parts added to the window: the chat pane's line-action and reaction
+// bars, the address book's menu button and the news strip's arrows. Each takes the pictures of
+// the current skin folder, so a theme switch reaches them too.
+void later_control_pictures(const TNY_main_controls& c) {
+    const auto button = [&c](const QString& name) { return c.get<TOnGraphicButton>(name); };
+    image_button(button(QStringLiteral("BTN_line_emo")), "chat_line_emo.png", 24, 4);
+    image_button(button(QStringLiteral("BTN_line_reply")), "chat_line_reply.png", 24, 4);
+    image_button(button(QStringLiteral("BTN_line_more")), "chat_line_more.png", 24, 4);
+    for (const char* reaction :
+         {"smile", "amaze", "cry", "curious", "angry", "love", "like", "check"}) {
+        const QString code = QLatin1String(reaction);
+        const QByteArray file = "reaction_" + QByteArray(reaction) + ".png";
+        // A plain picture without a hint.
+        image_button(button(QStringLiteral("BTN_reaction_") + code), file.constData(), 24, 1);
+    }
+    image_button(button(QStringLiteral("BTN_addr_menu")), "popup_menu.png", 30, 4,
+                 dictionary_text(600408));
+    if (auto* news = c.get<TOnVertScroller>(QStringLiteral("VERTSCR_news"))) {
+        news->upbmp = picture("btn_up_scroll.png");
+        news->downbmp = picture("btn_down_scroll.png");
+        news->update();
+    }
+}
+
 }  // namespace
 
 QString main_skin_name(int thema, const QString& white, const QString& black,
@@ -264,6 +289,7 @@ void main_load_image_file(TFM_main& w) {
     badge_pictures(c);
     chat_view_pictures(c);
     detail_label_fonts(c);
+    later_control_pictures(c);
     fill_capture_btns_files(main_capture_btns_info(), skin_dir());
     PL_set_chat_pane_btn_images();
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)

@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/prog_opt.h"
 #include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -326,4 +329,28 @@ void TNY_person_menus::run_group(QAction* item) {
     } else if (item == PM_del_deptgroup) {
         if (calls.delete_dept_group) calls.delete_dept_group();
     }
+}
+
+void make_popupmenus(QWidget* form, QMenu* menu, const std::function<void(QAction*)>& on_click) {
+    if (!menu) return;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        if (items[i]->statusTip().section(u'|', 0, 0) == u"user_popup") {
+            menu->removeAction(items[i]);
+            delete items[i];
+        }
+    const std::vector<TNY_dadi_btn_object*>& buttons = func_btn_list().FpopupMenus;
+    for (int n = 0; n < int(buttons.size()); ++n) {
+        const TNY_dadi_btn_object* b = buttons[size_t(n)];
+        if (!b) continue;
+        const QString caption = b->Fpopup_caption.isEmpty() ? b->Fcaption : b->Fpopup_caption;
+        QAction* item = menu->addAction(get_gbl_name(caption, {}));
+        item->setObjectName(QStringLiteral("pmenuBtn_func_%1_%2").arg(n).arg(get_now_stamp(true)));
+        item->setStatusTip(QStringLiteral("user_popup|%1").arg(n));
+        item->setData(22);
+        QObject::connect(item, &QAction::triggered, menu, [item, on_click] {
+            if (on_click) on_click(item);
+        });
+    }
+    if (auto* f = qobject_cast<TNY_form*>(form)) f->PL_popup_menu_itrate(menu, true);
 }

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 #include "core/call_slot.h"
 
@@ -108,3 +109,8 @@ private:
     TOnTreeviewWidget* tree_ = nullptr;
     QString person_id_;  // the person of the selected row when the menu opened
 };
+
+// The entries of the function list's popup buttons in a menu: the entries made before (hint
+// "user_popup|...") go, then one entry per popup button (hint "user_popup|<n>", n its position
+// among them), captioned in the UI language, drawn by the window's menus, clicks to on_click.
+void make_popupmenus(QWidget* form, QMenu* menu, const std::function<void(QAction*)>& on_click);

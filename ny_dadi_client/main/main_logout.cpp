@@ -23,6 +23,7 @@
 #include "localdb/db_files.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
+#include "main/main_lock.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
@@ -67,6 +68,8 @@ void TNY_main_login::PL_logout(TNY_logout_kind kind) {
     if (calls.set_tray_icon) calls.set_tray_icon(false);
     set_logged_out(true);
     try {
+        // A running download of a button's program stops (PL_cancel_file_transfer).
+        if (const auto& cancel = main_lock_calls().cancel_file_transfer) cancel();
         clear_logining();
         set_own_user_pass(saved_pass_);
         PL_close_windows(kind != ulot_none);
@@ -114,6 +117,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
     if (calls.clear_news) calls.clear_news();
+    if (calls.close_mention) calls.close_mention();
     // The chat tab lets go of its room before the rooms are freed.
     if (const auto& forget = w_.badges().calls.forget_chat_tab_room) forget();
     for (TNY_chat_room_list* rooms : {&chat_room_list_main(), &chat_room_list_agile(),

@@ -2,6 +2,7 @@
 #include "trees/org_trees.h"
 
 #include <QElapsedTimer>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
@@ -507,4 +508,41 @@ void TNY_org_trees::PL_org_treeview_find_buddy(const QString& text, TOnTreeviewW
         next_search_org_key();
     }
     if (config()->Env_find_org_treeview_focus) tree->setFocus();
+}
+
+int TNY_org_trees::PL_org_tree_of_code(const QString& org_code) const {
+    if (org_code.isEmpty()) return 0;
+    for (int n = 1; n <= 3; ++n)
+        if (n != self_dept_tab.load() && org_tab_name(n) == org_code) return n;
+    return 0;
+}
+
+TOnTreeNode* TNY_org_trees::PL_org_treeview_open_group(int seq, TOnTreeviewWidget* tree) {
+    if (!slot_of(tree)) return nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    TOnTreeNode* found = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !found && timer.elapsed() < kFindWalkMs;
+         n = n->GetNext()) {
+        const TNY_contacts_group_item* item = row_item(n);
+        if (!item || item->Fuser_item) continue;
+        if (item->Fseq == seq)
+            found = n;
+        else
+            PL_buddy_treeview_selected_node_action(tree, n, true);
+    }
+    if (!found) return nullptr;
+    if (TOnTreeNode* parent = found->Parent()) tree->SetExpanded(parent, true);
+    tree->SetSelectedNode(found);
+    PL_buddy_treeview_selected_node_action(tree, found, true);
+    // Everything read below it shows open.
+    std::vector<TOnTreeNode*> below{found};
+    while (!below.empty()) {
+        TOnTreeNode* n = below.back();
+        below.pop_back();
+        if (n->HasChildren()) tree->SetExpanded(n, true);
+        for (int i = 0; i < n->Count(); ++i) below.push_back(n->Item(i));
+    }
+    tree->MakeVisible(found);
+    return found;
 }

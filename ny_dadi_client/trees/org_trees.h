@@ -89,6 +89,13 @@ public:
                                                 bool keep_open);
     // Finds a person by a text in the tree and selects the row (action 0: the person's group).
     void PL_org_treeview_find_buddy(const QString& text, TOnTreeviewWidget* tree, int action);
+    // The organisation tree (1 to 3) that shows the chart of an organisation code: the first
+    // whose code it is, never the own-department tree; 0 for none.
+    [[nodiscard]] int PL_org_tree_of_code(const QString& org_code) const;
+    // Opens the tree down to the class of seq: from the top row, each class row on the way opens
+    // (its children read the first time), for at most 5000 ms. The class's row is selected,
+    // opened with all below it and its parent open; null when it was not reached.
+    TOnTreeNode* PL_org_treeview_open_group(int seq, TOnTreeviewWidget* tree);
 
     // An organisation request runs. The requests share one event holder, so none starts while
     // another runs, from whichever entry point (tab buttons, row opens, finds, builds).

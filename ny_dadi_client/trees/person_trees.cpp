@@ -612,6 +612,13 @@ void TNY_person_trees::PL_treeview_node_action(TOnTreeviewWidget* tree) {
             if (calls.show_birthday_list) calls.show_birthday_list(tree, row);
             return;
         }
+        // A department among the search's hits.
+        if (tree == search_)
+            if (const auto* group = row->DataAs<TNY_contacts_group_item>();
+                group && !group->Fuser_item) {
+                if (calls.goto_group_org) calls.goto_group_org(*group);
+                return;
+            }
     }
     // 2.
     const auto c = config();

@@ -25,6 +25,7 @@
 #include "trees/tree_interaction.h"
 
 class QTimer;
+class TNY_contacts_group_item;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 class TNY_contacts_item;
@@ -80,6 +81,9 @@ struct TNY_person_tree_calls {
     // The birthday list beside the birthday row.
     TNY_call<void(TOnTreeviewWidget* tree, TOnTreeNode* row)> show_birthday_list{
         "person_tree", "show_birthday_list"};
+    // A department found by the person search was activated: the organisation tree goes to it.
+    TNY_call<void(const TNY_contacts_group_item& group)> goto_group_org{"person_tree",
+                                                                        "goto_group_org"};
     // The program is closing: the trees do nothing.
     TNY_call<bool()> closing{"person_tree", "closing"};
 };

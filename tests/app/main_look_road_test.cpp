@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/main_look.h"
 #include "assembled_client.h"
@@ -18,10 +20,13 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
+#include "controls/on_vert_scroller.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_auto_login.h"
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
@@ -213,67 +218,167 @@ protected:
     }
 };
 
-// The controls of the tables that the window's parts have not built (the phone tab's without
-// the phone rules, the title bar's top buttons, the notice bar, the survey pane, ...).
+// The controls of the tables that no part of this window builds (the title bar's top buttons,
+// the chat list's quick input, the phone pane, the room and message-box menus of the tab, the
+// search-kind buttons, the taskbar, ...): the passes skip them.
 const char* const kNotBuilt =
-    "ANI_work BTN_addr_enroll BTN_addr_menu BTN_addr_refresh BTN_chat_emo BTN_chat_file "
-    "BTN_chat_send BTN_detail_add BTN_detail_drop BTN_detail_group_count "
-    "BTN_detail_group_name BTN_line_emo BTN_line_more BTN_line_reply BTN_link_print "
-    "BTN_notice BTN_phone_call BTN_reaction_smile BTN_reaction_amaze BTN_reaction_cry "
-    "BTN_reaction_curious BTN_reaction_angry BTN_reaction_love BTN_reaction_like "
-    "BTN_reaction_check BTN_srh_kind_all BTN_srh_kind_group BTN_srh_kind_name "
-    "BTN_srh_kind_phone BTN_srh_kind_work BTN_survey_save BTN_survey_share BTN_trans "
-    "BTN_urgency_close BTN_urgency_icon BT_lock_ok BT_phone_memo BT_sign BT_simple_login "
-    "BT_view_height CB_company CHS_addr_style CHS_chat_style CHS_style CHS_style_msg "
-    "DED_link_content ED_chat_data ED_lock_pass ED_phone_number FC_link_sort_menu "
-    "FC_top_addr_btn FC_top_alram_box_btn FC_top_alram_btn FC_top_chat_btn "
-    "FC_top_custom1_btn FC_top_inout_btn FC_top_more FC_top_phone_btn FC_top_setup_btn "
-    "HINT_main IMG_flex_work LA_chat_cwall LA_link_subject_title LA_link_title LA_lock_desc "
-    "LA_msg_subject_title LA_msg_survey LA_msg_survey_detail LA_phone_title LA_setup "
-    "PA_buddy_page PA_chat_edit PA_count_btns PA_link_view PA_list_height_form PA_lock_main "
-    "PA_no_service PA_phone_count PA_phone_view PA_user_buddy_treeview "
+    "ANI_work BTN_addr_enroll BTN_addr_refresh BTN_chat_emo BTN_chat_file BTN_chat_send "
+    "BTN_detail_add BTN_detail_drop BTN_detail_group_count BTN_detail_group_name BTN_line_more "
+    "BTN_link_print BTN_notice BTN_phone_call BTN_srh_kind_all BTN_srh_kind_group "
+    "BTN_srh_kind_name BTN_srh_kind_phone BTN_srh_kind_work BTN_urgency_icon BT_phone_memo "
+    "BT_sign BT_simple_login BT_view_height CB_company CHS_addr_style CHS_chat_style CHS_style "
+    "CHS_style_msg ED_chat_data FC_link_sort_menu FC_top_addr_btn FC_top_alram_box_btn "
+    "FC_top_alram_btn FC_top_chat_btn FC_top_custom1_btn FC_top_inout_btn FC_top_more "
+    "FC_top_phone_btn FC_top_setup_btn HINT_main IMG_flex_work LA_chat_cwall "
+    "LA_link_subject_title LA_link_title LA_msg_subject_title LA_msg_survey LA_msg_survey_detail "
+    "LA_phone_title LA_setup PA_buddy_page PA_chat_edit PA_count_btns PA_link_view "
+    "PA_list_height_form PA_no_service PA_phone_view PA_user_buddy_treeview "
     "PA_user_search_treeview PM_alert_all_order PM_alert_unread_order PM_chat_add_to_buddy "
     "PM_chat_alram PM_chat_collect_view PM_chat_content PM_chat_content_capture "
-    "PM_chat_content_excel PM_chat_content_srh PM_chat_content_txt PM_chat_dadi_list "
-    "PM_chat_exit PM_chat_invite PM_chat_out PM_chat_poll_enroll PM_chat_poll_list "
-    "PM_chat_remote_pc PM_chat_selected_capture PM_chat_send_msg PM_create_openchat "
-    "PM_grp_add_group PM_grp_add_outuser PM_grp_add_top_group PM_grp_all_uncheck "
-    "PM_grp_chat_nosave PM_grp_go_to_org PM_grp_mail PM_grp_notice PM_grp_send PM_grp_sms "
-    "PM_grp_upload PM_grp_user_info PM_grp_vid_conf PM_include_out_room PM_inout_date_order "
-    "PM_inout_favor_order PM_inout_name_order PM_inout_opt_del_15 PM_inout_opt_del_30 "
-    "PM_inout_opt_del_5 PM_inout_opt_delete_all PM_inout_opt_read_all PM_inout_srh_all "
-    "PM_inout_srh_content PM_inout_srh_reciver PM_inout_srh_sender PM_inout_srh_subject "
-    "PM_inout_unread_order PM_join_openchat PM_link_group PM_link_opt_date_order "
-    "PM_link_opt_del_15 PM_link_opt_del_30 PM_link_opt_del_5 PM_link_opt_del_all "
-    "PM_link_opt_read_all PM_link_opt_unread_order PM_main_add_friends PM_msg_print "
-    "PM_msg_save PM_release_chat_list PM_right_add_contacts PM_right_video "
-    "PM_right_video_edu PM_select_chat_list PM_user_go_to_org PM_user_sms PM_user_vid_conf "
-    "PM_user_vid_meet POPUP_alert POPUP_phone SCBOX_result SCBOX_submit SCB_result "
-    "SCB_submit SCR_LV_msg_files_vert SCR_addr_tree_vert SCR_chat_edit "
-    "SCR_org4_buddy_tree_vert SCR_selected_users_vert SCR_view_chat_vert "
-    "SCR_view_link_list_vert SCR_view_noti_all_vert SCR_view_noti_part_vert "
-    "SCR_view_recv_msg_bl_list_vert SCR_view_recv_msg_im_list_vert "
-    "SCR_view_recv_msg_noti_list_vert SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 "
-    "SHP_reaction1 SHP_reaction2 SHP_reaction3 SHP_reaction4 SHP_reaction5 SHP_reaction6 "
-    "SHP_reaction7 SHP_reaction_round SHP_round SLBAR_list_height SPLIT_advert "
-    "SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar TR_svc VERTSCR_news "
-    "VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
+    "PM_chat_content_excel PM_chat_content_srh PM_chat_content_txt PM_chat_dadi_list PM_chat_exit "
+    "PM_chat_invite PM_chat_out PM_chat_poll_enroll PM_chat_poll_list PM_chat_remote_pc "
+    "PM_chat_selected_capture PM_chat_send_msg PM_create_openchat PM_grp_add_group "
+    "PM_grp_add_top_group PM_grp_all_uncheck PM_grp_chat_nosave PM_grp_go_to_org PM_grp_mail "
+    "PM_grp_notice PM_grp_send PM_grp_sms PM_grp_upload PM_grp_user_info PM_grp_vid_conf "
+    "PM_include_out_room PM_inout_date_order PM_inout_favor_order PM_inout_name_order "
+    "PM_inout_opt_del_15 PM_inout_opt_del_30 PM_inout_opt_del_5 PM_inout_opt_delete_all "
+    "PM_inout_opt_read_all PM_inout_srh_all PM_inout_srh_content PM_inout_srh_reciver "
+    "PM_inout_srh_sender PM_inout_srh_subject PM_inout_unread_order PM_join_openchat "
+    "PM_link_group PM_link_opt_date_order PM_link_opt_del_15 PM_link_opt_del_30 PM_link_opt_del_5 "
+    "PM_link_opt_del_all PM_link_opt_read_all PM_link_opt_unread_order PM_main_add_friends "
+    "PM_msg_print PM_release_chat_list PM_right_add_contacts PM_right_video PM_right_video_edu "
+    "PM_select_chat_list PM_user_go_to_org PM_user_sms PM_user_vid_conf PM_user_vid_meet "
+    "POPUP_alert POPUP_phone SCR_LV_msg_files_vert SCR_addr_tree_vert SCR_chat_edit "
+    "SCR_org4_buddy_tree_vert SCR_selected_users_vert SCR_view_chat_vert SCR_view_link_list_vert "
+    "SCR_view_noti_all_vert SCR_view_noti_part_vert SCR_view_recv_msg_bl_list_vert "
+    "SCR_view_recv_msg_im_list_vert SCR_view_recv_msg_noti_list_vert "
+    "SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 SHP_reaction1 SHP_reaction2 SHP_reaction3 "
+    "SHP_reaction4 SHP_reaction5 SHP_reaction6 SHP_reaction7 SHP_reaction_round SHP_round "
+    "SLBAR_list_height SPLIT_advert SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar "
+    "TR_svc VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
+
+// Controls made on first use: the lock card on the first lock (its own test below), the urgent
+// banner with the first urgent memo, the translation bar, the alert pane's browser with the first
+// alert shown, the phone bar with the phone rules.
+const char* const kMadeOnFirstUse =
+    "BT_lock_ok ED_lock_pass LA_lock_desc PA_lock_main BTN_urgency_close BTN_trans "
+    "DED_link_content ED_phone_number PA_phone_count ";
 
 TEST_F(MainLookRoad, ThePassesFindEveryBuiltControlOfTheLoggedInWindow) {
     form->resize(800, 700);
     grab_tabs = true;
     open_every_tab();
-    const QStringList not_built = QString::fromLatin1(kNotBuilt).split(' ', Qt::SkipEmptyParts);
+    const QStringList not_built =
+        QString::fromLatin1(kNotBuilt).split(' ', Qt::SkipEmptyParts) +
+        QString::fromLatin1(kMadeOnFirstUse).split(' ', Qt::SkipEmptyParts);
+    const QStringList absent = missing();
     QStringList lost;
-    for (const QString& name : missing())
+    for (const QString& name : absent)
         if (!not_built.contains(name)) lost << name;
     EXPECT_TRUE(lost.isEmpty()) << qPrintable(lost.join(' '));
+    // The lists stay true: a control a part builds later leaves them.
+    QStringList built;
+    for (const QString& name : not_built)
+        if (!absent.contains(name)) built << name;
+    EXPECT_TRUE(built.isEmpty()) << qPrintable(built.join(' '));
     // The options of the lists the later parts added.
     const TNY_main_controls c(*form);
     auto* addresses = c.get<TOnChatView>("VIEW_addr_list");
     ASSERT_TRUE(addresses);
     EXPECT_TRUE(addresses->NoDisplayUnreadCount);
     EXPECT_FALSE(addresses->HintShow);
+    // The survey pane's answer boxes keep their bars shown and step a line at a time.
+    const int step = config()->get_font_height(1) + 10;
+    for (const char* name : {"SCB_submit", "SCB_result"}) {
+        auto* bar = c.get<QScrollBar>(QString::fromLatin1(name));
+        ASSERT_TRUE(bar) << name;
+        auto* box = c.get<QScrollArea>(QString::fromLatin1(name).replace("SCB_", "SCBOX_"));
+        ASSERT_TRUE(box) << name;
+        EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << name;
+        EXPECT_EQ(bar->focusPolicy(), Qt::StrongFocus) << name;
+        EXPECT_EQ(bar->singleStep(), step) << name;
+        EXPECT_EQ(bar->pageStep(), step) << name;
+    }
+    EXPECT_EQ(c.get<QAbstractButton>("BTN_survey_save")->text(), dictionary_text(8000865));
+    EXPECT_EQ(c.get<QAbstractButton>("BTN_survey_share")->text(), dictionary_text(8000864));
+}
+
+// The pictures of the controls the later parts added come from the theme's folder: the chat
+// pane's line and reaction buttons, the address book's menu button and the news strip's arrows.
+TEST_F(MainLookRoad, TheLaterControlsTakeTheirPicturesFromTheThemesFolder) {
+    open_every_tab();
+    const TNY_main_controls c(*form);
+    const struct {
+        const char* name;
+        const char* picture;
+        int frames;
+    } buttons[] = {
+        {"BTN_line_emo", "chat_line_emo.png", 4},
+        {"BTN_line_reply", "chat_line_reply.png", 4},
+        {"BTN_reaction_like", "reaction_like.png", 1},
+        {"BTN_reaction_check", "reaction_check.png", 1},
+        {"BTN_addr_menu", "popup_menu.png", 4},
+    };
+    auto* news = c.get<TOnVertScroller>("VERTSCR_news");
+    ASSERT_TRUE(news);
+    const auto check = [&](const QString& folder) {
+        for (const auto& it : buttons) {
+            auto* b = c.get<TOnGraphicButton>(QString::fromLatin1(it.name));
+            ASSERT_TRUE(b) << it.name;
+            EXPECT_EQ(b->BitmapFile(), folder + it.picture) << it.name;
+            const QImage strip(folder + it.picture);
+            ASSERT_FALSE(strip.isNull()) << it.name;
+            if (it.frames > 1) EXPECT_EQ(b->framesize(), strip.width() / it.frames) << it.name;
+        }
+        EXPECT_EQ(news->upbmp, folder + "btn_up_scroll.png");
+        EXPECT_EQ(news->downbmp, folder + "btn_down_scroll.png");
+    };
+    check(skin_dir());
+    // Reactions show no hint; the menu button names itself.
+    EXPECT_TRUE(c.get<QWidget>("BTN_reaction_like")->toolTip().isEmpty());
+    EXPECT_EQ(c.get<QWidget>("BTN_addr_menu")->toolTip(), dictionary_text(600408));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
+    check(skin_dir());
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    check(skin_dir());
+}
+
+// The lock card, made on the first lock, is among the window's controls from then on: a
+// language change rewrites its texts in place.
+TEST_F(MainLookRoad, TheLockCardsTextsFollowALanguageChange) {
+    // Locked as a desktop shortcut asks for it.
+    form->auto_login().PL_run_command_word("LOCK");
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_lock; }, 5000));
+    const auto check = [&] {
+        const TNY_main_controls c(*form);
+        for (const char* name : {"PA_lock_main", "LA_lock_desc", "ED_lock_pass", "BT_lock_ok"})
+            ASSERT_TRUE(c.find(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(c.get<QLabel>("LA_lock_desc")->text(), dictionary_text(11000));
+        EXPECT_EQ(c.get<QLineEdit>("ED_lock_pass")->placeholderText(), dictionary_text(21250));
+        EXPECT_EQ(c.get<QAbstractButton>("BT_lock_ok")->text(), dictionary_text(90980));
+    };
+    check();
+    run_until([] { return false; }, 500);
+    grab("main_look_lock_card_english");
+    QString korean = QStringLiteral("korean");
+    ASSERT_TRUE(start_language_dictionary(korean));
+    form_list()->apply_dictionary_windows(0);
+    ASSERT_EQ(dictionary_text(90980), QString::fromUtf8("확인"));
+    check();
+    run_until([] { return false; }, 500);
+    grab("main_look_lock_card_korean");
+    QString english = QStringLiteral("english");
+    ASSERT_TRUE(start_language_dictionary(english));
+    form_list()->apply_dictionary_windows(0);
+    check();
+    // Unlocked again by the password.
+    auto* edit = form->CARD_lock->findChild<QLineEdit*>("ED_lock_pass");
+    QTest::keyClicks(edit, "demo1pw");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return form->visible_card() == mc_main; }, 5000));
 }
 
 QString text_of(const QAction* item) {
@@ -403,6 +508,77 @@ TEST_F(MainLookRoad, EachPassRunAgainLeavesTheWindowAsItWasAndTheThemeSwitchesTh
     form_list()->apply_image_file_windows();
     EXPECT_EQ(skin_dir(), white);
     EXPECT_EQ(changes(first, look_of(*form)), "");
+}
+
+// The looks of a few controls of each kind, for the white and the dark theme at 100 % and 150 %:
+// their texts by number, the pictures of the theme's folder, the scaled bar height and scroll
+// bar width. Each state comes from the passes run again by the registry, as a settings change
+// runs them.
+TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
+    open_every_tab();
+    const TNY_main_controls c(*form);
+    const auto button = [&c](const char* name) {
+        return c.get<TOnGraphicButton>(QString::fromLatin1(name));
+    };
+    const struct {
+        int thema;
+        float scale;
+        const char* folder;
+    } states[] = {{0, 1.0f, "default/"},
+                  {1, 1.0f, "default_dark/"},
+                  {0, 1.5f, "default/"},
+                  {1, 1.5f, "default_dark/"}};
+    int bar_at_100 = 0;
+    for (const auto& st : states) {
+        SCOPED_TRACE(
+            QStringLiteral("theme %1, scale %2").arg(st.thema).arg(st.scale).toStdString());
+        update_config([&st](TNY_dadi_config& cfg) {
+            cfg.Env_thema = st.thema;
+            cfg.Env_scalefactor = st.scale;
+        });
+        form_list()->apply_image_file_windows();
+        form_list()->apply_dictionary_windows(0);
+        form_list()->apply_scale(true);
+        const QString folder = skin_dir();
+        ASSERT_TRUE(folder.endsWith(QLatin1String(st.folder))) << qPrintable(folder);
+        // Pictures of the theme's folder.
+        const struct {
+            const char* name;
+            const char* picture;
+        } pictures[] = {{"BTN_addr_menu", "popup_menu.png"},
+                        {"BTN_line_reply", "chat_line_reply.png"},
+                        {"BTN_reaction_love", "reaction_love.png"},
+                        {"BTN_chat_srh_up", "btn_chat_srh_up.png"}};
+        for (const auto& it : pictures) {
+            ASSERT_TRUE(button(it.name)) << it.name;
+            EXPECT_EQ(button(it.name)->BitmapFile(), folder + it.picture) << it.name;
+        }
+        EXPECT_EQ(c.get<TOnChatView>("VIEW_noti_all")->NotReadImageFile,
+                  folder + "view_noti_important.png");
+        // Texts by number, the menu items with the picture of the theme.
+        auto* setup = c.get<QAction>("PM_main_setup");
+        ASSERT_TRUE(setup);
+        EXPECT_EQ(text_of(setup), dictionary_text(21253));
+        EXPECT_EQ(picture_of(setup), folder + "menu_setup.png");
+        EXPECT_EQ(button("BTN_addr_menu")->toolTip(), dictionary_text(600408));
+        EXPECT_EQ(c.get<QAbstractButton>("BTN_survey_save")->text(), dictionary_text(8000865));
+        // Sizes by the scale.
+        auto* org_bar = c.get<QWidget>("PA_org_select");
+        ASSERT_TRUE(org_bar);
+        EXPECT_EQ(org_bar->height(), config()->get_scale_factor(38));
+        if (st.scale == 1.0f) bar_at_100 = org_bar->height();
+        c.each<TOnScrollBar>([](const QString& name, TOnScrollBar* bar) {
+            EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10)) << qPrintable(name);
+        });
+        if (st.scale == 1.5f) EXPECT_EQ(org_bar->height(), bar_at_100 * 3 / 2);
+    }
+    update_config([](TNY_dadi_config& cfg) {
+        cfg.Env_thema = 0;
+        cfg.Env_scalefactor = 1.0f;
+    });
+    form_list()->apply_image_file_windows();
+    form_list()->apply_dictionary_windows(0);
+    form_list()->apply_scale(true);
 }
 
 class OutsideContactRoad : public AssembledClient {};

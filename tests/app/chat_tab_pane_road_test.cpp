@@ -1,0 +1,87 @@
+// The chat tab's pane in the assembled client: a logout takes down the mention picker open over
+// its input (and a running download of a button's program); a resize of its transcript takes
+// down the line-action bar that stood at a line. Every step is an input event.
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "chatview/on_chat_view.h"
+#include "cleo_client.h"
+#include "controls/gradient_panel.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
+#include "main/main_lock.h"
+#include "main/main_menus.h"
+#include "model/chat_room_item.h"
+#include "views/chat_input.h"
+#include "views/chat_input_mention.h"
+#include "views/chat_tab.h"
+
+namespace {
+
+class ChatTabPaneRoad : public CleoClient {
+protected:
+    static void pick(QMenu* menu, QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    // The chat tab with the team room shown in it.
+    TNY_chat_tab* team_room_tab() {
+        if (!start_client({rule("FUNC_CHAT_1"), rule("FUNC_MSG_1")},
+                          "\n[chat]\nchat_use_open_window=0\n[program]\nvisible_right_tab=1\n") ||
+            !log_in())
+            return nullptr;
+        form->resize(1000, 700);
+        if (!start_button_ran() || !show_chat_tab()) return nullptr;
+        over(form->main_layout().TR_chat_list);
+        if (!click_room_row(form->main_layout().TR_chat_list, "ROOM_DEMO_TEAM")) return nullptr;
+        return main_chat_tab();
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatTabPaneRoad, ALogoutTakesDownTheMentionPickerOfTheChatTab) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    tab->ED_chat->setFocus();
+    QTest::keyClicks(tab->ED_chat, "@");
+    TFM_mention_form* picker = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] { return (picker = tab->input->mention_form()) != nullptr && picker->isVisible(); },
+        5000));
+    grab("logout-mention-picker-before");
+    const QPointer<TFM_mention_form> shown(picker);
+    // The download's cancel, as the lock card also asks for it, counted here.
+    TNY_main_lock_calls& lock = main_lock_calls();
+    const auto cancel = lock.cancel_file_transfer;
+    int cancels = 0;
+    lock.cancel_file_transfer = [&cancels] { ++cancels; };
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    pick(tray, form->menus().PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    // Hidden and let go: the next login builds its own.
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    EXPECT_EQ(tab->input->mention_form(), nullptr);
+    lock.cancel_file_transfer = cancel;
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    tab->ED_chat->setFocus();
+    QTest::keyClicks(tab->ED_chat, "Lunch at noon?");
+    QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+    TOnChatView* v = tab->VIEW_chat;
+    ASSERT_TRUE(run_until([&] { return line_of(v, "Lunch at noon?"); }, 10000));
+    // The mouse goes down the transcript until the bar stands at the line.
+    for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(tab->PA_more->isVisible());
+    grab("chat-tab-line-bar-before-resize");
+    form->resize(900, 600);
+    ASSERT_TRUE(run_until([&] { return tab->PA_tab_right_chat_view->width() < 690; }, 3000));
+    EXPECT_FALSE(tab->PA_more->isVisible());
+    EXPECT_FALSE(tab->PA_reaction->isVisible());
+}

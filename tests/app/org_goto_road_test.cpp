@@ -1,0 +1,100 @@
+// The organisation tab's person search in the assembled client finds departments by their name
+// when the search kind is "Group"; a double click on a found department opens its organisation's
+// chart down to it, or says that no tab shows that organisation. Every step is an input event.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "forms/on_help_window.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+class OrgGotoRoad : public AssembledClient {
+protected:
+    QLineEdit* find_input() { return form->main_layout().FC_find_edit->findChild<QLineEdit*>(); }
+    // The departments whose name holds the word, in the search's hits; the hit of the name.
+    TOnTreeNode* find_department(const char* word, const char* name) {
+        TNY_main_layout& m = form->main_layout();
+        find_input()->setFocus();
+        find_input()->selectAll();
+        QTest::keyClicks(find_input(), word);
+        QTest::keyClick(find_input(), Qt::Key_Return);
+        QComboBox* kind = m.bars().CB_search_type;
+        if (!run_until([&] { return kind->isVisible(); }, 5000)) return nullptr;
+        kind->setFocus();
+        while (kind->currentData().toString() != "GROUP" &&
+               kind->currentIndex() + 1 < kind->count())
+            QTest::keyClick(kind, Qt::Key_Down);
+        TOnTreeviewWidget* hits = m.TR_user_search;
+        TOnTreeNode* found = nullptr;
+        run_until(
+            [&] {
+                found = hits->isVisible() ? row(hits, name) : nullptr;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    }
+    void double_click(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, n), apart());
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, n));
+    }
+    static QStringList row_texts(TOnTreeviewWidget* tree) {
+        QStringList out;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) out << n->Text;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(OrgGotoRoad, AFoundDepartmentOpensItsOrganisationsChartAtIt) {
+    ASSERT_TRUE(start_client({rule("FUNC_ORG_30")}));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(run_until([&] { return m.TR_org1_buddy->isVisible(); }, 10000));
+    // The word, then the kind of the search: departments.
+    TOnTreeviewWidget* hits = m.TR_user_search;
+    TOnTreeNode* found = find_department("platform", "Platform team");
+    ASSERT_TRUE(found) << qPrintable(row_texts(hits).join(','));
+    grab("org-goto-found-departments");
+    double_click(hits, found);
+    // The company's chart shows, open down to the department, which is selected.
+    TOnTreeviewWidget* chart = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TOnTreeviewWidget* t : {m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy})
+                if (t->isVisible() && t->Selected() &&
+                    t->Selected()->Text.startsWith("Platform team"))
+                    chart = t;
+            return chart != nullptr;
+        },
+        10000));
+    TOnTreeNode* department = chart->Selected();
+    ASSERT_TRUE(department->Parent());
+    EXPECT_TRUE(department->Parent()->Expanded());
+    EXPECT_TRUE(department->Expanded());
+    grab("org-goto-department-in-chart");
+    // The research lab has no tab of its own here: its department is not shown.
+    TOnTreeNode* lab = find_department("materials", "Materials research");
+    ASSERT_TRUE(lab) << qPrintable(row_texts(hits).join(','));
+    double_click(hits, lab);
+    EXPECT_TRUE(run_until(
+        [] {
+            TOnHelpWindow* hint = message_hint_window();
+            return hint && hint->DisplayWindow() &&
+                   hint->DisplayWindow()->DisplayCaption == dictionary_text(10000110);
+        },
+        5000));
+}
