@@ -106,6 +106,15 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     FC_style->Color = clWhite;
     VIEW_chat->Transparent = false;
     VIEW_chat->SetStyle(FC_style.get());
+    // A thread's view: initials for people without pictures, the day on one line, no link
+    // previews, flatter bubbles.
+    VIEW_chat->OpenGraphicUse = false;
+    VIEW_chat->UseInitialName = true;
+    VIEW_chat->UseDateSingleLine = true;
+    VIEW_chat->UseMultiPerson = true;
+    VIEW_chat->BubbleRectRound = 3;
+    VIEW_chat->BubbleAlpablendValue = 160;
+    VIEW_chat->UseVisibleCurrentDate = VIEW_chat->UseHintCurrentDate = config()->Env_main_use_hint;
     box->addWidget(VIEW_chat, 1);
     ED_chat = new TOnChatRichEdit(main);
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
@@ -128,6 +137,8 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     buttons->addWidget(BTN_send);
     box->addLayout(buttons);
     split->setStretchFactor(1, 1);
+    // The thread list keeps its 280 px; the thread takes the rest.
+    split->setSizes({280, 620});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(split);

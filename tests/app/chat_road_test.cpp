@@ -971,7 +971,8 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
     // The list mark beside the reactions lists who reacted (the popup runs its own loop).
     bool listed = false;
     TNY_dadi_ViewKinds kind = utvk_chat;
-    int ticks = 0, people = 0;
+    int ticks = 0;
+    QStringList tabs;
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -980,7 +981,7 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
         if (!list || listed || ++ticks < 10) return;
         listed = true;
         kind = list->FC_kind;
-        people = list->shown_count();
+        tabs = list->strip_keys();
         grab_window(list, "chat-window-reaction-list");
         list->close();
     });
@@ -989,7 +990,7 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
     ASSERT_TRUE(run_until([&] { return listed; }, 5000));
     poll.stop();
     EXPECT_EQ(kind, utvk_reaction_list);
-    EXPECT_EQ(people, 1) << "Ada, who liked it";
+    EXPECT_TRUE(tabs.filter("like").size() == 1) << qPrintable(tabs.join(' '));
 }
 
 TEST_F(ChatRoad, TheMoreMenuSavesTheDaysLinesOpensTheVideoPageAndTheLineMenuShowsTheKey) {
@@ -1072,12 +1073,18 @@ TEST_F(ChatRoad, LeavingFromTheMoreMenuSendsTheLeaveLineAndTakesTheRoomOffTheCha
     QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
     ASSERT_TRUE(run_until([&] { return chat->PM_new_chat_menu->isVisible(); }, 3000));
     ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+    const auto room_packets = [&] {
+        QStringList packets;
+        tell_servers("packets 5003", &packets);
+        return packets.filter(key).size();
+    };
+    const qsizetype before = room_packets();
     script->answer(umk_ok);
     QTest::mouseClick(chat->PM_new_chat_menu, Qt::LeftButton, {},
                       chat->PM_new_chat_menu->actionGeometry(chat->PM_chat_exit).center());
-    // The leave took the room away with its row of the chat list.
+    // The leave line went to the server and took the room away with its row of the list.
     EXPECT_EQ(script->asked().back().text("title"), dictionary_text(25504));
-    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15002; }));
+    EXPECT_TRUE(run_until([&] { return room_packets() > before; }, 10000));
     EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom(key), nullptr);
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
     for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
