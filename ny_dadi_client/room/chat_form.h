@@ -540,6 +540,11 @@ void fill_sticker_line(const TNYChatLineInfo& picked, TNYChatLineInfo& sticker);
 // the settings let such lines go; true when refused.
 bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);
 
+// The skinned frame of a room window around its panel: the chat window's with the stay-on-top
+// pin and the transparency slider, the reply-thread window's without; active only when the
+// skin has its caption picture.
+TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_window);
+
 // The input's calls of a room window (the chat or reply-thread window): the room given, the
 // NS client, the members' data, links opened by the link rules, the window's stay-on-top.
 struct TNY_chat_tab_input_calls;

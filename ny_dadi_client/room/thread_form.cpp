@@ -21,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "fetch/fetch_client.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
@@ -90,7 +91,9 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_thread"));
     set_form_key(QStringLiteral("thread_form"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* split = new QSplitter(this);
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    auto* split = new QSplitter(PA_form);
     TR_chat_list = new QTreeWidget(split);
     TR_chat_list->setObjectName(QStringLiteral("TR_chat_list"));
     TR_chat_list->setHeaderHidden(true);
@@ -139,9 +142,12 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     split->setStretchFactor(1, 1);
     // The thread list keeps its 280 px; the thread takes the rest.
     split->setSizes({280, 620});
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(PA_form);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(split);
+    Skin_form = build_room_frame(this, PA_form, false);
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    setMaximumSize(1200, 800);
     // The bars stand over the transcript, inside the thread's side of the window.
     const TNY_line_bars bars =
         make_line_bars(main, "BTN_line_more", "chat_line_more.png",
@@ -182,6 +188,11 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
 
 TFM_thread::~TFM_thread() {
     if (FC_room_item && FC_room_item->FThreadForm == this) FC_room_item->FThreadForm = nullptr;
+}
+
+void TFM_thread::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (Skin_form) Skin_form->ResizePanel();
 }
 
 void TFM_thread::PL_assign_dictionary() {

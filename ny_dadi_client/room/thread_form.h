@@ -27,6 +27,7 @@ class TNY_contacts_item;
 class TOnChatStyle;
 class TNY_chat_tab_input;
 class TNY_line_handlers;
+class TOnSchemeForm;
 
 class TFM_thread : public TNY_form {
     Q_OBJECT
@@ -64,6 +65,9 @@ public:
 
     void PL_assign_dictionary() override;
 
+    // The skinned frame and the panel it holds.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     // The input box's keys, mention picker and chips (the room's members).
     TNY_chat_tab_input* FC_input = nullptr;
     QStringList FC_target_ids;
@@ -81,6 +85,9 @@ public:
     QString FC_last_linekey;
     bool FC_more = true;
     bool FC_loading = false;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PL_bind_input();
