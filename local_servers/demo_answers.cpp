@@ -149,7 +149,8 @@ TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
             {"user_group_name", d ? d->name : QString()},
             {"user_comp_name", org.organisation_name(organisation)},
             {"user_tel_office", p.office_phone},
-            {"user_tel_mobile", p.mobile_phone}};
+            {"user_tel_mobile", p.mobile_phone},
+            {"emoticon", p.emoticon_packs.join(u'|')}};
 }
 
 namespace {
@@ -589,6 +590,7 @@ THttpPeer::Responder demo_http_responder(quint16 port) {
     return [port](const THttpPeerRequest& r) {
         THttpPeerReply reply;
         if (demo_notice_answer(r, port, reply)) return reply;
+        if (demo_emoticon_pack_answer(r, reply)) return reply;
         if (r.target.startsWith("/terms_agree_"))
             reply.body = R"({"result":"SUCCESS","agreed":"Y"})";
         return reply;

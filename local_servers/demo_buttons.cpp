@@ -3,10 +3,16 @@
 
 #include <zip.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <utility>
 #include <vector>
+
+#include "peers/http_peer.h"
 
 namespace {
 
@@ -113,4 +119,56 @@ QByteArray demo_tool_package() {
     return zip_of({{"demo_tool",
                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/"
                     "demo_tool_args.txt\"\n"}});
+}
+
+namespace {
+
+// A round face of the colour, the eyes and the mouth set by n, as PNG.
+QByteArray pack_picture(QColor colour, int n) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(4, 4, 40, 40);
+    p.setBrush(Qt::black);
+    p.drawEllipse(15, 16 - n % 2, 5, 6 + n % 3);
+    p.drawEllipse(28, 16 - n % 2, 5, 6 + n % 3);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(14, 20 + n, 20, 12, n % 2 ? 0 : 180 * 16, 180 * 16);
+    p.end();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return png;
+}
+
+}  // namespace
+
+bool demo_emoticon_pack_answer(const THttpPeerRequest& request, THttpPeerReply& reply) {
+    const QString target = QString::fromUtf8(request.target);
+    if (target.section(u'?', 0, 0) != u"/emo_file_load") return false;
+    const QString code =
+        QUrlQuery(target.section(u'?', 1)).queryItemValue(QStringLiteral("emo_code"));
+    int pack = -1;
+    for (int i = 0; i < int(std::size(kDemoEmoticonPacks)); ++i)
+        if (code == QLatin1String(kDemoEmoticonPacks[i])) pack = i;
+    if (pack < 0) {
+        reply.status = 404;
+        reply.body.clear();
+        return true;
+    }
+    const QColor colour = pack == 0 ? QColor(0xF2, 0x8C, 0x28) : QColor(0x8D, 0x6E, 0x63);
+    const QByteArray name = code.toUtf8();
+    std::vector<std::pair<QByteArray, QByteArray>> entries{
+        {"title/" + name + ".png", pack_picture(colour, 0)}};
+    for (int n = 1; n <= 6; ++n)
+        entries.emplace_back("emoticon/" + name.toLower() + "_0" + QByteArray::number(n) + ".png",
+                             pack_picture(colour, n));
+    reply.body = zip_of(entries);
+    reply.content_type = "application/zip";
+    return true;
 }

@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+struct THttpPeerRequest;
+struct THttpPeerReply;
+
 // The version the demo's packages carry.
 inline constexpr char kDemoButtonVersion[] = "2";
 // The version the file server offers of the program button's package, and its server name.
@@ -25,3 +28,10 @@ inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 // The program button's package: the program "demo_tool", a script that writes the arguments
 // it was started with into "demo_tool_args.txt" beside itself.
 [[nodiscard]] QByteArray demo_tool_package();
+
+// The codes of the emoticon packs the demo's pack service hands out.
+inline constexpr const char* kDemoEmoticonPacks[] = {"DEMO_FOX", "DEMO_OWL"};
+// The pack service: "/emo_file_load?emo_code=<code>" of a demo pack gets the pack's zip (its
+// tab picture "title/<code>.png" and its pictures under "emoticon/"), any other code 404.
+// False for any other request.
+bool demo_emoticon_pack_answer(const THttpPeerRequest& request, THttpPeerReply& reply);

@@ -193,7 +193,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     seen.clear();
     each(root, "people", "id", error, [&](TEntry& e) {
         if (!e.keys({"id", "name", "password", "department", "title", "phones", "groups",
-                     "call_groups"}))
+                     "call_groups", "emoticon_packs"}))
             return;
         TDemoPerson p;
         p.id = e.text("id");
@@ -217,6 +217,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
                 TDemoGroup group{g.text("code"), g.text("name"), {}};
                 if (g.ok() && unique(g, codes, group.code)) p.call_groups.push_back(group);
             });
+        if (!e.value("emoticon_packs").isUndefined()) p.emoticon_packs = e.texts("emoticon_packs");
         if (!e.ok()) return;
         if (p.password.isEmpty()) e.fail(QStringLiteral("an empty password"));
         if (!org.department(p.department))

@@ -20,6 +20,8 @@ struct TDemoPerson {
     // The groups of the person's call address book (outside numbers); none when the file has
     // none.
     std::vector<TDemoGroup> call_groups;
+    // The codes of the emoticon packs the person owns (the pack service hands them out).
+    QStringList emoticon_packs;
 };
 
 struct TDemoDepartment {

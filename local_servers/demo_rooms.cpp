@@ -1,6 +1,8 @@
 // The rooms and lines of the chat records the NS carries, on the query server.
 #include "demo_rooms.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
@@ -77,6 +79,10 @@ QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
         {f.room_key, key, type, f.send_id, f.send_name, QString::number(f.unread_count),
          f.send_date, r.chat_data_desc, font.FontName, QString::number(font.FontSize),
          QString::number(font.FontColor), QString::number(font.FontStyle), f.line_key});
+    // A reply names its thread: the line first replied to.
+    if (const QString thread = read_chat_options(f.option).thread_key; !thread.isEmpty())
+        fetch.execute(QStringLiteral("INSERT INTO line_threads VALUES(?1, ?2, ?3)"),
+                      {f.room_key, key, thread});
     return key;
 }
 
@@ -134,6 +140,30 @@ void add_room_queries(TFetchPeerOptions& options) {
     options.setup << QStringLiteral(
         "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
         " PRIMARY KEY(room_key, line_key, user_id))");
+    options.setup << QStringLiteral(
+        "CREATE TABLE line_threads(room_key TEXT, line_key TEXT, thread_key TEXT)");
+    // A page of a thread's lines (its first line and the replies to it) older than the line of
+    // a key, oldest first; every line carries its thread's key.
+    options.queries.insert(
+        QStringLiteral("GET_TBL_CHAT_RECV_LINE_THREAD"),
+        QStringLiteral("SELECT * FROM (SELECT l.*, COALESCE(t.thread_key, l.line_key) AS"
+                       " thread_key, l.rowid AS r FROM lines l LEFT JOIN line_threads t ON"
+                       " t.room_key = l.room_key AND t.line_key = l.line_key WHERE l.room_key ="
+                       " :ROOM_KEY AND (t.thread_key = :THREAD_KEY OR l.line_key = :THREAD_KEY)"
+                       " AND CAST(l.line_key AS INTEGER) < CAST(:LINE_KEY AS INTEGER) ORDER BY"
+                       " l.rowid DESC LIMIT CAST(:ROW AS INTEGER)) ORDER BY r"));
+    // The room's threads: the lines replied to, the newest first.
+    options.queries.insert(
+        QStringLiteral("GET_TBL_CHAT_THREAD_LIST"),
+        QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND line_key IN (SELECT"
+                       " thread_key FROM line_threads WHERE room_key = :ROOM_KEY) ORDER BY rowid"
+                       " DESC LIMIT CAST(:ROW AS INTEGER)"));
+    options.setup << QStringLiteral(
+        "CREATE TABLE likes(room_key TEXT, line_key TEXT, user_id TEXT, like_type TEXT)");
+    // Who reacted to a line, in the order the reactions came.
+    options.queries.insert(QStringLiteral("CHAT_LINE_LIKE"),
+                           QStringLiteral("SELECT user_id, like_type FROM likes WHERE room_key ="
+                                          " :ROOM_KEY AND line_key = :LINE_KEY ORDER BY rowid"));
     options.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
                            QStringLiteral("SELECT * FROM rooms WHERE room_key = :ROOM_KEY"));
     // The room's pinned notice: its newest notice line.
@@ -226,6 +256,48 @@ QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
     // The key at 137 of the packet, 8 of it being the head.
     answer.replace(137 - 8, 16, QString::number(key).toLatin1());
     return answer;
+}
+
+QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
+    // The fields of the packet less its 8-byte head.
+    const auto text = [&body](int at, int size) {
+        return QString::fromUtf8(body.mid(at - 8, size)).section(QChar(0), 0, 0);
+    };
+    const QString room = text(8, 128), line = text(136, 128), user = text(264, 60),
+                  reaction = text(324, 8), action = text(352, 8);
+    if (room.isEmpty() || line.isEmpty() || user.isEmpty()) return {};
+    fetch.execute(QStringLiteral("DELETE FROM likes WHERE room_key = ?1 AND line_key = ?2 AND"
+                                 " user_id = ?3"),
+                  {room, line, user});
+    if (action != u"DEL" && !reaction.isEmpty())
+        fetch.execute(QStringLiteral("INSERT INTO likes VALUES(?1, ?2, ?3, ?4)"),
+                      {room, line, user, reaction});
+    QStringList items;
+    for (const QStringList& row :
+         fetch.rows(QStringLiteral("SELECT like_type, COUNT(*) FROM likes WHERE room_key = ?1 AND"
+                                   " line_key = ?2 GROUP BY like_type ORDER BY MIN(rowid)"),
+                    {room, line}))
+        if (row.size() == 2) items << row[0] + u'=' + row[1];
+    const QByteArray summary = items.join(u'|').toUtf8();
+    QByteArray answer = body.left(360 - 8);
+    answer.resize(360 - 8, '\0');
+    for (const std::int32_t v : {std::int32_t(0), std::int32_t(summary.size())})
+        for (int i = 0; i < 4; ++i) answer.append(char((quint32(v) >> (8 * i)) & 0xFF));
+    return answer + summary;
+}
+
+QByteArray answer_summary_line_key(TFetchPeer& fetch, const QByteArray& text) {
+    const QString room =
+        QJsonDocument::fromJson(text).object().value(QStringLiteral("room_key")).toString();
+    QString key = room.isEmpty()
+                      ? QString()
+                      : fetch.value(QStringLiteral("SELECT line_key FROM (SELECT line_key, rowid"
+                                                   " AS r FROM lines WHERE room_key = ?1 ORDER BY"
+                                                   " rowid DESC LIMIT 30) ORDER BY r LIMIT 1"),
+                                    {room});
+    if (key.isEmpty()) key = QStringLiteral("NO_LINEKEY");
+    return QJsonDocument(QJsonObject{{"result", "100"}, {"search_linekey", key}})
+        .toJson(QJsonDocument::Compact);
 }
 
 namespace {

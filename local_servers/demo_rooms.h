@@ -34,6 +34,14 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
 // and a new line key above every key the room holds, made of the server's clock as the clients
 // make theirs. Any thread.
 QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body);
+// Keeps or takes back a reaction (4770, 4774, 4775 body without its head: room key, line key,
+// user, reaction, "SAVE" or "DEL") and answers with the line's reactions ("like=2|love=1"),
+// as the server tells a room's members. Any thread.
+QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body);
+// The answer to the question where a room's summary starts (the 25038 record's JSON text with
+// its "room_key"): result "100" with the key of the oldest of the room's last 30 lines, or
+// "NO_LINEKEY" for a room without lines. Any thread.
+QByteArray answer_summary_line_key(TFetchPeer& fetch, const QByteArray& text);
 // The answer to a statement sent as SQL text: the lines of a room the asking user is a member
 // of that came after the line of a key, in the order they came (the room sync); empty rows for
 // any other.

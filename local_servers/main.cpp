@@ -149,6 +149,11 @@ int main(int argc, char** argv) {
             TFetchPeer* f = peer->load();
             return f ? answer_room_sql(*f, r) : QByteArray("<rows></rows>");
         };
+        // Where a room's summary starts, asked before the AI summary of a whole room.
+        fetch.body_answers[25038] = [peer](const QByteArray& text) {
+            TFetchPeer* f = peer->load();
+            return f ? answer_summary_line_key(*f, text) : QByteArray();
+        };
         s.fetch = std::make_unique<TFetchPeer>(fetch);
         peer->store(s.fetch.get());
         // The rooms that the NS carries lines of become known on the query server.
@@ -168,6 +173,11 @@ int main(int argc, char** argv) {
         s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
             return answer_line_key(*f, p.body);
         });
+        // A reaction is kept and the line's reactions come back to the one who reacted.
+        for (const std::int32_t command : {4770, 4774, 4775})
+            s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+                return answer_reaction(*f, p.body);
+            });
         auto memos = std::make_shared<TDemoUserMemos>();
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });

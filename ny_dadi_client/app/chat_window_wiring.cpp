@@ -21,6 +21,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
@@ -400,6 +401,13 @@ void fill_room_button_calls() {
     c.pin_room = [](TNY_chat_room_item* room) {
         if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_chat_room_pin(room);
     };
+    // The main window's reader of a period's lines (the query server or the room's cache).
+    c.get_chat_contents = [](TNY_chat_room_item* room, const QString& start, const QString& type,
+                             QStringList& lines, const QString& end) {
+        if (TNY_chat_tab* tab = main_chat_tab())
+            (void)tab->PL_get_chat_contents(room, start, type, lines, end);
+    };
+    c.open_url = [](const QString& url) { (void)shell_open_url(url); };
 }
 
 void release_room_button_calls() {
@@ -410,6 +418,8 @@ void release_room_button_calls() {
     c.show_memo_to_room = nullptr;
     c.translate = nullptr;
     c.pin_room = nullptr;
+    c.get_chat_contents = nullptr;
+    c.open_url = nullptr;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "dispatch/ns_connection.h"
 #include "forms/picture_helpers.h"
 #include "main/main_form.h"
+#include "main/main_layout_events.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_item.h"
@@ -348,12 +349,36 @@ void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
     };
     main_context().capture_answer = PL_capture_answer;
     install_renewal_calls(tab);
+    // A room left from its window: its row leaves the list of its kind unless that list shows
+    // left rooms, and the chat tab stops showing it.
+    chat_room_form_calls().tidy_left_room = [guard](TNY_chat_room_item* room) {
+        if (!room || !guard) return;
+        const bool agile = room->Fchat_gubun == QLatin1String("agile");
+        const bool open = room->Fchat_gubun == QLatin1String("open");
+        TNY_chat_room_list& list = agile  ? chat_room_list_agile()
+                                   : open ? chat_room_list_open()
+                                          : chat_room_list_main();
+        TOnTreeviewWidget* tree = agile  ? guard->TR_agile_chat_list
+                                  : open ? guard->TR_open_chat_list
+                                         : guard->TR_chat_list;
+        if (list.get_chat_item_in_chattingroom(room->room_key()) == room && tree &&
+            !tree->FViewOutRoom) {
+            list.forget_rows(room);
+            tree->update();
+        }
+        if (guard->chat_tab_room == room) forget_tab_room(*guard);
+    };
+    chat_room_form_calls().debug_shown = [form] {
+        return form && form->layout_events().debug_visible();
+    };
 }
 
 void release_list_helpers() {
     release_renewal_calls();
     set_dispatch_row(kAskUpgrade, nullptr);
     main_context().capture_answer = nullptr;
+    chat_room_form_calls().tidy_left_room = nullptr;
+    chat_room_form_calls().debug_shown = nullptr;
     g_leaver.reset();
     g_window = nullptr;
     g_capture_waiting = false;

@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dispatch/change_handlers.h"
+#include "dispatch/ns_connection.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "room/chat_form.h"
@@ -76,14 +77,18 @@ void install_web_services_wiring() {
     };
     set_view_kinds_calls(calls);
     // After login the own profile's packs are brought in line on a worker.
+    const auto start_packs = [] {
+        const TNY_contacts_item* self = own_entry();
+        if (!self) return;
+        PL_start_emoticon_download(self->user_emoticon,
+                                   get_home_db_dir(true) + QStringLiteral("data/chat/") +
+                                       own_user_id() + QStringLiteral("_fav.dat"));
+    };
+    // At the end of login, and again when the server says the packs changed.
+    if (TNY_ns_connection* connection = ns_connection_parts().connection)
+        connection->calls.start_emoticon_download = start_packs;
     if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
-        handlers->calls.start_emoticon_download = [] {
-            const TNY_contacts_item* self = own_entry();
-            if (!self) return;
-            PL_start_emoticon_download(self->user_emoticon,
-                                       get_home_db_dir(true) + QStringLiteral("data/chat/") +
-                                           own_user_id() + QStringLiteral("_fav.dat"));
-        };
+        handlers->calls.start_emoticon_download = start_packs;
 }
 
 void release_web_services_wiring() {
@@ -97,6 +102,8 @@ void release_web_services_wiring() {
     calls.zoom_account_check = nullptr;
     set_view_kinds_calls(calls);
     zoom_account_pool().Clear();
+    if (TNY_ns_connection* connection = ns_connection_parts().connection)
+        connection->calls.start_emoticon_download = nullptr;
     if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
         handlers->calls.start_emoticon_download = nullptr;
     (void)wait_emoticon_download(5000);

@@ -32,6 +32,7 @@
 #include "forms/picture_helpers.h"
 #include "forms/window_helpers.h"
 #include "net/http_client.h"
+#include "net/net_settings.h"
 
 namespace {
 
@@ -426,7 +427,9 @@ QString PL_down_sample(bool call, bool xls) {
         path = folder + name + u'_' + QString::number(n) + extension;
     const auto c = config();
     TNY_http_request request;
-    // TLS keeps the client's configured minimum version; older versions are not offered.
+    // The client's TLS settings (trusted authorities, pin, minimum version 1.2 unless the
+    // settings lower it), not the older versions a sample server might speak.
+    net_tls_from_config(*c, request.tls);
     request.url =
         (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
         c->Env_http_ip + u':' + QString::number(c->Env_http_port) + u'/' + name + extension;

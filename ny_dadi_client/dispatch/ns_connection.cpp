@@ -215,6 +215,7 @@ void TNY_ns_connection::PL_data_velmor_init_show_messenger() {
     post_callback(QStringLiteral("TFM_main.PL_data_velmor_init_show_messenger"), [this] {
         if (TNY_ns_packet_object* client = ns_client()) send_count_info(*client);
         call(calls.finish_main_screen);
+        call(calls.start_emoticon_download);
         call(calls.show_main_card);
         add_dadi_schedule(kIdleWakeStart, QStringLiteral("Idle Wake Start"), idle_start_seconds,
                           {});

@@ -74,6 +74,8 @@ struct TNY_ns_connection_calls {
     // the organisation top button, the post-it program.
     TNY_call<void()> finish_main_screen{"ns_connection", "finish_main_screen"};
     TNY_call<void()> show_main_card{"ns_connection", "show_main_card"};
+    // The own profile's emoticon packs brought in line (a worker; returns at once).
+    TNY_call<void()> start_emoticon_download{"ns_connection", "start_emoticon_download"};
 
     // ---- leaving
     // The main menu's Logout (nothing while the login card shows).

@@ -329,7 +329,22 @@ public:
     // The vote or the ladder game page, after the room was told (15028).
     void PL_open_room_page(bool ladder);
     void PM_chat_send_msgClick();
-    void PM_chat_outClick();
+    // True when the user confirmed the leave (the leave line was sent when it could be).
+    bool PM_chat_outClick();
+    // Leaving from the more menu: as PM_chat_outClick, the main window tidied first.
+    void PM_chat_closeClick();
+    bool PL_leave_room(bool tidy);
+    // ---- the more menu's save and video, the line key (chat_form_more.cpp) ----
+    QMenu* PM_chat_save = nullptr;
+    QAction *PM_chat_save_txt = nullptr, *PM_chat_save_xls = nullptr, *PM_chat_video = nullptr,
+            *PM_show_linekey = nullptr;
+    void PL_build_more_items();
+    // The conversation of a period (asked) saved as text or a spreadsheet.
+    void PM_chat_save_textClick(bool xls);
+    // The organisation's conference page for the members, in the browser.
+    void PM_chat_videoClick();
+    // The line key item's caption (line number and key) while the debug view shows.
+    void PL_show_linekey_item(const TNYChatLineInfo* line);
     // The shown transcript (visible) or the selected lines as a picture: saved, sent as a memo
     // or as a file line; otherwise deleted.
     void PM_chat_selected_captureClick(bool visible);
@@ -527,6 +542,17 @@ void fill_sticker_line(const TNYChatLineInfo& picked, TNYChatLineInfo& sticker);
 // A blocked word in the input box (selected there) refuses the send with its notice, unless
 // the settings let such lines go; true when refused.
 bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);
+
+// The skinned frame of a room window around its panel: the chat window's with the stay-on-top
+// pin and the transparency slider, the reply-thread window's without; active only when the
+// skin has its caption picture.
+TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_window);
+
+// The input's calls of a room window (the chat or reply-thread window): the room given, the
+// NS client, the members' data, links opened by the link rules, the window's stay-on-top.
+struct TNY_chat_tab_input_calls;
+void fill_room_input_calls(TNY_chat_tab_input_calls& calls, TNY_form* window,
+                           std::function<TNY_chat_room_item*()> room);
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

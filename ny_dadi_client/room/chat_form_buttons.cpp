@@ -438,56 +438,16 @@ void TFM_chat::PL_save_form() {
 
 // ---- hover bar and reactions ------------------------------------------------------------------
 
-namespace {
-
-TOnGraphicButton* bar_button(QWidget* parent, const char* name, const char* picture,
-                             const QString& hint) {
-    auto* b = new TOnGraphicButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedSize(24, 24);
-    b->setToolTip(hint);
-    if (const QString path = skin_image(QLatin1String(picture)); !path.isEmpty())
-        b->SetBitmapFile(path);
-    return b;
-}
-
-}  // namespace
-
 void TFM_chat::PL_build_hover_bar() {
-    PA_more = new QWidget(PA_form);
-    PA_more->setObjectName(QStringLiteral("PA_more"));
-    PA_more->setStyleSheet(QStringLiteral(
-        "#PA_more { background: white; border: 1px solid #EBEBEB; border-radius: 4px; }"));
-    auto* row = new QHBoxLayout(PA_more);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(2);
-    BTN_line_emo = bar_button(PA_more, "BTN_line_emo", "chat_line_emo.png", {});
-    BTN_line_reply = bar_button(PA_more, "BTN_line_reply", "chat_line_reply.png", {});
-    row->addWidget(BTN_line_emo);
-    row->addWidget(BTN_line_reply);
-    PA_more->adjustSize();
-    PA_more->hide();
+    const TNY_line_bars bars =
+        make_line_bars(PA_form, "BTN_line_reply", "chat_line_reply.png",
+                       [this](const QString& reaction) { BTN_reaction_smileClick(reaction); });
+    PA_more = bars.more;
+    PA_reaction = bars.reaction;
+    BTN_line_emo = bars.emo;
+    BTN_line_reply = bars.second;
     BTN_line_emo->OnClick = [this](QObject*) { BTN_line_emoClick(); };
     BTN_line_reply->OnClick = [this](QObject*) { BTN_line_replyClick(); };
-
-    PA_reaction = new QWidget(PA_form);
-    PA_reaction->setObjectName(QStringLiteral("PA_reaction"));
-    PA_reaction->setStyleSheet(QStringLiteral(
-        "#PA_reaction { background: white; border: 1px solid #EBEBEB; border-radius: 4px; }"));
-    auto* faces = new QHBoxLayout(PA_reaction);
-    faces->setContentsMargins(4, 2, 4, 2);
-    faces->setSpacing(2);
-    static const char* const names[] = {"like",  "love",  "angry",   "cry",
-                                        "amaze", "smile", "curious", "check"};
-    for (const char* name : names) {
-        const QString reaction = QLatin1String(name);
-        auto* b = bar_button(PA_reaction, ("BTN_reaction_" + reaction).toLatin1().constData(),
-                             ("reaction_" + reaction + ".png").toLatin1().constData(), reaction);
-        b->OnClick = [this, reaction](QObject*) { BTN_reaction_smileClick(reaction); };
-        faces->addWidget(b);
-    }
-    PA_reaction->adjustSize();
-    PA_reaction->hide();
 
     // The bar follows the line under the mouse.
     auto previous = VIEW_chat->OnNYChatMouseMove;

@@ -141,6 +141,18 @@ struct TNY_chat_room_form_calls {
     // The text translated into the language (the main window's translation); empty on failure.
     TNY_call<QString(const QString& text, const QString& language)> translate{"chat_room_form",
                                                                               "translate"};
+    // PL_get_chat_contents of the main window: the room's lines from start to end key as rows
+    // of the type ("TXT" text lines, "XLS" spreadsheet rows).
+    TNY_call<void(TNY_chat_room_item*, const QString& start_key, const QString& type,
+                  QStringList& lines, const QString& end_key)>
+        get_chat_contents{"chat_room_form", "get_chat_contents"};
+    // After leaving the room from its window: the room's row leaves the main window's list
+    // (unless that list shows left rooms), and the chat tab stops showing it.
+    TNY_call<void(TNY_chat_room_item*)> tidy_left_room{"chat_room_form", "tidy_left_room"};
+    // Opens a web address with the desktop's browser.
+    TNY_call<void(const QString& url)> open_url{"chat_room_form", "open_url"};
+    // The main window's debug view is shown.
+    TNY_call<bool()> debug_shown{"chat_room_form", "debug_shown"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

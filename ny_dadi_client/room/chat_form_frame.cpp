@@ -1,5 +1,5 @@
 // TFM_chat: the skinned frame around the window's panel (caption, border, stay-on-top pin and
-// the transparency slider) and what its events do.
+// the transparency slider) and what its events do; the reply-thread window's frame.
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -14,15 +14,16 @@ namespace {
 
 constexpr int kChatFormMinWidth = 450;
 constexpr int kChatFormMinHeight = 400;
+constexpr int kThreadFormMinWidth = 800;
+constexpr int kThreadFormMinHeight = 600;
 constexpr int kOpaque = 255;
 
 }  // namespace
 
-void TFM_chat::build_frame() {
+TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_window) {
     const auto c = config();
-    Skin_form = new TOnSchemeForm(this);
-    Skin_form->setObjectName(QStringLiteral("Skin_form"));
-    auto* s = Skin_form;
+    auto* s = new TOnSchemeForm(owner);
+    s->setObjectName(QStringLiteral("Skin_form"));
     s->SetBorderWidth(c->Env_tit_form_border_width);
     s->LeftDistance = 0;
     s->Formiconleft = 10;
@@ -36,16 +37,17 @@ void TFM_chat::build_frame() {
     s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
     s->ShowCaption = true;
     s->Menuenable = false;
-    s->SetShowAlpha(true);
-    s->SetShowPushpin(true);
+    // A thread window has neither the transparency slider nor the stay-on-top pin.
+    s->SetShowAlpha(chat_window);
+    s->SetShowPushpin(chat_window);
     s->SetShowMini(false);
-    s->FormMinWidth = kChatFormMinWidth;
-    s->FormMinHeight = kChatFormMinHeight;
+    s->FormMinWidth = chat_window ? kChatFormMinWidth : kThreadFormMinWidth;
+    s->FormMinHeight = chat_window ? kChatFormMinHeight : kThreadFormMinHeight;
     s->SetRoundValue(0);
     s->SlidebarColor = clNone;
-    s->UseBlendColor = c->Env_chat_user_top_blend_color;
+    if (chat_window) s->UseBlendColor = c->Env_chat_user_top_blend_color;
     const TColor title = s->TitleColor();
-    s->BorderColor = title;
+    s->BorderColor = chat_window || c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
     s->inactive_color = clNone;
     s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
     s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
@@ -55,14 +57,19 @@ void TFM_chat::build_frame() {
     s->SetSlideBarMin(80);
     s->SetSlideBarMax(kOpaque);
     s->SetSlideBarPosition(c->Env_chat_alpha > 0 ? c->Env_chat_alpha : kOpaque);
-    s->SetPanel(PA_form);
-    // A skinned chat window draws its title from the caption picture (in memory only).
-    if (!c->Env_use_chat_top_bitmap)
-        update_config([](TNY_dadi_config& cfg) { cfg.Env_use_chat_top_bitmap = true; });
-    frame_events();
+    s->SetPanel(panel);
     // Without its caption picture the frame would have no band to move the window by: the
     // window system's own frame stays then.
     s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
+    return s;
+}
+
+void TFM_chat::build_frame() {
+    Skin_form = build_room_frame(this, PA_form, true);
+    // A skinned chat window draws its title from the caption picture (in memory only).
+    if (!config()->Env_use_chat_top_bitmap)
+        update_config([](TNY_dadi_config& cfg) { cfg.Env_use_chat_top_bitmap = true; });
+    frame_events();
 }
 
 void TFM_chat::frame_events() {

@@ -3,6 +3,7 @@
 // that follows the focus) and the file button.
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QTextCursor>
 
 #include "config/dadi_config.h"
@@ -42,26 +43,34 @@ void TFM_chat::PL_bind_input() {
     build_input_menu();
     PL_bind_member_chips();
     TNY_chat_tab_input_calls& c = FC_input->calls;
-    c.room = [this] { return form_close ? nullptr : FC_room_item; };
+    fill_room_input_calls(c, this, [this] { return form_close ? nullptr : FC_room_item; });
+    c.show_send_msg_to_room = [](TNY_chat_room_item* room, const QString& mode) {
+        if (const auto& show = chat_room_form_calls().show_send_msg_to_room) show(room, mode);
+    };
+    c.push_work_message = [](int command, const QString& ids) {
+        if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
+    };
+}
+
+void fill_room_input_calls(TNY_chat_tab_input_calls& c, TNY_form* window,
+                           std::function<TNY_chat_room_item*()> room) {
+    c.room = std::move(room);
     c.ns = [] { return chat_room_ns(); };
     // Focusing the input only makes it writable here: the window marks lines read when it
     // is activated.
     c.entered = [] {};
-    c.show_send_msg_to_room = [](TNY_chat_room_item* room, const QString& mode) {
-        if (const auto& show = chat_room_form_calls().show_send_msg_to_room) show(room, mode);
-    };
     c.search_ps = [](const QString& ids) {
         if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
     };
-    c.open_link = [this](const QString& url) {
+    const QPointer<TNY_form> owner = window;
+    c.open_link = [owner](const QString& url) {
         if (const auto& open = chat_room_form_calls().open_link)
-            open(url, this);
+            open(url, owner);
         else
-            open_chat_link(url, this);
+            open_chat_link(url, owner);
     };
-    c.stay_on_top = [this] { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
-    c.push_work_message = [](int command, const QString& ids) {
-        if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
+    c.stay_on_top = [owner] {
+        return owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     };
 }
 

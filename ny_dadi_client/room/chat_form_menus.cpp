@@ -171,7 +171,8 @@ void TFM_chat::PL_build_menus() {
     connect(PM_chat_ladder, &QAction::triggered, this, [this] { PL_open_room_page(true); });
     connect(PM_chat_msg, &QAction::triggered, this, [this] { PM_chat_send_msgClick(); });
     connect(PM_chat_configure, &QAction::triggered, this, [this] { PM_shortcut_setupClick(); });
-    connect(PM_chat_exit, &QAction::triggered, this, [this] { PM_chat_outClick(); });
+    connect(PM_chat_exit, &QAction::triggered, this, [this] { PM_chat_closeClick(); });
+    PL_build_more_items();
     connect(more, &QMenu::aboutToShow, this, [this] { PM_new_chat_menuPopup(); });
 }
 
@@ -203,6 +204,7 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     PM_popup_chat_all_delete->setVisible(line->sender_id == own_user_id() &&
                                          line->line_type != u"D" &&
                                          line->AcceptKind != rdakConference);
+    PL_show_linekey_item(line);
     return true;
 }
 
@@ -365,6 +367,8 @@ void TFM_chat::PM_new_chat_menuPopup() {
     PM_chat_ladder->setVisible(!cfg->Env_ladder_url.isEmpty());
     PM_chat_configure->setVisible(bool(chat_room_form_calls().show_room_setup));
     PM_chat_exit->setVisible(room && room->Froom_state != u"O" && room->Fupper_room_key != u"N");
+    PM_chat_video->setVisible(cfg->Env_comp_company == u"KESTRUM_BANK");
+    PM_chat_save->menuAction()->setVisible(bool(chat_room_form_calls().get_chat_contents));
 }
 
 void TFM_chat::PM_chat_auto_transClick() {
@@ -430,17 +434,29 @@ void TFM_chat::PM_chat_send_msgClick() {
     working = false;
 }
 
-void TFM_chat::PM_chat_outClick() {
+bool TFM_chat::PM_chat_outClick() {
+    return PL_leave_room(false);
+}
+
+void TFM_chat::PM_chat_closeClick() {
+    (void)PL_leave_room(true);
+}
+
+bool TFM_chat::PL_leave_room(bool tidy) {
     TNY_chat_room_item* room = FC_room_item;
-    if (!room || form_close) return;
+    if (!room || form_close) return false;
     const QString description = room->Froom_type == 1 ? dictionary_text(8000787) : QString();
     if (showmodal_dialog(this, nullptr, dictionary_text(25504), description, dictionary_text(90978),
                          dictionary_text(90979)) != umk_ok ||
         FC_room_item != room)
-        return;
+        return false;
     FC_send_say_goodbye = true;
+    // Before the leave line: its answer may take the room away.
+    if (tidy)
+        if (const auto& tidy_room = chat_room_form_calls().tidy_left_room) tidy_room(room);
     if (TNY_ns_packet_object* ns = chat_room_ns())
         (void)send_goodbye_user(*ns, room, own_user_id(), this);
+    return true;
 }
 
 // ---- transcript capture -----------------------------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -22,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "fetch/fetch_client.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
@@ -36,7 +36,10 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "rows/chat_line_builder.h"
+#include "views/chat_input.h"
 #include "views/chat_view_look.h"
+#include "views/line_bar.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -88,7 +91,9 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_thread"));
     set_form_key(QStringLiteral("thread_form"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* split = new QSplitter(this);
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    auto* split = new QSplitter(PA_form);
     TR_chat_list = new QTreeWidget(split);
     TR_chat_list->setObjectName(QStringLiteral("TR_chat_list"));
     TR_chat_list->setHeaderHidden(true);
@@ -104,6 +109,15 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     FC_style->Color = clWhite;
     VIEW_chat->Transparent = false;
     VIEW_chat->SetStyle(FC_style.get());
+    // A thread's view: initials for people without pictures, the day on one line, no link
+    // previews, flatter bubbles.
+    VIEW_chat->OpenGraphicUse = false;
+    VIEW_chat->UseInitialName = true;
+    VIEW_chat->UseDateSingleLine = true;
+    VIEW_chat->UseMultiPerson = true;
+    VIEW_chat->BubbleRectRound = 3;
+    VIEW_chat->BubbleAlpablendValue = 160;
+    VIEW_chat->UseVisibleCurrentDate = VIEW_chat->UseHintCurrentDate = config()->Env_main_use_hint;
     box->addWidget(VIEW_chat, 1);
     ED_chat = new TOnChatRichEdit(main);
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
@@ -126,26 +140,59 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     buttons->addWidget(BTN_send);
     box->addLayout(buttons);
     split->setStretchFactor(1, 1);
-    auto* outer = new QVBoxLayout(this);
+    // The thread list keeps its 280 px; the thread takes the rest.
+    split->setSizes({280, 620});
+    auto* outer = new QVBoxLayout(PA_form);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(split);
+    Skin_form = build_room_frame(this, PA_form, false);
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    setMaximumSize(1200, 800);
+    // The bars stand over the transcript, inside the thread's side of the window.
+    const TNY_line_bars bars =
+        make_line_bars(main, "BTN_line_more", "chat_line_more.png",
+                       [this](const QString& reaction) { BTN_reaction_smileClick(reaction); });
+    PA_more = bars.more;
+    PA_reaction = bars.reaction;
+    BTN_line_emo = bars.emo;
+    BTN_line_more = bars.second;
+    BTN_line_emo->OnClick = [this](QObject*) { BTN_line_emoClick(); };
+    // Only the reaction links of the view act through the handlers: the window's own link
+    // rules stay for every other link.
+    TNY_line_handler_calls handler_calls = line_handler_calls();
+    if (!handler_calls.ns) handler_calls.ns = chat_room_ns;
+    FC_handlers = new TNY_line_handlers(
+        this, VIEW_chat, [this] { return form_close ? nullptr : FC_room_item; }, handler_calls);
+    VIEW_chat->OnNYChatMouseMove = [this](QObject*, TNYChatLinkKind, const TNYChatPersonInfo*,
+                                          const TNYChatLinkInfo*, int,
+                                          TNYChatLineInfo* line) { chatMouseMove(line); };
+    PL_bind_input();
     BTN_send->OnClick = [this](QObject*) { PL_send_thread_chat(); };
     BTN_emo->OnClick = [this](QObject*) { BTN_emoClick(); };
     VIEW_chat->OnPrevReadData = [this](QObject*) {
         if (FC_more && !FC_loading) PL_view_thread_data(FC_last_linekey);
     };
     connect(TR_chat_list, &QTreeWidget::itemClicked, this, [this] { TR_chat_listClick(); });
-    VIEW_chat->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
-                               const TNYChatLinkInfo* link, const QString&, const QString& url) {
-        if (line && link && link->kind == rvlkLink) VIEW_chatLink(*line, url);
+    VIEW_chat->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                               const TNYChatLinkInfo* link, const QString& data,
+                               const QString& url) {
+        if (!line || !link || form_close) return;
+        if (link->kind == rvlkLink)
+            VIEW_chatLink(*line, url);
+        else if (link->kind == rvlkReaction || link->kind == rvlkReactionList)
+            FC_handlers->VIEW_chatLink(line, draw, link, data, url);
     };
-    ED_chat->installEventFilter(this);
     PL_assign_dictionary();
     setMinimumSize(800, 600);
 }
 
 TFM_thread::~TFM_thread() {
     if (FC_room_item && FC_room_item->FThreadForm == this) FC_room_item->FThreadForm = nullptr;
+}
+
+void TFM_thread::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (Skin_form) Skin_form->ResizePanel();
 }
 
 void TFM_thread::PL_assign_dictionary() {
@@ -259,6 +306,8 @@ void TFM_thread::TR_chat_listClick() {
     if (key.isEmpty() || key == FC_thread_key) return;
     FC_more = true;
     FC_last_linekey.clear();
+    PA_more->hide();
+    PA_reaction->hide();
     VIEW_chat->clear_all_refresh();
     FC_thread_key = key;
     PL_view_thread_data({});
@@ -273,7 +322,8 @@ bool TFM_thread::PL_send_thread_chat() {
             self->ED_chat->setFocus();
         }
     } finally{this};
-    const QString content = ED_chat->convert_object_string();
+    QString content = ED_chat->convert_object_string();
+    const QStringList targets = take_mention_targets(content, FC_target_ids);
     TNYChatLineInfo* sticker =
         VIEW_chat->EmoticonInfoVisible ? VIEW_chat->SelectLineinfo() : nullptr;
     if (!room || form_close ||
@@ -313,11 +363,13 @@ bool TFM_thread::PL_send_thread_chat() {
                                          parent_text, QString(content).remove(u'\v'));
     const QString thread =
         parent->extra().ThreadKey.isEmpty() ? parent->Linekey : parent->extra().ThreadKey;
-    const QString json = room_line_json(room, {}, thread);
+    const QString json = room_line_json(room, targets.join(u'|'), thread);
     ED_chat->Clear();
     VIEW_chat->current_gif_stop();
     const bool sent = send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true,
                                      key, sticker, this, true, nullptr, false, json);
+    // A refused send keeps the chips' ids for the next try.
+    if (sent) FC_target_ids.clear();
     if (sticker) {
         if (sent) (void)save_recent_emoticon(sticker->extra().Subject + u'\\' + sticker->file_name);
         VIEW_chat->EmoticonInfoVisible = false;
@@ -370,29 +422,43 @@ void TFM_thread::VIEW_chatLink(const TNYChatLineInfo& line, const QString& url) 
     if (const auto& open = chat_room_form_calls().open_link) open(url.trimmed(), this);
 }
 
-bool TFM_thread::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ED_chat && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((enter && mods == Qt::AltModifier) ||
-            (k->key() == Qt::Key_S && mods == Qt::AltModifier)) {
-            PL_send_thread_chat();
-            return true;
-        }
-        if (enter && (mods == Qt::ControlModifier || mods == Qt::ShiftModifier)) {
-            ED_chat->textCursor().insertText(QStringLiteral("\n"));
-            return true;
-        }
-        if (enter) {
-            if (config()->Env_chat_use_enter) {
-                PL_send_thread_chat();
-                return true;
-            }
-            return mods != Qt::NoModifier;  // other combinations are swallowed
-        }
-    }
-    return TNY_form::eventFilter(watched, event);
+void TFM_thread::PL_bind_input() {
+    TNY_chat_input_host host;
+    host.send = [this] { PL_send_thread_chat(); };
+    // No files go into a thread.
+    host.send_file = [](const QString&) { return false; };
+    host.target_ids = [this]() -> QStringList& { return FC_target_ids; };
+    host.typing = [typing = std::make_shared<bool>(false)]() -> bool& { return *typing; };
+    host.busy = [this] { return working || form_close; };
+    host.room_rules = true;
+    host.typing_notices = false;
+    host.other_mentions = false;
+    FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
+    fill_room_input_calls(FC_input->calls, this,
+                          [this] { return form_close ? nullptr : FC_room_item; });
+}
+
+void TFM_thread::chatMouseMove(const TNYChatLineInfo* line) {
+    if (form_close) line = nullptr;
+    // Text, file, card and emoticon lines get the bar; any other line, or none, hides it.
+    if (!TNY_line_handlers::hover_allowed(line)) line = nullptr;
+    QWidget* panel = PA_more->parentWidget();
+    if (place_line_action_bar(PA_more, VIEW_chat, panel, line)) FC_mouse_linekey = line->Linekey;
+}
+
+void TFM_thread::BTN_line_emoClick() {
+    if (form_close || !find_chat_line_of_key(VIEW_chat, FC_mouse_linekey)) return;
+    FC_reaction_linekey = FC_mouse_linekey;
+    place_reaction_bar(PA_reaction, PA_more);
+}
+
+void TFM_thread::BTN_reaction_smileClick(const QString& reaction) {
+    TNY_chat_room_item* room = form_close ? nullptr : FC_room_item;
+    const TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_reaction_linekey);
+    if (!room || !line) return;
+    FC_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
+                                         QStringLiteral("SAVE"), room->Fattend_ids,
+                                         room->Fchat_gubun);
 }
 
 TFM_thread* show_thread_form(TNY_chat_room_item* room, const QString& thread_key) {

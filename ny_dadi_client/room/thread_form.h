@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "chatlines/chat_line_data.h"
@@ -24,6 +25,9 @@ class TNY_chat_room_item;
 class TNY_chat_params;
 class TNY_contacts_item;
 class TOnChatStyle;
+class TNY_chat_tab_input;
+class TNY_line_handlers;
+class TOnSchemeForm;
 
 class TFM_thread : public TNY_form {
     Q_OBJECT
@@ -61,14 +65,32 @@ public:
 
     void PL_assign_dictionary() override;
 
+    // The skinned frame and the panel it holds.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
+    // The input box's keys, mention picker and chips (the room's members).
+    TNY_chat_tab_input* FC_input = nullptr;
+    QStringList FC_target_ids;
+    // The hover bar beside the line under the mouse (reaction button and the more button, which
+    // does nothing) and the reaction bar above it, which stays until the thread changes.
+    QWidget *PA_more = nullptr, *PA_reaction = nullptr;
+    TOnGraphicButton *BTN_line_emo = nullptr, *BTN_line_more = nullptr;
+    QString FC_mouse_linekey, FC_reaction_linekey;
+    void chatMouseMove(const TNYChatLineInfo* line);
+    void BTN_line_emoClick();
+    void BTN_reaction_smileClick(const QString& reaction);
+    // The room's reactions sent, the reaction summary toggled and who reacted listed.
+    TNY_line_handlers* FC_handlers = nullptr;
+
     QString FC_last_linekey;
     bool FC_more = true;
     bool FC_loading = false;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PL_bind_input();
     TNY_chat_room_item* FC_room_item = nullptr;
     QString FC_thread_key;
     TNYChatViewFontInfo FC_chat_font;

@@ -211,7 +211,7 @@ void TNY_chat_tab_input::ED_chatChange() {
     // A chip or emoticon alone is something to send, as typed text is.
     const bool has_text = !ED_chat->Text().isEmpty() || ED_chat->get_object_count() > 0;
     if (BTN_send) BTN_send->setEnabled(has_text);
-    if (!calls.room || !calls.room()) return;
+    if (!host_.typing_notices || !calls.room || !calls.room()) return;
     bool& typing = host_.typing();
     if (!typing && has_text) {
         typing = true;
@@ -429,7 +429,8 @@ void TNY_chat_tab_input::PL_mention_form(bool Avisible) {
         form->FC_userlist = room->Fattend_ids;
         form->FC_parent = owner_ ? owner_->objectName() : QString();
         form->OnPick = [this](TNY_contacts_item* user) { PL_add_mention(user); };
-        if (host_.room_rules) form->OnSearch = [this] { PL_add_other_mention(); };
+        if (host_.room_rules && host_.other_mentions)
+            form->OnSearch = [this] { PL_add_other_mention(); };
         FC_mention_form = form;
         if (calls.search_ps) calls.search_ps(room->Fattend_ids);
         form->PL_make_user_tree({});

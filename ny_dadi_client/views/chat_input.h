@@ -71,6 +71,10 @@ struct TNY_chat_input_host {
     std::function<bool()> busy = [] { return false; };
     // A room window's picker rules (kept hidden between uses) instead of the chat tab's.
     bool room_rules = false;
+    // The room is told when typing starts and ends, and the picker's button for other people
+    // acts (neither for a reply thread's input).
+    bool typing_notices = true;
+    bool other_mentions = true;
 };
 
 // The keys of a chat input, decided from the key and the Shift, Alt and Ctrl held: pass (the

@@ -181,35 +181,56 @@ void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room || !FMainForm) return;
     FC_save_type = xls ? QStringLiteral("XLS") : QStringLiteral("TXT");
+    TNY_chat_period_save save;
+    save.owner = FMainForm;
+    save.room = room;
+    save.xls = xls;
+    save.dialog_open = &FC_dialog_file_open;
+    save.read = [this, room](const QString& start, const QString& end, QStringList& lines) {
+        (void)PL_get_chat_contents(room, start, FC_save_type, lines, end);
+    };
+    save.notice = [this](int text, int ms, bool error) { notice(text, ms, error); };
+    // The room may have gone while the period was asked and read.
+    save.still = [this, room] { return chat_tab_room == room; };
+    save_chat_period(save);
+}
+
+void save_chat_period(const TNY_chat_period_save& save) {
+    TNY_form* const owner = save.owner;
+    TNY_chat_room_item* const room = save.room;
+    const bool xls = save.xls;
+    if (!owner || !room || !save.read) return;
     QString period;
-    if (showmodal_input(FMainForm, uik_search, period, dictionary_text(8000693)) != umk_ok) return;
+    if (showmodal_input(owner, uik_search, period, dictionary_text(8000693)) != umk_ok) return;
     const QString start = period.section(u'|', 0, 0), end = period.section(u'|', 1, 1);
     const QString start_key = chat_export_line_key(stamp_to_datetime(true, start, false));
     const QString end_key = chat_export_line_key(stamp_to_datetime(true, end, false));
+    add_log(start_key + QStringLiteral(" / ") + end_key, 0);
     QStringList lines;
-    (void)PL_get_chat_contents(room, start_key, FC_save_type, lines, end_key);
+    save.read(start_key, end_key, lines);
+    if (save.still && !save.still()) return;
     if (lines.join(QString()).isEmpty()) {
-        notice(8000707, 3000, false);
+        if (save.notice) save.notice(8000707, 3000, false);
         return;
     }
     for (QString& line : lines) line = chat_export_unescape(line);
-    // The room may have gone while the period was asked and read.
-    if (chat_tab_room != room) return;
     const QString name = chat_export_file_name(get_room_attend_names_text(room, true, true));
     const QString folder = config()->get_download_dir();
     if (xls) {
-        FC_dialog_file_open = true;
+        bool unused = false;
+        bool& flag = save.dialog_open ? *save.dialog_open : unused;
+        flag = true;
         struct Finally {
             bool& flag;
             ~Finally() {
                 flag = false;
                 clear_xls_event();
             }
-        } finally{FC_dialog_file_open};
-        const QString path = ask_save_file_path(FMainForm, folder, name, QStringLiteral("xls"));
+        } finally{flag};
+        const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("xls"));
         if (path.isEmpty()) return;
         delay(10);
-        display_hint_animate(FMainForm, dictionary_text(30093), {}, 0, kBusyFrameCount,
+        display_hint_animate(owner, dictionary_text(30093), {}, 0, kBusyFrameCount,
                              QLatin1String(kBusyFramePrefix));
         TNY_xls_event& e = xls_event();
         e.FOnGetNextRecord = [&lines](int rec_no) { return rec_no < lines.size(); };
@@ -229,17 +250,17 @@ void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
                                           QStringLiteral("="));
             return {};
         };
-        (void)save_excel_chat(FMainForm, path);
+        (void)save_excel_chat(owner, path);
         hide_hint(false);
         return;
     }
-    const QString path = ask_save_file_path(FMainForm, folder, name, QStringLiteral("txt"));
+    const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("txt"));
     if (path.isEmpty()) return;
     // UTF-8: the names and texts of any language survive.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 ||
         !out.commit()) {
         add_log(QStringLiteral("[PM_chat_save_textClick] the file cannot be written: ") + path, 1);
-        notice(8000862, 3000);
+        if (save.notice) save.notice(8000862, 3000, true);
     }
 }

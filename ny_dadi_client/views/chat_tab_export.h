@@ -7,8 +7,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/date_time.h"
+
+class TNY_form;
+class TNY_chat_room_item;
 
 // The line key of a local time, as the keys of the chat lines are made: its Unix seconds and
 // the first six digits of the lower 32 bits of its milliseconds since 1899-12-30.
@@ -42,3 +46,20 @@ private:
 [[nodiscard]] QString chat_export_unescape(const QString& text);
 // The proposed file name: the names without \ / : * ? < > | and ", at most 100 characters.
 [[nodiscard]] QString chat_export_file_name(const QString& names);
+
+// The "save contents" command of a room's window: asks the period (the search card), reads its
+// lines with read (start key, end key, into lines: "TXT" text lines or "XLS" rows) and writes
+// them as text or a spreadsheet into the file the user chooses, the name proposed from the
+// members. notice shows a text (error or information icon) for a time; still says whether the
+// window still shows the room after the waits. dialog_open is set while the save dialog of a
+// spreadsheet runs. Main thread.
+struct TNY_chat_period_save {
+    TNY_form* owner = nullptr;
+    TNY_chat_room_item* room = nullptr;
+    bool xls = false;
+    bool* dialog_open = nullptr;
+    std::function<void(const QString& start_key, const QString& end_key, QStringList& lines)> read;
+    std::function<void(int text, int ms, bool error)> notice;
+    std::function<bool()> still;
+};
+void save_chat_period(const TNY_chat_period_save& save);

@@ -4,8 +4,11 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
+
 class QString;
 class QWidget;
+class TOnGraphicButton;
 class TOnChatView;
 class TNYChatLineInfo;
 class TNY_chat_room_item;
@@ -23,3 +26,14 @@ void place_reaction_bar(QWidget* reaction, const QWidget* bar);
 // without a room, handlers or the line.
 void send_bar_reaction(QWidget* reaction_bar, TNY_line_handlers* handlers, TNY_chat_room_item* room,
                        TOnChatView* view, const QString& line_key, const QString& reaction);
+
+// The hover bar (the reaction button, then a second button of the name and picture) and the
+// reaction bar (eight buttons, each hinted with its reaction code), children of parent and
+// hidden; a reaction button gives its code to reacted.
+struct TNY_line_bars {
+    QWidget *more = nullptr, *reaction = nullptr;
+    TOnGraphicButton *emo = nullptr, *second = nullptr;
+};
+[[nodiscard]] TNY_line_bars make_line_bars(QWidget* parent, const char* second_name,
+                                           const char* second_picture,
+                                           const std::function<void(const QString&)>& reacted);

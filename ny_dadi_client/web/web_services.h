@@ -63,3 +63,10 @@ bool PL_ai_chat_search_read_linekey(QString& line_key, const QString& room_key,
 // send's result.
 bool PL_auto_translate(TNY_ns_packet_object& ns, bool use, const QString& room_key,
                        const QString& target);
+
+// ---- single sign-on of a customer portal ------------------------------------------------------
+
+// The portal's login page and its token refresh: this organisation has no portal, so both
+// return at once; the service tree's add button and its token-refreshing services call them.
+inline void PL_call_login_url() {}
+inline void PL_get_tevra_token() {}

@@ -66,8 +66,12 @@ public:
         QJsonArray all;
         QStringList codes;
         for (const QJsonValue& r : rules) codes << r.toObject().value("code").toString();
-        for (const QJsonValue& r : org.value("rules").toArray())
-            if (!codes.contains(r.toObject().value("code").toString())) all.append(r);
+        for (const QJsonValue& r : org.value("rules").toArray()) {
+            const QString code = r.toObject().value("code").toString();
+            // The demo's server settings reload the settings file at login, which would undo
+            // what a test set in memory before it: a test that wants them names them.
+            if (!codes.contains(code) && code != u"FUNC_COMP_6") all.append(r);
+        }
         for (const QJsonValue& r : rules) all.append(r);
         org["rules"] = all;
         QJsonArray rooms = org.value("rooms").toArray();

@@ -6,16 +6,20 @@
 // typed as its text form goes out with the line and shows as its picture.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDate>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "addons/ai_form.h"
 #include "assembled_client.h"
@@ -30,12 +34,14 @@
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "main/main_layout_events.h"
 #include "meeting_peer.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -49,7 +55,9 @@
 #include "room/chat_form_open.h"
 #include "room/collect_view.h"
 #include "room/font_picker.h"
+#include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
+#include "views/chat_input.h"
 #include "web/web_services.h"
 
 namespace {
@@ -985,4 +993,271 @@ TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachT
         },
         10000));
     EXPECT_EQ(chat->room_item()->Fattend_ids, "demo1|demo3");
+}
+
+namespace {
+
+// A click on the first run of the kind in the line's layout; false when the line draws none.
+bool click_run_of(TFM_chat* chat, TNYChatLineInfo* line, TNYChatDrawTextKind kind) {
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    if (!line || !line->DrawLineInfo) return false;
+    for (const auto& run : line->DrawLineInfo->ChatLines)
+        if (run.kind == kind) {
+            QTest::mouseClick(chat->VIEW_chat, Qt::LeftButton, {},
+                              QPoint(run.Left + 5, run.Top + 5 - chat->VIEW_chat->get_vert_pos()));
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(700, 600);
+    cleo_says(chat->room_item()->room_key(), "react to me");
+    TNYChatLineInfo* line = shown_line(chat, "react to me");
+    ASSERT_TRUE(line);
+    TOnChatView* v = chat->VIEW_chat;
+    for (int y = 2; y < v->height() && !chat->PA_more->isVisible(); y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(chat->PA_more->isVisible());
+    QTest::mouseClick(chat->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(chat->PA_reaction->isVisible());
+    auto* like = chat->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_like");
+    ASSERT_TRUE(like);
+    QTest::mouseClick(like, Qt::LeftButton);
+    // The server keeps the like and tells the line's reactions back.
+    ASSERT_TRUE(run_until(
+        [&] {
+            line = shown_line(chat, "react to me");
+            return line && line->extra().chat_like == "like=1";
+        },
+        10000));
+    EXPECT_EQ(line->extra().my_like, "like");
+    grab_window(chat, "chat-window-reaction");
+    // The list mark beside the reactions lists who reacted (the popup runs its own loop).
+    bool listed = false;
+    TNY_dadi_ViewKinds kind = utvk_chat;
+    int ticks = 0;
+    QStringList tabs;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* list = shown_window<TFM_view_kinds>();
+        // Looked at once its rows had time to come.
+        if (!list || listed || ++ticks < 10) return;
+        listed = true;
+        kind = list->FC_kind;
+        tabs = list->strip_keys();
+        grab_window(list, "chat-window-reaction-list");
+        list->close();
+    });
+    poll.start();
+    ASSERT_TRUE(click_run_of(chat, line, rvdtkReactionList));
+    ASSERT_TRUE(run_until([&] { return listed; }, 5000));
+    poll.stop();
+    EXPECT_EQ(kind, utvk_reaction_list);
+    EXPECT_TRUE(tabs.filter("like").size() == 1) << qPrintable(tabs.join(' '));
+}
+
+TEST_F(ChatRoad, TheMoreMenuSavesTheDaysLinesOpensTheVideoPageAndTheLineMenuShowsTheKey) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString room_key = chat->room_item()->room_key();
+    cleo_says(room_key, "first of the day");
+    ASSERT_TRUE(shown_line(chat, "first of the day"));
+    ASSERT_FALSE(send_to_cleo(chat, "and /@Cleo Demo/ second").line_key.isEmpty());
+    const auto choose = [](QMenu* menu, QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+    const auto open_more = [&] {
+        QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+        return run_until([&] { return chat->PM_new_chat_menu->isVisible(); }, 3000);
+    };
+
+    // Today's lines as text, the mention's markup undone.
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    const QString text_file = dir.path() + "/today.txt";
+    script->answer(umk_ok, server_search_range(today, today), udk_input);
+    script->answer(umk_ok, text_file, udk_file_dialog);
+    ASSERT_TRUE(open_more());
+    ASSERT_TRUE(chat->PM_chat_save->menuAction()->isVisible());
+    QTest::mouseClick(
+        chat->PM_new_chat_menu, Qt::LeftButton, {},
+        chat->PM_new_chat_menu->actionGeometry(chat->PM_chat_save->menuAction()).center());
+    ASSERT_TRUE(run_until([&] { return chat->PM_chat_save->isVisible(); }, 3000));
+    grab_window(chat->PM_chat_save, "chat-window-save-menu");
+    choose(chat->PM_chat_save, chat->PM_chat_save_txt);
+    ASSERT_TRUE(run_until([&] { return QFile::exists(text_file); }, 10000));
+    QFile f(text_file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(saved.contains("] first of the day")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("] and @Cleo Demo second")) << saved.toStdString();
+
+    // The video item only for its company: the conference page in the browser.
+    QString opened;
+    chat_room_form_calls().open_url = [&](const QString& url) { opened = url; };
+    ASSERT_TRUE(open_more());
+    EXPECT_FALSE(chat->PM_chat_video->isVisible());
+    chat->PM_new_chat_menu->close();
+    update_config([](TNY_dadi_config& c) {
+        c.Env_comp_company = "KESTRUM_BANK";
+        c.Env_schedule_host = "http://127.0.0.1:18090";
+    });
+    ASSERT_TRUE(open_more());
+    ASSERT_TRUE(chat->PM_chat_video->isVisible());
+    choose(chat->PM_new_chat_menu, chat->PM_chat_video);
+    EXPECT_EQ(opened,
+              "http://127.0.0.1:18090/rest/oapi/conference/open.do?userid=mo1&conftype=22"
+              "&inviteUser=mo3&title=title");
+
+    // With the main window's debug view the line menu shows the line's number and key.
+    ASSERT_TRUE(right_click_line(chat, "first of the day"));
+    EXPECT_FALSE(chat->PM_show_linekey->isVisible());
+    chat->PM_chat_popup_menu->close();
+    update_config([](TNY_dadi_config& c) { c.Env_use_memo_log = true; });
+    QTest::mouseClick(form->main_layout().PA_buddy_title, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(5, 5));
+    ASSERT_TRUE(run_until([&] { return form->layout_events().debug_visible(); }, 3000));
+    ASSERT_TRUE(right_click_line(chat, "first of the day"));
+    ASSERT_TRUE(chat->PM_show_linekey->isVisible());
+    const TNYChatLineInfo* first = shown_line(chat, "first of the day");
+    EXPECT_EQ(chat->PM_show_linekey->text(),
+              QString::number(first->LineNo) + " - " + first->Linekey);
+    choose(chat->PM_chat_popup_menu, chat->PM_show_linekey);
+    EXPECT_EQ(QApplication::clipboard()->text(), chat->PM_show_linekey->text());
+}
+
+TEST_F(ChatRoad, LeavingFromTheMoreMenuSendsTheLeaveLineAndTakesTheRoomOffTheChatList) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_room_item* room = chat->room_item();
+    const QString key = room->room_key();
+    ASSERT_FALSE(send_to_cleo(chat, "bye for now").line_key.isEmpty());
+    // The room has its row in the main window's chat list.
+    ASSERT_TRUE(run_until([&] { return room->Ftreenode != nullptr; }, 10000));
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return chat->PM_new_chat_menu->isVisible(); }, 3000));
+    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+    const auto room_packets = [&] {
+        QStringList packets;
+        tell_servers("packets 5003", &packets);
+        return packets.filter(key).size();
+    };
+    const qsizetype before = room_packets();
+    script->answer(umk_ok);
+    QTest::mouseClick(chat->PM_new_chat_menu, Qt::LeftButton, {},
+                      chat->PM_new_chat_menu->actionGeometry(chat->PM_chat_exit).center());
+    // The leave line went to the server and took the room away with its row of the list.
+    EXPECT_EQ(script->asked().back().text("title"), dictionary_text(25504));
+    EXPECT_TRUE(run_until([&] { return room_packets() > before; }, 10000));
+    EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom(key), nullptr);
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
+        EXPECT_FALSE(n->Text.contains("bye for now")) << qPrintable(n->Text);
+}
+
+TEST_F(ChatRoad, TheThreadOfAReplyOpensFromTheLineMenuAndTakesAMentionedReplyAndALike) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(700, 600);
+    const QString room_key = chat->room_item()->room_key();
+    cleo_says(room_key, "where do we meet?");
+    TNYChatLineInfo* root = shown_line(chat, "where do we meet?");
+    ASSERT_TRUE(root);
+    const QString root_key = root->Linekey;
+
+    // A reply from the hover bar starts the thread of Cleo's line.
+    TOnChatView* v = chat->VIEW_chat;
+    for (int y = 2; y < v->height() && chat->FC_hover_linekey != root_key; y += 4)
+        QTest::mouseMove(v, QPoint(v->width() / 2, y));
+    ASSERT_TRUE(chat->PA_more->isVisible());
+    QTest::mouseClick(chat->BTN_line_reply, Qt::LeftButton);
+    ASSERT_TRUE(chat->PA_chat_reply->isVisible());
+    type(chat->ED_chat, "at the lobby");
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15784; }));
+    TNYChatLineInfo* reply = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = v->LineCount() - 1; i >= 0 && !reply; --i)
+                if (TNYChatLineInfo* l = v->GetChatLineInfo(i); l && l->line_type == u"RP")
+                    reply = l;
+            return reply && !reply->extra().ThreadKey.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(reply->extra().ThreadKey, root_key);
+
+    // The reply line's menu opens its thread, read from the query server.
+    ASSERT_TRUE(right_click_line(chat, reply->Text));
+    ASSERT_TRUE(chat->PM_popup_chat_thread->isVisible());
+    QTest::mouseClick(
+        chat->PM_chat_popup_menu, Qt::LeftButton, {},
+        chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_thread).center());
+    TFM_thread* thread = nullptr;
+    ASSERT_TRUE(run_until([&] { return thread = shown_window<TFM_thread>(); }, 5000));
+    EXPECT_EQ(thread->thread_key(), root_key);
+    EXPECT_EQ(texts(thread->VIEW_chat).filter("where do we meet?").size(), 1)
+        << texts(thread->VIEW_chat).join('|').toStdString();
+    EXPECT_EQ(thread->TR_chat_list->topLevelItemCount(), 1);
+    EXPECT_EQ(thread->VIEW_chat->PeekChatLineInfo(0)->Linekey, "PREV_NO_LINE_KEY");
+
+    // A reply inside the thread names Cleo picked from the mention picker.
+    thread->activateWindow();
+    thread->ED_chat->setFocus();
+    QTest::keyClicks(thread->ED_chat, "@Cl");
+    ASSERT_TRUE(run_until([&] { return thread->FC_input->PL_check_mention(); }, 3000));
+    QTest::keyClick(thread->ED_chat, Qt::Key_Return);
+    EXPECT_EQ(thread->FC_target_ids, QStringList{"demo3"});
+    QTest::keyClicks(thread->ED_chat, " see you");
+    grab_window(thread, "thread-window-mention");
+    QTest::keyClick(thread->ED_chat, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15784 && s.text.endsWith(" see you") && s.text.contains("/@Cleo");
+    }));
+    EXPECT_TRUE(thread->FC_target_ids.isEmpty());
+    QStringList packets;
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 5003", &packets);
+            for (const QString& p : packets)
+                if (p.contains("see you") && p.contains("\"targetID\":\"demo3\"") &&
+                    p.contains("\"threadKey\":\"" + root_key + "\""))
+                    return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
+    // The echo stands once at the thread's bottom.
+    ASSERT_TRUE(
+        run_until([&] { return texts(thread->VIEW_chat).last().endsWith(" see you"); }, 5000))
+        << texts(thread->VIEW_chat).join('|').toStdString();
+
+    // The hover bar over Cleo's line in the thread: a like from its reaction bar.
+    TOnChatView* tv = thread->VIEW_chat;
+    // The pointer's moves go to the thread's view itself (the chat window may lie over it).
+    for (int y = 2; y < tv->height() && thread->FC_mouse_linekey != root_key; y += 4) {
+        const QPoint at(tv->width() / 2, y);
+        QMouseEvent move(QEvent::MouseMove, at, tv->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(tv, &move);
+    }
+    ASSERT_EQ(thread->FC_mouse_linekey, root_key);
+    ASSERT_TRUE(thread->PA_more->isVisible());
+    QTest::mouseClick(thread->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(thread->PA_reaction->isVisible());
+    QTest::mouseClick(thread->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_love"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* l = find_chat_line_of_key(tv, root_key);
+            return l && l->extra().chat_like == "love=1";
+        },
+        10000));
+    grab_window(thread, "thread-window-reaction");
 }

@@ -5,6 +5,7 @@
 // room with its pin list.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
+#include "peers/http_peer.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_setup_form.h"
 #include "room/font_picker.h"
@@ -344,7 +346,17 @@ TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
 namespace {
 
 TEST_F(ChatTabMenusRoad, TheRoomListsSummaryFirstAsksTheQueryServerWhereItStarts) {
-    update_config([](TNY_dadi_config& c) { c.Env_ai_chat_summary = true; });
+    THttpPeer ai([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.body = R"({"result":"success","contents":"Cleo asks to sum up."})";
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_ai_chat_summary = true;
+        c.Env_utile_ip = QStringLiteral("127.0.0.1");
+        c.Env_utile_port = ai.port();
+        c.Env_use_ssl_handler = false;
+    });
     form->resize(1000, 700);
     TNY_chat_tab* tab = open_cleos_room("sum me up");
     ASSERT_TRUE(tab);
@@ -357,8 +369,9 @@ TEST_F(ChatTabMenusRoad, TheRoomListsSummaryFirstAsksTheQueryServerWhereItStarts
     ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
     QAction* summary = menu->findChild<QAction*>("PM_chat_room_summary");
     ASSERT_TRUE(summary && summary->isVisible());
+    QElapsedTimer asked;
+    asked.start();
     choose(menu, summary);
-    // The demo's query server knows no summary start: the user is told, no AI window opens.
     ASSERT_TRUE(run_until(
         [&] {
             for (const QString& l : log->lines())
@@ -367,9 +380,30 @@ TEST_F(ChatTabMenusRoad, TheRoomListsSummaryFirstAsksTheQueryServerWhereItStarts
             return false;
         },
         5000));
-    run_until([] { return false; }, 300);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TFM_ai*>(top) && top->isVisible());
+    // The demo's query server tells where the summary starts (the room's oldest line here), so
+    // the AI window opens at once and asks for the summary from that line.
+    TFM_ai* w = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* a = qobject_cast<TFM_ai*>(top); a && a->isVisible()) w = a;
+            return w != nullptr;
+        },
+        5000));
+    EXPECT_LT(asked.elapsed(), 10000);
+    EXPECT_EQ(w->input_kind(), uak_chat_room_summary);
+    ASSERT_TRUE(run_until([&] { return ai.request_count() > 0; }, 5000));
+    const THttpPeerRequest sent = ai.requests().front();
+    EXPECT_EQ(sent.target, "/ai/chat/summary");
+    const TNYChatLineInfo* first = nullptr;
+    for (int i = 0; i < tab->VIEW_chat->LineCount() && !first; ++i)
+        if (const TNYChatLineInfo* l = tab->VIEW_chat->PeekChatLineInfo(i);
+            l && l->Text == u"sum me up")
+            first = l;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(sent.body.contains("\"lineKey\":\"" + first->Linekey.toUtf8() + "\""))
+        << sent.body.toStdString();
+    w->close();
 }
 
 }  // namespace

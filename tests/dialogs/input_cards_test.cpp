@@ -1,6 +1,8 @@
 // The input dialog's password card against the CS and DS peers (rules, certification, the
 // change, the held password restored on every failure), and its conference, meeting,
 // translation, user-button and group-file cards driven through their controls.
+#include <openssl/ssl.h>
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include "peers/cs_peer.h"
 #include "peers/ds_peer.h"
 #include "peers/http_peer.h"
+#include "peers/test_pki.h"
 
 namespace {
 
@@ -533,3 +536,41 @@ TEST_F(Cards, SampleFileIsSavedUnderAFreeNameAndAnEmptyBodyLeavesNone) {
     set_shell_programs("xdg-open", "pkexec");
     QDir(folder).removeRecursively();
 }
+
+namespace {
+
+// The sample download over https takes the client's TLS settings: the configured authority is
+// trusted, and a server that speaks only TLS 1.1 is refused unless the settings lower the
+// minimum.
+TEST_F(Cards, TheSampleDownloadTrustsTheConfiguredAuthorityAndRefusesOldTls) {
+    TTestPki pki({"localhost"}, {"127.0.0.1"});
+    QTemporaryDir dir;
+    const QString ca = dir.filePath("ca.pem");
+    ASSERT_TRUE(pki.write_ca(ca));
+    const QByteArray body = "name,id\n";
+    const auto answer = [&](const THttpPeerRequest&) {
+        return THttpPeerReply{200, "text/csv", body};
+    };
+    set_shell_programs("true", "pkexec");
+    const QString folder = get_program_data_dir(true) + "dn_temporary/";
+    QDir(folder).removeRecursively();
+    {
+        THttpPeer modern(answer, pki.server_ctx());
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_use_ssl_handler = true;
+            c.Env_http_ip = "127.0.0.1";
+            c.Env_http_port = modern.port();
+            c.Env_tls_ca_file = ca;
+            c.Env_tls_min_version = "1.2";
+        });
+        EXPECT_EQ(PL_down_sample(false, false), folder + "chat.csv");
+    }
+    THttpPeer old(answer, pki.server_ctx(TLS1_VERSION, TLS1_1_VERSION));
+    update_config([&](TNY_dadi_config& c) { c.Env_http_port = old.port(); });
+    EXPECT_TRUE(PL_down_sample(false, false).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + "chat_1.csv"));
+    set_shell_programs("xdg-open", "pkexec");
+    QDir(folder).removeRecursively();
+}
+
+}  // namespace

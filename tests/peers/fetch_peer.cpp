@@ -251,6 +251,23 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (!c.write(answer + text)) return;
             continue;
         }
+        if (const auto answer = options_.body_answers.constFind(le32(head));
+            answer != options_.body_answers.constEnd()) {
+            const std::int32_t size = le32(head + 4);
+            if (size < 8 || size > 1024 * 1024) return;
+            TFetchPeerRequest r;
+            r.command = le32(head);
+            r.size = size;
+            r.body.resize(size - 8);
+            if (size > 8 && !c.read_exact(r.body.data(), size - 8)) return;
+            QByteArray unused;
+            if (!keep_short(r, unused, [] { return QByteArray(); })) return;
+            const QByteArray text = (*answer)(r.body);
+            QByteArray head_out(head, 4);
+            put32(head_out, std::int32_t(8 + text.size()));
+            if (!c.write(head_out + text)) return;
+            continue;
+        }
         if (TSurveyShape shape; survey_shape(le32(head), shape)) {
             const std::int32_t size = le32(head + 4);
             if (size < shape.key_at + 80 || size > 4096) return;

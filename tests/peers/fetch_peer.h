@@ -5,7 +5,8 @@
 // ":limit"/":offset" (from PAGE_ROWS and PAGE parameters). Faults: a fixed result code with a
 // body, an error reply without body, a stall after the head is read, a close before the reply.
 // The vacation check (25030) is a short record of its own, answered with vacation_reply; so
-// are the survey queries (25100, 25101, 25102, 25104), answered from survey_replies.
+// are the survey queries (25100, 25101, 25102, 25104), answered from survey_replies, and the
+// body records (an 8-byte head and a text, such as 25038) that body_answers names.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +54,10 @@ struct TFetchPeerOptions {
     // and 25104 (sent survey), 25102 (voters of a choice). The request's key (the memo key or
     // the survey key) is recorded in key, the choice number of 25102 in params.
     QMap<int, QByteArray> survey_replies;
+    // The body records answered by command: the request's text (recorded in body) in, the
+    // answer's text out. Run on the peer's thread outside its lock, so an answer may read the
+    // peer's database through value() and rows().
+    QMap<int, std::function<QByteArray(const QByteArray& text)>> body_answers;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
