@@ -1,10 +1,13 @@
 // The chat pane's buttons of the main window.
 #include "app/main_buttons.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 
+#include "app/buddy_commands.h"
 #include "app/chat_tab_wiring.h"
 #include "app/main_commands.h"
 #include "config/color_math.h"
@@ -13,6 +16,8 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/canvas.h"
@@ -24,6 +29,7 @@
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
+#include "model/select_users.h"
 #include "msgbox/view_kinds.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -105,6 +111,52 @@ private:
     TNY_chat_pane_controls controls_;
 };
 
+// The bar's action button pops the selected-users menu up at the mouse, with the bar's first
+// row selected: chat, memo, into a buddy group, and the bank's video conference. Each item acts
+// on every person in the bar, and on nobody when it is empty.
+void build_right_popup(TFM_main& window, TOnGraphicButton& action, TOnTreeviewWidget& users) {
+    auto* menu = new QMenu(&window);
+    menu->setObjectName(QStringLiteral("PM_right_popup"));
+    const auto item = [menu](const char* name, int text) {
+        QAction* a = menu->addAction(dictionary_text(text));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QAction* chat = item("PM_right_chat", 21281);
+    QAction* memo = item("PM_right_msg", 21280);
+    QAction* contacts = item("PM_right_add_contacts", 8000429);
+    QAction* video = item("PM_right_video", 8000423);
+    const QPointer<TFM_main> form = &window;
+    const QPointer<TOnTreeviewWidget> tree = &users;
+    const auto people = [tree] { return tree ? selected_user_ids(tree, true) : QString(); };
+    QObject::connect(chat, &QAction::triggered, menu, [people] {
+        if (const QString ids = people(); !ids.isEmpty())
+            (void)show_chat_form_of_users(ids, get_main_topmost(), 0);
+    });
+    QObject::connect(memo, &QAction::triggered, menu, [people] {
+        if (const QString ids = people(); !ids.isEmpty())
+            (void)show_send_msg_to_users(ids, {}, nullptr, false, false);
+    });
+    QObject::connect(contacts, &QAction::triggered, menu, [form, people] {
+        const QString ids = people();
+        if (!form || ids.isEmpty()) return;
+        TNY_select_users_list picked;
+        make_select_users_of_ids(&picked, ids);
+        PL_add_user_to_user_buddy(form, true, &picked, {}, usgk_current);
+        free_ny_select_users(&picked);
+    });
+    QObject::connect(video, &QAction::triggered, menu, [people] {
+        if (const QString ids = people(); !ids.isEmpty())
+            (void)shell_open_url(video_conference_url(ids));
+    });
+    action.OnClick = [menu, video, tree](QObject*) {
+        if (!tree || tree->Items.Count() == 0) return;
+        tree->SetSelectedNode(tree->Items.GetFirstNode());
+        video->setVisible(config()->Env_comp_company == QLatin1String("KESTRUM_BANK"));
+        menu->popup(QCursor::pos());
+    };
+}
+
 // The bar's clear, memo and chat buttons: the memo and the chat go to the people chosen in the
 // bar (none chosen: nothing).
 void build_selected_users_buttons(TFM_main& window) {
@@ -120,7 +172,10 @@ void build_selected_users_buttons(TFM_main& window) {
         notice_bar_button(bar, "btn_select_msg", QStringLiteral("btn_select_msg.png"), 20, 20);
     auto* chat =
         notice_bar_button(bar, "btn_select_chat", QStringLiteral("btn_select_chat.png"), 20, 20);
+    auto* action =
+        notice_bar_button(bar, "btn_action", QStringLiteral("btn_action_users.png"), 20, 20);
     c.btn_clear_users = clear;
+    c.btn_action = action;
     c.btn_select_msg = memo;
     c.btn_select_chat = chat;
     new TUsersTopLayout(bar, c);
@@ -139,6 +194,7 @@ void build_selected_users_buttons(TFM_main& window) {
         const QString ids = selected_user_ids(tree, true);
         if (!ids.isEmpty()) (void)show_chat_form_of_users(ids, get_main_topmost(), 0);
     };
+    build_right_popup(window, *action, *users);
 }
 
 }  // namespace

@@ -12,15 +12,8 @@
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "views/chat_tab.h"
 #include "views/chat_tab_export.h"
-
-namespace {
-
-constexpr char kVideoPath[] =
-    "/rest/oapi/conference/open.do?userid=(%USER_ID%)&conftype=22&inviteUser=(%DEST_USER_ID%)"
-    "&title=title";
-
-}  // namespace
 
 void TFM_chat::PL_build_more_items() {
     QMenu* more = PM_new_chat_menu;
@@ -70,13 +63,7 @@ void TFM_chat::PM_chat_videoClick() {
     const auto& open = chat_room_form_calls().open_url;
     if (!room || form_close || !open) return;
     // The conference service knows people by their ids without the company prefix.
-    QStringList members;
-    for (const QString& id : room->Fattend_ids.split(u'|', Qt::SkipEmptyParts))
-        if (id != own_user_id()) members << id.mid(2);
-    QString url = config()->Env_schedule_host + QLatin1String(kVideoPath);
-    url.replace(QStringLiteral("(%DEST_USER_ID%)"), members.join(u','));
-    url.replace(QStringLiteral("(%USER_ID%)"), own_user_id().mid(2));
-    open(url);
+    open(video_conference_url(room->Fattend_ids));
 }
 
 void TFM_chat::PL_show_linekey_item(const TNYChatLineInfo* line) {

@@ -682,16 +682,20 @@ void TNY_chat_tab::PM_chat_web_pageClick(bool vote) {
 void TNY_chat_tab::PM_chat_videoClick() {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room) return;
+    if (calls.open_url) calls.open_url(video_conference_url(room->Fattend_ids_noself));
+}
+
+QString video_conference_url(const QString& ids) {
     QStringList members;
-    for (const QString& id : room->Fattend_ids_noself.split(u'|', Qt::SkipEmptyParts))
-        members << id.mid(2);
+    for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
+        if (id != own_user_id()) members << id.mid(2);
     QString url = config()->Env_schedule_host +
                   QStringLiteral(
                       "/rest/oapi/conference/open.do?userid=(%USER_ID%)&conftype=22"
                       "&inviteUser=(%DEST_USER_ID%)&title=title");
     url.replace(QStringLiteral("(%DEST_USER_ID%)"), members.join(u','));
     url.replace(QStringLiteral("(%USER_ID%)"), own_user_id().mid(2));
-    if (calls.open_url) calls.open_url(url);
+    return url;
 }
 
 void TNY_chat_tab::PM_chat_msgClick() {

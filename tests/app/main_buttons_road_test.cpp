@@ -71,6 +71,15 @@ protected:
     TNY_chat_tab* open_cleos_room(const QString& first_line) {
         return open_room_with_line(key, first_line);
     }
+    // True once a compose window shows with exactly these recipients.
+    static bool compose_opened_to(const QStringList& ids) {
+        TFM_send_msg* compose = nullptr;
+        if (!run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000))
+            return false;
+        return run_until(
+            [&] { return compose->ED_dest_user->user_ids().split('|', Qt::SkipEmptyParts) == ids; },
+            5000);
+    }
 
     const QString key = make_room_key(false, "demo1|demo3", u'|', true);
 };
@@ -282,20 +291,48 @@ TEST_F(MainButtonsRoad, TheSelectedUsersBarsButtonsChatWithWriteToAndClearThePeo
     form->activateWindow();
     ASSERT_EQ(bar->Items.Count(), 1) << "the people stay in the bar";
     QTest::mouseClick(memo, Qt::LeftButton, {}, memo->rect().center());
-    TFM_send_msg* compose = nullptr;
-    ASSERT_TRUE(
-        run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
-    EXPECT_TRUE(run_until(
-        [&] {
-            return compose->ED_dest_user->user_ids().split('|', Qt::SkipEmptyParts) ==
-                   QStringList{"demo3"};
-        },
-        5000))
-        << qPrintable(compose->ED_dest_user->user_ids());
+    EXPECT_TRUE(compose_opened_to({"demo3"}));
     force_close_other_windows();
 
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
     EXPECT_TRUE(run_until([&] { return bar->Items.Count() == 0; }, 3000));
+}
+
+// The bar's action button pops the selected-users menu up; its chat and memo items go to the
+// people in the bar, and the bank's video item stays hidden elsewhere.
+TEST_F(MainButtonsRoad, TheSelectedUsersBarsActionMenuChatsWithAndWritesToThePeopleInIt) {
+    ASSERT_TRUE(start_button_ran());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(choose_person(m.TR_user_buddy, "My team", "Cleo Demo"));
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    ASSERT_TRUE(run_until([&] { return bar->isVisible() && bar->Items.Count() == 1; }, 3000));
+    auto* action = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_action");
+    auto* memo = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_select_msg");
+    ASSERT_TRUE(action && memo);
+    ASSERT_TRUE(run_until([&] { return action->isVisible(); }, 3000));
+    EXPECT_GT(action->x(), memo->x());
+    auto* menu = form->findChild<QMenu*>("PM_right_popup");
+    ASSERT_TRUE(menu);
+    const auto pick = [&](const char* item) {
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        if (!run_until([&] { return menu->isVisible(); }, 3000)) return false;
+        QAction* a = menu->findChild<QAction*>(item);
+        if (!a || !a->isVisible()) return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        return true;
+    };
+    ASSERT_TRUE(pick("PM_right_chat"));
+    EXPECT_EQ(bar->Selected(), bar->Items.GetFirstNode());
+    EXPECT_FALSE(menu->findChild<QAction*>("PM_right_video")->isVisible());
+    TFM_chat* room = nullptr;
+    ASSERT_TRUE(run_until([&] { return (room = shown_window<TFM_chat>()) != nullptr; }, 10000));
+    ASSERT_TRUE(room->room_item());
+    EXPECT_EQ(room->room_item()->Fattend_ids_noself, "demo3");
+    room->close();
+    form->activateWindow();
+    ASSERT_TRUE(pick("PM_right_msg"));
+    EXPECT_TRUE(compose_opened_to({"demo3"}));
+    force_close_other_windows();
 }
 
 TEST_F(MainButtonsRoad, AltXLogsOutAndClosesTheProgram) {
