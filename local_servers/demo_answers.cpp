@@ -434,7 +434,12 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     o.port = port;
     // The function-button groups hand out their package with the list tabs.
     for (const TDemoFunction& b : org.buttons)
-        if (b.value1 == QLatin1String("FUNCTION BUTTON"))
+        if (b.value1 == QLatin1String("FUNCTION BUTTON") &&
+            b.value2.toUpper() == QLatin1String("SVC_TAB=TRUE"))
+            o.button_packages.insert(b.code,
+                                     {QLatin1String(kDemoButtonVersion),
+                                      demo_service_package(b.code, org.ports.value("http"))});
+        else if (b.value1 == QLatin1String("FUNCTION BUTTON"))
             o.button_packages.insert(
                 b.code,
                 {QLatin1String(kDemoButtonVersion),

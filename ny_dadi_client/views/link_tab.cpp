@@ -371,6 +371,16 @@ void TNY_link_tab::PM_view_delete_linkClick() {
     if (!server && calls.recount_unread) calls.recount_unread();
 }
 
+void TNY_link_tab::BTN_link_all_deleteClick(bool delete_all) {
+    if (!(calls.confirm && calls.confirm(delete_all ? 8000886 : 8000885))) return;
+    const TNY_link_filters f = calls.filters ? calls.filters() : TNY_link_filters{};
+    const QJsonObject o{{"user_id", own_user_id()},
+                        {"gubun", delete_all ? "delete" : "confirm"},
+                        {"system", f.system}};
+    if (calls.send_json)
+        calls.send_json(4821, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
 bool TNY_link_tab::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ctl.TR_link_list && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

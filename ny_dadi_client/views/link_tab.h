@@ -96,6 +96,9 @@ public:
     void PM_view_link_openClick();
     void PM_view_link_goto_urlClick();
     void PM_view_delete_linkClick();
+    // Deletes (delete true) or confirms every alert of the chosen system on the server, after
+    // the user agreed; the server's answer reads the list again.
+    void BTN_link_all_deleteClick(bool delete_all);
     // The lines of the chosen rows, the last chosen first.
     [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
     QMenu* PM_view_link_list = nullptr;

@@ -27,6 +27,7 @@
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "layout/main_layout.h"
@@ -253,6 +254,25 @@ public:
             },
             10000);
         return found;
+    }
+    // Makes the desktop opener a script in folder that appends each target it is given, one a
+    // line, to the file it returns (opened_pages reads it); set_shell_programs("xdg-open",
+    // "pkexec") puts the desktop's back.
+    static QString record_opened_pages(const QString& folder) {
+        const QString opener = folder + "/opener";
+        QFile f(opener);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        set_shell_programs(opener, "pkexec");
+        return opener + ".out";
+    }
+    static QStringList opened_pages(const QString& file) {
+        QFile out(file);
+        return out.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
     }
     // A point on the row's caption, left of its buttons.
     static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
