@@ -57,7 +57,8 @@ QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
            port_text(ports, "fs") + "\" count=\"1\"/>\n <ps pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "ps") + "\"/>\n <fetch pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "fetch") + "\"/>\n <http pubip=\"127.0.0.1\" port=\"" +
-           port_text(ports, "http") + "\"/>\n</server_info>\n";
+           port_text(ports, "http") + "\"/>\n <sms pubip=\"127.0.0.1\" port=\"" +
+           port_text(ports, "etc") + "\"/>\n</server_info>\n";
 }
 
 QByteArray demo_rules_xml(const TDemoOrg& org) {

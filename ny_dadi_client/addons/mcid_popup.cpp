@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_html.h"
 #include "core/log_thread.h"
@@ -71,6 +73,11 @@ TNY_select_picker_list& mcid_picker_list() {
     return list;
 }
 
+QString mcid_state_picture(int state) {
+    return state == 15 ? QStringLiteral("state_m_on.png")
+                       : QStringLiteral("state_%1.png").arg(state);
+}
+
 QString decode_work_name(const QString& text, bool line_breaks) {
     QString t = text;
     const std::pair<const char*, const char*> steps[] = {
@@ -90,6 +97,9 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     no_set_mini_form = true;
     PA_title = new QWidget(this);
     PA_title->setObjectName(QStringLiteral("PA_title"));
+    BTN_title = new QLabel(PA_title);
+    BTN_title->setObjectName(QStringLiteral("BTN_title"));
+    BTN_title->setPixmap(QPixmap(skin_image(QStringLiteral("alert_title.png"))));
     LA_title = make_plain_label(PA_title, "LA_title", 10, true, "black");
     BTN_chat = button(PA_title, "BTN_chat", [this] { BTN_chatClick(); });
     BTN_msg = button(PA_title, "BTN_msg", [this] { BTN_msgClick(); });
@@ -197,6 +207,7 @@ void TFM_mcid::fill(const TNY_contacts_item* user) {
     user_id_ = user->user_id;
     user_name_ = user->user_name;
     picture_pos_ = user->user_picture_pos;
+    user_state_ = user->user_state;
     const QString cid = user->cid_info, redir = user->redirect_info;
     const auto key = [](const QString& json, const char* k) {
         return get_json_value(json, QLatin1String(k));
@@ -428,7 +439,12 @@ void TFM_mcid::layout_card() {
         b->setGeometry(right - w, (kTitleHeight - 20) / 2, w, 20);
         if (!b->isHidden() || b == BTN_close) right -= w + (b == BTN_close ? 4 : 8);
     }
-    LA_title->setGeometry(12, 0, 100, kTitleHeight);
+    // The icon at the left (not on the profile card), the title 8 right of it.
+    BTN_title->setVisible(card != CARD_profile);
+    const QSize icon = BTN_title->pixmap().size();
+    BTN_title->setGeometry(12, (kTitleHeight - icon.height()) / 2, icon.width(), icon.height());
+    LA_title->setGeometry(BTN_title->isHidden() ? 12 : BTN_title->geometry().right() + 1 + 8, 0,
+                          100, kTitleHeight);
 }
 
 void TFM_mcid::PL_change_screen(bool Agubun) {
@@ -462,7 +478,21 @@ void TFM_mcid::PL_get_picture() {
         picture = QPixmap(60, 70);
         picture.fill(QColor(0xE9, 0xEC, 0xEF));
     }
-    LA_picture->setPixmap(picture.scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap small = picture.scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (gubun != u"2") {
+        // The caller's presence over the picture's lower right corner.
+        add_log(QStringLiteral("[TFM_person.PL_draw_state] user_state => ") +
+                    QString::number(user_state_),
+                0);
+        const QString file = mcid_state_picture(user_state_);
+        const QPixmap mark(skin_image(file));
+        if (!mark.isNull()) {
+            QPainter p(&small);
+            p.drawPixmap(small.width() - mark.width(), small.height() - mark.height(), mark);
+            LA_picture->setProperty("state_picture", file);
+        }
+    }
+    LA_picture->setPixmap(small);
     LA_prof_picture->setPixmap(
         picture.scaled(60, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -524,6 +554,7 @@ void TFM_mcid::closeEvent(QCloseEvent* event) {
     form_close = true;
     if (gubun == u"4") mcid_calls().post_rec_closed();
     mcid_calls().popup_closed(call_form_.get());
+    mcid_calls().popup_flags(false);
     mcid_picker_list().remove_picker(this);
     event->accept();
 }
@@ -551,6 +582,7 @@ TFM_mcid* open_popup(QWidget* main_form, const TNY_contacts_item* user, const QS
 
 TFM_mcid* show_mcid_popup(QWidget* main_form, TNY_contacts_item* user) {
     if (!user || self_contacts_item().user_id.isEmpty()) return nullptr;
+    mcid_calls().popup_flags(true);
     TFM_mcid* popup = open_popup(main_form, user, {});
     user->user_join_num.clear();
     return popup;

@@ -25,6 +25,7 @@
 #include "model/list_paging.h"
 #include "model/url_params_item.h"
 #include "ns/ns_client.h"
+#include "ns/ns_commands.h"
 #include "ns/ns_requests.h"
 #include "views/link_tab.h"
 #include "views/message_tab.h"
@@ -108,6 +109,9 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
         if (const auto& sync = arrival_calls().sync_link_btn) sync();
     };
 
+    c.send_delete_link = [](const QString& key) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_delete_link(*ns, key);
+    };
     // The bottom bar's buttons: every alert of the chosen system read or deleted.
     const TNY_title_find_bars& bars = m.bars();
     if (bars.BTN_link_all_delete)

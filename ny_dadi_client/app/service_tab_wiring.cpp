@@ -10,6 +10,7 @@
 #include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "core/shell_helpers.h"
 #include "dispatch/change_handlers.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
@@ -26,8 +27,8 @@ QPointer<TNY_service_tab> g_service;
 
 // A page of the service tab opens only as http or https.
 bool web_address(const QString& url) {
-    const QString u = url.trimmed().toLower();
-    return u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"));
+    const QString address = outside_address(url);
+    return !address.isEmpty() && !address.startsWith(u"mailto:");
 }
 
 }  // namespace

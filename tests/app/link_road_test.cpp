@@ -97,6 +97,9 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_FALSE(m.PA_tab_right_link_empty->isVisible());
     EXPECT_EQ(tab->LA_link_subject_text->text(), "Expense report approved");
     EXPECT_EQ(tab->LA_link_send_user->text(), "Ben Demo<demo2>");
+    // The sender's picture beside his name.
+    EXPECT_EQ(tab->IMG_link_users->property("persons").toString(), "demo2");
+    EXPECT_FALSE(tab->IMG_link_users->pixmap().isNull());
     EXPECT_FALSE(tab->BTN_link_url->isVisible());  // "NO_URL"
 
     click_node(tree, second);
@@ -104,6 +107,7 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_EQ(tab->LA_link_subject_text->text(), "Room booking confirmed");
     // No sender id: the sender's name alone.
     EXPECT_EQ(tab->LA_link_send_user->text(), "Groupware");
+    EXPECT_EQ(tab->IMG_link_users->property("persons").toString(), "");
     EXPECT_TRUE(tab->BTN_link_url->isVisible());
     run_until([] { return false; }, 1000);
     grab("alert-tab");

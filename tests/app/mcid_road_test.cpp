@@ -2,6 +2,8 @@
 // pushes, answered and closed by clicks, the call requests read back from what the NS got.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -10,6 +12,7 @@
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "msgbox/view_kinds.h"
 #include "ns/ns_phone.h"
 
 namespace {
@@ -19,6 +22,9 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         control = true;
+        // The skin beside the program: the popup paints its title icon and presence marks.
+        ASSERT_TRUE(QFileInfo(root + "skin").isSymLink() ||
+                    QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -92,11 +98,19 @@ TEST_F(McidRoad, ARedirectedColleaguesCallShowsTheRedirectAndAnswerClosesThePlai
     EXPECT_EQ(p->LA_company->text(), "Acme HR");
     EXPECT_EQ(p->LA_number->text(), QStringLiteral("호전환 : 2002"));
     EXPECT_TRUE(p->BTN_chat->isVisible());
+    // The title icon; the popup holds the shared popup flags while it is open.
+    EXPECT_TRUE(p->BTN_title->isVisible());
+    EXPECT_FALSE(p->BTN_title->pixmap().isNull());
+    EXPECT_TRUE(picker_open_flag());
+    // The colleague's presence is drawn over the picture once it is shown.
+    ASSERT_TRUE(run_until([&] { return p->LA_picture->property("state_picture").isValid(); }));
+    EXPECT_TRUE(p->LA_picture->property("state_picture").toString().startsWith("state_"));
     QDir().mkpath(NY_SCREENS_DIR);
     p->grab().save(QStringLiteral(NY_SCREENS_DIR "/mcid-popup-redirect.png"));
     const QPointer<TFM_mcid> watch(p);
     click(p->BTN_answer_call);
     ASSERT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 5000));
+    EXPECT_FALSE(picker_open_flag());
     QStringList sent;
     ASSERT_TRUE(run_until([&] { return !(sent = requests()).isEmpty(); }, 10000));
     EXPECT_TRUE(sent.join('\n').contains("c7")) << qPrintable(sent.join('\n'));
@@ -108,6 +122,7 @@ TEST_F(McidRoad, AnsweringOnTheProfileCardKeepsItOpenInTheCallLook) {
     TFM_mcid* p = popup();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->CARD_profile->isVisible());
+    EXPECT_FALSE(p->BTN_title->isVisible());
     // The caller's data is text as the phone server sent it, never read as markup.
     EXPECT_EQ(p->LA_prof_name->text(), "Ben &lt;B&gt;");
     EXPECT_EQ(p->LA_prof_name->textFormat(), Qt::PlainText);
