@@ -100,8 +100,8 @@ QByteArray demo_button_package(const QString& group_code, quint16 notice_port, b
 
 QByteArray demo_service_file(const QString& group_code, quint16 http_port) {
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(http_port);
-    // The service button of the bar opens the tab; the rows are on the tab only (visible kind
-    // 3): one page in the client's web window, one outside it.
+    // The service button of the bar (after the others) opens the tab; the rows are on the tab
+    // only (visible kind 3): one page in the client's web window, one outside it.
     struct TService {
         const char *code, *alias, *url, *options;
     };
@@ -113,7 +113,7 @@ QByteArray demo_service_file(const QString& group_code, quint16 http_port) {
                      "\n[COUNT]\nbtn_count=" + QByteArray::number(1 + int(std::size(rows))) +
                      "\n[btn_func1]\nbtn_code=DEMO_SVC\nbtn_name=Services\nbtn_type=1\n"
                      "btn_visible=0\nbtn_use_svrfile=0\nbtn_in_messenger=0\nbtn_url_exe=NO\n"
-                     "btn_url_exe_opt=PROGRAM_SVC=Y\n";
+                     "btn_url_exe_opt=PROGRAM_SVC=Y,ORDER=LAST\n";
     int n = 1;
     for (const TService& r : rows)
         ini += "[btn_func" + QByteArray::number(++n) + "]\nbtn_code=" + r.code +

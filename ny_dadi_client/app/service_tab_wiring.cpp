@@ -13,6 +13,7 @@
 #include "core/shell_helpers.h"
 #include "dispatch/change_handlers.h"
 #include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_form.h"
@@ -74,8 +75,11 @@ void show_service_tab(TFM_main& window) {
     TNY_main_layout& m = window.main_layout();
     if (!m.CARD_tab_svc || !m.TR_svc) return;
     m.PA_tab_card->setCurrentWidget(m.CARD_tab_svc);
-    if (const TNY_dadi_btn_object* b = remembered_buttons().svc_tab_btn)
+    if (const TNY_dadi_btn_object* b = remembered_buttons().svc_tab_btn) {
         m.LA_title->setText(get_multi_lang_name(b->Fcaption));
+        // The title bar measured its title before: again for this one.
+        m.bars().PL_make_title_find_bar(true);
+    }
     m.FC_current_treeview = m.TR_svc;
     m.FC_current_tab_kind_ctrl = m.TR_svc;
     m.FC_current_tree_vert_scollbar = nullptr;
