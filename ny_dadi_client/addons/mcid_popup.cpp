@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include "config/dadi_config.h"
@@ -18,6 +17,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
+#include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
@@ -568,10 +568,17 @@ TFM_mcid* open_popup(QWidget* main_form, const TNY_contacts_item* user, const QS
     auto* picker = new QObject;
     picker->setObjectName(QStringLiteral("TNY_mcid_picker"));
     mcid_picker_list().add_picker(picker, own_user_id(), popup);
-    // The screen corner of the alert option: bottom right of the main window's screen.
-    const QRect screen = main_form && main_form->screen() ? main_form->screen()->availableGeometry()
-                                                          : QRect(0, 0, 1280, 800);
-    popup->move(screen.right() - popup->width() - 8, screen.bottom() - popup->height() - 8);
+    // Without an owner control the popup takes the screen corner of the alert option (1
+    // bottom left, 2 top right, 3 top left, else bottom right) of the taskbar's work area.
+    (void)main_form;
+    popup->popup_position = config()->Env_recv_alert_pos_window_opt;
+    const TRect a = get_taskbar_work_area();
+    const int w = popup->width(), h = popup->height();
+    const int position = popup->popup_position;
+    const int x = position == 1 || position == 3 ? a.Left : a.Right - w;
+    const int y = position == 2 || position == 3 ? a.Top : a.Bottom - h;
+    popup->pos_rect = TRect{x, y, x + 20, y + 20};
+    popup->move(x, y);
     popup->setAttribute(Qt::WA_ShowWithoutActivating, true);
     popup->show();
     popup->setAttribute(Qt::WA_ShowWithoutActivating, false);

@@ -256,7 +256,7 @@ const char* const kNotBuilt =
     "SCR_view_recv_msg_noti_list_vert SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 "
     "SHP_reaction1 SHP_reaction2 SHP_reaction3 SHP_reaction4 SHP_reaction5 SHP_reaction6 "
     "SHP_reaction7 SHP_reaction_round SHP_round SLBAR_list_height SPLIT_advert "
-    "SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar TR_svc VERTSCR_news "
+    "SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar VERTSCR_news "
     "VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
 
 TEST_F(MainLookRoad, ThePassesFindEveryBuiltControlOfTheLoggedInWindow) {

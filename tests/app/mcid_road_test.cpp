@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include "addons/mcid_popup.h"
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
+#include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "msgbox/view_kinds.h"
 #include "ns/ns_phone.h"
@@ -114,6 +116,24 @@ TEST_F(McidRoad, ARedirectedColleaguesCallShowsTheRedirectAndAnswerClosesThePlai
     QStringList sent;
     ASSERT_TRUE(run_until([&] { return !(sent = requests()).isEmpty(); }, 10000));
     EXPECT_TRUE(sent.join('\n').contains("c7")) << qPrintable(sent.join('\n'));
+}
+
+// The popup of a call takes the screen corner of the alert option.
+TEST_F(McidRoad, ThePopupTakesTheCornerOfTheAlertOption) {
+    settings(false);
+    const TRect a = get_taskbar_work_area();
+    for (int corner : {3, 0}) {
+        update_config([corner](TNY_dadi_config& c) { c.Env_recv_alert_pos_window_opt = corner; });
+        ASSERT_TRUE(ringing("1", {}));
+        TFM_mcid* p = popup();
+        ASSERT_TRUE(p) << corner;
+        const QPoint expected = corner == 3 ? QPoint(a.Left, a.Top)
+                                            : QPoint(a.Right - p->width(), a.Bottom - p->height());
+        EXPECT_EQ(p->pos(), expected) << corner;
+        const QPointer<TFM_mcid> watch(p);
+        p->close();
+        ASSERT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 3000));
+    }
 }
 
 TEST_F(McidRoad, AnsweringOnTheProfileCardKeepsItOpenInTheCallLook) {
