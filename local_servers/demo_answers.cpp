@@ -57,7 +57,8 @@ QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
            port_text(ports, "fs") + "\" count=\"1\"/>\n <ps pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "ps") + "\"/>\n <fetch pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "fetch") + "\"/>\n <http pubip=\"127.0.0.1\" port=\"" +
-           port_text(ports, "http") + "\"/>\n</server_info>\n";
+           port_text(ports, "http") + "\"/>\n <sms pubip=\"127.0.0.1\" port=\"" +
+           port_text(ports, "etc") + "\"/>\n</server_info>\n";
 }
 
 QByteArray demo_rules_xml(const TDemoOrg& org) {
@@ -435,7 +436,12 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     o.port = port;
     // The function-button groups hand out their package with the list tabs.
     for (const TDemoFunction& b : org.buttons)
-        if (b.value1 == QLatin1String("FUNCTION BUTTON"))
+        if (b.value1 == QLatin1String("FUNCTION BUTTON") &&
+            b.value2.toUpper() == QLatin1String("SVC_TAB=TRUE"))
+            o.button_packages.insert(b.code,
+                                     {QLatin1String(kDemoButtonVersion),
+                                      demo_service_package(b.code, org.ports.value("http"))});
+        else if (b.value1 == QLatin1String("FUNCTION BUTTON"))
             o.button_packages.insert(
                 b.code,
                 {QLatin1String(kDemoButtonVersion),

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,39 @@ QByteArray demo_button_package(const QString& group_code, quint16 notice_port, b
                              QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
                                 .toUtf8();
     return zip_of({{name, demo_button_file(group_code, notice_port, link_tab, search_button)}});
+}
+
+QByteArray demo_service_file(const QString& group_code, quint16 http_port) {
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(http_port);
+    // The service button of the bar (after the others) opens the tab; the rows are on the tab
+    // only (visible kind 3): one page in the client's web window, one outside it.
+    struct TService {
+        const char *code, *alias, *url, *options;
+    };
+    const TService rows[] = {
+        {"DEMO_SVC_BOARD", "Welcome page", "/notice/view/N105", "NY_WEB=Y,TITLE=Welcome"},
+        {"DEMO_SVC_SITE", "Security training", "/notice/view/N103", ""},
+    };
+    QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
+                     "\n[COUNT]\nbtn_count=" + QByteArray::number(1 + int(std::size(rows))) +
+                     "\n[btn_func1]\nbtn_code=DEMO_SVC\nbtn_name=Services\nbtn_type=1\n"
+                     "btn_visible=0\nbtn_use_svrfile=0\nbtn_in_messenger=0\nbtn_url_exe=NO\n"
+                     "btn_url_exe_opt=PROGRAM_SVC=Y,ORDER=LAST\n";
+    int n = 1;
+    for (const TService& r : rows)
+        ini += "[btn_func" + QByteArray::number(++n) + "]\nbtn_code=" + r.code +
+               "\nbtn_name=" + r.alias + "\nbtn_aliasname=" + r.alias +
+               "\nbtn_type=1\nbtn_visible=3\nbtn_use_svrfile=0\nbtn_in_messenger=0\n"
+               "btn_url_exe=NO\nbtn_url_exe_opt=SVC_TAB=TRUE\nbtn_url_view=" +
+               base + r.url + "\nbtn_url_view_opt=" + r.options + "\n";
+    return ini;
+}
+
+QByteArray demo_service_package(const QString& group_code, quint16 http_port) {
+    const QByteArray name = (group_code + QStringLiteral("_ver_") +
+                             QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
+                                .toUtf8();
+    return zip_of({{name, demo_service_file(group_code, http_port)}});
 }
 
 QByteArray demo_tool_package() {

@@ -25,6 +25,11 @@ inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 // The zip of the group's package; empty when it cannot be made.
 [[nodiscard]] QByteArray demo_button_package(const QString& group_code, quint16 notice_port = 0,
                                              bool link_tab = false, bool search_button = false);
+// The service group's button file and package: the bar's service button and two rows of the
+// service tab, two pages of the HTTP peer's notice board: one in the client's web window, one
+// outside the client.
+[[nodiscard]] QByteArray demo_service_file(const QString& group_code, quint16 http_port);
+[[nodiscard]] QByteArray demo_service_package(const QString& group_code, quint16 http_port);
 // The program button's package: the program "demo_tool", a script that writes the arguments
 // it was started with into "demo_tool_args.txt" beside itself.
 [[nodiscard]] QByteArray demo_tool_package();

@@ -88,7 +88,7 @@ bool unique(TEntry& e, QSet<QString>& seen, const QString& id) {
 }  // namespace
 
 const QStringList& demo_server_names() {
-    static const QStringList names{"ds", "cs", "ns", "ps", "fs", "fetch", "http"};
+    static const QStringList names{"ds", "cs", "ns", "ps", "fs", "fetch", "http", "etc"};
     return names;
 }
 

@@ -53,7 +53,7 @@ struct TDemoFunction {
 struct TDemoOrg {
     QString code, name;
     std::vector<TDemoOrganisation> org_groups;  // beside the company
-    QMap<QString, quint16> ports;               // "ds", "cs", "ns", "ps", "fs", "fetch", "http"
+    QMap<QString, quint16> ports;  // "ds", "cs", "ns", "ps", "fs", "fetch", "http", "etc"
     std::vector<TDemoDepartment> departments;
     std::vector<TDemoPerson> people;
     std::vector<TDemoRoom> rooms;

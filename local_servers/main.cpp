@@ -28,6 +28,7 @@
 #include "demo_rooms.h"
 #include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
+#include "peers/peer_server.h"
 #include "soak_control.h"
 
 namespace {
@@ -52,8 +53,10 @@ struct TServers {
     std::unique_ptr<TFsPeer> fs;
     std::unique_ptr<TFetchPeer> fetch;
     std::unique_ptr<THttpPeer> http;
+    std::unique_ptr<TPeerServer> etc;
 
     void stop() {
+        if (etc) etc->stop();
         if (http) http->stop();
         if (fetch) fetch->stop();
         if (fs) fs->stop();
@@ -190,6 +193,16 @@ int main(int argc, char** argv) {
         starting = "http";
         s.http =
             std::make_unique<THttpPeer>(demo_http_responder(ports["http"]), nullptr, ports["http"]);
+        // The SMS gateway: one request per connection, each announced on the output.
+        starting = "etc";
+        s.etc = std::make_unique<TPeerServer>(
+            [](TPeerConnection& c) {
+                TPeerPacket p;
+                if (!c.read_packet(p, 1 << 20)) return;
+                std::printf("sms    request %d of %d bytes\n", int(p.command), int(p.body.size()));
+                std::fflush(stdout);
+            },
+            nullptr, ports["etc"]);
     } catch (const std::exception& e) {
         s.stop();
         return fail(starting + " server: " + QString::fromLocal8Bit(e.what()));

@@ -4,18 +4,20 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_html.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
+#include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
@@ -71,6 +73,11 @@ TNY_select_picker_list& mcid_picker_list() {
     return list;
 }
 
+QString mcid_state_picture(int state) {
+    return state == 15 ? QStringLiteral("state_m_on.png")
+                       : QStringLiteral("state_%1.png").arg(state);
+}
+
 QString decode_work_name(const QString& text, bool line_breaks) {
     QString t = text;
     const std::pair<const char*, const char*> steps[] = {
@@ -90,6 +97,9 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     no_set_mini_form = true;
     PA_title = new QWidget(this);
     PA_title->setObjectName(QStringLiteral("PA_title"));
+    BTN_title = new QLabel(PA_title);
+    BTN_title->setObjectName(QStringLiteral("BTN_title"));
+    BTN_title->setPixmap(QPixmap(skin_image(QStringLiteral("alert_title.png"))));
     LA_title = make_plain_label(PA_title, "LA_title", 10, true, "black");
     BTN_chat = button(PA_title, "BTN_chat", [this] { BTN_chatClick(); });
     BTN_msg = button(PA_title, "BTN_msg", [this] { BTN_msgClick(); });
@@ -197,6 +207,7 @@ void TFM_mcid::fill(const TNY_contacts_item* user) {
     user_id_ = user->user_id;
     user_name_ = user->user_name;
     picture_pos_ = user->user_picture_pos;
+    user_state_ = user->user_state;
     const QString cid = user->cid_info, redir = user->redirect_info;
     const auto key = [](const QString& json, const char* k) {
         return get_json_value(json, QLatin1String(k));
@@ -428,7 +439,12 @@ void TFM_mcid::layout_card() {
         b->setGeometry(right - w, (kTitleHeight - 20) / 2, w, 20);
         if (!b->isHidden() || b == BTN_close) right -= w + (b == BTN_close ? 4 : 8);
     }
-    LA_title->setGeometry(12, 0, 100, kTitleHeight);
+    // The icon at the left (not on the profile card), the title 8 right of it.
+    BTN_title->setVisible(card != CARD_profile);
+    const QSize icon = BTN_title->pixmap().size();
+    BTN_title->setGeometry(12, (kTitleHeight - icon.height()) / 2, icon.width(), icon.height());
+    LA_title->setGeometry(BTN_title->isHidden() ? 12 : BTN_title->geometry().right() + 1 + 8, 0,
+                          100, kTitleHeight);
 }
 
 void TFM_mcid::PL_change_screen(bool Agubun) {
@@ -462,7 +478,21 @@ void TFM_mcid::PL_get_picture() {
         picture = QPixmap(60, 70);
         picture.fill(QColor(0xE9, 0xEC, 0xEF));
     }
-    LA_picture->setPixmap(picture.scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap small = picture.scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (gubun != u"2") {
+        // The caller's presence over the picture's lower right corner.
+        add_log(QStringLiteral("[TFM_person.PL_draw_state] user_state => ") +
+                    QString::number(user_state_),
+                0);
+        const QString file = mcid_state_picture(user_state_);
+        const QPixmap mark(skin_image(file));
+        if (!mark.isNull()) {
+            QPainter p(&small);
+            p.drawPixmap(small.width() - mark.width(), small.height() - mark.height(), mark);
+            LA_picture->setProperty("state_picture", file);
+        }
+    }
+    LA_picture->setPixmap(small);
     LA_prof_picture->setPixmap(
         picture.scaled(60, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -524,6 +554,7 @@ void TFM_mcid::closeEvent(QCloseEvent* event) {
     form_close = true;
     if (gubun == u"4") mcid_calls().post_rec_closed();
     mcid_calls().popup_closed(call_form_.get());
+    mcid_calls().popup_flags(false);
     mcid_picker_list().remove_picker(this);
     event->accept();
 }
@@ -537,10 +568,17 @@ TFM_mcid* open_popup(QWidget* main_form, const TNY_contacts_item* user, const QS
     auto* picker = new QObject;
     picker->setObjectName(QStringLiteral("TNY_mcid_picker"));
     mcid_picker_list().add_picker(picker, own_user_id(), popup);
-    // The screen corner of the alert option: bottom right of the main window's screen.
-    const QRect screen = main_form && main_form->screen() ? main_form->screen()->availableGeometry()
-                                                          : QRect(0, 0, 1280, 800);
-    popup->move(screen.right() - popup->width() - 8, screen.bottom() - popup->height() - 8);
+    // Without an owner control the popup takes the screen corner of the alert option (1
+    // bottom left, 2 top right, 3 top left, else bottom right) of the taskbar's work area.
+    (void)main_form;
+    popup->popup_position = config()->Env_recv_alert_pos_window_opt;
+    const TRect a = get_taskbar_work_area();
+    const int w = popup->width(), h = popup->height();
+    const int position = popup->popup_position;
+    const int x = position == 1 || position == 3 ? a.Left : a.Right - w;
+    const int y = position == 2 || position == 3 ? a.Top : a.Bottom - h;
+    popup->pos_rect = TRect{x, y, x + 20, y + 20};
+    popup->move(x, y);
     popup->setAttribute(Qt::WA_ShowWithoutActivating, true);
     popup->show();
     popup->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -551,6 +589,7 @@ TFM_mcid* open_popup(QWidget* main_form, const TNY_contacts_item* user, const QS
 
 TFM_mcid* show_mcid_popup(QWidget* main_form, TNY_contacts_item* user) {
     if (!user || self_contacts_item().user_id.isEmpty()) return nullptr;
+    mcid_calls().popup_flags(true);
     TFM_mcid* popup = open_popup(main_form, user, {});
     user->user_join_num.clear();
     return popup;

@@ -48,11 +48,18 @@ struct TNY_mcid_calls {
     // empty when there is none.
     TNY_call<QString(const QString& user_id, const QString& name, const QString& pos)> user_picture{
         "mcid", "user_picture"};
+    // The program's shared popup flags: a call popup opening sets the popup-open and the
+    // Escape-guard flag (open true), its close clears the popup-open flag (open false).
+    TNY_call<void(bool open)> popup_flags{"mcid", "popup_flags"};
 };
 [[nodiscard]] TNY_mcid_calls& mcid_calls();
 
 // The registry of open caller popups.
 [[nodiscard]] TNY_select_picker_list& mcid_picker_list();
+
+// The presence picture of a state as the popup draws it over the caller's picture: the state's
+// picture, the last one of the list (the mobile mark) for state 15.
+[[nodiscard]] QString mcid_state_picture(int state);
 
 // The work description as the popup shows it: the entities decoded in a fixed order (so
 // "&amp;lt;" ends as "<"), "<BR>" a line break when asked.
@@ -91,6 +98,8 @@ public:
 
     QWidget *PA_title = nullptr, *CARD_client = nullptr, *CARD_mcid = nullptr,
             *CARD_profile = nullptr, *CARD_rec = nullptr, *CARD_rows = nullptr;
+    // The title bar's icon (the alert picture); hidden on the profile card.
+    QLabel* BTN_title = nullptr;
     QLabel *LA_title = nullptr, *LA_picture = nullptr, *LA_name = nullptr, *LA_company = nullptr,
            *LA_number = nullptr, *LA_prof_picture = nullptr, *LA_prof_name = nullptr,
            *LA_prof_id = nullptr, *LA_prof_dept = nullptr, *LA_prof_grade = nullptr,
@@ -113,6 +122,7 @@ private:
     void layout_card();
     void PL_get_picture();
     QString user_id_, user_name_, picture_pos_;
+    int user_state_ = 0;
     std::unique_ptr<TNY_call_form> call_form_;
 };
 

@@ -37,6 +37,7 @@
 #include "model/user_names.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
+#include "web/picture_queue.h"
 
 namespace {
 
@@ -265,12 +266,21 @@ bool TFM_sms_form::add_sms_recipient(const QString& raw_key, TNY_sms_recipient_k
         key = number;
         name = dictionary_text(57034) + QStringLiteral(" [") + number + u']';
     }
+    // A colleague shows his cached picture, a typed number the default one.
+    QString picture_file;
+    if (kind == usrk_user)
+        picture_file = get_cached_picture_file(key);
+    else if (kind == usrk_typed)
+        picture_file = default_user_picture(name);
     if (VIEW_sms_list->find_linekey(key, false, false)) return false;
     auto person = std::make_unique<TNYChatUserInfo>();
     person->user_id = key;
     person->user_name = person->user_name_init = name;
     VIEW_sms_list->AddUsers(std::move(person));
-    if (!picture.isEmpty()) VIEW_sms_list->ModifyUsers(key, picture);
+    if (!picture.isEmpty())
+        VIEW_sms_list->ModifyUsers(key, picture);
+    else if (!picture_file.isEmpty())
+        VIEW_sms_list->ModifyUsers(key, picture_file);
     TNYChatLineData d;
     init_chat_line_data(d);
     d.Linekey = d.sender_id = d.display_id = key;
@@ -306,7 +316,19 @@ void TFM_sms_form::HandleText(const QString& text, const QPoint&) {
     TNY_sms_calls& calls = sms_calls();
     const QString source = calls.drag_source();
     const QString ids = calls.dragged_users();
+    const QStringList entries = calls.dragged_addr_ids();
     calls.clear_drag();
+    // The address book's tree and list hand over their entries.
+    if (source == u"TR_user_addr" || source == u"VIEW_addr_list") {
+        add_log(QStringLiteral("[HandleText-") +
+                    (entries.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")) +
+                    QStringLiteral("] ") + text,
+                0);
+        if (entries.isEmpty()) return;
+        add_log(QStringLiteral("[TFM_sms_form.HandleText] FL_dragcnt=%1").arg(entries.size()), 0);
+        add_sms_recipients(entries, usrk_addr);
+        return;
+    }
     static const QStringList accepted{
         QStringLiteral("TR_user_buddy"),     QStringLiteral("TR_user_search"),
         QStringLiteral("TR_selected_users"), QStringLiteral("TR_org1_buddy"),

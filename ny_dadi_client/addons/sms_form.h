@@ -36,6 +36,8 @@ struct TNY_sms_calls {
     // started and the ids of the dragged users ("|"); both empty when none. Clearing forgets it.
     TNY_call<QString()> drag_source{"sms", "drag_source"};
     TNY_call<QString()> dragged_users{"sms", "dragged_users"};
+    // The address-book entries of that drag (their ids), when it started in the address book.
+    TNY_call<QStringList()> dragged_addr_ids{"sms", "dragged_addr_ids"};
     TNY_call<void()> clear_drag{"sms", "clear_drag"};
 };
 [[nodiscard]] TNY_sms_calls& sms_calls();

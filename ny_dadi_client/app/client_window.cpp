@@ -43,6 +43,7 @@
 #include "app/room_view_updates.h"
 #include "app/room_windows.h"
 #include "app/search_wiring.h"
+#include "app/service_tab_wiring.h"
 #include "app/setup_wiring.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
@@ -108,6 +109,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_addr_menus(*window);             // the address list's keys, buttons and menus
     compose_list_person_clicks(*window);     // pictures and names of the list views' lines
     install_func_button_calls(*window);      // function buttons, lock card, password change
+    compose_service_tab(*window);            // the service tab's tree of service buttons
     install_search_calls();                  // the search window and its function button
     install_contacts_offer_wiring(*window);  // the shared contact group offer
     install_sms_wiring(*window);             // the SMS window's request channel and drops
@@ -174,6 +176,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_address_tab();
     release_phone_tab();
     release_link_tab();
+    release_service_tab();
     release_notice_tab();
     release_message_tab();
     release_main_layout();

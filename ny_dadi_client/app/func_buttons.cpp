@@ -19,6 +19,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_menus_wiring.h"
+#include "app/service_tab_wiring.h"
 #include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
@@ -441,6 +442,7 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
         case C::svc:
             mark(w, tag);
             tabs.PL_change_visible_card_tab_panel(utstk_svc);
+            show_service_tab(w);
             return;
         case C::inout_box_web:
             if (const auto& open = main_context().open_inout_box) open(9, {});

@@ -8,6 +8,7 @@
 #include "app/line_handlers_wiring.h"
 #include "app/list_tab_calls.h"
 #include "app/message_tab_wiring.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
@@ -25,6 +26,7 @@
 #include "model/list_paging.h"
 #include "model/url_params_item.h"
 #include "ns/ns_client.h"
+#include "ns/ns_commands.h"
 #include "ns/ns_requests.h"
 #include "views/link_tab.h"
 #include "views/message_tab.h"
@@ -113,6 +115,20 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
         if (const auto& sync = arrival_calls().sync_link_btn) sync();
     };
 
+    c.send_delete_link = [](const QString& key) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_delete_link(*ns, key);
+    };
+    // The bottom bar's buttons: every alert of the chosen system read or deleted.
+    const TNY_title_find_bars& bars = m.bars();
+    if (bars.BTN_link_all_delete)
+        bars.BTN_link_all_delete->OnClick = [](TOnBitBtn*) {
+            if (g_link) g_link->BTN_link_all_deleteClick(true);
+        };
+    if (bars.BTN_link_all_read)
+        bars.BTN_link_all_read->OnClick = [](TOnBitBtn*) {
+            if (g_link) g_link->BTN_link_all_deleteClick(false);
+        };
+
     // A link alert that arrives joins the top of the alert list; other kinds keep their views.
     TNY_arrival_calls& a = arrival_calls();
     const auto inout = a.append_inout_view;
@@ -146,6 +162,22 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
         tree->update();
     };
     a.find_link_line = [](const QString& key) { return msg_list_link().find_msg_key(key); };
+    // The filters as the server's answers compare them: empty for all.
+    const auto chosen = [](const QComboBox* box) {
+        const QString key = box && box->currentIndex() >= 0 ? box->currentData().toString() : "";
+        return key == u"ALL" ? QString() : key;
+    };
+    a.link_system_filter = [&m, chosen] { return chosen(m.bars().CB_link_system); };
+    a.link_type_filter = [&m, chosen] { return chosen(m.bars().CB_link_type); };
+    a.repaint_link_list = [&m] {
+        if (m.TR_link_list) m.TR_link_list->update();
+    };
+    // The server changed the alerts: the list starts again with its find text.
+    a.reload_link_list = [&m] {
+        if (g_link)
+            g_link->PL_view_link_find(m.FC_find_edit_link ? m.FC_find_edit_link->Text()
+                                                          : QString());
+    };
 
     // The layout's link list reads through the tab; its other lists keep their readers.
     TNY_layout_calls& l = m.calls;

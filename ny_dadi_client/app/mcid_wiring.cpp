@@ -16,10 +16,12 @@
 #include "forms/form_list.h"
 #include "main/main_form.h"
 #include "main_context/work_messages.h"
+#include "memo/memo_window_calls.h"
 #include "memo/send_msg_open.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/select_users.h"
+#include "msgbox/view_kinds.h"
 #include "room/chat_form_open.h"
 
 namespace {
@@ -88,6 +90,15 @@ void install_mcid_wiring(TFM_main& window) {
     };
     c.popup_closed = [](const TNY_call_form* popup) { forget_phone_popup(popup); };
     c.post_rec_closed = [] { PG_push_work_message(100624, nullptr); };
+    // The popup flags the windows' Esc handlers read: the selection popups' and the memo
+    // windows'.
+    c.popup_flags = [](bool open) {
+        picker_open_flag() = open;
+        picker_open() = open;
+        if (!open) return;
+        picker_escape_pending() = true;
+        picker_escape_guard() = true;
+    };
     c.user_picture = [](const QString& user_id, const QString& name, const QString& pos) {
         TNY_phone_window_calls& w = phone_window_calls();
         w.fetch_picture(user_id, name, pos);

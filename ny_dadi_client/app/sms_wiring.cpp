@@ -21,6 +21,14 @@ void install_sms_wiring(TFM_main& window) {
         const TNY_tree_interaction& drag = form->person_trees().interaction;
         return drag.FC_treeview_dragging ? drag.FC_drag_ids : QString();
     };
+    // The address book's drags carry one record per entry, its id first before BEL.
+    c.dragged_addr_ids = [form] {
+        QStringList ids;
+        if (!form) return ids;
+        for (const QString& line : form->person_trees().interaction.FC_drag_user.drag_user())
+            if (const QString id = line.section(QChar(7), 0, 0).trimmed(); !id.isEmpty()) ids << id;
+        return ids;
+    };
     c.clear_drag = [form] {
         if (form) form->person_trees().interaction.clear_drag();
     };

@@ -299,6 +299,8 @@ void TNY_main_layout::build_cards() {
     CARD_tab_more = card(PA_tab_card, "CARD_tab_more");
     CARD_tab_notice = card(PA_tab_card, "CARD_tab_notice");
     CARD_tab_svc = card(PA_tab_card, "CARD_tab_svc");
+    TR_svc = add(own(CARD_tab_svc), tree(CARD_tab_svc, "TR_svc"), alClient);
+    TR_svc->hide();
     CARD_tab_no_service = card(PA_tab_card, "CARD_tab_no_service");
 
     CARD_tab_phone = card(PA_tab_card, "CARD_tab_phone");

@@ -114,6 +114,8 @@ public:
                       *TR_send_msg_list = nullptr, *TR_res_msg_list = nullptr,
                       *TR_phone_list = nullptr, *TR_link_list = nullptr,
                       *TR_selected_users = nullptr;
+    // The service tab's tree of service buttons.
+    TOnTreeviewWidget* TR_svc = nullptr;
     // The address-book card: its find bar and edit, the tree of groups and contacts with its
     // panel (which shows the no-result text in the tree's place), the find list.
     TNY_bar_panel* PA_addr_find = nullptr;

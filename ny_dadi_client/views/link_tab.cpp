@@ -12,10 +12,12 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"
@@ -29,6 +31,7 @@
 #include "model/list_rows.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
+#include "rows/persons_image.h"
 #include "views/list_tab_events.h"
 
 namespace {
@@ -130,9 +133,18 @@ void TNY_link_tab::build_header() {
             calls.open_link_url(FC_select_tab_link_lineinfo);
     });
     row->addWidget(BTN_link_url);
+    // The pictures at the left of the sender and the date.
+    IMG_link_users = label("IMG_link_users");
+    IMG_link_users->setFixedSize(40, 40);
+    auto* who = new QHBoxLayout;
+    who->setSpacing(8);
+    who->addWidget(IMG_link_users);
+    auto* texts = new QVBoxLayout;
     for (QWidget* w :
          {static_cast<QWidget*>(LA_link_send_user), static_cast<QWidget*>(LA_link_send_date)})
-        title->addWidget(w);
+        texts->addWidget(w);
+    who->addLayout(texts, 1);
+    title->addLayout(who);
     title->addLayout(row);
     if (auto* box = qobject_cast<QBoxLayout*>(form->layout()))
         box->insertWidget(0, PA_tab_right_link_title);
@@ -293,11 +305,34 @@ void TNY_link_tab::TR_link_listDblClick() {
 
 void TNY_link_tab::PL_view_link_header(TNYChatLineInfo* line) {
     if (!line || !LA_link_send_user) return;
-    TNY_contacts_item* contact = find_contacts_item_of_id(line->sender_id);
+    // At most four senders of the registry; the last one found names the header.
+    QStringList found;
+    TNY_contacts_item* contact = nullptr;
+    QString found_id;
+    for (const QString& raw : line->sender_id.split(u'|', Qt::SkipEmptyParts)) {
+        const QString id = raw.trimmed();
+        TNY_contacts_item* user = found.size() < 4 ? find_contacts_item_of_id(id) : nullptr;
+        if (!user) continue;
+        found << id;
+        contact = user;
+        found_id = id;
+    }
+    FC_draw_tab_user_ids = found.isEmpty() ? line->sender_id : found.join(u'|');
+    QPixmap picture;
+    if (!found.isEmpty()) {
+        QStringList files, rects;
+        picture.loadFromData(display_persons_image(FC_draw_tab_user_ids, files, rects, 40, clWhite,
+                                                   0, false, line->sender_name));
+    } else {
+        picture.load(skin_image(QStringLiteral("state_9.png")));
+    }
+    IMG_link_users->setPixmap(
+        picture.isNull() ? QPixmap()
+                         : picture.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    IMG_link_users->setProperty("persons", found.join(u'|'));
     QString who;
     if (contact)
-        who = get_user_display_name(nullptr, contact, 0, false, false) + u'<' + line->sender_id +
-              u'>';
+        who = get_user_display_name(nullptr, contact, 0, false, false) + u'<' + found_id + u'>';
     else if (!line->sender_name.isEmpty())
         who = line->sender_name +
               (line->sender_id.isEmpty() ? QString() : u'<' + line->sender_id + u'>');
@@ -354,7 +389,7 @@ void TNY_link_tab::PM_view_delete_linkClick() {
             continue;
         }
         // The local store's alert goes without a second question, and its row with it.
-        if (calls.delete_local) calls.delete_local(line);
+        PL_delete_link(line, true);
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (const auto* item = n->DataAs<TNY_msglist_item>(); item && item->Flineinfo == line) {
                 if (line == FC_select_tab_link_lineinfo) FC_select_tab_link_lineinfo = nullptr;
@@ -369,6 +404,27 @@ void TNY_link_tab::PM_view_delete_linkClick() {
     }
     tree->update();
     if (!server && calls.recount_unread) calls.recount_unread();
+}
+
+void TNY_link_tab::PL_delete_link(TNYChatLineInfo* line, bool no_confirm) {
+    if (!line) return;
+    if (!no_confirm) {
+        if (!(calls.confirm && calls.confirm(500198))) return;
+        if (config()->Env_use_save_server_alert && calls.send_delete_link)
+            calls.send_delete_link(line->Linekey);
+    }
+    // Read first, then out of the store; a failed deletion is not reported.
+    if (calls.delete_local) calls.delete_local(line);
+}
+
+void TNY_link_tab::BTN_link_all_deleteClick(bool delete_all) {
+    if (!(calls.confirm && calls.confirm(delete_all ? 8000886 : 8000885))) return;
+    const TNY_link_filters f = calls.filters ? calls.filters() : TNY_link_filters{};
+    const QJsonObject o{{"user_id", own_user_id()},
+                        {"gubun", delete_all ? "delete" : "confirm"},
+                        {"system", f.system}};
+    if (calls.send_json)
+        calls.send_json(4821, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }
 
 bool TNY_link_tab::eventFilter(QObject* watched, QEvent* event) {

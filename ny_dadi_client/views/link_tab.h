@@ -71,6 +71,8 @@ struct TNY_link_tab_calls {
     TNY_call<void(TNYChatLineInfo* line)> delete_local{"link_tab", "delete_local"};
     // The unread alerts counted again in the link store and the link button's count.
     TNY_call<void()> recount_unread{"link_tab", "recount_unread"};
+    // The alert's deletion told to the server (4646).
+    TNY_call<void(const QString& key)> send_delete_link{"link_tab", "send_delete_link"};
 };
 
 class TNY_link_tab : public QObject {
@@ -96,6 +98,12 @@ public:
     void PM_view_link_openClick();
     void PM_view_link_goto_urlClick();
     void PM_view_delete_linkClick();
+    // Deletes (delete true) or confirms every alert of the chosen system on the server, after
+    // the user agreed; the server's answer reads the list again.
+    void BTN_link_all_deleteClick(bool delete_all);
+    // Deletes one alert: after the question unless no_confirm, on the server too when the
+    // alerts are kept there (and the question was asked), then read and deleted locally.
+    void PL_delete_link(TNYChatLineInfo* line, bool no_confirm);
     // The lines of the chosen rows, the last chosen first.
     [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
     QMenu* PM_view_link_list = nullptr;
@@ -113,6 +121,9 @@ public:
     QWidget* PA_tab_right_link_title = nullptr;
     QLabel *LA_link_send_user = nullptr, *LA_link_subject_text = nullptr,
            *LA_link_send_date = nullptr;
+    // The senders' pictures (at most four of the registry), else the offline presence mark.
+    QLabel* IMG_link_users = nullptr;
+    QString FC_draw_tab_user_ids;
     QPushButton* BTN_link_url = nullptr;
 
 protected:

@@ -104,6 +104,30 @@ protected:
         ASSERT_TRUE(start_button_ran());
     }
     TOnTreeviewWidget* tree() { return form->main_layout().TR_user_addr; }
+    // The address list's SMS command on the entry of that name, from its menu; the SMS window
+    // it opened, or null.
+    TFM_sms_form* sms_from_menu(const QString& name) {
+        open_tab();
+        TOnTreeviewWidget* t = tree();
+        TOnTreeNode* all = row_named(t, dictionary_text(900963));
+        if (!all) return nullptr;
+        t->SetExpanded(all, true);
+        if (!run_until([&] { return row_named(t, name); }, 3000)) return nullptr;
+        t->repaint();
+        QApplication::processEvents();
+        QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, name)), apart());
+        QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, name)), apart());
+        click_item(address_tab()->PM_addr_list(), "PM_addr_sms");
+        TFM_sms_form* sms = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* f = qobject_cast<TFM_sms_form*>(w); f && f->isVisible()) sms = f;
+                return sms != nullptr;
+            },
+            5000);
+        return sms;
+    }
     // The address-book button of the function bar opens the tab.
     void open_tab(bool with_rows = true) {
         TNY_main_layout& m = form->main_layout();
@@ -637,25 +661,8 @@ TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServe
         c.Env_etc_ip = "127.0.0.1";
         c.Env_etc_port = etc.port();
     });
-    open_tab();
-    TOnTreeviewWidget* t = tree();
-    TOnTreeNode* all = row_named(t, dictionary_text(900963));
-    ASSERT_TRUE(all);
-    t->SetExpanded(all, true);
-    ASSERT_TRUE(run_until([&] { return row_named(t, "Kim <Co>"); }, 3000));
-    t->repaint();
-    QApplication::processEvents();
-    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
-    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Kim <Co>")), apart());
-    click_item(address_tab()->PM_addr_list(), "PM_addr_sms");
-    TFM_sms_form* sms = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<TFM_sms_form*>(w); f && f->isVisible()) sms = f;
-            return sms != nullptr;
-        },
-        5000));
+    TFM_sms_form* sms = sms_from_menu("Kim <Co>");
+    ASSERT_TRUE(sms);
     EXPECT_EQ(sms->recipient_keys(), QStringList{"addr_s1"});
     // A typed number through the list's add button, a recipient of its own.
     TNY_dialog_script script;
@@ -705,6 +712,57 @@ TEST_F(AddressTab, TheSmsCommandOpensTheWindowThatSendsALongMessageToTheEtcServe
     EXPECT_TRUE(run_until([&] { return !sms || !sms->isVisible(); }, 3000));
 }
 
+// The demo's own rules and gateway: the SMS settings come from the server rules, the gateway's
+// address from the server list, and the message reaches the local servers' gateway.
+TEST_F(AddressTab, TheDemoRulesSetUpSmsAndTheDemoGatewayTakesTheMessage) {
+    const auto c = config();
+    EXPECT_TRUE(c->Env_send_sms_yes);
+    EXPECT_EQ(c->Env_send_sms_company, "VELMOR_DB");
+    EXPECT_EQ(c->Env_sms_key, "SMS_KEY=demo-sms,LMS_KEY=demo-lms");
+    EXPECT_EQ(c->Env_etc_ip, "127.0.0.1");
+    EXPECT_EQ(c->Env_etc_port, ports.value("etc"));
+    store_contact("addr_s1", "Kim <Co>", "kim@example.com");
+    QPointer<TFM_sms_form> sms = sms_from_menu("Kim <Co>");
+    ASSERT_TRUE(sms);
+    sms->ED_sms->setFocus();
+    QTest::keyClicks(sms->ED_sms, "hello");
+    QTest::mouseClick(sms->BTN_send, Qt::LeftButton, {}, sms->BTN_send->rect().center());
+    QByteArray said;
+    EXPECT_TRUE(run_until(
+        [&] {
+            said += servers.readAllStandardOutput();
+            return said.contains("sms    request 7714");
+        },
+        5000))
+        << said.constData();
+    if (sms) sms->close();
+}
+
+// An entry dragged out of the address list onto the SMS window's list becomes a recipient, once.
+TEST_F(AddressTab, AnEntryDraggedFromTheAddressListJoinsTheSmsRecipients) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 1; }, 5000))
+        << view->LineCount();
+    QPoint on_mina;
+    for (int y = 2; y < view->height() && on_mina.isNull(); y += 4)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 3, y);
+            line && line->Linekey == u"addr_s1")
+            on_mina = QPoint(view->width() / 3, y);
+    ASSERT_FALSE(on_mina.isNull());
+    QPointer<TFM_sms_form> sms = show_sms(form.get(), {}, {}, false);
+    ASSERT_TRUE(sms);
+    TOnChatView* list = sms->VIEW_sms_list;
+    drag_between(view, on_mina, list, list->rect().center());
+    ASSERT_TRUE(run_until([&] { return sms->recipient_keys() == QStringList{"addr_s1"}; }, 3000))
+        << qPrintable(sms->recipient_keys().join(','));
+    drag_between(view, on_mina, list, list->rect().center());
+    run_until([] { return false; }, 200);
+    EXPECT_EQ(sms->recipient_keys(), QStringList{"addr_s1"});
+    sms->close();
+}
+
 TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach) {
     EtcPeer etc;
     store_contact("addr_s1", "Mina Kim", "mina@example.com");
@@ -730,6 +788,9 @@ TEST_F(AddressTab, PerRecipientSmsSkipsAUserWithoutMobileAndSendsOneElementEach)
     QStringList keys = sms->recipient_keys();
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"addr_s1", "demo2"}));
+    // The colleague's line shows his picture (the cached one, or the default for his name).
+    ASSERT_TRUE(sms->VIEW_sms_list->FindUsers("demo2"));
+    EXPECT_FALSE(sms->VIEW_sms_list->FindUsers("demo2")->image_file.isEmpty());
     // Booked sending: the picker shows once the box is ticked.
     ASSERT_TRUE(sms->CB_book->isVisible());
     EXPECT_FALSE(sms->ED_book_picker->isVisible());

@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "layout/main_layout.h"
@@ -35,6 +38,7 @@
 #include "main/main_login.h"
 #include "ns/ns_client.h"
 #include "room/font_picker.h"
+#include "trees/tree_interaction.h"
 
 class AssembledClient : public ClientTest {
 public:
@@ -139,7 +143,7 @@ public:
             if (control) args << "--control";
             if (!bot.isEmpty()) args << "--bot" << bot << "--bot-folder" << dir.path() + "/bot";
             ports.clear();
-            for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
+            for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http", "etc"}) {
                 QTcpServer probe;
                 if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
                 ports[name] = probe.serverPort();
@@ -202,8 +206,8 @@ public:
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
                             // The list tabs, the notices, the alerts, the search window's
-                            // button and the program button.
-                            return bar->isVisible() && tabs.size() == 8;
+                            // button, the program button and the service tab's button.
+                            return bar->isVisible() && tabs.size() == 9;
                         },
                         10000))
             return false;
@@ -257,6 +261,64 @@ public:
             },
             10000);
         return found;
+    }
+    // Makes the desktop opener a script in folder that appends each target it is given, one a
+    // line, to the file it returns (opened_pages reads it); set_shell_programs("xdg-open",
+    // "pkexec") puts the desktop's back.
+    static QString record_opened_pages(const QString& folder) {
+        const QString opener = folder + "/opener";
+        QFile f(opener);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        set_shell_programs(opener, "pkexec");
+        return opener + ".out";
+    }
+    static QStringList opened_pages(const QString& file) {
+        QFile out(file);
+        return out.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    }
+    // Drags from a point of one widget to a point of another: the press, then a move past the
+    // drag distance starts the drag. Offscreen windows have no system drag loop, so the drag's
+    // events reach the window under the end point as the system would hand them over: enter,
+    // a move, and the drop when the move was accepted (else a leave).
+    // probe (when given) sees the drag once it started; accepted tells whether the drop was
+    // allowed where it ended.
+    static void drag_between(QWidget* from, QPoint start, QWidget* to, QPoint end,
+                             const std::function<void(const QMimeData&)>& probe = {},
+                             bool* accepted = nullptr) {
+        QTest::mousePress(from, Qt::LeftButton, {}, start, apart());
+        const QPointer<QWidget> target(to);
+        if (accepted) *accepted = false;
+        TNY_tree_drag_runner previous = set_tree_drag_runner(
+            [target, end, probe, accepted](QWidget*, QMimeData* data, const QPixmap&,
+                                           Qt::DropActions actions) {
+                std::unique_ptr<QMimeData> owned(data);
+                if (probe) probe(*data);
+                if (!target) return Qt::IgnoreAction;
+                QWidget* window = target->window();
+                const QPointF at = window->mapFromGlobal(target->mapToGlobal(end));
+                QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &enter);
+                QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &move);
+                if (accepted) *accepted = move.isAccepted();
+                if (!move.isAccepted()) {
+                    QDragLeaveEvent leave;
+                    QApplication::sendEvent(window, &leave);
+                    return Qt::IgnoreAction;
+                }
+                QDropEvent drop(at, actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &drop);
+                return drop.dropAction();
+            });
+        QTest::mouseMove(from, start + QPoint(0, QApplication::startDragDistance() + 4));
+        QTest::mouseRelease(from, Qt::LeftButton, {},
+                            start + QPoint(0, QApplication::startDragDistance() + 4));
+        set_tree_drag_runner(std::move(previous));
     }
     // A point on the row's caption, left of its buttons.
     static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {

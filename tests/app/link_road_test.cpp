@@ -15,6 +15,7 @@
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
@@ -38,6 +39,14 @@ protected:
         ASSERT_TRUE(tab);
     }
     TOnGraphicButton* alert_button() { return func_button("DEMO_ALERT"); }
+    // The alert button pressed, the list of the demo's three alerts read; null when not.
+    TOnTreeviewWidget* open_alert_list() {
+        TOnGraphicButton* button = alert_button();
+        if (!button) return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+        TOnTreeviewWidget* tree = form->main_layout().TR_link_list;
+        return run_until([&] { return tree->Items.Count() == 3; }, 10000) ? tree : nullptr;
+    }
     static TNYChatLineInfo* line_of(TOnTreeNode* n) {
         const auto* item = n ? n->DataAs<TNY_msglist_item>() : nullptr;
         return item ? item->Flineinfo : nullptr;
@@ -88,6 +97,9 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_FALSE(m.PA_tab_right_link_empty->isVisible());
     EXPECT_EQ(tab->LA_link_subject_text->text(), "Expense report approved");
     EXPECT_EQ(tab->LA_link_send_user->text(), "Ben Demo<demo2>");
+    // The sender's picture beside his name.
+    EXPECT_EQ(tab->IMG_link_users->property("persons").toString(), "demo2");
+    EXPECT_FALSE(tab->IMG_link_users->pixmap().isNull());
     EXPECT_FALSE(tab->BTN_link_url->isVisible());  // "NO_URL"
 
     click_node(tree, second);
@@ -95,6 +107,7 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_EQ(tab->LA_link_subject_text->text(), "Room booking confirmed");
     // No sender id: the sender's name alone.
     EXPECT_EQ(tab->LA_link_send_user->text(), "Groupware");
+    EXPECT_EQ(tab->IMG_link_users->property("persons").toString(), "");
     EXPECT_TRUE(tab->BTN_link_url->isVisible());
     run_until([] { return false; }, 1000);
     grab("alert-tab");
@@ -131,6 +144,50 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
 }
 
+// The bottom bar reads and deletes every alert of the chosen system on the server, each after
+// its question; the server's answer reads the list again.
+TEST_F(LinkRoad, TheBottomButtonsReadAndDeleteEveryAlertOnTheServer) {
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
+    const auto unread = [&] {
+        int n = 0;
+        for (TOnTreeNode* r = tree->Items.GetFirstNode(); r; r = r->GetNext())
+            if (const TNYChatLineInfo* l = line_of(r)) n += l->unread_count;
+        return n;
+    };
+    ASSERT_EQ(unread(), 2);
+    TOnBitBtn* read_all = m.bars().BTN_link_all_read;
+    TOnBitBtn* delete_all = m.bars().BTN_link_all_delete;
+    ASSERT_TRUE(read_all && read_all->isVisible() && delete_all && delete_all->isVisible());
+    grab("alert-tab-bottom-buttons");
+    {
+        // A cancelled question sends nothing: the alerts stay unread.
+        TNY_dialog_script script;
+        script.answer(umk_cancel, {}, udk_message_box);
+        QTest::mouseClick(read_all, Qt::LeftButton, {}, read_all->rect().center(), apart());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000885));
+    }
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(unread(), 2);
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, {}, udk_message_box);
+        QTest::mouseClick(read_all, Qt::LeftButton, {}, read_all->rect().center(), apart());
+        ASSERT_EQ(script.asked().size(), 1u);
+    }
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 3 && unread() == 0; }, 10000));
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, {}, udk_message_box);
+        QTest::mouseClick(delete_all, Qt::LeftButton, {}, delete_all->rect().center(), apart());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000886));
+    }
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 0; }, 10000));
+}
+
 // An alert pushed by the notification server while the list shows joins its top; a click
 // reads it, which the link store keeps.
 class LinkPush : public LinkRoad {
@@ -142,12 +199,8 @@ protected:
 };
 
 TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
-    TNY_main_layout& m = form->main_layout();
-    TOnGraphicButton* button = alert_button();
-    ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
-    TOnTreeviewWidget* tree = m.TR_link_list;
-    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 3; }, 10000));
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
     // The user takes alerts (the settings' alert page).
     update_config([](TNY_dadi_config& c) { c.Env_recv_alert = true; });
     TNY_link_alert_fields f;

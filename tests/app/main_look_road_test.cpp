@@ -186,7 +186,7 @@ protected:
             [&] {
                 QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
                 tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                return bar->isVisible() && tabs.size() == 8;
+                return bar->isVisible() && tabs.size() == 9;
             },
             10000));
         for (int i = 0; i < int(tabs.size()); ++i) {
@@ -255,7 +255,7 @@ const char* const kNotBuilt =
     "SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 SHP_reaction1 SHP_reaction2 SHP_reaction3 "
     "SHP_reaction4 SHP_reaction5 SHP_reaction6 SHP_reaction7 SHP_reaction_round SHP_round "
     "SLBAR_list_height SPLIT_advert SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar "
-    "TR_svc VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
+    "VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
 
 // Controls made on first use: the lock card on the first lock (its own test below), the urgent
 // banner with the first urgent memo, the translation bar, the alert pane's browser with the first

@@ -2,14 +2,19 @@
 // pushes, answered and closed by clicks, the call requests read back from what the NS got.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include "addons/mcid_popup.h"
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
+#include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "msgbox/view_kinds.h"
 #include "ns/ns_phone.h"
 
 namespace {
@@ -19,6 +24,9 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         control = true;
+        // The skin beside the program: the popup paints its title icon and presence marks.
+        ASSERT_TRUE(QFileInfo(root + "skin").isSymLink() ||
+                    QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -92,14 +100,40 @@ TEST_F(McidRoad, ARedirectedColleaguesCallShowsTheRedirectAndAnswerClosesThePlai
     EXPECT_EQ(p->LA_company->text(), "Acme HR");
     EXPECT_EQ(p->LA_number->text(), QStringLiteral("호전환 : 2002"));
     EXPECT_TRUE(p->BTN_chat->isVisible());
+    // The title icon; the popup holds the shared popup flags while it is open.
+    EXPECT_TRUE(p->BTN_title->isVisible());
+    EXPECT_FALSE(p->BTN_title->pixmap().isNull());
+    EXPECT_TRUE(picker_open_flag());
+    // The colleague's presence is drawn over the picture once it is shown.
+    ASSERT_TRUE(run_until([&] { return p->LA_picture->property("state_picture").isValid(); }));
+    EXPECT_TRUE(p->LA_picture->property("state_picture").toString().startsWith("state_"));
     QDir().mkpath(NY_SCREENS_DIR);
     p->grab().save(QStringLiteral(NY_SCREENS_DIR "/mcid-popup-redirect.png"));
     const QPointer<TFM_mcid> watch(p);
     click(p->BTN_answer_call);
     ASSERT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 5000));
+    EXPECT_FALSE(picker_open_flag());
     QStringList sent;
     ASSERT_TRUE(run_until([&] { return !(sent = requests()).isEmpty(); }, 10000));
     EXPECT_TRUE(sent.join('\n').contains("c7")) << qPrintable(sent.join('\n'));
+}
+
+// The popup of a call takes the screen corner of the alert option.
+TEST_F(McidRoad, ThePopupTakesTheCornerOfTheAlertOption) {
+    settings(false);
+    const TRect a = get_taskbar_work_area();
+    for (int corner : {3, 0}) {
+        update_config([corner](TNY_dadi_config& c) { c.Env_recv_alert_pos_window_opt = corner; });
+        ASSERT_TRUE(ringing("1", {}));
+        TFM_mcid* p = popup();
+        ASSERT_TRUE(p) << corner;
+        const QPoint expected = corner == 3 ? QPoint(a.Left, a.Top)
+                                            : QPoint(a.Right - p->width(), a.Bottom - p->height());
+        EXPECT_EQ(p->pos(), expected) << corner;
+        const QPointer<TFM_mcid> watch(p);
+        p->close();
+        ASSERT_TRUE(run_until([&] { return !watch || !watch->isVisible(); }, 3000));
+    }
 }
 
 TEST_F(McidRoad, AnsweringOnTheProfileCardKeepsItOpenInTheCallLook) {
@@ -108,6 +142,7 @@ TEST_F(McidRoad, AnsweringOnTheProfileCardKeepsItOpenInTheCallLook) {
     TFM_mcid* p = popup();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->CARD_profile->isVisible());
+    EXPECT_FALSE(p->BTN_title->isVisible());
     // The caller's data is text as the phone server sent it, never read as markup.
     EXPECT_EQ(p->LA_prof_name->text(), "Ben &lt;B&gt;");
     EXPECT_EQ(p->LA_prof_name->textFormat(), Qt::PlainText);

@@ -116,44 +116,10 @@ protected:
             5000);
         return memo;
     }
-    // Drags from a point of one widget to a point of another: the press, then a move past the
-    // drag distance starts the drag. Offscreen windows have no system drag loop, so the drag's
-    // events reach the window under the end point as the system would hand them over: enter,
-    // a move, and the drop when the move was accepted (else a leave).
-    // probe (when given) sees the drag once it started; accepted tells whether the drop was
-    // allowed where it ended.
     static void drag(QWidget* from, QPoint start, QWidget* to, QPoint end,
                      const std::function<void(const QMimeData&)>& probe = {},
                      bool* accepted = nullptr) {
-        QTest::mousePress(from, Qt::LeftButton, {}, start, apart());
-        const QPointer<QWidget> target(to);
-        if (accepted) *accepted = false;
-        TNY_tree_drag_runner previous = set_tree_drag_runner(
-            [target, end, probe, accepted](QWidget*, QMimeData* data, const QPixmap&,
-                                           Qt::DropActions actions) {
-                std::unique_ptr<QMimeData> owned(data);
-                if (probe) probe(*data);
-                if (!target) return Qt::IgnoreAction;
-                QWidget* window = target->window();
-                const QPointF at = window->mapFromGlobal(target->mapToGlobal(end));
-                QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, {});
-                QApplication::sendEvent(window, &enter);
-                QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, {});
-                QApplication::sendEvent(window, &move);
-                if (accepted) *accepted = move.isAccepted();
-                if (!move.isAccepted()) {
-                    QDragLeaveEvent leave;
-                    QApplication::sendEvent(window, &leave);
-                    return Qt::IgnoreAction;
-                }
-                QDropEvent drop(at, actions, data, Qt::LeftButton, {});
-                QApplication::sendEvent(window, &drop);
-                return drop.dropAction();
-            });
-        QTest::mouseMove(from, start + QPoint(0, QApplication::startDragDistance() + 4));
-        QTest::mouseRelease(from, Qt::LeftButton, {},
-                            start + QPoint(0, QApplication::startDragDistance() + 4));
-        set_tree_drag_runner(std::move(previous));
+        drag_between(from, start, to, end, probe, accepted);
     }
 };
 

@@ -208,7 +208,7 @@ int run_soak(const TSoakPlan& plan) {
     for (int attempt = 0; attempt < 5 && !ports.contains("up"); ++attempt) {
         QStringList args{"--data",       data,          "--bot",    "demo2",
                          "--bot-folder", work + "/bot", "--control"};
-        for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
+        for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http", "etc"}) {
             ports[name] = free_port();
             args << "--port" << QString::fromLatin1(name) + "=" + QString::number(ports[name]);
         }
