@@ -174,6 +174,11 @@ void TFM_srh_user::LA_msg_send_userClick() {
         srh_user_calls().show_profile_of_id(memo->msg_send_id);
 }
 
+void TFM_srh_user::IMG_msg_usersClick() {
+    // The sender's card, as the registry knows the sender.
+    LA_msg_send_userClick();
+}
+
 void TFM_srh_user::LV_msg_filesAddBtnClick() {
     const TNY_local_message* memo = selected_msg();
     if (!memo || memo->msg_file_list.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
+#include <functional>
 #include <memory>
 
 #include "config/dadi_config.h"
@@ -36,6 +37,9 @@ namespace {
 constexpr int kContentsRequest = 27016;
 constexpr int kMaxLineKey = 16;
 constexpr int kMaxFileName = 100;
+// The notices of a save: a period without lines, a file that could not be written.
+constexpr int kEmptyPeriod = 8000707;
+constexpr int kNotWritten = 8000862;
 
 }  // namespace
 
@@ -180,21 +184,28 @@ void TNY_chat_tab::PL_get_chat_contents_after_read(TNY_fetch_packet_object* s, c
 void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room || !FMainForm) return;
+    if (const int text = PL_save_chat_contents(room, FMainForm, xls,
+                                               [this, room] { return chat_tab_room == room; }))
+        notice(text, 3000, text != kEmptyPeriod);
+}
+
+int TNY_chat_tab::PL_save_chat_contents(TNY_chat_room_item* room, QWidget* owner, bool xls,
+                                        const std::function<bool()>& still_shown) {
+    if (!room || !owner) return 0;
+    const QPointer<QWidget> alive(owner);
     FC_save_type = xls ? QStringLiteral("XLS") : QStringLiteral("TXT");
     QString period;
-    if (showmodal_input(FMainForm, uik_search, period, dictionary_text(8000693)) != umk_ok) return;
+    if (showmodal_input(owner, uik_search, period, dictionary_text(8000693)) != umk_ok) return 0;
     const QString start = period.section(u'|', 0, 0), end = period.section(u'|', 1, 1);
     const QString start_key = chat_export_line_key(stamp_to_datetime(true, start, false));
     const QString end_key = chat_export_line_key(stamp_to_datetime(true, end, false));
+    add_log(start_key + QStringLiteral(" / ") + end_key, 0);
     QStringList lines;
     (void)PL_get_chat_contents(room, start_key, FC_save_type, lines, end_key);
-    if (lines.join(QString()).isEmpty()) {
-        notice(8000707, 3000, false);
-        return;
-    }
+    if (lines.join(QString()).isEmpty()) return kEmptyPeriod;
     for (QString& line : lines) line = chat_export_unescape(line);
-    // The room may have gone while the period was asked and read.
-    if (chat_tab_room != room) return;
+    // The room (or the window asking) may have gone while the period was asked and read.
+    if (!alive || (still_shown && !still_shown())) return 0;
     const QString name = chat_export_file_name(get_room_attend_names_text(room, true, true));
     const QString folder = config()->get_download_dir();
     if (xls) {
@@ -206,10 +217,10 @@ void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
                 clear_xls_event();
             }
         } finally{FC_dialog_file_open};
-        const QString path = ask_save_file_path(FMainForm, folder, name, QStringLiteral("xls"));
-        if (path.isEmpty()) return;
+        const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("xls"));
+        if (path.isEmpty() || !alive) return 0;
         delay(10);
-        display_hint_animate(FMainForm, dictionary_text(30093), {}, 0, kBusyFrameCount,
+        display_hint_animate(owner, dictionary_text(30093), {}, 0, kBusyFrameCount,
                              QLatin1String(kBusyFramePrefix));
         TNY_xls_event& e = xls_event();
         e.FOnGetNextRecord = [&lines](int rec_no) { return rec_no < lines.size(); };
@@ -229,17 +240,18 @@ void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
                                           QStringLiteral("="));
             return {};
         };
-        (void)save_excel_chat(FMainForm, path);
+        (void)save_excel_chat(owner, path);
         hide_hint(false);
-        return;
+        return 0;
     }
-    const QString path = ask_save_file_path(FMainForm, folder, name, QStringLiteral("txt"));
-    if (path.isEmpty()) return;
+    const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("txt"));
+    if (path.isEmpty()) return 0;
     // UTF-8: the names and texts of any language survive.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 ||
         !out.commit()) {
         add_log(QStringLiteral("[PM_chat_save_textClick] the file cannot be written: ") + path, 1);
-        notice(8000862, 3000);
+        return kNotWritten;
     }
+    return 0;
 }
