@@ -21,6 +21,7 @@
 #include "room/chat_form.h"
 #include "room/collect_view.h"
 #include "search/search_form.h"
+#include "views/chat_tab_export.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         QJsonArray rules = company_rules();
         rules.append(rule("FUNC_BOX_1"));
+        control = true;
         ASSERT_TRUE(start_client(rules));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -248,8 +250,16 @@ TEST_F(StoredChatsRoad, TheSearchViewerSavesTheTalkOpensItsCollectionAndLeavesTh
     const QString key = w->FC_current_select_chat_key;
     ASSERT_FALSE(key.isEmpty());
 
-    // Save as text: today's lines of the room into the chosen file.
+    // Save as text: today's lines of the room into the chosen file. The local query server
+    // keys the lines clients send by a count of its own, outside any period: the room gets a
+    // line under today's key as a server keeps it.
     {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString kept = chat_export_line_key(to_tdatetime(now));
+        ASSERT_TRUE(tell_servers(("line " + key + ' ' + kept + ' ' +
+                                  now.toUTC().toString("yyyyMMddhhmmsszzz") +
+                                  " U demo3 tide tables for the harbour")
+                                     .toUtf8()));
         TNY_dialog_script script;
         const QString day = QDate::currentDate().toString("yyyyMMdd");
         const QString file = dir.path() + "/talk.txt";
@@ -262,7 +272,8 @@ TEST_F(StoredChatsRoad, TheSearchViewerSavesTheTalkOpensItsCollectionAndLeavesTh
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString saved = QString::fromUtf8(f.readAll());
-        EXPECT_TRUE(saved.contains(text)) << qPrintable(saved);
+        EXPECT_TRUE(saved.contains("tide tables for the harbour")) << qPrintable(saved);
+        EXPECT_TRUE(saved.contains("Cleo Demo")) << qPrintable(saved);
         EXPECT_TRUE(saved.contains(QDate::currentDate().toString("yyyy-MM-dd")));
     }
 
