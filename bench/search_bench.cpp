@@ -255,7 +255,13 @@ TFM_srh_user* hit_window() {
     static TNY_form_list forms;
     set_form_list(&forms);
     TFM_srh_user* w = srh_user_form() ? srh_user_form() : show_srh_user(true);
-    if (w) w->resize(1000, 700);
+    if (!w) return nullptr;
+    // The chat card with its transcript shown, at the window's first size.
+    w->resize(820, 600);
+    w->BTN_search_userClick(w->BTN_search_chat);
+    w->PA_search_chat_view_empty->hide();
+    w->PA_search_chat_view->show();
+    delay(50);
     return w;
 }
 
@@ -269,6 +275,8 @@ void BM_HitShownInViewer(benchmark::State& state) {
         (void)room->set_room_key(kHitRoom);
         room->set_attend_ids("bench01|lee02|kim03|");
         w->FC_selected_room_item = std::move(room);
+        // The searched word is marked in every line shown.
+        w->FC_find_chat_keyword = QStringLiteral("meeting");
         w->FC_last_linekey = kTopKey;
         w->VIEW_chat->clear_all(true);
         w->VIEW_chat->FirstReadData = false;
@@ -281,6 +289,33 @@ void BM_HitShownInViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_HitShownInViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The read of the found line's room alone (printed beside the two, not a floor).
+void BM_HitReadAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString unused;
+        const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
+        if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(rows->Count());
+    }
+}
+BENCHMARK(BM_HitReadAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HitParamsAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    QString unused;
+    const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
+    for (auto _ : state) {
+        for (int i = 0; i < rows->Count(); ++i) {
+            TNY_chat_params p;
+            QString display;
+            chat_params_of_history_row(*rows->GetFields(i), p, display);
+            benchmark::DoNotOptimize(p);
+        }
+    }
+}
+BENCHMARK(BM_HitParamsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The floor: the same lines, already read and turned into line records, inserted by the line
 // builder into a bare view of the same size.
 void BM_HitBareView(benchmark::State& state) {
@@ -288,12 +323,15 @@ void BM_HitBareView(benchmark::State& state) {
     QString unused;
     const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
     if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
+    // As wide as the viewer's transcript.
+    TFM_srh_user* w = hit_window();
+    const QSize size = w ? w->VIEW_chat->size() : QSize(350, 480);
     QWidget host;
-    host.resize(1000, 700);
+    host.resize(size);
     TOnChatView view(&host);
     TOnChatStyle style;
     view.SetStyle(&style);
-    view.setGeometry(0, 0, 800, 600);
+    view.setGeometry(QRect(QPoint(0, 0), size));
     host.show();
     TNY_chat_room_item room(nullptr);
     (void)room.set_room_key(kHitRoom);
@@ -332,9 +370,10 @@ int direct_rows(bool capped) {
     st.bind("keyword", QString("%ok%"));
     st.bind("date_from", QString("00000000000000"));
     st.bind("date_to", QString("99999999999999"));
+    // Every column of a row read, as any reader of the rows does.
     int n = 0;
     while (st.next()) {
-        benchmark::DoNotOptimize(st.text(0));
+        for (int c = 0; c < st.column_count(); ++c) benchmark::DoNotOptimize(st.text(c));
         ++n;
     }
     return n;
@@ -384,8 +423,8 @@ int main(int argc, char** argv) {
                  fetch = reporter.median("BM_ChatSearchFetchCapped"),
                  line_alone = reporter.median("BM_ChatLinePageAlone"),
                  line_pool = reporter.median("BM_ChatLinePageOnPool"),
-                 hit = reporter.median("BM_HitShownInViewer"),
-                 bare = reporter.median("BM_HitBareView");
+                 hit = reporter.median("BM_HitShownInViewer/iterations:3"),
+                 bare = reporter.median("BM_HitBareView/iterations:3");
     std::printf("memos stored: %d, chat lines stored: %d\n", memos(), lines());
     if (alone > 0 && pool > 0)
         std::printf("memo first page: pool / alone = %.2f (goal 1.2)\n", pool / alone);
