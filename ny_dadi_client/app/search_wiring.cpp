@@ -27,6 +27,7 @@
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
@@ -219,6 +220,19 @@ void install_search_calls() {
     calls.logging_out = [] { return is_logouting(); };
     calls.start_background_data = [] {
         if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_check_and_start_background_data();
+    };
+    calls.print = [](TFM_srh_user* w, const TNY_local_message& m, const QString& html) {
+        if (!w) return;
+        TNY_print_memo memo;
+        memo.subject = m.msg_subject;
+        memo.sender_id = m.msg_send_id;
+        memo.sender_name = m.msg_send_name;
+        memo.recv_ids = m.msg_recv_ids;
+        memo.refer_ids = m.msg_refer_ids;
+        memo.utc_date = m.msg_send_date;
+        memo.picture_key = m.msg_key;
+        memo.file_names = memo_file_names(w->LV_msg_files);
+        (void)print_msg_content(w, memo, html);
     };
     calls.download_all = [](TFM_srh_user* w, const TNY_local_message&, const QString& folder) {
         if (w) (void)w->PL_download_all_files(folder);

@@ -112,8 +112,9 @@ struct TNY_srh_user_calls {
     // The memo's text form for saving (subject, header, body text, files) from the shown HTML.
     TNY_call<QString(const TNY_local_message& memo, const QString& html)> save_text{"srh_user",
                                                                                     "save_text"};
-    // The memo printed as the message box prints it.
-    TNY_call<void(TFM_srh_user* w, const QString& html)> print{"srh_user", "print"};
+    // The memo printed as the message box prints it: its header block before the shown body.
+    TNY_call<void(TFM_srh_user* w, const TNY_local_message& memo, const QString& html)> print{
+        "srh_user", "print"};
     // Downloads every attachment of the memo into the folder (empty: each file's own).
     TNY_call<void(TFM_srh_user* w, const TNY_local_message& memo, const QString& folder)>
         download_all{"srh_user", "download_all"};

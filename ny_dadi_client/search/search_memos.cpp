@@ -752,6 +752,4 @@ void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
         PM_msg_retrieve->setVisible(!receipt_strip_wanted(memo));
     }
     PM_msg_trans->setVisible(!find_local_ip_in_list() && config()->Env_permit_member);
-    // Without a printer service of the program the item would do nothing.
-    PM_msg_print->setVisible(srh_user_calls().print.is_set());
 }

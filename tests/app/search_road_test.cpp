@@ -4,9 +4,11 @@
 // Every step is an input event.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 
 #include "assembled_client.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_form.h"
@@ -117,7 +119,7 @@ TEST_F(SearchRoad, TheSearchButtonOpensTheWindowThatFindsPeopleAndMemos) {
     compose->close();
 }
 
-TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureAndFolds) {
+TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
     TOnGraphicButton* button = func_button("DEMO_SEARCH");
     ASSERT_NE(button, nullptr);
     // A memo Ada reserved for Ben with Cleo in copy and a file attached.
@@ -166,4 +168,21 @@ TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureAndFolds) {
     w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-memo-folded.png"));
     click(w->BTN_msg_file_open);
     EXPECT_TRUE(w->LV_msg_files->isVisible());
+
+    // The more menu prints the memo: its header block before the body, in the preview.
+    click(w->BTN_tab_more_msg);
+    ASSERT_TRUE(run_until([&] { return w->PM_new_msg_menu->isVisible(); }, 3000));
+    ASSERT_TRUE(w->PM_msg_print->isVisible());
+    grab_with("search-road-memo-print-menu", w->PM_new_msg_menu);
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_print_preview);
+    QTest::mouseClick(w->PM_new_msg_menu, Qt::LeftButton, {},
+                      w->PM_new_msg_menu->actionGeometry(w->PM_msg_print).center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    const TNY_dialog_question& q = script.asked().front();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("Team outing vote")) << qPrintable(html.left(2000));
+    EXPECT_TRUE(html.contains("places.pdf")) << qPrintable(html.left(2000));
+    EXPECT_LT(html.indexOf("Team outing vote"), html.indexOf("where shall we go"));
 }
