@@ -1,13 +1,18 @@
 // The search window's local searches on enciphered files. The memo card's search with an empty
 // keyword over 100,000 memos: the first page of 50 read on the thread pool and handed back,
-// against the same store read alone. The integrated card's chat-line look-up for a common word
-// over 1,000,000 stored lines: the capped result through the fetch client, against the same
-// capped SQL through the store wrapper; the uncapped query is timed once and printed.
+// against the same store read alone. The chat card's line search for a common word over
+// 1,000,000 stored lines: the first page of 50 on the thread pool, against the same store read
+// alone. A found line with 50,000 newer lines: the chat card's viewer reading and showing all of
+// them, against the same lines put into a bare transcript view by the line builder. The
+// integrated card's chat-line look-up for a common word: the capped result through the fetch
+// client, against the same capped SQL through the store wrapper; the uncapped query is timed
+// once and printed.
 //
 // NY_BENCH_LINES and NY_BENCH_MEMOS override the counts (for a quick run). The files are made
 // once per run in a temporary folder; making them takes a while.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,15 +23,27 @@
 #include <cstdlib>
 #include <future>
 
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "core/fetch_rows.h"
 #include "core/folders.h"
+#include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
 #include "fetch/fetch_client.h"
 #include "fetch/local_lookups.h"
+#include "forms/form_list.h"
+#include "localdb/chat_list_store.h"
+#include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
+#include "model/chat_room_item.h"
+#include "platform/event_wait.h"
 #include "ratio_reporter.h"
+#include "rows/chat_history_params.h"
+#include "rows/chat_line_builder.h"
+#include "search/search_form.h"
 
 namespace {
 
@@ -39,6 +56,15 @@ int memos() {
 }
 int lines() {
     return count_of("NY_BENCH_LINES", 1000000);
+}
+// The found line's room: its oldest line and the lines newer than it come first in the file.
+constexpr int kHitNewer = 50000;
+const QString kHitRoom = QStringLiteral("hit_room");
+QString room_of_line(int i) {
+    return i <= kHitNewer ? kHitRoom : QString("room%1").arg(i % 200);
+}
+QString line_key_of(int i) {
+    return QString("%1").arg(i, 10, 10, QChar('0'));
 }
 
 QString stamp(int i) {
@@ -72,6 +98,10 @@ struct SearchFiles {
         }
         if (!fill_lines()) {
             failed = "chat lines";
+            return;
+        }
+        if (!fill_rooms()) {
+            failed = "rooms";
             return;
         }
         ok = true;
@@ -113,8 +143,7 @@ struct SearchFiles {
                 // Every line holds the common word, as "the" or "ok" would.
                 const QString text = QString::fromUtf8(kWords[i % 12]) + " " +
                                      QString::fromUtf8(kWords[(i / 12) % 12]) + " ok";
-                if (!st || !st->bind("r", QString("room%1").arg(i % 200)) ||
-                    !st->bind("k", QString("%1").arg(i, 10, 10, QChar('0'))) ||
+                if (!st || !st->bind("r", room_of_line(i)) || !st->bind("k", line_key_of(i)) ||
                     !st->bind("d", stamp(i).left(14)) || !st->bind("c", text) || !st->exec())
                     return false;
             }
@@ -122,7 +151,38 @@ struct SearchFiles {
         }
         return true;
     }
+    // The group rooms of the lines in the room list, as the line search joins them.
+    static bool fill_rooms() {
+        for (int n = -1; n < 200; ++n) {
+            TNY_info_chat_record r;
+            r.room_key = n < 0 ? kHitRoom : QString("room%1").arg(n);
+            r.room_type = 2;
+            r.room_title = "Team";
+            r.room_state = "E";
+            r.line_key = line_key_of(lines() - 1);
+            r.last_date = stamp(lines() - 1).left(14);
+            r.chat_type = "U";
+            r.chat_data = "ok";
+            r.attend_ids = "bench01|lee02|kim03|";
+            r.attend_ids_noself = "lee02|kim03|";
+            r.chat_gubun = "chat";
+            r.room_members = "Lee,Kim";
+            QString error;
+            if (!db_insert_chat_list(false, r, error)) return false;
+        }
+        return true;
+    }
 };
+
+// The window's road for a read: run on a pool task, its rows handed back to this thread.
+template <class Read>
+auto read_on_pool(Read read) {
+    using Rows = decltype(read());
+    std::promise<Rows> handed;
+    auto back = handed.get_future();
+    QThreadPool::globalInstance()->start([&handed, &read] { handed.set_value(read()); });
+    return back.get();
+}
 
 SearchFiles& files() {
     static SearchFiles f;
@@ -146,19 +206,155 @@ BENCHMARK(BM_MemoPageAlone)->Unit(benchmark::kMillisecond);
 void BM_MemoPageOnPool(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     for (auto _ : state) {
-        std::promise<std::vector<TNY_local_message>> handed;
-        auto back = handed.get_future();
-        QThreadPool::globalInstance()->start([&handed] {
+        const auto rows = read_on_pool([] {
             QString ids;
             auto rows = get_msg(0, "ALL", {}, kStart, kEnd, ids);
-            handed.set_value(rows ? std::move(*rows) : std::vector<TNY_local_message>{});
+            return rows ? std::move(*rows) : std::vector<TNY_local_message>{};
         });
-        const auto rows = back.get();
         if (rows.size() != 50) return state.SkipWithError("no page");
         benchmark::DoNotOptimize(rows);
     }
 }
 BENCHMARK(BM_MemoPageOnPool)->Unit(benchmark::kMillisecond);
+
+// ---- the chat card's line search
+
+void BM_ChatLinePageAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString ids;
+        auto rows = db_select_chat_line_room_type(2, "00000000000000", "99999999999999", ids,
+                                                  "chat", false, "ok", 0, kSrhChatPage);
+        if (!rows || int(rows->size()) != kSrhChatPage) return state.SkipWithError("no page");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ChatLinePageAlone)->Unit(benchmark::kMillisecond);
+
+// The window's road: the read on a pool task, the rows handed back to this thread.
+void BM_ChatLinePageOnPool(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        const auto rows = read_on_pool([] {
+            QString ids;
+            auto rows = db_select_chat_line_room_type(2, "00000000000000", "99999999999999", ids,
+                                                      "chat", false, "ok", 0, kSrhChatPage);
+            return rows ? std::move(*rows) : std::vector<TNY_local_chat_room>{};
+        });
+        if (int(rows.size()) != kSrhChatPage) return state.SkipWithError("no page");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ChatLinePageOnPool)->Unit(benchmark::kMillisecond);
+
+// ---- a found line with 50,000 newer lines
+
+const QString kTopKey = QStringLiteral("99999999999999999");
+
+TFM_srh_user* hit_window() {
+    static TNY_form_list forms;
+    set_form_list(&forms);
+    TFM_srh_user* w = srh_user_form() ? srh_user_form() : show_srh_user(true);
+    if (!w) return nullptr;
+    // The chat card with its transcript shown, at the window's first size.
+    w->resize(820, 600);
+    w->BTN_search_userClick(w->BTN_search_chat);
+    w->PA_search_chat_view_empty->hide();
+    w->PA_search_chat_view->show();
+    delay(50);
+    return w;
+}
+
+void BM_HitShownInViewer(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    TFM_srh_user* w = hit_window();
+    if (!w) return state.SkipWithError("no window");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto room = std::make_unique<TNY_chat_room_item>(nullptr);
+        (void)room->set_room_key(kHitRoom);
+        room->set_attend_ids("bench01|lee02|kim03|");
+        w->FC_selected_room_item = std::move(room);
+        // The searched word is marked in every line shown.
+        w->FC_find_chat_keyword = QStringLiteral("meeting");
+        w->FC_last_linekey = kTopKey;
+        w->VIEW_chat->clear_all(true);
+        w->VIEW_chat->FirstReadData = false;
+        state.ResumeTiming();
+        w->PL_view_chat_history(kHitRoom, line_key_of(0));
+        while (w->FC_chat_reading) delay(1);
+        if (w->VIEW_chat->LineCount() < kHitNewer) return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(w->VIEW_chat->LineCount());
+    }
+}
+BENCHMARK(BM_HitShownInViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The read of the found line's room alone (printed beside the two, not a floor).
+void BM_HitReadAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString unused;
+        const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
+        if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(rows->Count());
+    }
+}
+BENCHMARK(BM_HitReadAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HitParamsAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    QString unused;
+    const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
+    for (auto _ : state) {
+        for (int i = 0; i < rows->Count(); ++i) {
+            TNY_chat_params p;
+            QString display;
+            chat_params_of_history_row(*rows->GetFields(i), p, display);
+            benchmark::DoNotOptimize(p);
+        }
+    }
+}
+BENCHMARK(BM_HitParamsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the same lines, already read and turned into line records, inserted by the line
+// builder into a bare view of the same size.
+void BM_HitBareView(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    QString unused;
+    const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
+    if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
+    // As wide as the viewer's transcript.
+    TFM_srh_user* w = hit_window();
+    const QSize size = w ? w->VIEW_chat->size() : QSize(350, 480);
+    QWidget host;
+    host.resize(size);
+    TOnChatView view(&host);
+    TOnChatStyle style;
+    view.SetStyle(&style);
+    view.setGeometry(QRect(QPoint(0, 0), size));
+    host.show();
+    TNY_chat_room_item room(nullptr);
+    (void)room.set_room_key(kHitRoom);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.clear_all(true);
+        std::vector<TNY_chat_params> params(size_t(rows->Count()));
+        for (int i = 0; i < rows->Count(); ++i) {
+            QString display;
+            chat_params_of_history_row(*rows->GetFields(i), params[size_t(i)], display);
+        }
+        state.ResumeTiming();
+        view.NoDraw = true;
+        for (TNY_chat_params& p : params) (void)add_chat(&view, &room, p, nullptr, true);
+        view.NoDraw = false;
+        view.format_after_insert_view();
+        view.GotoBottom();
+        benchmark::DoNotOptimize(view.LineCount());
+    }
+}
+BENCHMARK(BM_HitBareView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the integrated card's look-up
 
 const char kCappedSql[] =
     "select * from tbl_chat_line_srh where ((chat_contents LIKE :keyword ESCAPE '\\' OR "
@@ -174,9 +370,10 @@ int direct_rows(bool capped) {
     st.bind("keyword", QString("%ok%"));
     st.bind("date_from", QString("00000000000000"));
     st.bind("date_to", QString("99999999999999"));
+    // Every column of a row read, as any reader of the rows does.
     int n = 0;
     while (st.next()) {
-        benchmark::DoNotOptimize(st.text(0));
+        for (int c = 0; c < st.column_count(); ++c) benchmark::DoNotOptimize(st.text(c));
         ++n;
     }
     return n;
@@ -197,8 +394,13 @@ void BM_ChatSearchFetchCapped(benchmark::State& state) {
         client.set_user_id("bench01");
         client.sqlDBKind = server_db_kind();
         client.Query_select = &chat_search_connection();
-        client.sqlParams << "ok" << "" << "00000000000000" << "99999999999999" << "'chat'"
-                         << "'all'" << "";
+        client.sqlParams << "ok"
+                         << ""
+                         << "00000000000000"
+                         << "99999999999999"
+                         << "'chat'"
+                         << "'all'"
+                         << "";
         client.Execute();
         if (client.OccursError || client.sqlResult.Count() != kLocalSearchCap + 1)
             return state.SkipWithError("no capped screen");
@@ -209,7 +411,8 @@ BENCHMARK(BM_ChatSearchFetchCapped)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     TRepeatedArgs args(argc, argv, 9);
     benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
@@ -217,10 +420,20 @@ int main(int argc, char** argv) {
     const double alone = reporter.median("BM_MemoPageAlone"),
                  pool = reporter.median("BM_MemoPageOnPool"),
                  sql = reporter.median("BM_ChatSearchCappedSql"),
-                 fetch = reporter.median("BM_ChatSearchFetchCapped");
+                 fetch = reporter.median("BM_ChatSearchFetchCapped"),
+                 line_alone = reporter.median("BM_ChatLinePageAlone"),
+                 line_pool = reporter.median("BM_ChatLinePageOnPool"),
+                 hit = reporter.median("BM_HitShownInViewer/iterations:3"),
+                 bare = reporter.median("BM_HitBareView/iterations:3");
     std::printf("memos stored: %d, chat lines stored: %d\n", memos(), lines());
     if (alone > 0 && pool > 0)
         std::printf("memo first page: pool / alone = %.2f (goal 1.2)\n", pool / alone);
+    if (line_alone > 0 && line_pool > 0)
+        std::printf("chat line search first page: pool / alone = %.2f (goal 1.2)\n",
+                    line_pool / line_alone);
+    if (hit > 0 && bare > 0)
+        std::printf("found line with %d newer lines: viewer / bare view = %.2f (goal 1.5)\n",
+                    kHitNewer, hit / bare);
     if (sql > 0 && fetch > 0)
         std::printf("chat search, capped: fetch client / store SQL = %.2f (goal 1.2)\n",
                     fetch / sql);
@@ -231,6 +444,11 @@ int main(int argc, char** argv) {
         std::printf("chat search without the cap: %d rows in %lld ms\n", all,
                     static_cast<long long>(t.elapsed()));
     }
+    if (TFM_srh_user* w = srh_user_form()) {
+        w->FC_force_close = true;
+        delete w;
+    }
+    QThreadPool::globalInstance()->waitForDone();
     db_free_components();
     benchmark::Shutdown();
     return 0;

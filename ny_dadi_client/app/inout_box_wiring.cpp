@@ -25,6 +25,7 @@
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
+#include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -122,6 +123,10 @@ void install_inout_box_calls() {
     };
     // A stored room of the chat card among the main window's lists, loaded from the server's
     // room list when a kind is given.
+    calls.register_friends = [](const QString& ids) {
+        if (TNY_ns_packet_object* ns = ns_client(); ns && !ids.isEmpty())
+            (void)register_friends(*ns, ids, false);
+    };
     calls.find_room = [](const QString& key, const QString& gubun) -> TNY_chat_room_item* {
         for (TNY_chat_room_list* list :
              {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})

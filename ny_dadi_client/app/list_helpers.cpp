@@ -56,15 +56,6 @@ std::unique_ptr<TNY_chat_list_view> g_leaver;
 QPointer<QProcess> g_capture_tool;
 bool g_capture_waiting = false;
 
-// The chat tab forgets the room it shows and shows its empty pane.
-void forget_tab_room(TNY_chat_tab& tab) {
-    if (TNY_chat_room_item* room = tab.chat_tab_room; room && room->FMainForm == tab.main_form())
-        room->FMainForm = nullptr;
-    tab.chat_tab_room = nullptr;
-    tab.PA_tab_right_chat_form->hide();
-    tab.PA_tab_right_chat_empty->show();
-}
-
 void fill_leaver(TFM_main& window, TNY_chat_tab& tab) {
     g_leaver = std::make_unique<TNY_chat_list_view>();
     TNY_chat_list_view& v = *g_leaver;
@@ -281,6 +272,14 @@ void PL_refresh_user_buddy(bool all) {
         return;
     }
     tree->PL_filter_user_buddy({});
+}
+
+void forget_tab_room(TNY_chat_tab& tab) {
+    if (TNY_chat_room_item* room = tab.chat_tab_room; room && room->FMainForm == tab.main_form())
+        room->FMainForm = nullptr;
+    tab.chat_tab_room = nullptr;
+    tab.PA_tab_right_chat_form->hide();
+    tab.PA_tab_right_chat_empty->show();
 }
 
 void PL_capture_answer(bool ok, const QString& path) {

@@ -18,6 +18,9 @@ class TNY_chat_tab;
 void install_list_helpers(TFM_main& window, TNY_chat_tab& tab);
 void release_list_helpers();
 
+// The chat tab forgets the room it shows and shows its empty pane.
+void forget_tab_room(TNY_chat_tab& tab);
+
 // The upgrade question (job 100616, a new version announced): with OK the program closes for
 // the upgrade; test ids ("VOV...") are not asked while the settings keep them from upgrades.
 void PL_ask_upgrade_now(TFM_main& window);

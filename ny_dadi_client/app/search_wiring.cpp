@@ -2,6 +2,7 @@
 // search button.
 #include "app/search_wiring.h"
 
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -10,10 +11,12 @@
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/func_buttons.h"
+#include "app/list_helpers.h"
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/phone_rules.h"
 #include "config/skin_paths.h"
+#include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/html_text.h"
 #include "core/process_state.h"
@@ -24,6 +27,7 @@
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
@@ -35,11 +39,13 @@
 #include "model/contacts_node.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
+#include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/collect_view.h"
 #include "search/search_form.h"
 #include "trees/buddy_group_members.h"
 #include "trees/person_search.h"
@@ -215,6 +221,19 @@ void install_search_calls() {
     calls.start_background_data = [] {
         if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_check_and_start_background_data();
     };
+    calls.print = [](TFM_srh_user* w, const TNY_local_message& m, const QString& html) {
+        if (!w) return;
+        TNY_print_memo memo;
+        memo.subject = m.msg_subject;
+        memo.sender_id = m.msg_send_id;
+        memo.sender_name = m.msg_send_name;
+        memo.recv_ids = m.msg_recv_ids;
+        memo.refer_ids = m.msg_refer_ids;
+        memo.utc_date = m.msg_send_date;
+        memo.picture_key = m.msg_key;
+        memo.file_names = memo_file_names(w->LV_msg_files);
+        (void)print_msg_content(w, memo, html);
+    };
     calls.download_all = [](TFM_srh_user* w, const TNY_local_message&, const QString& folder) {
         if (w) (void)w->PL_download_all_files(folder);
     };
@@ -231,12 +250,37 @@ void install_search_calls() {
         PL_add_user_to_user_buddy(w, true, &users, caption, usgk_current);
         free_ny_select_users(&users);
     };
-    // The room of the main list is left as its chat window leaves it.
+    // The room of the main list is left as its chat window leaves it: its row goes from the
+    // chat tree (unless the tree lists left rooms) and the chat tab stops showing it.
     calls.leave_room = [](const QString& key) {
         TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
         TNY_ns_packet_object* ns = ns_client();
         if (!room || !ns) return false;
+        if (TNY_chat_tab* tab = main_chat_tab()) {
+            if (tab->TR_chat_list && !tab->TR_chat_list->FViewOutRoom)
+                chat_room_list_main().forget_rows(room);
+            if (tab->chat_tab_room == room) forget_tab_room(*tab);
+        }
         return send_goodbye_user(*ns, room, own_user_id(), srh_user_form());
+    };
+    calls.save_chat = [](TFM_srh_user* w, TNY_chat_room_item* room, bool xls) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab || !w) return 0;
+        const QPointer<TFM_srh_user> guard(w);
+        return tab->PL_save_chat_contents(room, w, xls, [guard, room] {
+            return guard && guard->FC_selected_room_item.get() == room;
+        });
+    };
+    // The stored room as the room lists hold it, read from the server's list when missing.
+    calls.show_collect = [](TFM_srh_user* w, const QString& key, const QString& kind) {
+        const auto& find = inout_box_calls().find_room;
+        if (!find) return false;
+        const QString gubun = kind == u"OPEN"    ? QStringLiteral("open")
+                              : kind == u"AGILE" ? QStringLiteral("agile")
+                                                 : QStringLiteral("chat");
+        TNY_chat_room_item* room = find(key, gubun);
+        if (!room) return false;
+        return PL_show_collect_form(room, w && w->top_most) != nullptr;
     };
     set_srh_user_calls(calls);
     func_btn_calls().show_search = [] { (void)show_srh_user(true); };

@@ -139,18 +139,29 @@ bool get_chat_line_search(TNY_fetch_packet_object& f) {
     // A common word would read every line: the lines up to the cap and one more, so that the
     // caller can tell the result was cut.
     sql += QStringLiteral(" LIMIT %1").arg(kLocalSearchCap + 1);
-    return run(f, log_name, sql, values, &chat_search_connection(), [&](const TRow& r, QString&) {
-        auto row = std::make_unique<TRow>();
-        copy(*row, r, {"room_key", "line_key"});
-        row->AddString(QStringLiteral("last_date_time"), col(r, "line_num_date"));
-        row->AddString(QStringLiteral("last_chat_type"), col(r, "chat_type"));
-        row->AddString(QStringLiteral("last_chat_data"),
-                       chat_search_row_text(col(r, "chat_type"), col(r, "chat_contents")));
-        row->AddString(QStringLiteral("list_etc1"), col(r, "chat_send_id"));
-        row->AddString(QStringLiteral("list_etc2"), col(r, "chat_send_id"));
-        row->AddString(QStringLiteral("room_users"), col(r, "chat_users"));
-        push(f, std::move(row));
-    });
+    add_log(QStringLiteral("[%1 SQL]").arg(log_name) + sql, 0);
+    // The rows are made from the statement's columns: a common word fills the whole cap, and a
+    // record of every column first would cost more than the query.
+    int rows = 0;
+    const bool ok = for_each_local_row(
+        f, log_name, sql, values, &chat_search_connection(), [&](const TNY_local_row& r) {
+            auto row = std::make_unique<TRow>();
+            row->AddString(QStringLiteral("room_key"), r.FieldString("room_key"));
+            row->AddString(QStringLiteral("line_key"), r.FieldString("line_key"));
+            row->AddString(QStringLiteral("last_date_time"), r.FieldString("line_num_date"));
+            const QString type = r.FieldString("chat_type");
+            row->AddString(QStringLiteral("last_chat_type"), type);
+            row->AddString(QStringLiteral("last_chat_data"),
+                           chat_search_row_text(type, r.FieldString("chat_contents")));
+            const QString sender = r.FieldString("chat_send_id");
+            row->AddString(QStringLiteral("list_etc1"), sender);
+            row->AddString(QStringLiteral("list_etc2"), sender);
+            row->AddString(QStringLiteral("room_users"), r.FieldString("chat_users"));
+            push(f, std::move(row));
+            ++rows;
+        });
+    if (ok) finish_local_read(f, log_name, rows, {});
+    return ok;
 }
 
 bool get_chat_room_search(TNY_fetch_packet_object& f) {

@@ -86,6 +86,8 @@ struct TNY_inout_box_calls {
     // Fetches the profiles of a '|' id list from the person server (6005) and returns when
     // they are in the registry; false when the fetch failed.
     TNY_call<bool(const QString& ids)> search_ps_wait{"inout_box", "search_ps_wait"};
+    // The '|' ids watched by the notification client, so that their presence is reported.
+    TNY_call<void(const QString& ids)> register_friends{"inout_box", "register_friends"};
     // A poll page of a memo link in a read window of the web kind beside the box (address,
     // memo key).
     TNY_call<void(TFM_inout_box* box, const QString& url, const QString& key)> show_poll{

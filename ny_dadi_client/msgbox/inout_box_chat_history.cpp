@@ -132,6 +132,9 @@ void TFM_inout_box::PL_view_chat_history_fetch_after_read(TNY_fetch_packet_objec
         add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read] the profiles did not "
                                "come"),
                 1);
+    // Names, pictures and presence of these people keep arriving while they are shown.
+    if (!users.isEmpty() && inout_box_calls().register_friends)
+        inout_box_calls().register_friends(users);
     bool first_row = true;
     for (int i = 0; i < rows.Count(); ++i) {
         const TNY_dadi_fetch_fields* row = rows.GetFields(i);

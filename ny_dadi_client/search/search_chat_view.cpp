@@ -12,6 +12,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
@@ -70,9 +71,14 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_search->OnClick = [this](QObject*) { BTN_top_searchClick(); };
     title_row->addWidget(BTN_top_search);
-    // The collected items and the room menu have no command in this window yet.
     BTN_top_collect = top_button(PA_main_top, "BTN_top_collect", {});
-    BTN_top_collect->hide();
+    BTN_top_collect->setFixedWidth(28);
+    if (const QString path = skin_image(QStringLiteral("btn_chat_collect.png")); !path.isEmpty())
+        BTN_top_collect->SetBitmapFile(path);
+    else
+        BTN_top_collect->SetCaption(QStringLiteral("▦"));
+    BTN_top_collect->OnClick = [this](QObject*) { BTN_top_collectClick(); };
+    title_row->addWidget(BTN_top_collect);
     BTN_top_more = top_button(PA_main_top, "BTN_top_more", QStringLiteral("..."));
     BTN_top_more->setToolTip(dictionary_text(500179));
     BTN_top_more->setFixedWidth(28);
@@ -81,10 +87,16 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
     PM_chat_msg = PM_new_chat_menu->addAction(dictionary_text(8000466));
     PM_chat_add_con = PM_new_chat_menu->addAction(dictionary_text(8000467));
-    // Saving the conversation waits for the room export of the chat tab.
-    PM_chat_save_text = PM_new_chat_menu->addAction(dictionary_text(8000468));
-    PM_chat_save_text->setVisible(false);
+    auto* save = new QMenu(dictionary_text(8000468), PM_new_chat_menu);
+    save->setObjectName(QStringLiteral("PM_chat_save_text"));
+    PM_chat_save_text = PM_new_chat_menu->addMenu(save);
+    PM_chat_save_txt = save->addAction(dictionary_text(10000090));
+    PM_chat_save_txt->setObjectName(QStringLiteral("PM_chat_save_txt"));
+    PM_chat_save_xls = save->addAction(dictionary_text(10000091));
+    PM_chat_save_xls->setObjectName(QStringLiteral("PM_chat_save_xls"));
     PM_chat_exit = PM_new_chat_menu->addAction(dictionary_text(8000470));
+    connect(PM_chat_save_txt, &QAction::triggered, this, [this] { PM_chat_save_txtClick(false); });
+    connect(PM_chat_save_xls, &QAction::triggered, this, [this] { PM_chat_save_txtClick(true); });
     connect(PM_chat_msg, &QAction::triggered, this, [this] { PM_chat_msgClick(); });
     connect(PM_chat_add_con, &QAction::triggered, this, [this] { PM_chat_add_conClick(); });
     connect(PM_chat_exit, &QAction::triggered, this, [this] { PM_chat_exitClick(); });
@@ -295,6 +307,22 @@ void TFM_srh_user::BTN_top_countClick() {
         room->room_key(), room->Fopen_owner, room);
 }
 
+void TFM_srh_user::BTN_top_collectClick() {
+    TNY_chat_room_item* room = FC_selected_room_item.get();
+    if (!room) return;
+    working = true;
+    if (srh_user_calls().start_background_data) srh_user_calls().start_background_data();
+    // The collection works on the room of the main window's lists, not on this window's copy.
+    const QString kind = FC_current_chat_btn == BTN_chat_saq    ? QStringLiteral("AGILE")
+                         : FC_current_chat_btn == BTN_chat_open ? QStringLiteral("OPEN")
+                                                                : QStringLiteral("chat");
+    const bool shown = srh_user_calls().show_collect &&
+                       srh_user_calls().show_collect(this, room->room_key(), kind);
+    working = false;
+    if (!shown)
+        add_log(QStringLiteral("[BTN_top_collectClick] no room list holds ") + room->room_key(), 1);
+}
+
 // ---- the menu -------------------------------------------------------------------------------
 
 void TFM_srh_user::PM_chat_msgClick() {
@@ -324,6 +352,19 @@ void TFM_srh_user::PM_chat_add_conClick() {
     if (!room || !srh_user_calls().add_to_buddy) return;
     const QString ids = remove_token(room->Fattend_ids, own_user_id(), u'|');
     srh_user_calls().add_to_buddy(this, ids, FC_form_caption);
+}
+
+void TFM_srh_user::PM_chat_save_txtClick(bool xls) {
+    TNY_chat_room_item* room = FC_selected_room_item.get();
+    if (!room || !srh_user_calls().save_chat) return;
+    FC_save_type = xls ? QStringLiteral("XLS") : QStringLiteral("TXT");
+    // The window stays while the period is asked, read and written.
+    working = true;
+    const QPointer<TFM_srh_user> alive(this);
+    const int text = srh_user_calls().save_chat(this, room, xls);
+    if (!alive) return;
+    working = false;
+    if (text) hint(dictionary_text(text), 3000, text != 8000707);
 }
 
 void TFM_srh_user::PM_chat_exitClick() {

@@ -112,8 +112,9 @@ struct TNY_srh_user_calls {
     // The memo's text form for saving (subject, header, body text, files) from the shown HTML.
     TNY_call<QString(const TNY_local_message& memo, const QString& html)> save_text{"srh_user",
                                                                                     "save_text"};
-    // The memo printed as the message box prints it.
-    TNY_call<void(TFM_srh_user* w, const QString& html)> print{"srh_user", "print"};
+    // The memo printed as the message box prints it: its header block before the shown body.
+    TNY_call<void(TFM_srh_user* w, const TNY_local_message& memo, const QString& html)> print{
+        "srh_user", "print"};
     // Downloads every attachment of the memo into the folder (empty: each file's own).
     TNY_call<void(TFM_srh_user* w, const TNY_local_message& memo, const QString& folder)>
         download_all{"srh_user", "download_all"};
@@ -141,6 +142,14 @@ struct TNY_srh_user_calls {
     TNY_call<void()> start_background_data{"srh_user", "start_background_data"};
     // Leaves the room of the main window's list; false when the list has no such room.
     TNY_call<bool(const QString& room_key)> leave_room{"srh_user", "leave_room"};
+    // Saves the room's lines of a period the user picks as text or spreadsheet (xls); the
+    // dictionary number of the notice to show, or 0.
+    TNY_call<int(TFM_srh_user* w, TNY_chat_room_item* room, bool xls)> save_chat{"srh_user",
+                                                                                 "save_chat"};
+    // The collection window of the stored room (kind text "chat", "AGILE" or "OPEN"), top-most
+    // like the window; false when no room list holds the room.
+    TNY_call<bool(TFM_srh_user* w, const QString& room_key, const QString& kind)> show_collect{
+        "srh_user", "show_collect"};
 };
 void set_srh_user_calls(const TNY_srh_user_calls& calls);
 [[nodiscard]] const TNY_srh_user_calls& srh_user_calls();
@@ -285,7 +294,15 @@ public:
            *LA_msg_subject_title = nullptr, *LA_msg_subject_text = nullptr,
            *LA_msg_recv_title = nullptr, *LA_msg_recv_user = nullptr, *LA_msg_refer_title = nullptr,
            *LA_msg_recv_refer_user = nullptr, *LA_msg_file_title = nullptr,
-           *LA_msg_filelist = nullptr, *LA_urgency = nullptr;
+           *LA_msg_filelist = nullptr, *LA_urgency = nullptr, *LA_msg_survey = nullptr,
+           *LA_msg_survey_detail = nullptr;
+    // The sender's picture (42 px with buddy pictures, else 20 px).
+    QLabel* IMG_msg_users = nullptr;
+    // The receipt strip: "unread only", or the time a reserved memo goes out.
+    QWidget* SP_res_panel = nullptr;
+    TOnGraphicButton* BTN_res_date = nullptr;
+    // Fold buttons: the refer row and the attachment list show while their Tag is 0.
+    TOnGraphicButton *BTN_msg_recv_open = nullptr, *BTN_msg_file_open = nullptr;
     TNY_memo_view* FC_web_msg_edit = nullptr;
     // The attachment list of the shown memo and its transfers.
     TOnChatView* LV_msg_files = nullptr;
@@ -324,6 +341,10 @@ public:
     void PL_write_msg_content(const QString& html, bool highlight);
     void PL_show_msg_header(const TNY_local_message& memo);
     void PL_layout_msg_pane(const TNY_local_message& memo);
+    void PL_draw_sender_picture(const QString& sender_id, const QString& name);
+    void PL_fill_receipt_strip(const TNY_local_message& memo);
+    [[nodiscard]] static bool receipt_strip_wanted(const TNY_local_message& memo);
+    void BTN_msg_file_openClick(TOnGraphicButton* button);
     // The memo of the selected row (null: none).
     [[nodiscard]] TNY_local_message* selected_msg() const;
     [[nodiscard]] int memo_count() const;
@@ -342,6 +363,7 @@ public:
     void PM_msg_printClick();
     void LA_msg_recv_userClick(QLabel* label);
     void LA_msg_send_userClick();
+    void IMG_msg_usersClick();
     void LV_msg_filesAddBtnClick();
 
     // ---- the integrated card (search_integrated.cpp)
@@ -432,10 +454,15 @@ public:
     void BTN_top_searchClick();
     QMenu* PM_new_chat_menu = nullptr;
     QAction *PM_chat_msg = nullptr, *PM_chat_add_con = nullptr, *PM_chat_save_text = nullptr,
-            *PM_chat_exit = nullptr;
+            *PM_chat_save_txt = nullptr, *PM_chat_save_xls = nullptr, *PM_chat_exit = nullptr;
+    // "TXT" or "XLS": the form of the running save.
+    QString FC_save_type;
     void PM_chat_msgClick();
     void PM_chat_add_conClick();
     void PM_chat_exitClick();
+    void PM_chat_save_txtClick(bool xls);
+    // The shown room's collected pictures, files, mentions and notices.
+    void BTN_top_collectClick();
     // Clears the find state; the box shown or hidden.
     void PL_reset_find(bool shown);
     void ED_searchKeyPress();

@@ -151,7 +151,13 @@ void TFM_srh_user::PM_msg_saveClick() {
 }
 
 void TFM_srh_user::PM_msg_printClick() {
-    if (selected_msg() && srh_user_calls().print) srh_user_calls().print(this, FC_shown_msg_html);
+    const TNY_local_message* memo = selected_msg();
+    if (!memo || !srh_user_calls().print) return;
+    // The document as shown (a translation included), else the HTML last written.
+    const QString html = FC_web_msg_edit && FC_web_msg_edit->has_document()
+                             ? FC_web_msg_edit->document_html()
+                             : FC_shown_msg_html;
+    srh_user_calls().print(this, *memo, html);
 }
 
 void TFM_srh_user::LA_msg_recv_userClick(QLabel* label) {
@@ -172,6 +178,11 @@ void TFM_srh_user::LA_msg_recv_userClick(QLabel* label) {
 void TFM_srh_user::LA_msg_send_userClick() {
     if (const TNY_local_message* memo = selected_msg(); memo && srh_user_calls().show_profile_of_id)
         srh_user_calls().show_profile_of_id(memo->msg_send_id);
+}
+
+void TFM_srh_user::IMG_msg_usersClick() {
+    // The sender's card, as the registry knows the sender.
+    LA_msg_send_userClick();
 }
 
 void TFM_srh_user::LV_msg_filesAddBtnClick() {

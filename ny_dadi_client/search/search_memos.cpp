@@ -22,6 +22,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
@@ -30,12 +31,14 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "edits/on_custom_edit.h"
+#include "graphics/picture_loading.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_texts.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
 #include "rows/chat_file_lines.h"
+#include "rows/persons_image.h"
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
@@ -277,6 +280,15 @@ void TFM_srh_user::build_msg_pane() {
     auto* head = new QVBoxLayout(PA_tab_right_msg_title);
     head->setContentsMargins(16, 10, 16, 10);
     head->setSpacing(10);
+    // The sender's picture beside the sender and the send time.
+    auto* sender_block = new QHBoxLayout;
+    sender_block->setSpacing(8);
+    IMG_msg_users = make_label(PA_tab_right_msg_title, "IMG_msg_users");
+    IMG_msg_users->setCursor(Qt::PointingHandCursor);
+    IMG_msg_users->installEventFilter(this);
+    sender_block->addWidget(IMG_msg_users, 0, Qt::AlignTop);
+    auto* sender_lines = new QVBoxLayout;
+    sender_lines->setSpacing(2);
     auto* sender = new QHBoxLayout;
     LA_urgency = make_label(PA_tab_right_msg_title, "BTN_urgency_icon");
     LA_urgency->setText(QStringLiteral("!"));
@@ -288,9 +300,25 @@ void TFM_srh_user::build_msg_pane() {
     LA_msg_send_user->setFont(bold);
     sender->addWidget(LA_urgency);
     sender->addWidget(LA_msg_send_user, 1);
-    head->addLayout(sender);
+    sender_lines->addLayout(sender);
     LA_msg_send_date = make_label(PA_tab_right_msg_title, "LA_msg_send_date");
-    head->addWidget(LA_msg_send_date);
+    sender_lines->addWidget(LA_msg_send_date);
+    sender_block->addLayout(sender_lines, 1);
+    head->addLayout(sender_block);
+    // The receipt strip: an unread-only memo, or the time a reserved memo goes out.
+    SP_res_panel = new QWidget(PA_tab_right_msg_title);
+    SP_res_panel->setObjectName(QStringLiteral("SP_res_panel"));
+    SP_res_panel->setFixedHeight(28);
+    SP_res_panel->setStyleSheet(
+        QStringLiteral("#SP_res_panel { border: 1px solid #CED4DA; background: #F8F9FA; }"));
+    auto* strip = new QHBoxLayout(SP_res_panel);
+    strip->setContentsMargins(2, 2, 2, 2);
+    BTN_res_date = new TOnGraphicButton(SP_res_panel);
+    BTN_res_date->setObjectName(QStringLiteral("BTN_res_date"));
+    BTN_res_date->setFixedHeight(24);
+    strip->addWidget(BTN_res_date);
+    SP_res_panel->hide();
+    head->addWidget(SP_res_panel);
     const auto row = [&](QLabel*& title, const char* title_name, int text, QLabel*& value,
                          const char* value_name) {
         auto* line = new QHBoxLayout;
@@ -301,13 +329,29 @@ void TFM_srh_user::build_msg_pane() {
         line->addWidget(title, 0, Qt::AlignTop);
         line->addWidget(value, 1);
         head->addLayout(line);
+        return line;
+    };
+    // The fold buttons of the refer row and of the attachment list.
+    const auto fold = [&](TOnGraphicButton*& b, const char* name, QHBoxLayout* line) {
+        b = new TOnGraphicButton(PA_tab_right_msg_title);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(20, 20);
+        b->SetCaption(QStringLiteral("▲"));
+        b->setProperty("Tag", 0);
+        b->OnClick = [this, b](QObject*) { BTN_msg_file_openClick(b); };
+        line->addWidget(b, 0, Qt::AlignTop);
     };
     row(LA_msg_subject_title, "LA_msg_subject_title", 8000994, LA_msg_subject_text,
         "LA_msg_subject_text");
-    row(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user");
+    fold(
+        BTN_msg_recv_open, "BTN_msg_recv_open",
+        row(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user"));
     row(LA_msg_refer_title, "LA_msg_refer_title", 8000679, LA_msg_recv_refer_user,
         "LA_msg_recv_refer_user");
-    row(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
+    row(LA_msg_survey, "LA_msg_survey", 8000464, LA_msg_survey_detail, "LA_msg_survey_detail");
+    LA_msg_survey_detail->setText(dictionary_text(8000851));
+    fold(BTN_msg_file_open, "BTN_msg_file_open",
+         row(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist"));
     for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_filelist}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -380,6 +424,10 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == LA_msg_send_user) {
             LA_msg_send_userClick();
+            return true;
+        }
+        if (watched == IMG_msg_users) {
+            IMG_msg_usersClick();
             return true;
         }
         if (watched == LA_msg_filelist) {
@@ -593,8 +641,11 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
             if (!list->isEmpty()) ids += keep_first_tokens(*list, 5, u'|') + u'|';
         if (srh_user_calls().search_ps) srh_user_calls().search_ps(ids);
     }
-    LA_msg_send_user->setText(
-        get_user_names_of_ids(0, memo.msg_send_id, u'|', false, memo.msg_send_name, 0));
+    const QString sender =
+        get_user_names_of_ids(0, memo.msg_send_id, u'|', false, memo.msg_send_name, 0);
+    LA_msg_send_user->setText(sender);
+    PL_draw_sender_picture(memo.msg_send_id, sender);
+    PL_fill_receipt_strip(memo);
     LA_msg_subject_text->setText(memo.msg_subject);
     const QStringList recv_ids = memo.msg_recv_ids.split(u'|', Qt::SkipEmptyParts);
     LA_msg_recv_user->setText(srh_recipients_text(
@@ -603,8 +654,7 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     LA_msg_send_date->setText(date_text_by_locale(memo.msg_send_date, false, false, false));
     const QStringList refer_ids = memo.msg_refer_ids.split(u'|', Qt::SkipEmptyParts);
     const bool refer = !refer_ids.isEmpty();
-    LA_msg_refer_title->setVisible(refer);
-    LA_msg_recv_refer_user->setVisible(refer);
+    BTN_msg_recv_open->setVisible(refer);
     if (refer)
         LA_msg_recv_refer_user->setText(srh_recipients_text(
             get_user_names_of_ids(0, refer_ids.value(0), u'|', false, memo.msg_refer_name, 0),
@@ -612,8 +662,16 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     const bool files = !memo.msg_file_list.isEmpty();
     LA_msg_file_title->setVisible(files);
     LA_msg_filelist->setVisible(files);
+    BTN_msg_file_open->setVisible(files);
     LV_msg_files->clear_all(true);
-    LV_msg_files->setVisible(files);
+    // A new memo shows its refer row and attachments unfolded.
+    for (TOnGraphicButton* b : {BTN_msg_recv_open, BTN_msg_file_open}) {
+        b->setProperty("Tag", 0);
+        b->SetCaption(QStringLiteral("▲"));
+    }
+    const bool survey = memo.msg_etc3 == u"1";
+    LA_msg_survey->setVisible(survey);
+    LA_msg_survey_detail->setVisible(survey);
     if (files) {
         const auto c = config();
         const TNY_file_list_result r =
@@ -628,6 +686,44 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     PL_layout_msg_pane(memo);
 }
 
+void TFM_srh_user::PL_draw_sender_picture(const QString& sender_id, const QString& name) {
+    const bool pictures = config()->get_draw_user_buddy(0);
+    const int size = pictures ? 42 : 20;
+    IMG_msg_users->setFixedSize(size, size);
+    TNY_image_box box;
+    box.Width = box.Height = size;
+    QStringList files, rects;
+    draw_persons_image(box, config()->Env_skin_color, sender_id, files, rects, name);
+    IMG_msg_users->setPixmap(box.Picture.isNull() ? QPixmap() : QPixmap::fromImage(box.Picture));
+}
+
+void TFM_srh_user::PL_fill_receipt_strip(const TNY_local_message& memo) {
+    BTN_res_date->SetBitmapFile({});
+    BTN_res_date->SetCaption({});
+    if (memo.msg_gubun.toUpper() == u"NO_READ") {
+        BTN_res_date->setCursor(Qt::ArrowCursor);
+        BTN_res_date->SetCaption(dictionary_text(8000773));
+    } else if (memo.msg_kind != u"recv" && !memo.msg_res_date.trimmed().isEmpty()) {
+        if (const QString path = skin_image(QStringLiteral("btn_msg_res_date.png"));
+            !path.isEmpty())
+            BTN_res_date->SetBitmapFile(path);
+        BTN_res_date->SetCaption(date_text_by_locale(memo.msg_res_date, false, false, false));
+    }
+}
+
+bool TFM_srh_user::receipt_strip_wanted(const TNY_local_message& memo) {
+    const bool unread_only = memo.msg_gubun.toUpper() == u"NO_READ";
+    return memo.msg_kind == u"recv" ? unread_only
+                                    : unread_only || !memo.msg_res_date.trimmed().isEmpty();
+}
+
+void TFM_srh_user::BTN_msg_file_openClick(TOnGraphicButton* button) {
+    const int tag = button->property("Tag").toInt() == 0 ? 1 : 0;
+    button->setProperty("Tag", tag);
+    button->SetCaption(tag == 0 ? QStringLiteral("▲") : QStringLiteral("▼"));
+    if (const TNY_local_message* memo = selected_msg()) PL_layout_msg_pane(*memo);
+}
+
 void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
     const bool recv = memo.msg_kind == u"recv";
     for (TOnGraphicButton* b : {BTN_tab_reply_msg, BTN_tab_reply_all_msg, BTN_tab_forward_msg,
@@ -636,6 +732,14 @@ void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
     for (QAction* a : {PM_msg_retrieve, PM_msg_trans, PM_msg_chat, PM_msg_save, PM_msg_print})
         a->setVisible(true);
     PA_tab_right_msg_title->show();
+    SP_res_panel->setVisible(receipt_strip_wanted(memo));
+    // The refer row and the attachment list while their fold buttons are open.
+    const bool refer =
+        !memo.msg_refer_ids.isEmpty() && BTN_msg_recv_open->property("Tag").toInt() == 0;
+    LA_msg_refer_title->setVisible(refer);
+    LA_msg_recv_refer_user->setVisible(refer);
+    LV_msg_files->setVisible(!memo.msg_file_list.isEmpty() &&
+                             BTN_msg_file_open->property("Tag").toInt() == 0);
     if (recv) {
         for (TOnGraphicButton* b : {BTN_tab_reply_all_msg, BTN_tab_reply_msg, BTN_tab_forward_msg,
                                     BTN_tab_delete_msg, BTN_tab_more_msg})
@@ -645,10 +749,7 @@ void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
         for (TOnGraphicButton* b :
              {BTN_tab_resend_msg, BTN_tab_forward_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
             b->show();
-        const bool strip = memo.msg_gubun.toUpper() == u"NO_READ" || !memo.msg_res_date.isEmpty();
-        PM_msg_retrieve->setVisible(!strip);
+        PM_msg_retrieve->setVisible(!receipt_strip_wanted(memo));
     }
     PM_msg_trans->setVisible(!find_local_ip_in_list() && config()->Env_permit_member);
-    // Without a printer service of the program the item would do nothing.
-    PM_msg_print->setVisible(srh_user_calls().print.is_set());
 }

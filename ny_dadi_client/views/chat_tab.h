@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -434,6 +435,11 @@ public:
                                          QStringList& out);
     // "Save contents": the period asked, its lines read and written as text or spreadsheet.
     void PM_chat_save_textClick(bool xls);
+    // The same for a room shown by another window (owner: the window asking; still_shown: the
+    // room is still the one it shows after the read). The dictionary number of the notice to
+    // show (8000707 the period has no lines, 8000862 the file was not written), else 0.
+    [[nodiscard]] int PL_save_chat_contents(TNY_chat_room_item* room, TNY_form* owner, bool xls,
+                                            const std::function<bool()>& still_shown);
 
     // ---- the line-action bar and the reaction bar (chat_tab_line_bar.cpp) ----
     // PA_more follows the line under the mouse with its reaction and reply buttons; PA_reaction

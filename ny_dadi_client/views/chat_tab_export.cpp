@@ -180,19 +180,29 @@ void TNY_chat_tab::PL_get_chat_contents_after_read(TNY_fetch_packet_object* s, c
 void TNY_chat_tab::PM_chat_save_textClick(bool xls) {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room || !FMainForm) return;
+    // The room may have gone while the period was asked and read.
+    if (const int text = PL_save_chat_contents(room, FMainForm, xls,
+                                               [this, room] { return chat_tab_room == room; }))
+        notice(text, 3000, text != 8000707);
+}
+
+int TNY_chat_tab::PL_save_chat_contents(TNY_chat_room_item* room, TNY_form* owner, bool xls,
+                                        const std::function<bool()>& still_shown) {
+    if (!room || !owner) return 0;
     FC_save_type = xls ? QStringLiteral("XLS") : QStringLiteral("TXT");
     TNY_chat_period_save save;
-    save.owner = FMainForm;
+    save.owner = owner;
     save.room = room;
     save.xls = xls;
     save.dialog_open = &FC_dialog_file_open;
     save.read = [this, room](const QString& start, const QString& end, QStringList& lines) {
         (void)PL_get_chat_contents(room, start, FC_save_type, lines, end);
     };
-    save.notice = [this](int text, int ms, bool error) { notice(text, ms, error); };
-    // The room may have gone while the period was asked and read.
-    save.still = [this, room] { return chat_tab_room == room; };
+    int shown = 0;
+    save.notice = [&shown](int text, int, bool) { shown = text; };
+    save.still = still_shown;
     save_chat_period(save);
+    return shown;
 }
 
 void save_chat_period(const TNY_chat_period_save& save) {

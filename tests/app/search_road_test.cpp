@@ -4,9 +4,11 @@
 // Every step is an input event.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 
 #include "assembled_client.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_form.h"
@@ -31,6 +33,19 @@ protected:
     }
     static void click(TOnGraphicButton* b) {
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
+    }
+    // The row of the stored memo once the memo card's read is over; null when it is not listed.
+    static TOnTreeNode* memo_row(TFM_srh_user* w, const QString& key) {
+        TOnTreeNode* row = nullptr;
+        run_until(
+            [&] {
+                if (w->TR_search_msg_list->FSyncData) return false;
+                for (TOnTreeNode* n : w->TR_search_msg_list->Items.Nodes())
+                    if (auto* m = n->DataAs<TNY_local_message>(); m && m->msg_key == key) row = n;
+                return row != nullptr;
+            },
+            10000);
+        return row;
     }
     static TFM_send_msg* compose_window() {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -83,16 +98,8 @@ TEST_F(SearchRoad, TheSearchButtonOpensTheWindowThatFindsPeopleAndMemos) {
     click(w->BTN_search_msg);
     QTest::keyClicks(w->ED_search_msg_keyword, "Ben");
     QTest::keyClick(w->ED_search_msg_keyword, Qt::Key_Return);
-    TOnTreeNode* row = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            if (w->TR_search_msg_list->FSyncData) return false;
-            for (TOnTreeNode* n : w->TR_search_msg_list->Items.Nodes())
-                if (auto* m = n->DataAs<TNY_local_message>(); m && m->msg_key == "SRH_ROAD_1")
-                    row = n;
-            return row != nullptr;
-        },
-        10000));
+    TOnTreeNode* row = memo_row(w, "SRH_ROAD_1");
+    ASSERT_NE(row, nullptr);
     w->TR_search_msg_list->MakeVisible(row);
     const TRect r = w->TR_search_msg_list->DisplayRect(row);
     QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
@@ -110,4 +117,72 @@ TEST_F(SearchRoad, TheSearchButtonOpensTheWindowThatFindsPeopleAndMemos) {
     EXPECT_TRUE(to.contains("demo3")) << qPrintable(to);
     EXPECT_FALSE(to.contains("demo1")) << qPrintable(to);
     compose->close();
+}
+
+TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
+    TOnGraphicButton* button = func_button("DEMO_SEARCH");
+    ASSERT_NE(button, nullptr);
+    // A memo Ada reserved for Ben with Cleo in copy and a file attached.
+    TNY_info_message_record memo;
+    memo.msg_key = "SRH_ROAD_RES";
+    memo.msg_kind = "send";
+    memo.msg_gubun = "COMMON";
+    memo.subject = "Team outing vote";
+    memo.send_id = "demo1";
+    memo.send_name = "Ada Demo";
+    memo.send_date = QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss") + "000";
+    memo.res_date = QDateTime::currentDateTime().addDays(2).toString("yyyyMMddHHmmss") + "000";
+    memo.dest_recvids = "demo2|";
+    memo.dest_recvnames = "Ben Demo";
+    memo.dest_refer_recvids = "demo3|";
+    memo.dest_refer_recvnames = "Cleo Demo";
+    memo.srh_contents = "where shall we go";
+    memo.decypt_content = "<p>where shall we go</p>";
+    memo.file_list = "1|places.pdf|2048|srv_places";
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+
+    click(button);
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    click(w->BTN_search_msg);
+    QTest::keyClicks(w->ED_search_msg_keyword, "outing");
+    click(w->BTN_search_msg_filter);
+    TOnTreeNode* row = memo_row(w, "SRH_ROAD_RES");
+    ASSERT_NE(row, nullptr);
+    const TRect r = w->TR_search_msg_list->DisplayRect(row);
+    QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    EXPECT_TRUE(w->SP_res_panel->isVisible());
+    EXPECT_FALSE(w->BTN_res_date->Caption().isEmpty());
+    EXPECT_FALSE(w->IMG_msg_users->pixmap().isNull());
+    ASSERT_TRUE(w->LA_msg_recv_refer_user->isVisible());
+    ASSERT_TRUE(w->LV_msg_files->isVisible());
+    run_until([] { return false; }, 300);
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-memo-strip.png"));
+    click(w->BTN_msg_recv_open);
+    EXPECT_FALSE(w->LA_msg_recv_refer_user->isVisible());
+    click(w->BTN_msg_file_open);
+    EXPECT_FALSE(w->LV_msg_files->isVisible());
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-memo-folded.png"));
+    click(w->BTN_msg_file_open);
+    EXPECT_TRUE(w->LV_msg_files->isVisible());
+
+    // The more menu prints the memo: its header block before the body, in the preview.
+    click(w->BTN_tab_more_msg);
+    ASSERT_TRUE(run_until([&] { return w->PM_new_msg_menu->isVisible(); }, 3000));
+    ASSERT_TRUE(w->PM_msg_print->isVisible());
+    grab_with("search-road-memo-print-menu", w->PM_new_msg_menu);
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_print_preview);
+    QTest::mouseClick(w->PM_new_msg_menu, Qt::LeftButton, {},
+                      w->PM_new_msg_menu->actionGeometry(w->PM_msg_print).center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    const TNY_dialog_question& q = script.asked().front();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("Team outing vote")) << qPrintable(html.left(2000));
+    EXPECT_TRUE(html.contains("places.pdf")) << qPrintable(html.left(2000));
+    EXPECT_LT(html.indexOf("Team outing vote"), html.indexOf("where shall we go"));
 }

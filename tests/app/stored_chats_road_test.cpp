@@ -4,18 +4,24 @@
 // finds the line by content, shows it marked and finds it again with its find bar.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
-#include "edits/on_chat_rich_edit.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/input_form.h"
+#include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "memo/send_msg_form.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "room/chat_form.h"
+#include "room/collect_view.h"
 #include "search/search_form.h"
+#include "views/chat_tab_export.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         QJsonArray rules = company_rules();
         rules.append(rule("FUNC_BOX_1"));
+        control = true;
         ASSERT_TRUE(start_client(rules));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -83,6 +90,50 @@ protected:
             10000);
         chat->close();
         return shown;
+    }
+    // The search window from the function bar, its chat card searching lines for the word
+    // (in the room kind that holds it) and showing the first hit; null when nothing was found.
+    TFM_srh_user* search_window_at(const QString& word, const QString& text) {
+        TOnGraphicButton* button = func_button("DEMO_SEARCH");
+        if (!button) return nullptr;
+        click(button);
+        TFM_srh_user* w = nullptr;
+        if (!run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000))
+            return nullptr;
+        click(w->BTN_search_chat);
+        for (TOnGraphicButton* kind : {w->BTN_chat_1, w->BTN_chat_n}) {
+            click(kind);
+            run_until([&] { return !w->FC_loading; }, 5000);
+            w->CB_search_chat_type->setFocus();
+            QTest::keyClick(w->CB_search_chat_type, Qt::Key_Down);
+            if (w->CB_search_chat_type->currentIndex() != 1)
+                w->CB_search_chat_type->setCurrentIndex(1);
+            w->ED_search_chat_keyword->setFocus();
+            QTest::keyClicks(w->ED_search_chat_keyword, word);
+            QTest::keyClick(w->ED_search_chat_keyword, Qt::Key_Return);
+            run_until([&] { return !w->FC_loading; }, 5000);
+            if (w->TR_search_chat_list->Items.Count() == 0) continue;
+            TOnTreeNode* node = w->TR_search_chat_list->Items.Item(0);
+            const TRect r = w->TR_search_chat_list->DisplayRect(node);
+            QTest::mouseClick(w->TR_search_chat_list, Qt::LeftButton, {},
+                              QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+            return run_until([&] { return shown_line(w->VIEW_chat, text) != nullptr; }, 5000)
+                       ? w
+                       : nullptr;
+        }
+        return nullptr;
+    }
+    // The viewer's menu item, by clicks: the more button, then the item (in its submenu).
+    static void viewer_menu(TFM_srh_user* w, QAction* item, QMenu* submenu = nullptr) {
+        click(w->BTN_top_more);
+        QMenu* menu = w->PM_new_chat_menu;
+        ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+        QAction* first = submenu ? submenu->menuAction() : item;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center(), apart());
+        if (!submenu) return;
+        ASSERT_TRUE(run_until([&] { return submenu->isVisible(); }, 3000));
+        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(item).center(),
+                          apart());
     }
     static TNYChatLineInfo* shown_line(TOnChatView* view, const QString& text) {
         for (int i = 0; i < view->LineCount(); ++i)
@@ -189,4 +240,65 @@ TEST_F(StoredChatsRoad, TheSearchWindowFindsTheLineAndItsFindBarFindsItAgain) {
     w->PM_new_chat_menu->setActiveAction(w->PM_chat_msg);
     QTest::keyClick(w->PM_new_chat_menu, Qt::Key_Return);
     EXPECT_TRUE(run_until([] { return shown_window<TFM_send_msg>() != nullptr; }, 5000));
+}
+
+TEST_F(StoredChatsRoad, TheSearchViewerSavesTheTalkOpensItsCollectionAndLeavesTheRoom) {
+    const QString text = QStringLiteral("harbour plan to keep");
+    ASSERT_TRUE(write_to_cleo(text));
+    TFM_srh_user* w = search_window_at("harbour", text);
+    ASSERT_NE(w, nullptr);
+    const QString key = w->FC_current_select_chat_key;
+    ASSERT_FALSE(key.isEmpty());
+
+    // Save as text: today's lines of the room into the chosen file. The local query server
+    // keys the lines clients send by a count of its own, outside any period: the room gets a
+    // line under today's key as a server keeps it.
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString kept = chat_export_line_key(to_tdatetime(now));
+        ASSERT_TRUE(tell_servers(("line " + key + ' ' + kept + ' ' +
+                                  now.toUTC().toString("yyyyMMddhhmmsszzz") +
+                                  " U demo3 tide tables for the harbour")
+                                     .toUtf8()));
+        TNY_dialog_script script;
+        const QString day = QDate::currentDate().toString("yyyyMMdd");
+        const QString file = dir.path() + "/talk.txt";
+        script.answer(umk_ok, server_search_range(day, day), udk_input);
+        script.answer(umk_ok, file, udk_file_dialog);
+        QMenu* save = w->PM_chat_save_text->menu();
+        ASSERT_NE(save, nullptr);
+        viewer_menu(w, w->PM_chat_save_txt, save);
+        ASSERT_TRUE(run_until([&] { return QFile::exists(file); }, 10000));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(saved.contains("tide tables for the harbour")) << qPrintable(saved);
+        EXPECT_TRUE(saved.contains("Cleo Demo")) << qPrintable(saved);
+        EXPECT_TRUE(saved.contains(QDate::currentDate().toString("yyyy-MM-dd")));
+    }
+
+    // The collection of the room opens from the top bar.
+    click(w->BTN_top_collect);
+    TFM_collect_view* collect = nullptr;
+    ASSERT_TRUE(run_until([&] { return (collect = collect_view_form()) != nullptr; }, 5000));
+    ASSERT_NE(collect->room_item(), nullptr);
+    EXPECT_EQ(collect->room_item()->room_key(), key);
+    grab(collect, "stored-chats-search-collect");
+    collect->force_close = true;
+    collect->close();
+    run_until([] { return collect_view_form() == nullptr; }, 3000);
+
+    // Leaving: the row goes from the search list and from the main window's chat tree.
+    TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+    ASSERT_NE(room, nullptr);
+    const auto in_tree = [&] {
+        TNY_chat_room_item* r = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        return r && r->Ftreenode != nullptr;
+    };
+    ASSERT_TRUE(run_until(in_tree, 5000)) << "the room has its row in the chat tree";
+    w->activateWindow();
+    viewer_menu(w, w->PM_chat_exit);
+    EXPECT_TRUE(run_until([&] { return w->TR_search_chat_list->Items.Count() == 0; }, 3000));
+    EXPECT_FALSE(in_tree());
+    EXPECT_FALSE(w->PA_search_chat_view->isVisible());
 }

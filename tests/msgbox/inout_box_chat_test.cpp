@@ -308,3 +308,22 @@ TEST_F(InoutBoxChat, ARowClickDuringALoadIsCountedAndDuringFileWorkRefused) {
     EXPECT_EQ(box->FC_selected_room_item, shown);
     box->VIEW_chat->RunAllFileWork = false;
 }
+
+TEST_F(InoutBoxChat, TheTranscriptsSendersAreLoadedAndWatchedForPresence) {
+    fill_room();
+    QStringList watched;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.register_friends = [&](const QString& ids) { watched << ids; };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = open_chat();
+    ASSERT_NE(box, nullptr);
+    ps_asks.clear();
+    click_chat_row(box, 0);
+    ASSERT_TRUE(loaded(box));
+    // The page's senders (Lee) are asked for and then watched, once per page.
+    ASSERT_EQ(watched.size(), 1);
+    EXPECT_TRUE(watched.front().split(u'|').contains("lee")) << qPrintable(watched.front());
+    EXPECT_TRUE(ps_asks.contains(watched.front())) << qPrintable(ps_asks.join(','));
+    older_page(box);
+    EXPECT_EQ(watched.size(), 2);
+}

@@ -10,8 +10,8 @@
 #include "controls/on_treeview_widget.h"
 #include "edits/on_custom_edit.h"
 #include "localdb/chat_list_store.h"
-#include "model/chat_room_item.h"
 #include "localdb/sqlite_db.h"
+#include "model/chat_room_item.h"
 #include "search_fixture.h"
 
 namespace {
@@ -87,6 +87,16 @@ protected:
         w->ED_search_chat_keyword->setText(keyword);
         QTest::keyClick(w->ED_search_chat_keyword, Qt::Key_Return);
         wait_until(3000, [&] { return !w->FC_loading; });
+    }
+    // The chat card with the group kind chosen and its first room shown.
+    TFM_srh_user* show_first_group_room() {
+        TFM_srh_user* w = open_chat_card();
+        if (!w) return nullptr;
+        QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+        wait_until(3000, [&] { return !w->FC_loading; });
+        if (w->TR_search_chat_list->Items.Count() == 0) return nullptr;
+        click_row(w, 0);
+        return w;
     }
     static QStringList rows(TFM_srh_user* w) {
         QStringList out;
@@ -222,11 +232,8 @@ TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom)
         return true;
     };
     set_srh_user_calls(c);
-    TFM_srh_user* w = open_chat_card();
+    TFM_srh_user* w = show_first_group_room();
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
-    wait_until(3000, [&] { return !w->FC_loading; });
-    click_row(w, 0);
     ASSERT_EQ(keys(w->VIEW_chat).size(), 30);
     TNY_dialog_script script;
     script.answer(umk_ok);
@@ -241,4 +248,40 @@ TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom)
     EXPECT_EQ(left, QStringList{"R1"});
     EXPECT_EQ(w->TR_search_chat_list->Items.Count(), 0);
     EXPECT_FALSE(w->PA_search_chat_view->isVisible());
+}
+
+TEST_F(SearchChatsTest, TheViewerSavesTheConversationAndOpensTheRoomsCollection) {
+    fill();
+    QStringList saves, collections;
+    int background = 0;
+    TNY_srh_user_calls c = srh_user_calls();
+    // The first save finds no lines in its period, the second writes them.
+    c.save_chat = [&](TFM_srh_user* w, TNY_chat_room_item* room, bool xls) {
+        EXPECT_TRUE(w->working) << "the window stays while the save runs";
+        saves << room->room_key() + (xls ? ":XLS" : ":TXT");
+        return saves.size() == 1 ? 8000707 : 0;
+    };
+    c.start_background_data = [&] { ++background; };
+    c.show_collect = [&](TFM_srh_user*, const QString& key, const QString& kind) {
+        collections << key + ":" + kind;
+        return true;
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = show_first_group_room();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->PA_search_chat_view->isVisible());
+    hints.clear();
+    w->PM_chat_save_xls->trigger();
+    EXPECT_EQ(hints, QStringList{dictionary_text(8000707)});
+    EXPECT_EQ(w->FC_save_type, "XLS");
+    w->PM_chat_save_txt->trigger();
+    EXPECT_EQ(saves, (QStringList{"R1:XLS", "R1:TXT"}));
+    EXPECT_EQ(hints.size(), 1) << "a written file needs no notice";
+    EXPECT_FALSE(w->working);
+
+    ASSERT_TRUE(w->BTN_top_collect->isVisible());
+    QTest::mouseClick(w->BTN_top_collect, Qt::LeftButton, {}, w->BTN_top_collect->rect().center());
+    EXPECT_EQ(collections, QStringList{"R1:chat"});
+    EXPECT_EQ(background, 1);
+    EXPECT_FALSE(w->working);
 }

@@ -13,6 +13,7 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
+#include "localdb/sqlite_db.h"
 #include "memo/recv_msg_view.h"
 #include "search_fixture.h"
 
@@ -354,4 +355,82 @@ TEST_F(SearchWindowTest, AHighlightedWriteMarksTheSearchKeywordInTheBody) {
         5000);
     ASSERT_TRUE(marked.has_value());
     EXPECT_EQ(marked->toInt(), 2);
+}
+
+TEST_F(SearchWindowTest, ThePaneShowsTheReceiptStripSurveyPictureAndFoldsItsRows) {
+    // A reserved survey memo kim sent to Lee with Park in copy and a file, and a memo Lee
+    // sent that only notes it was not read.
+    TNY_info_message_record r;
+    r.msg_key = "RES1";
+    r.msg_kind = "send";
+    r.msg_gubun = "COMMON";
+    r.subject = "reserved";
+    r.send_id = "kim";
+    r.send_name = "Kim";
+    r.send_date = stamp_on(kToday, 2);
+    r.res_date = kToday.addDays(3).toString("yyyyMMdd") + "090000000";
+    r.dest_recvids = "lee|";
+    r.dest_recvnames = "Lee";
+    r.dest_refer_recvids = "park|";
+    r.dest_refer_recvnames = "Park";
+    r.srh_contents = "survey body";
+    r.decypt_content = "<p>survey body</p>";
+    r.file_list = "1|plan.pdf|1024|s1";
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(r, false, error)) << error.toStdString();
+    {
+        // The survey mark of the row ("1"); the store's own writes keep the receipt flag there.
+        TNY_db_session s(msg_connection());
+        ASSERT_TRUE(s.exec("UPDATE tbl_message SET msg_etc3 = '1' WHERE msg_key = 'RES1'"));
+    }
+    TNY_info_message_record n = r;
+    n.msg_key = "NOREAD1";
+    n.msg_kind = "recv";
+    n.msg_gubun = "NO_READ";
+    n.send_id = "lee";
+    n.send_name = "Lee";
+    n.res_date.clear();
+    n.dest_recvids = "kim|";
+    n.dest_refer_recvids.clear();
+    n.file_list.clear();
+    n.send_date = stamp_on(kToday, 1);
+    ASSERT_TRUE(insert_tbl_message(n, false, error)) << error.toStdString();
+
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "RES1");
+    ASSERT_TRUE(w->PA_search_msg_view->isVisible());
+    EXPECT_TRUE(w->SP_res_panel->isVisible());
+    EXPECT_EQ(w->BTN_res_date->Caption(), date_text_by_locale(r.res_date, false, false, false));
+    EXPECT_FALSE(w->PM_msg_retrieve->isVisible()) << "a reserved memo is cancelled, not retracted";
+    EXPECT_TRUE(w->LA_msg_survey->isVisible());
+    EXPECT_EQ(w->LA_msg_survey_detail->text(), dictionary_text(8000851));
+    ASSERT_NE(w->IMG_msg_users->pixmap().isNull(), true) << "the sender's picture";
+    grab(w, "search-memo-pane-strip");
+
+    // The fold buttons hide and show the refer row and the attachment list.
+    ASSERT_TRUE(w->LA_msg_recv_refer_user->isVisible());
+    ASSERT_TRUE(w->LV_msg_files->isVisible());
+    click(w->BTN_msg_recv_open);
+    EXPECT_FALSE(w->LA_msg_recv_refer_user->isVisible());
+    EXPECT_TRUE(w->LV_msg_files->isVisible());
+    click(w->BTN_msg_file_open);
+    EXPECT_FALSE(w->LV_msg_files->isVisible());
+    click(w->BTN_msg_recv_open);
+    EXPECT_TRUE(w->LA_msg_recv_refer_user->isVisible());
+    EXPECT_FALSE(w->LV_msg_files->isVisible());
+
+    // The picture opens the sender's card.
+    QTest::mouseClick(w->IMG_msg_users, Qt::LeftButton, {}, w->IMG_msg_users->rect().center());
+    EXPECT_TRUE(profiles.contains("kim")) << qPrintable(profiles.join(','));
+
+    // An unread-only memo: the strip says so; no survey row, no folds.
+    click_row(w, "NOREAD1");
+    EXPECT_TRUE(w->SP_res_panel->isVisible());
+    EXPECT_EQ(w->BTN_res_date->Caption(), dictionary_text(8000773));
+    EXPECT_FALSE(w->LA_msg_survey->isVisible());
+    EXPECT_FALSE(w->BTN_msg_recv_open->isVisible());
+    EXPECT_FALSE(w->BTN_msg_file_open->isVisible());
 }
