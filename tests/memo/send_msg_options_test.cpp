@@ -18,8 +18,11 @@
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_timer_picker.h"
+#include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
@@ -279,4 +282,52 @@ TEST_F(MemoOptions, ALargeFileMayReachItsLimitExactlyAndALimitOfNoneTakesAny) {
         });
         EXPECT_EQ(w->PL_check_file_limit(k.file, true), k.refused);
     }
+}
+
+TEST_F(MemoOptions, TheOwnCopyAndReservationBoxesFollowTheRulesAndTheReceiptBoxIsNotOffered) {
+    const struct {
+        bool self, reserved, receipt_default;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.self << k.reserved << k.receipt_default);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_send_self_msg = k.self;
+            c.Env_send_res_msg = k.reserved;
+            c.Env_confirm_msg_default = k.receipt_default;
+        });
+        TFM_send_msg* w = open("lee");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(!w->CB_send_self->isHidden(), k.self);
+        EXPECT_EQ(!w->CB_send_book->isHidden(), k.reserved);
+        // Not offered, but the organisation's default still asks for receipts.
+        EXPECT_TRUE(w->CB_recv_ok->isHidden());
+        EXPECT_EQ(w->CB_recv_ok->Checked(), k.receipt_default);
+        delete w;
+    }
+}
+
+TEST_F(MemoOptions, TheFrameBringsTheWindowsDialogsForwardAndTheBodyBackAfterARestore) {
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_FALSE(w->objectName().isEmpty());
+    // A dialog of this window, hidden behind it, and one of another window.
+    TNY_form own, other;
+    own.ParentName = w->objectName();
+    other.ParentName = "FM_other";
+    dialog_form_list().add_dialog(&own);
+    dialog_form_list().add_dialog(&other);
+    w->Skin_form->OnActivate(w);
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_FALSE(other.isVisible());
+    dialog_form_list().delete_dialog(&own);
+    dialog_form_list().delete_dialog(&other);
+
+    // A restore hides the body until the next size change.
+    w->Skin_form->OnRestoreForm(w->Skin_form);
+    EXPECT_TRUE(w->DED_content->isHidden());
+    w->resize(w->width() + 40, w->height());
+    EXPECT_TRUE(wait_until(2000, [&] { return !w->DED_content->isHidden(); }));
+    delete w;
 }
