@@ -93,6 +93,7 @@ void TFM_recv_msg::FormCreate() {
     root->setSizeConstraint(QLayout::SetNoConstraint);
     PL_apply_skin_form();
     PL_apply_scale(true);
+    PL_apply_skin_color(config()->Env_skin_color);
     setWindowTitle(dictionary_text(3015));
 }
 
@@ -223,6 +224,7 @@ void TFM_recv_msg::PL_create_controls() {
     root->addWidget(PA_msg_content, 1);
     PL_create_menus();
     PL_bind_actions();
+    PL_apply_skin_color(config()->Env_skin_color);
 
     PM_linkfile = new QMenu(this);
     PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));

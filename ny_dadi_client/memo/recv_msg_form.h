@@ -180,6 +180,8 @@ public:
     void PL_load_form() override;
     void PL_apply_skin_form() override;
     void PL_apply_scale(bool apply_to_main) override;
+    // The window, the header's labels (title and sender, captions, values) and the folder edit.
+    void PL_apply_skin_color(TColor colour) override;
 
     // ---- content
     void PL_view_message();

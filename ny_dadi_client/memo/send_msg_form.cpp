@@ -235,6 +235,7 @@ void TFM_send_msg::FormCreate() {
     FC_form_caption = dictionary_text(3000);
     PL_apply_skin_form();
     PL_apply_scale(true);
+    PL_apply_skin_color(c->Env_skin_color);
     PL_set_form_caption();
 }
 

@@ -70,9 +70,10 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored
     ASSERT_TRUE(memo->CB_save_other->isVisible());
     ASSERT_TRUE(memo->CB_use_confirm->isVisible());
     ASSERT_TRUE(memo->BTN_upload_unlimit->isVisible());
-    // Reserved memos are granted, memos to oneself are not; receipts are never offered.
+    // Reserved memos are granted; the copy to oneself as the settings say; receipts are never
+    // offered.
     EXPECT_TRUE(memo->CB_send_book->isVisible());
-    EXPECT_FALSE(memo->CB_send_self->isVisible());
+    EXPECT_EQ(memo->CB_send_self->isVisible(), config()->Env_send_self_msg);
     EXPECT_FALSE(memo->CB_recv_ok->isVisible());
 
     // A large file by its own button: booking and urgent go off.

@@ -855,3 +855,22 @@ TEST_F(RecvMsgActions, TheConfirmedReadListOfASentMemoIsExportedWithNamesAndRead
     EXPECT_FALSE(w->PL_export_read_list());
     EXPECT_EQ(fetched.size(), 1);
 }
+
+TEST_F(RecvMsgActions, TheHeaderLabelsTakeTheirColoursByRole) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    const auto colour_of = [](QLabel* l) { return l->styleSheet(); };
+    EXPECT_TRUE(colour_of(w->LA_msg_send_user).contains("#212529"));
+    EXPECT_TRUE(colour_of(w->LA_msg_subject_title).contains("#7A858F"));
+    EXPECT_TRUE(colour_of(w->LA_msg_send_date).contains("#7A858F"));
+    EXPECT_TRUE(colour_of(w->LA_msg_subject_text).contains("#495057"));
+    EXPECT_TRUE(colour_of(w->LA_msg_recv_user).contains("#495057"));
+    EXPECT_TRUE(w->ED_msg_downdir->styleSheet().contains("#FFFFFF"));
+    w->PL_apply_skin_color(0x804020);
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor("#204080"));
+    // The header stays light under its dark texts.
+    EXPECT_EQ(w->PA_msg_title->palette().color(QPalette::Window), QColor("#F4F6F8"));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grab(w, "memo-read-skin-colour");
+}

@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 #include <QtEndian>
 
+#include "config/color_math.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
@@ -329,5 +330,36 @@ TEST_F(MemoOptions, TheFrameBringsTheWindowsDialogsForwardAndTheBodyBackAfterARe
     EXPECT_TRUE(w->DED_content->isHidden());
     w->resize(w->width() + 40, w->height());
     EXPECT_TRUE(wait_until(2000, [&] { return !w->DED_content->isHidden(); }));
+    delete w;
+}
+
+TEST_F(MemoOptions, TheSkinColourGivesTheComposeWindowItsColours) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_chat_use_send_backimg = false;
+        c.Env_skin_color = 0x804020;  // a dark blue
+    });
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    const TColor skin = 0x804020;
+    EXPECT_EQ(w->CB_send_book->BackColor, skin);
+    EXPECT_EQ(w->CB_send_book->Color(), skin);
+    EXPECT_EQ(w->CB_send_book->Font().Color, gfx_contrast_color(skin, gfx_color_shade(skin, 192)));
+    EXPECT_TRUE(w->LA_dest->styleSheet().contains("#212529"))
+        << qPrintable(w->LA_dest->styleSheet());
+    // The subject's caption on the dark window is written light.
+    EXPECT_FALSE(w->LA_subject->styleSheet().contains("#212529"));
+    EXPECT_TRUE(w->CB_fontname->styleSheet().contains("background:#FFFFFF"));
+    EXPECT_EQ(w->PA_dest_users->palette().color(QPalette::Window), QColor("#F4F6F8"));
+    const TColor s10 = gfx_color_shade(skin, 10);
+    EXPECT_EQ(w->BTN_msg_send->EndColor(), s10);
+    EXPECT_EQ(w->BTN_msg_send->StartColor(), gfx_color_lighten(s10, 32));
+    EXPECT_TRUE(w->BTN_msg_send->Font.Style & fsBold);
+    // A skin change reaches the window again.
+    w->PL_apply_skin_color(clWhite);
+    EXPECT_EQ(w->CB_send_book->BackColor, clWhite);
+    w->PL_apply_skin_color(skin);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grab(w, "memo-compose-skin-colour");
     delete w;
 }
