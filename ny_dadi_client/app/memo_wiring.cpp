@@ -273,8 +273,21 @@ void install_memo_window_calls() {
     read.show_profile = show_profile_beside;
     read.show_user_list = [](TNY_form* window, bool sent, const QString& key, const QString& ids,
                              QWidget* anchor) {
+        // A sent memo's list reports its confirm button to the read window (the read list
+        // export).
+        const QPointer<TNY_form> owner(window);
+        std::function<void(TNY_select_view_kinds_picker*, TNYChatLineInfo*)> select;
+        if (sent)
+            select = [owner](TNY_select_view_kinds_picker* picker, TNYChatLineInfo*) {
+                if (auto* read = qobject_cast<TFM_recv_msg*>(owner.data()))
+                    read->PL_view_kind_select(picker && picker->FC_click_invite);
+            };
         (void)show_view_kinds_picker(window, sent ? utvk_send_msg_person : utvk_recv_msg_person,
-                                     dictionary_text(500167), ids, key, anchor, false, {}, {});
+                                     dictionary_text(500167), ids, key, anchor, false, {}, select);
+    };
+    read.read_user_list = [](const QString& key) {
+        QStringList rows;
+        return PL_read_user_list_fetch(key, &rows) ? rows : QStringList();
     };
     read.check_msg_importing = [](TOnChatView* list, const QString& key, QString& caption,
                                   QString& state) {

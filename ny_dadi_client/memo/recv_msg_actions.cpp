@@ -84,6 +84,12 @@ void TFM_recv_msg::PL_bind_actions() {
     BTN_link_url->OnClick = [this](TOnBitBtn*) { BTN_link_urlClick(); };
     BTN_schedule_more->OnClick = [this](TOnBitBtn*) { BTN_schedule_moreClick(); };
     BTN_print_msg->OnClick = [this](TOnBitBtn*) { PM_msg_printClick(); };
+    BTN_chat_msg->OnClick = [this](TOnBitBtn*) { PM_msg_chatClick(); };
+    BTN_save_msg->OnClick = [this](TOnBitBtn*) { PM_msg_saveClick(); };
+    BTN_translate_msg->OnClick = [this](TOnBitBtn*) { BTN_translate_msgClick(); };
+    BTN_send_msg->OnClick = [this](TOnBitBtn*) { (void)BTN_send_msgClick(); };
+    BTN_new_msg->OnClick = [this](TOnBitBtn*) { (void)BTN_new_msgClick(); };
+    BTN_next_unread->OnClick = [this](TOnBitBtn*) { BTN_next_unreadClick(); };
     // The subject of a link alert opens its link as the button does; a received memo's is
     // copied.
     LA_msg_subject_text->installEventFilter(this);
@@ -136,6 +142,31 @@ TFM_send_msg* TFM_recv_msg::PL_open_compose(int mode, const QString& ids, bool r
     FC_loading = false;
     // The window closes whether or not the compose window opened.
     if (config()->Env_msg_reply_auto_close) close();
+    return w;
+}
+
+TFM_send_msg* TFM_recv_msg::BTN_send_msgClick() {
+    if (!FC_select_msg_lineinfo || FC_loading) return nullptr;
+    const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
+    const bool to_sender = FC_msg_kind == umfk_link ||
+                           (FC_msg_kind == umfk_recv && config()->Env_use_send_msg_to_sender);
+    const QString ids = to_sender ? line.sender_id : line.extra().read_user_ids;
+    FC_loading = true;
+    const QPointer<TFM_recv_msg> guard(this);
+    TFM_send_msg* w = show_send_msg_to_users(ids, {}, nullptr, false, false);
+    if (!guard) return w;
+    FC_loading = false;
+    if (w) w->PL_setfocus_DED_content(true);
+    if (config()->Env_msg_reply_auto_close) close();
+    return w;
+}
+
+TFM_send_msg* TFM_recv_msg::BTN_new_msgClick() {
+    if (!FC_select_msg_lineinfo) return nullptr;
+    const QPointer<TFM_recv_msg> guard(this);
+    TFM_send_msg* w = show_send_msg_to_users({}, {}, nullptr, false, false);
+    if (w) w->PL_setfocus_DED_content(true);
+    if (guard) close();
     return w;
 }
 

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/call_slot.h"
@@ -104,6 +105,8 @@ struct TNY_recv_msg_calls {
     TNY_call<void(TNY_form* window, bool sent, const QString& key, const QString& ids,
                   QWidget* anchor)>
         show_user_list{"recv_msg", "show_user_list"};
+    // The read list of a sent memo: "<recipient id>" BEL "<read time>" per recipient read.
+    TNY_call<QStringList(const QString& key)> read_user_list{"recv_msg", "read_user_list"};
     // The import check of a mobile memo's attachments: true with the item's caption and state.
     TNY_call<bool(TOnChatView* list, const QString& key, QString& caption, QString& state)>
         check_msg_importing{"recv_msg", "check_msg_importing"};

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -35,6 +38,8 @@
 #include "rows/buddy_row.h"
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
+#include "web/web_document.h"
+#include "web/web_recolor.h"
 
 namespace {
 
@@ -455,6 +460,11 @@ void TFM_recv_msg::DED_msg_contentDocumentComplete() {
     add_log(
         QStringLiteral("WEB_[DocumentComplete] body=%1").arg(DED_msg_content->body_text().size()),
         3);
+    // Text colours the sender chose for another background stay readable on the skin colour.
+    const QPointer<TFM_recv_msg> alive(this);
+    if (TWebContainerView* browser = DED_msg_content->browser())
+        WEB_set_font_HandleElements(TWebDocument{browser->host()}, config()->Env_skin_color, false);
+    if (!alive || form_close || !DED_msg_content) return;
     if (!is_web_form_kind(FC_msg_kind)) return;
     // A sign-on answer counts only from a page of the configured sign-on host.
     const QString sso = config()->Env_saml_url;

@@ -93,6 +93,7 @@ void TFM_recv_msg::FormCreate() {
     root->setSizeConstraint(QLayout::SetNoConstraint);
     PL_apply_skin_form();
     PL_apply_scale(true);
+    PL_apply_skin_color(config()->Env_skin_color);
     setWindowTitle(dictionary_text(3015));
 }
 
@@ -131,9 +132,17 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_cancel_msg = make_button(PA_msg_btns, "BTN_cancel_msg", 8000631);
     BTN_link_url = make_button(PA_msg_btns, "BTN_link_url", 500110);
     BTN_msg_content_summary = make_button(PA_msg_btns, "BTN_msg_content_summary", 10000115, 100);
-    // Kept hidden: the more menu offers its command.
+    // Kept hidden: the more menu offers what of theirs this window offers.
     BTN_print_msg = make_button(PA_msg_btns, "BTN_print_msg", 8000534);
-    BTN_print_msg->hide();
+    BTN_chat_msg = make_button(PA_msg_btns, "BTN_chat_msg", 8000532);
+    BTN_save_msg = make_button(PA_msg_btns, "BTN_save_msg", 8000530);
+    BTN_translate_msg = make_button(PA_msg_btns, "BTN_translate_msg", 700057);
+    BTN_send_msg = make_button(PA_msg_btns, "BTN_send_msg", 0);
+    BTN_new_msg = make_button(PA_msg_btns, "BTN_new_msg", 0);
+    BTN_next_unread = make_button(PA_msg_btns, "BTN_next_unread", 0);
+    for (TOnBitBtn* b : {BTN_print_msg, BTN_chat_msg, BTN_save_msg, BTN_translate_msg, BTN_send_msg,
+                         BTN_new_msg, BTN_next_unread})
+        b->hide();
     root->addWidget(PA_msg_btns);
 
     PA_schedule = new QWidget(PA_form);
@@ -215,6 +224,7 @@ void TFM_recv_msg::PL_create_controls() {
     root->addWidget(PA_msg_content, 1);
     PL_create_menus();
     PL_bind_actions();
+    PL_apply_skin_color(config()->Env_skin_color);
 
     PM_linkfile = new QMenu(this);
     PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));

@@ -180,6 +180,8 @@ public:
     void PL_load_form() override;
     void PL_apply_skin_form() override;
     void PL_apply_scale(bool apply_to_main) override;
+    // The window, the header's labels (title and sender, captions, values) and the folder edit.
+    void PL_apply_skin_color(TColor colour) override;
 
     // ---- content
     void PL_view_message();
@@ -231,8 +233,18 @@ public:
     // The sender's or a recipient label's people: one user's profile card, or the user-list
     // popup under the label.
     void LA_msg_recv_userClick(QLabel* label);
+    // The select event of a sent memo's recipient list: when its confirm button was used, the
+    // read list export runs after the popup has closed.
+    void PL_view_kind_select(bool confirmed);
+    // The read list as a spreadsheet the user names: one row per id of the label clicked last,
+    // the known user's name and read time (both empty for an unknown one). False when nothing
+    // was written.
+    bool PL_export_read_list();
     // A received memo's subject to the clipboard (8000804).
     void LA_msg_subject_textMouseUp();
+    // The profile card of the known user whose picture holds the point (the pictures'
+    // coordinates); not for the chat bot.
+    void IMG_msg_usersMouseUp(const QPoint& at);
     // Translates the body (AI or the file server), or shows it as it was before.
     void PM_msg_transClick(bool from_menu);
 
@@ -271,6 +283,15 @@ public:
     // hidden BTN_print_msg.
     TOnBitBtn* BTN_print_msg = nullptr;
     void PM_msg_printClick();
+    // Kept hidden like the print button: chat, save, translate (by the file server), a new memo to
+    // the sender or the recipients (send), an empty new memo (the window closes), the next unread
+    // memo in this window.
+    TOnBitBtn *BTN_chat_msg = nullptr, *BTN_save_msg = nullptr, *BTN_translate_msg = nullptr,
+              *BTN_send_msg = nullptr, *BTN_new_msg = nullptr, *BTN_next_unread = nullptr;
+    int FC_translate_tag = 0;  // the translate button's state: 1 while translated
+    void BTN_translate_msgClick();
+    TFM_send_msg* BTN_send_msgClick();
+    TFM_send_msg* BTN_new_msgClick();
 
     // ---- the vote (recv_msg_survey.cpp)
     // The body and the vote panel under it, made with the first vote shown.

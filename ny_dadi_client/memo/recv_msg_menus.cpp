@@ -304,6 +304,36 @@ void TFM_recv_msg::PM_msg_chatClick() {
     recv_msg_calls().show_chat(this, ids);
 }
 
+void TFM_recv_msg::BTN_translate_msgClick() {
+    if (form_close || !DED_msg_content || !BTN_translate_msg) return;
+    const auto& hint = memo_window_calls().display_hint;
+    if (FC_translate_tag == 1) {
+        PL_load_msg_html(FC_before_msg_html, FC_key, true);
+        BTN_translate_msg->SetCaption(dictionary_text(700057));
+        FC_translate_tag = 0;
+        FC_trans_msg = false;
+        return;
+    }
+    FC_before_msg_html = FC_msg_html;
+    QString answer;
+    if (showmodal_input(this, uik_translate_option_nosave, answer, dictionary_text(700055),
+                        dictionary_text(21604)) != umk_ok)
+        return;
+    const QString target = answer.section(u'|', 0, 0);
+    if (hint) hint(this, dictionary_text(700058), {}, 0, false);
+    const QPointer<TFM_recv_msg> guard(this);
+    const QString translated = recv_msg_calls().translate_html(false, target, FC_before_msg_html);
+    if (!guard || form_close) return;
+    if (translated.isEmpty()) {
+        if (hint) hint(this, dictionary_text(700069), dictionary_text(91739), 3000, true);
+        return;
+    }
+    PL_load_msg_html(translated, FC_key, true);
+    BTN_translate_msg->SetCaption(dictionary_text(700057));
+    FC_translate_tag = 1;
+    FC_trans_msg = true;
+}
+
 void TFM_recv_msg::PM_msg_transClick(bool from_menu) {
     const auto c = config();
     const auto& hint = memo_window_calls().display_hint;

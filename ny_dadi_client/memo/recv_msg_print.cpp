@@ -41,6 +41,7 @@ QString escaped(const QString& text) {
 // from the organisation's hosts, then shows the preview; the error text, empty when it ran.
 QString run_print_preview(QWidget* owner, const QString& html, const QString& title,
                           const QString& picture_key) {
+    const QPointer<QWidget> asker(owner);
     QWidget holder;
     holder.resize(1, 1);
     TWebContainerView web(&holder, TWebPagePolicy::memo);
@@ -65,8 +66,11 @@ QString run_print_preview(QWidget* owner, const QString& html, const QString& ti
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    QPrintPreviewDialog preview(&printer, owner ? owner->window() : nullptr);
+    // Without a parent: the window that asked may close while the preview is open.
+    QPrintPreviewDialog preview(&printer);
+    preview.setWindowModality(Qt::ApplicationModal);
     preview.setWindowTitle(title);
+    if (asker) preview.move(asker->window()->geometry().topLeft());
     QString failure;
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {

@@ -26,6 +26,7 @@
 #include "core/record_defaults.h"
 #include "core/text_lookup.h"
 #include "dialogs/confirmbox.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
@@ -43,6 +44,7 @@ namespace {
 
 constexpr int kRowsFolded = 40, kRowsShown = 120;
 constexpr int kMinWidth = 450;
+constexpr int kRestoreShowMs = 200;
 
 QLabel* make_label(QWidget* parent, const char* name, int width) {
     auto* label = new QLabel(parent);
@@ -87,6 +89,16 @@ void TFM_send_msg::FormCreate() {
     Skin_form = make_memo_frame(this, PA_form);
     Skin_form->OnSized = [this](QObject*, bool&) {
         if (!showing_end) PL_resize_form();
+        if (DED_content && DED_content->isHidden()) DED_content->show();
+    };
+    // The window's own open dialogs come to the front with it.
+    Skin_form->OnActivate = [this](QObject*) { dialog_form_list().show_dialogs(this); };
+    // The body waits for the next size change after a restore (the window system here may
+    // report none: then it comes back once the restore's events are through).
+    Skin_form->OnRestoreForm = [this](QObject*) {
+        if (!DED_content) return;
+        DED_content->hide();
+        QTimer::singleShot(kRestoreShowMs, DED_content, [body = DED_content] { body->show(); });
     };
     auto* root = new QVBoxLayout(PA_form);
     root->setContentsMargins(8, 8, 8, 8);
@@ -223,6 +235,7 @@ void TFM_send_msg::FormCreate() {
     FC_form_caption = dictionary_text(3000);
     PL_apply_skin_form();
     PL_apply_scale(true);
+    PL_apply_skin_color(c->Env_skin_color);
     PL_set_form_caption();
 }
 

@@ -381,6 +381,9 @@ public:
     void PL_set_form_caption();
     void PL_apply_skin_form() override;
     void PL_apply_scale(bool apply_to_main) override;
+    // The window, check boxes, font boxes, section labels and the send button
+    // (memo_look_colors.cpp).
+    void PL_apply_skin_color(TColor colour) override;
     void PL_resize_form() override;
     // The body to the caret at its start (after a body was put in).
     void PL_setfocus_DED_content(bool home);

@@ -81,6 +81,10 @@ void TFM_send_msg::PL_apply_option_visibility() {
     CB_send_sms->setVisible(c->Env_send_ipphone_sms && c->Env_send_ipphone_yes);
     CB_individual->setVisible(c->Env_send_individual_msg);
     CB_save_other->setVisible(c->Env_pd_msg_use);
+    CB_send_self->setVisible(c->Env_send_self_msg);
+    CB_send_book->setVisible(c->Env_send_res_msg);
+    // The read receipt follows the organisation's default; the box is not offered.
+    CB_recv_ok->hide();
     // Read confirmations are asked for only where the organisation uses them; the box starts
     // with the organisation's default.
     CB_use_confirm->setVisible(c->Env_send_use_confirm_msg);

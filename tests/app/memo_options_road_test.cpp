@@ -32,6 +32,7 @@ protected:
         QJsonArray rules{rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"),
                          rule("FUNC_CLASS_1", "MEMBER=TRUE,FILE=TRUE")};
         rules.append(rule("FUNC_MSG_17"));      // document memos
+        rules.append(rule("FUNC_MSG_14"));      // reserved memos
         rules.append(rule("FUNC_KM_30"));       // large files
         rules.append(rule("FUNC_KM_31", "1"));  // up to 1 MB of them
         control = true;
@@ -69,6 +70,11 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored
     ASSERT_TRUE(memo->CB_save_other->isVisible());
     ASSERT_TRUE(memo->CB_use_confirm->isVisible());
     ASSERT_TRUE(memo->BTN_upload_unlimit->isVisible());
+    // Reserved memos are granted; the copy to oneself as the settings say; receipts are never
+    // offered.
+    EXPECT_TRUE(memo->CB_send_book->isVisible());
+    EXPECT_EQ(memo->CB_send_self->isVisible(), config()->Env_send_self_msg);
+    EXPECT_FALSE(memo->CB_recv_ok->isVisible());
 
     // A large file by its own button: booking and urgent go off.
     const QString big = dir.path() + "/site-video.bin";

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
@@ -115,8 +116,8 @@ TEST_F(ReadWindowRoad, TheMoreMenuPrintsTheMemoWithItsHeader) {
     QPointer<TFM_recv_msg> read = open_read_window(box);
     ASSERT_TRUE(read);
     ASSERT_TRUE(read->BTN_more_msg->isVisible());
-    QTest::mouseClick(read->BTN_more_msg, Qt::LeftButton, {},
-                      read->BTN_more_msg->rect().center(), apart());
+    QTest::mouseClick(read->BTN_more_msg, Qt::LeftButton, {}, read->BTN_more_msg->rect().center(),
+                      apart());
     ASSERT_TRUE(run_until([&] { return read->PM_msg_menu->isVisible(); }, 3000));
     grab_with("read-window-more-menu-print", read->PM_msg_menu);
     TNY_dialog_script script;
@@ -133,4 +134,31 @@ TEST_F(ReadWindowRoad, TheMoreMenuPrintsTheMemoWithItsHeader) {
         << qPrintable(html.left(2000));
     EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2426) + "] </STRONG>"));
     EXPECT_LT(html.indexOf("<FONT face"), html.lastIndexOf("</body>", -1, Qt::CaseInsensitive));
+}
+
+TEST_F(ReadWindowRoad, TheSendersPictureInTheHeaderOpensTheProfileCard) {
+    const bool pic = config()->Env_view_use_pic, user_pic = config()->Env_use_message_user_pic;
+    const auto restore = qScopeGuard([&] {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_view_use_pic = pic;
+            c.Env_use_message_user_pic = user_pic;
+        });
+    });
+    update_config([](TNY_dadi_config& c) {
+        c.Env_view_use_pic = true;
+        c.Env_use_message_user_pic = true;
+    });
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QPointer<TFM_recv_msg> read = open_read_window(box);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->IMG_msg_users->isVisible());
+    ASSERT_FALSE(read->FC_image_rect_list.isEmpty());
+    const QStringList r = read->FC_image_rect_list.front().split(',');
+    ASSERT_GE(r.size(), 4);
+    const QPoint inside(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
+    QTest::mouseClick(read->IMG_msg_users, Qt::LeftButton, {}, inside, apart());
+    ASSERT_TRUE(run_until([] { return shown_window<TFM_person>() != nullptr; }, 5000));
+    grab_with("read-window-picture-card", shown_window<TFM_person>());
+    shown_window<TFM_person>()->close();
 }

@@ -73,6 +73,8 @@ void MemoFixture::SetUp() {
     update_config([](TNY_dadi_config& c) {
         c = TNY_dadi_config();
         c.Env_msg_show_dialog = false;
+        // Reserved memos, which the organisation's rules grant.
+        c.Env_send_res_msg = true;
     });
     set_recv_dadi_queue(&g_queue);
     const QString root = dir.path() + "/prog/";

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"
 #include "ns/ns_test_client.h"
+#include "sheets/excel.h"
 
 namespace {
 
@@ -127,11 +129,12 @@ protected:
     }
     // A received memo from lee to kim and park with two attachments, shown without activation
     // (nothing read yet).
-    TFM_recv_msg* open_memo(TNY_msg_form_kind kind = umfk_recv) {
+    TFM_recv_msg* open_memo(TNY_msg_form_kind kind = umfk_recv,
+                            const QString& html = "<p>The plan</p>") {
         auto line = std::make_unique<TNYChatLineInfo>();
         line->Linekey = "A1";
         line->extra_w().Subject = "Plan";
-        line->extra_w().html = "<p>The plan</p>";
+        line->extra_w().html = html;
         line->sender_id = kind == umfk_recv ? "lee" : "kim";
         line->sender_name = line->extra_w().sender_name_sort = "Lee";
         line->extra_w().read_user_ids = kind == umfk_recv ? "kim|park|" : "lee|park|";
@@ -728,4 +731,146 @@ TEST_F(RecvMsgActions, ThePrintPreviewShowsTheMemosPages) {
     EXPECT_GE(pages, 1);
     EXPECT_EQ(title, main_program_title());
     EXPECT_EQ(script->unscripted(), 0);
+}
+
+TEST_F(RecvMsgActions, ALoadedBodyKeepsItsTextReadableOnTheSkinColour) {
+    // White text the sender wrote for a dark page would vanish on the white skin.
+    QPointer<TFM_recv_msg> w = open_memo(umfk_recv, "<p><font color=\"#FFFFFF\">pale</font></p>");
+    ASSERT_TRUE(w);
+    QString html;
+    EXPECT_TRUE(wait_until(5000, [&] {
+        html = w->DED_msg_content->document_html();
+        return html.contains("pale") && !html.contains("color=\"#FFFFFF\"", Qt::CaseInsensitive);
+    })) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QRegularExpression("<font color=\"#[0-9A-Fa-f]{6}\">pale")))
+        << qPrintable(html);
+}
+
+TEST_F(RecvMsgActions, AClickOnAPersonsPictureInTheHeaderOpensTheirCard) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_view_use_pic = true;
+        c.Env_use_message_user_pic = true;
+    });
+    QStringList asked;
+    recv_msg_calls().show_profile = [&](const QString& id, const QRect& at) {
+        asked << "profile|" + id;
+        EXPECT_EQ(at.height(), 5);
+    };
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(w->IMG_msg_users->isVisible());
+    ASSERT_FALSE(w->FC_image_rect_list.isEmpty());
+    const QStringList r = w->FC_image_rect_list.front().split(',');
+    ASSERT_GE(r.size(), 4);
+    const QPoint inside(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
+    QTest::mouseClick(w->IMG_msg_users, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(asked, QStringList{"profile|lee"});
+    // Outside every picture, and the chat bot, open nothing.
+    QTest::mouseClick(w->IMG_msg_users, Qt::LeftButton, {}, QPoint(-100, -100) + inside);
+    w->FC_image_user_list.front() = "f\x14n\x14velmor_sys_chat_bot";
+    QTest::mouseClick(w->IMG_msg_users, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(RecvMsgActions, TheHiddenButtonsRunTheirCommands) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    for (TOnBitBtn* b : {w->BTN_chat_msg, w->BTN_new_msg, w->BTN_next_unread, w->BTN_print_msg,
+                         w->BTN_save_msg, w->BTN_send_msg, w->BTN_translate_msg})
+        EXPECT_TRUE(b->isHidden()) << qPrintable(b->objectName());
+
+    // Send to: the recipients, or the sender with the setting.
+    TFM_send_msg* to = w->BTN_send_msgClick();
+    ASSERT_TRUE(to);
+    EXPECT_TRUE(to->ED_dest_user->GetInputUserid("|", true).contains("park"));
+    update_config([](TNY_dadi_config& c) { c.Env_use_send_msg_to_sender = true; });
+    to = w->BTN_send_msgClick();
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->ED_dest_user->GetInputUserid("|", true), "lee");
+    EXPECT_EQ(to->ED_subject->Text(), "") << "nothing is copied";
+
+    // Translate by the file server, then back to the body as it was.
+    update_config([](TNY_dadi_config& c) { c.Env_permit_msg_tr = true; });
+    script->answer(umk_ok, "en|English", udk_input);
+    w->BTN_translate_msg->OnClick(w->BTN_translate_msg);
+    EXPECT_EQ(translations, QStringList{"0|en"});
+    EXPECT_TRUE(w->DED_msg_content->body_text().contains("Translated plan"));
+    EXPECT_EQ(w->FC_translate_tag, 1);
+    w->BTN_translate_msg->OnClick(w->BTN_translate_msg);
+    EXPECT_EQ(w->FC_translate_tag, 0);
+    EXPECT_TRUE(w->DED_msg_content->body_text().contains("The plan"));
+
+    // Next unread without one: the notice; chat with the sender.
+    recv_msg_calls().next_unread = [] { return static_cast<TNYChatLineInfo*>(nullptr); };
+    w->BTN_next_unread->OnClick(w->BTN_next_unread);
+    EXPECT_EQ(hints.last(), dictionary_text(700116));
+    w->BTN_chat_msg->OnClick(w->BTN_chat_msg);
+    EXPECT_EQ(chats, QStringList{"lee"});
+
+    // A new memo: empty, and this window closes.
+    TFM_send_msg* fresh = w->BTN_new_msgClick();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->ED_dest_user->Count(), 0);
+    EXPECT_TRUE(wait_until(3000, [&] { return !w || w->form_close; }));
+}
+
+TEST_F(RecvMsgActions, TheConfirmedReadListOfASentMemoIsExportedWithNamesAndReadTimes) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_xls_recvs = true; });
+    QStringList fetched;
+    recv_msg_calls().show_user_list = [](TNY_form*, bool, const QString&, const QString&,
+                                         QWidget*) {};
+    recv_msg_calls().read_user_list = [&](const QString& key) {
+        fetched << key;
+        return QStringList{QStringLiteral("lee") + QChar(7) + "20261228100000"};
+    };
+    QPointer<TFM_recv_msg> w = open_memo(umfk_send);
+    ASSERT_TRUE(w);
+    w->FC_select_msg_lineinfo->extra_w().read_user_ids = "lee|park|nobody|";
+    click(w->LA_msg_recv_user);
+    ASSERT_EQ(w->FC_save_to_xls_users, (QStringList{"lee", "park", "nobody"}));
+    // A person chosen in the list exports nothing; the confirm button does, after the popup.
+    w->PL_view_kind_select(false);
+    QTest::qWait(50);
+    EXPECT_TRUE(fetched.isEmpty());
+    const QString path = dir.filePath("reads.xlsx");
+    script->answer(umk_ok, path, udk_file_dialog);
+    w->PL_view_kind_select(true);
+    EXPECT_TRUE(fetched.isEmpty()) << "deferred";
+    ASSERT_TRUE(wait_until(5000, [&] { return QFileInfo::exists(path); }));
+    EXPECT_EQ(fetched, QStringList{"A1"});
+    EXPECT_TRUE(w->working_end);
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(nullptr, path, rows));
+    // The captions, then one row per id; the unknown user's row is empty (the reader skips
+    // blank rows).
+    ASSERT_EQ(rows.size(), 3) << qPrintable(rows.join("/"));
+    EXPECT_TRUE(rows[0].startsWith(dictionary_text(2425) + "|")) << qPrintable(rows[0]);
+    EXPECT_TRUE(rows[1].startsWith("Lee|20261228100000")) << qPrintable(rows[1]);
+    EXPECT_TRUE(rows[2].startsWith("Park|")) << qPrintable(rows[2]);
+    EXPECT_FALSE(rows[2].startsWith("Park|2")) << "park read nothing";
+    // Cancelled: nothing fetched.
+    script->answer(umk_cancel, {}, udk_file_dialog);
+    EXPECT_FALSE(w->PL_export_read_list());
+    EXPECT_EQ(fetched.size(), 1);
+}
+
+TEST_F(RecvMsgActions, TheHeaderLabelsTakeTheirColoursByRole) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    const auto colour_of = [](QLabel* l) { return l->styleSheet(); };
+    EXPECT_TRUE(colour_of(w->LA_msg_send_user).contains("#212529"));
+    EXPECT_TRUE(colour_of(w->LA_msg_subject_title).contains("#7A858F"));
+    EXPECT_TRUE(colour_of(w->LA_msg_send_date).contains("#7A858F"));
+    EXPECT_TRUE(colour_of(w->LA_msg_subject_text).contains("#495057"));
+    EXPECT_TRUE(colour_of(w->LA_msg_recv_user).contains("#495057"));
+    EXPECT_TRUE(w->ED_msg_downdir->styleSheet().contains("#FFFFFF"));
+    w->PL_apply_skin_color(0x804020);
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor("#204080"));
+    // The header stays light under its dark texts.
+    EXPECT_EQ(w->PA_msg_title->palette().color(QPalette::Window), QColor("#F4F6F8"));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grab(w, "memo-read-skin-colour");
 }

@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 #include <QtEndian>
 
+#include "config/color_math.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
@@ -18,8 +19,11 @@
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_timer_picker.h"
+#include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
@@ -279,4 +283,83 @@ TEST_F(MemoOptions, ALargeFileMayReachItsLimitExactlyAndALimitOfNoneTakesAny) {
         });
         EXPECT_EQ(w->PL_check_file_limit(k.file, true), k.refused);
     }
+}
+
+TEST_F(MemoOptions, TheOwnCopyAndReservationBoxesFollowTheRulesAndTheReceiptBoxIsNotOffered) {
+    const struct {
+        bool self, reserved, receipt_default;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.self << k.reserved << k.receipt_default);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_send_self_msg = k.self;
+            c.Env_send_res_msg = k.reserved;
+            c.Env_confirm_msg_default = k.receipt_default;
+        });
+        TFM_send_msg* w = open("lee");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(!w->CB_send_self->isHidden(), k.self);
+        EXPECT_EQ(!w->CB_send_book->isHidden(), k.reserved);
+        // Not offered, but the organisation's default still asks for receipts.
+        EXPECT_TRUE(w->CB_recv_ok->isHidden());
+        EXPECT_EQ(w->CB_recv_ok->Checked(), k.receipt_default);
+        delete w;
+    }
+}
+
+TEST_F(MemoOptions, TheFrameBringsTheWindowsDialogsForwardAndTheBodyBackAfterARestore) {
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_FALSE(w->objectName().isEmpty());
+    // A dialog of this window, hidden behind it, and one of another window.
+    TNY_form own, other;
+    own.ParentName = w->objectName();
+    other.ParentName = "FM_other";
+    dialog_form_list().add_dialog(&own);
+    dialog_form_list().add_dialog(&other);
+    w->Skin_form->OnActivate(w);
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_FALSE(other.isVisible());
+    dialog_form_list().delete_dialog(&own);
+    dialog_form_list().delete_dialog(&other);
+
+    // A restore hides the body until the next size change.
+    w->Skin_form->OnRestoreForm(w->Skin_form);
+    EXPECT_TRUE(w->DED_content->isHidden());
+    w->resize(w->width() + 40, w->height());
+    EXPECT_TRUE(wait_until(2000, [&] { return !w->DED_content->isHidden(); }));
+    delete w;
+}
+
+TEST_F(MemoOptions, TheSkinColourGivesTheComposeWindowItsColours) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_chat_use_send_backimg = false;
+        c.Env_skin_color = 0x804020;  // a dark blue
+    });
+    TFM_send_msg* w = open("lee");
+    ASSERT_TRUE(w);
+    const TColor skin = 0x804020;
+    EXPECT_EQ(w->CB_send_book->BackColor, skin);
+    EXPECT_EQ(w->CB_send_book->Color(), skin);
+    EXPECT_EQ(w->CB_send_book->Font().Color, gfx_contrast_color(skin, gfx_color_shade(skin, 192)));
+    EXPECT_TRUE(w->LA_dest->styleSheet().contains("#212529"))
+        << qPrintable(w->LA_dest->styleSheet());
+    // The subject's caption on the dark window is written light.
+    EXPECT_FALSE(w->LA_subject->styleSheet().contains("#212529"));
+    EXPECT_TRUE(w->CB_fontname->styleSheet().contains("background:#FFFFFF"));
+    EXPECT_EQ(w->PA_dest_users->palette().color(QPalette::Window), QColor("#F4F6F8"));
+    const TColor s10 = gfx_color_shade(skin, 10);
+    EXPECT_EQ(w->BTN_msg_send->EndColor(), s10);
+    EXPECT_EQ(w->BTN_msg_send->StartColor(), gfx_color_lighten(s10, 32));
+    EXPECT_TRUE(w->BTN_msg_send->Font.Style & fsBold);
+    // A skin change reaches the window again.
+    w->PL_apply_skin_color(clWhite);
+    EXPECT_EQ(w->CB_send_book->BackColor, clWhite);
+    w->PL_apply_skin_color(skin);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grab(w, "memo-compose-skin-colour");
+    delete w;
 }
