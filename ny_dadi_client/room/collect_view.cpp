@@ -22,6 +22,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
@@ -34,10 +35,14 @@
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 #include "rows/chat_line_builders.h"
+#include "rows/chat_list_rows.h"
+#include "rows/row_frame.h"
 #include "views/line_handlers.h"
 #include "web/control_factories.h"
 
@@ -88,6 +93,30 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
+    PA_list = new QWidget(this);
+    PA_list->setObjectName(QStringLiteral("PA_list"));
+    int tag = 0;
+    for (auto [tree, name] : {std::pair{&TR_chat_list, "TR_chat_list"},
+                              std::pair{&TR_agile_chat_list, "TR_agile_chat_list"},
+                              std::pair{&TR_open_chat_list, "TR_open_chat_list"}}) {
+        auto* t = new TOnTreeviewWidget(PA_list);
+        t->setObjectName(QString::fromLatin1(name));
+        t->SetItemHeightPixels(50);
+        t->hide();
+        TNY_chatlist_flags flags;
+        flags.is_collect = true;
+        flags.is_agile = tag == 1;
+        flags.is_open = tag == 2;
+        hook_row_painter(t, [this, flags](TOnTreeviewWidget* tree, TOnTreeNode* node,
+                                          TNY_canvas& canvas, const TRect& row, unsigned state,
+                                          int stage, bool& images, bool& draw) {
+            custom_drawitem_treeview_chatlist(this, flags, tree, node, canvas, row, state, stage,
+                                              images, draw);
+        });
+        t->OnClick = [this](TOnTreeviewWidget* clicked) { TR_chat_listClick(clicked); };
+        *tree = t;
+        ++tag;
+    }
     PA_view = new QWidget(this);
     PA_view->setObjectName(QStringLiteral("PA_view"));
     LA_title = new QLabel(PA_view);
@@ -186,6 +215,9 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
 
 TFM_collect_view::~TFM_collect_view() {
     form_close = true;
+    // The rows' items go with their rows, while the trees still are there.
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
+        t->Items.Clear();
     if (the_window() == this) the_window() = nullptr;
 }
 
@@ -197,7 +229,11 @@ void TFM_collect_view::PL_resize_form() {
     PA_bottom->setVisible(downloads);
     const int bar = fontMetrics().height() + 18;
     const int bottom = downloads ? 50 : 0;
-    PA_view->setGeometry(0, 0, width(), height() - bottom);
+    const int list = PA_list->isVisibleTo(this) ? 280 : 0;
+    PA_list->setGeometry(0, 0, list, height() - bottom);
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
+        t->setGeometry(0, 0, list, PA_list->height());
+    PA_view->setGeometry(list, 0, width() - list, height() - bottom);
     PA_bottom->setGeometry(0, height() - bottom, width(), bottom);
     LA_title->setGeometry(10, 0, PA_view->width() - 10, bar);
     PA_kind->setGeometry(0, bar, PA_view->width(), bar);
@@ -255,8 +291,73 @@ void TFM_collect_view::set_room_item(TNY_chat_room_item* room) {
     FC_room_key = room ? room->room_key() : QString();
 }
 
+void TFM_collect_view::PL_add_view() {
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list}) {
+        t->Items.Clear();
+        t->hide();
+    }
+    TNY_chat_room_item* room = room_item();
+    if (!room) return;
+    const QString& gubun = room->Fchat_gubun;
+    const int tag = gubun.isEmpty() || gubun == u"chat" ? 0
+                    : gubun == u"agile"                 ? 1
+                    : gubun == u"open"                  ? 2
+                                                        : -1;
+    if (tag < 0) return;
+    BTN_chat_listClick(tag);
+    TOnTreeviewWidget* tree = tag == 0   ? TR_chat_list
+                              : tag == 1 ? TR_agile_chat_list
+                                         : TR_open_chat_list;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const auto* item = n->DataAs<TNY_chatlist_item>();
+        if (item && item->Flineinfo && item->Flineinfo->Linekey == room->room_key()) {
+            tree->SetSelectedNode(n);
+            break;
+        }
+    }
+    tree->update();
+}
+
+void TFM_collect_view::BTN_chat_listClick(int tag) {
+    TOnTreeviewWidget* trees[] = {TR_chat_list, TR_agile_chat_list, TR_open_chat_list};
+    if (tag < 0 || tag > 2) return;
+    for (TOnTreeviewWidget* t : trees) t->hide();
+    TOnTreeviewWidget* tree = trees[tag];
+    TNY_chat_room_list* lists[] = {&chat_room_list_main(), &chat_room_list_agile(),
+                                   &chat_room_list_open()};
+    static const char* const words[] = {"chat", "agile", "open"};
+    if (tree->Items.Count() == 0) {
+        // Ordinary rooms may carry no kind word.
+        lists[tag]->copy_treeview_data(tree, QString::fromLatin1(words[tag]));
+        if (tag == 0 && tree->Items.Count() == 0) lists[tag]->copy_treeview_data(tree, {});
+    }
+    // Most recent first.
+    PL_tr_chat_item_sort(tree, true);
+    PA_list->show();
+    tree->show();
+    PL_resize_form();
+}
+
+void TFM_collect_view::TR_chat_listClick(TOnTreeviewWidget* tree) {
+    TOnTreeNode* node = tree ? tree->Selected() : nullptr;
+    const auto* item = node ? node->DataAs<TNY_chatlist_item>() : nullptr;
+    if (!item || !item->Flineinfo) return;
+    TNY_chat_room_list& list = tree == TR_agile_chat_list  ? chat_room_list_agile()
+                               : tree == TR_open_chat_list ? chat_room_list_open()
+                                                           : chat_room_list_main();
+    TNY_chat_room_item* room = list.get_chat_item_in_chattingroom(item->Flineinfo->Linekey);
+    if (!room) return;
+    if (file_work_running()) {
+        FC_handlers->notice(91607, 3000, uhi_error);
+        return;
+    }
+    set_room_item(room);
+    BTN_pictureClick(config()->Env_download_file_yes ? BTN_picture : BTN_mention);
+}
+
 void TFM_collect_view::PL_first_view() {
     FC_first_done = true;
+    PL_add_view();
     PL_view_chat_collect(room_item(), config()->Env_download_file_yes ? QStringLiteral("PICTURE")
                                                                       : QStringLiteral("MENTION"));
     showing_end = true;

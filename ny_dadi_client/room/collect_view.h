@@ -21,6 +21,7 @@ class QAction;
 class TOnChatView;
 class TOnChatStyle;
 class TOnGraphicButton;
+class TOnTreeviewWidget;
 class TNY_chat_room_item;
 class TNY_line_handlers;
 class TNYChatDrawLineInfo;
@@ -33,6 +34,11 @@ public:
     explicit TFM_collect_view(QWidget* owner = nullptr);
     ~TFM_collect_view() override;
 
+    // The rooms of the current room's kind, left of the items: a click shows another room.
+    // One tree shows, by the room's kind (its tab bar stays hidden).
+    QWidget* PA_list = nullptr;
+    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_agile_chat_list = nullptr,
+                      *TR_open_chat_list = nullptr;
     QLabel* LA_title = nullptr;
     QWidget *PA_kind = nullptr, *PA_view = nullptr, *PA_bottom = nullptr;
     TOnGraphicButton *BTN_picture = nullptr, *BTN_file = nullptr, *BTN_mention = nullptr,
@@ -59,6 +65,12 @@ public:
     // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE"; "POLL" shows nothing here) of
     // the room.
     void PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind);
+    // Empties the room trees and shows the current room's kind, its row selected.
+    void PL_add_view();
+    // The tree of a kind (0 chat, 1 agile, 2 open), filled from its room list when empty.
+    void BTN_chat_listClick(int tag);
+    // A room row's click: that room's pictures (its mentions without downloads).
+    void TR_chat_listClick(TOnTreeviewWidget* tree);
     // A kind tab's click: that kind of the current room.
     void BTN_pictureClick(TOnGraphicButton* tab);
     void PL_resize_form() override;

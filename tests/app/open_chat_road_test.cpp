@@ -64,25 +64,9 @@ protected:
         return show_rooms("chat_open", form->main_layout().TR_open_chat_list);
     }
     bool show_rooms(const char* code, TOnTreeviewWidget* list) {
-        TNY_main_layout& m = form->main_layout();
-        if (!show_tab(800010, m.CARD_tab_chat)) return false;
-        TOnGraphicButton* open = nullptr;
-        if (!run_until(
-                [&] {
-                    for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
-                        if (b->Code == QLatin1String(code) && b->isVisible()) open = b;
-                    return open != nullptr;
-                },
-                5000))
-            return false;
-        click(open);
-        return run_until([&] { return m.FC_current_treeview == list; }, 5000) &&
-               run_until([&] { return m.FC_create_chat_menu->isVisible(); }, 3000);
-    }
-    QStringList seen(const char* command) {
-        QStringList out;
-        tell_servers(QByteArray("json ") + command, &out);
-        return out;
+        return show_room_list(code, list) &&
+               run_until([&] { return form->main_layout().FC_create_chat_menu->isVisible(); },
+                         3000);
     }
 };
 
@@ -139,7 +123,7 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     QStringList bodies;
     ASSERT_TRUE(run_until(
         [&] {
-            bodies = seen("4661");
+            bodies = json_seen("4661");
             return !bodies.isEmpty();
         },
         10000));
@@ -178,7 +162,7 @@ TEST_F(OpenChatRoad, CancelAndEscSendNothing) {
             << esc;
     }
     run_until([] { return false; }, 300);
-    EXPECT_TRUE(seen("4661").isEmpty());
+    EXPECT_TRUE(json_seen("4661").isEmpty());
 }
 
 TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
@@ -339,7 +323,7 @@ TEST_F(OpenChatRoad, TheBoardCardSendsTheChannelToThePickedUsersAndItself) {
     QStringList bodies;
     ASSERT_TRUE(run_until(
         [&] {
-            bodies = seen("4652");
+            bodies = json_seen("4652");
             return !bodies.isEmpty();
         },
         10000));
