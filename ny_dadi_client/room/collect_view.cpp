@@ -15,7 +15,10 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QUrl>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -39,6 +42,7 @@
 #include "model/list_rows.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/room_services.h"
 #include "rows/chat_line_builder.h"
 #include "rows/chat_line_builders.h"
 #include "rows/chat_list_rows.h"
@@ -135,8 +139,6 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     BTN_noti = kind_tab(PA_kind, "BTN_noti", 8000242);
     for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti})
         b->OnClick = [this, b](QObject*) { BTN_pictureClick(b); };
-    // A poll page is a web page of the organisation's poll server, not built in this window.
-    BTN_poll->hide();
 
     VIEW_collect = new TOnChatView(PA_view);
     VIEW_collect->setObjectName(QStringLiteral("VIEW_collect"));
@@ -247,6 +249,7 @@ void TFM_collect_view::PL_resize_form() {
     const QRect area(0, 2 * bar, PA_view->width(), PA_view->height() - 2 * bar);
     VIEW_collect->setGeometry(area);
     VIEW_collect_line->setGeometry(area);
+    if (QWidget* web = web_widget()) web->setGeometry(area);
     LA_empty->setGeometry(area);
     CB_open_folder->move(10, (bottom - CB_open_folder->sizeHint().height()) / 2);
     CB_open_folder->adjustSize();
@@ -443,13 +446,14 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         }
         ++index;
     }
-    if (!k || !k->command) return;
+    if (!k) return;
     FC_loading = true;
     FC_kind = kind;
     const bool tiles = index <= 1;
     VIEW_collect->hide();
     VIEW_collect_line->hide();
     LA_empty->hide();
+    if (QWidget* web = web_widget()) web->hide();
     // The title: the room's first member name, without empty brackets.
     QString title = room->Fattend_names.section(u'|', 0, 0);
     title.remove(QRegularExpression(QStringLiteral("\\(\\s*\\)")));
@@ -458,6 +462,11 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     VIEW_collect_line->clear_all_refresh();
     TOnGraphicButton* tabs[] = {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti};
     PL_select_kind_button(tabs[index]);
+    if (!k->command) {
+        PL_view_poll(*room);
+        FC_loading = false;
+        return;
+    }
 
     TNY_fetch_packet_object f(nullptr);
     f.command = k->command;
@@ -507,6 +516,36 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     else
         VIEW_collect_line->refresh_all(rf_None);
     FC_loading = false;
+}
+
+void TFM_collect_view::PL_view_poll(const TNY_chat_room_item& room) {
+    const auto cfg = config();
+    QString url = cfg->Env_poll_collect_url;
+    if (url.isEmpty())
+        url = cfg->Env_schedule_host +
+              QStringLiteral(
+                  "/nyweb/servey/tr_all?roomkey=(%ROOM_KEY%)&sendID=(%USER_ID%)"
+                  "&recvIDs=(%ATTEND_ID%)&lang=(%LANG%)&type=(%ROOM_GUBUN%)");
+    url = fill_room_url(url, room);
+    add_log(QStringLiteral("PL_view_poll = ") + url, 0);
+    // The address comes from the organisation's settings: only web pages are opened.
+    const QUrl page(url);
+    const QString scheme = page.scheme().toLower();
+    if (!page.isValid() || (scheme != u"http" && scheme != u"https")) {
+        add_log(QStringLiteral("[PL_view_poll] refused a page of scheme \"%1\"").arg(scheme), 1);
+        return;
+    }
+    if (!WB_web) {
+        WB_web = new TWebContainerView(PA_view, TWebPagePolicy::web);
+        WB_web->setObjectName(QStringLiteral("WB_web"));
+        web_widget()->setGeometry(VIEW_collect->geometry());
+    }
+    web_widget()->show();
+    WB_web->Navigate(page);
+}
+
+QWidget* TFM_collect_view::web_widget() const {
+    return WB_web ? WB_web->host()->ViewWidget() : nullptr;
 }
 
 void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,

@@ -17,6 +17,7 @@
 class QLabel;
 class QCheckBox;
 class QMenu;
+class TWebContainerView;
 class QAction;
 class TOnChatView;
 class TOnChatStyle;
@@ -46,6 +47,10 @@ public:
     TOnChatView *VIEW_collect = nullptr, *VIEW_collect_line = nullptr;
     // The kind's empty text over the view area when the room has none.
     QLabel* LA_empty = nullptr;
+    // The room's poll page (made at the first poll shown).
+    TWebContainerView* WB_web = nullptr;
+    // The poll page's widget (null before the first poll).
+    [[nodiscard]] QWidget* web_widget() const;
     QCheckBox* CB_open_folder = nullptr;
     QMenu* PM_chat_popup_menu = nullptr;
     QAction* PM_popup_chat_copy = nullptr;
@@ -62,8 +67,7 @@ public:
     [[nodiscard]] const QString& kind() const { return FC_kind; }
     [[nodiscard]] TOnGraphicButton* select_tab() const { return FC_select_tab; }
 
-    // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE"; "POLL" shows nothing here) of
-    // the room.
+    // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE", "POLL") of the room.
     void PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind);
     // Empties the room trees and shows the current room's kind, its row selected.
     void PL_add_view();
@@ -93,6 +97,8 @@ protected:
 
 private:
     void PL_first_view();
+    // The room's poll page of the organisation's web server (web addresses only).
+    void PL_view_poll(const TNY_chat_room_item& room);
     // The tile of a picture or file row (row_end: the end of the tile row, no file).
     void PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
                              const QString& file_info, const QString& image_hex,

@@ -10,11 +10,15 @@
 #include <QTimer>
 
 #include "assembled_client.h"
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "capture_overlay/capture_swatches.h"
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
 #include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
@@ -35,6 +39,9 @@ namespace {
 
 // The password of the demo's open rooms that ask for one.
 constexpr char kDemoPassword[] = "letmein";
+// The organisation's poll page of a room (nothing answers there).
+constexpr char kPollPage[] =
+    "http://127.0.0.1:9/poll/(%ROOM_KEY%)/(%ATTEND_ID%)/(%USER_ID%)/(%LANG%)/(%ROOM_GUBUN%)";
 
 void press(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -66,7 +73,9 @@ protected:
     OpenRoomRoad() { control = true; }
     void SetUp() override {
         AssembledClient::SetUp();
-        ASSERT_TRUE(start_client(company_rules()));
+        QJsonArray rules = company_rules();
+        rules.append(rule("FUNC_POLL_3", kPollPage));
+        ASSERT_TRUE(start_client(rules));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
     }
@@ -314,6 +323,19 @@ TEST_F(OpenRoomRoad, TheCollectionsRoomListShowsAnotherOpenRoomByAClick) {
     EXPECT_EQ(w->kind(), "PICTURE");
     EXPECT_EQ(w->LA_title->text(), w->room_item()->Fattend_names.section(u'|', 0, 0));
     grab_with("open-room-collection-rooms", w);
+    // The room's polls: the organisation's page for it.
+    press(w->BTN_poll);
+    ASSERT_TRUE(run_until([&] { return w->kind() == u"POLL" && w->web_widget(); }, 5000));
+    EXPECT_TRUE(w->web_widget()->isVisible());
+    EXPECT_FALSE(w->VIEW_collect->isVisible());
+    const QString ids = url_encode_path(w->room_item()->Fattend_ids);
+    const QUrl page("http://127.0.0.1:9/poll/OPEN_DEMO_02/" + ids + "/demo1/english/open");
+    EXPECT_TRUE(run_until([&] { return w->WB_web->host()->Url() == page; }, 5000))
+        << qPrintable(w->WB_web->host()->Url().toString());
+    EXPECT_TRUE(ids.contains("demo2")) << qPrintable(ids);
+    // Back to the pictures: the page goes.
+    press(w->BTN_picture);
+    EXPECT_FALSE(w->web_widget()->isVisible());
     QPointer<TFM_collect_view> alive(w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 3000));

@@ -167,6 +167,23 @@ TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAn
     EXPECT_EQ(gallery(w->VIEW_collect_line), "|0");
 }
 
+// A poll page that is no web page is not opened.
+TEST_F(RoomCollect, APollPageOutsideTheWebIsNotOpened) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_poll_collect_url = "file:///etc/passwd?room=(%ROOM_KEY%)";
+    });
+    side->room("R_POLL", "kim|lee", 1)->disconnect_database();
+    TFM_chat* chat = open_shown("R_POLL", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TFM_collect_view* w = open_by_button(chat);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->BTN_poll->isVisible());
+    QTest::mouseClick(w->BTN_poll, Qt::LeftButton);
+    EXPECT_EQ(w->kind(), "POLL");
+    EXPECT_EQ(w->web_widget(), nullptr);
+    EXPECT_FALSE(w->VIEW_collect->isVisible());
+}
+
 // Three pictures saved through the file server into free names of the download folder (one
 // name is taken there already), an expired one skipped with its notice, the folder opened once
 // after the last; a saved tile's double click opens the saved file, an expired one's refuses.
