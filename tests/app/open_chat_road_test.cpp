@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -36,6 +37,13 @@ T* shown() {
 
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The pointer moved to a point of the control, no button held.
+void move_to(QWidget* w, const QPoint& at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 void wheel_down(QWidget* w) {
@@ -79,6 +87,7 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     std::vector<int> refusals;
     QStringList types;
     bool profile = false;
+    QStringList pointer;
     TNY_dialog_script script;
     QTimer::singleShot(300, form.get(), [&] {
         TFM_openchat_setup* w = shown<TFM_openchat_setup>();
@@ -108,6 +117,18 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
         TNY_contacts_item* user = first ? TNY_buddy_treeview::node_user(first) : nullptr;
         if (user && run_until([&] { return !user->Ficon_rect.is_empty(); }, 3000)) {
             const TRect r = user->Ficon_rect;
+            // The pointer over the picture (above its state mark) asks for a hand, over the
+            // close mark for a hand and its hint.
+            TOnTreeviewWidget* list = w->TR_open_userlist;
+            move_to(list, QPoint(r.Left + 4, r.Top + 4));
+            pointer << QString::number(list->cursor().shape());
+            const TRect c = user->Fclose_rect;
+            if (!c.is_empty()) {
+                move_to(list, QPoint((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+                pointer << QString::number(list->cursor().shape()) << list->toolTip();
+            }
+            move_to(list, QPoint(list->width() / 2, list->height() - 2));
+            pointer << QString::number(list->cursor().shape()) << list->toolTip();
             QTest::mouseClick(w->TR_open_userlist, Qt::LeftButton, {},
                               QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
             profile = run_until([] { return shown<TFM_person>() != nullptr; }, 3000);
@@ -119,6 +140,9 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000));
     EXPECT_EQ(types, (QStringList{"0", "1", "demo2,demo1,demo3"}));
     EXPECT_TRUE(profile);
+    const QString hand = QString::number(Qt::PointingHandCursor);
+    const QString arrow = QString::number(Qt::ArrowCursor);
+    EXPECT_EQ(pointer, (QStringList{hand, hand, dictionary_text(500184), arrow, QString()}));
     EXPECT_EQ(refusals, (std::vector<int>{8000279, 8000280}));
     QStringList bodies;
     ASSERT_TRUE(run_until(
