@@ -553,9 +553,9 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     for (const TDemoRoom& r : org.rooms) {
         o.setup << QStringLiteral(
                        "INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, '20261201090000',"
-                       " '0', 'chat')")
+                       " '0', %5)")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(names_of(org, r.members)));
+                            sql_text(names_of(org, r.members)), sql_text(r.kind));
         add_user_rows(o.setup, "members", r.key, r.members);
     }
     o.setup << QStringLiteral(
