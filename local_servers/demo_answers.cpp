@@ -1,6 +1,7 @@
 // The demo organisation's answers.
 #include "demo_answers.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -399,6 +400,44 @@ QByteArray demo_dept_contacts_answer(const TPeerPacket& request) {
         .toJson(QJsonDocument::Compact);
 }
 
+QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
+                                 const TPeerPacket& request) {
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+    const QString room = o.value(QLatin1String("room_key")).toString();
+    const QString user = o.value(QLatin1String("user_id")).toString();
+    const QString kind = fetch.value(
+        QStringLiteral("SELECT secret_gubun FROM open_rooms WHERE room_key = ?1"), {room});
+    const QString pass = QString::fromLatin1(
+        QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex());
+    QString result = QStringLiteral("100");
+    if (kind.isEmpty() || !org.person(user))
+        result = QStringLiteral("102");
+    else if (kind == u"2" && o.value(QLatin1String("secret_pass")).toString() != pass)
+        result = QStringLiteral("101");
+    const bool member =
+        !fetch
+             .value(QStringLiteral("SELECT 1 FROM open_members WHERE room_key = ?1 AND"
+                                   " user_id = ?2"),
+                    {room, user})
+             .isEmpty();
+    if (result == u"100" && !member) {
+        fetch.execute(QStringLiteral("INSERT INTO open_members VALUES(?1, ?2)"), {room, user});
+        fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, user});
+        QStringList ids;
+        for (const QStringList& row : fetch.rows(
+                 QStringLiteral("SELECT user_id FROM open_members WHERE room_key = ?1"), {room}))
+            ids << row.value(0);
+        fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
+        fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3,"
+                                     " '20261220090000', '0', 'open')"),
+                      {room, ids.join(u'|') + u'|', names_of(org, ids)});
+    }
+    return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
+        .toJson(QJsonDocument::Compact);
+}
+
 namespace {
 
 QString memo_key(const QJsonObject& o) {
@@ -521,9 +560,9 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     for (const TDemoRoom& r : org.rooms) {
         o.setup << QStringLiteral(
                        "INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, '20261201090000',"
-                       " '0', 'chat')")
+                       " '0', %5)")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(names_of(org, r.members)));
+                            sql_text(names_of(org, r.members)), sql_text(r.kind));
         add_user_rows(o.setup, "members", r.key, r.members);
     }
     o.setup << QStringLiteral(
@@ -564,14 +603,25 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
     // The rooms of the asking user, newest first, each with its last line (the list shows it
     // under the room's name).
+    // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
+    // fields; the other lists the rest.
+    const QString user_rooms = QStringLiteral(
+        "SELECT r.*, l.chat_type, l.chat_send_id, l.chat_send_name, l.chat_contents,"
+        " l.chat_font_name, l.line_key AS last_line_key, o.title, o.description, o.max_user_cnt,"
+        " o.join_user_cnt, o.create_date, o.chat_room_owner, o.secret_gubun, o.in_out_alert,"
+        " CASE WHEN o.room_key IS NULL THEN '' ELSE 'Y' END AS is_join, o.room_state"
+        " FROM rooms r JOIN members m ON m.room_key = r.room_key"
+        " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
+        " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
+        " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"
+        " ON o.room_key = r.room_key WHERE m.user_id = :ASKING_USER AND %1"
+        " ORDER BY r.line_num_date DESC");
+    o.queries.insert(QStringLiteral("GET_ROOM_LIST"),
+                     user_rooms.arg(QStringLiteral(
+                         "(r.chat_gubun = 'open') = (COALESCE(:MARKER, '') = 'OPEN_CHAT')")));
     o.queries.insert(
-        QStringLiteral("GET_ROOM_LIST"),
-        QStringLiteral("SELECT r.*, l.chat_type, l.chat_send_id, l.chat_send_name,"
-                       " l.chat_contents, l.chat_font_name, l.line_key AS last_line_key"
-                       " FROM rooms r JOIN members m ON m.room_key = r.room_key"
-                       " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
-                       " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
-                       " WHERE m.user_id = :ASKING_USER ORDER BY r.line_num_date DESC"));
+        QStringLiteral("GET_OPEN_CHAT_ROOM_INFO"),
+        user_rooms.arg(QStringLiteral("r.chat_gubun = 'open' AND r.room_key = :ROOM_KEY")));
     // The organisation's open rooms (45, every fifth with a password), listed a page at a time
     // by date or title and filtered by a keyword in the title.
     o.setup << QStringLiteral(
@@ -583,9 +633,32 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " 'demo2' AS chat_room_owner, 'demo2' AS create_user_id,"
         " CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END AS secret_gubun, 'Y' AS in_out_alert,"
         " 'N' AS is_join, 'open' AS chat_gubun, 'E' AS room_state FROM n");
+    // The open rooms demo1 is in: one demo1 made hidden (the directory does not list it) and
+    // one of the directory's. Both are rooms of the room list, with their members.
+    o.setup << QStringLiteral("CREATE TABLE hidden_open_rooms AS SELECT * FROM open_rooms WHERE 0");
+    o.setup << QStringLiteral(
+        "INSERT INTO hidden_open_rooms VALUES('OPEN_DEMO_OWN', '2', 'Launch lounge',"
+        " 'Where the launch is planned', '100', '2', '2026122009000001', 'demo1', 'demo1', '1',"
+        " 'Y', 'N', 'open', 'E')");
+    o.setup << QStringLiteral("CREATE TABLE open_members(room_key TEXT, user_id TEXT)");
+    const QStringList pair{QStringLiteral("demo1"), QStringLiteral("demo2")};
+    for (const QString& key : {QStringLiteral("OPEN_DEMO_OWN"), QStringLiteral("OPEN_DEMO_02")}) {
+        if (!org.person(pair[0]) || !org.person(pair[1])) break;
+        add_user_rows(o.setup, "open_members", key, pair);
+        add_user_rows(o.setup, "members", key, pair);
+        o.setup << QStringLiteral(
+                       "INSERT INTO rooms VALUES(%1, '2', '', 'demo1|demo2|', %2,"
+                       " '20261220090000', '0', 'open')")
+                       .arg(sql_text(key), sql_text(names_of(org, pair)));
+    }
     o.queries.insert(
         QStringLiteral("CREATE_OPEN_ROOM_LIST"),
-        QStringLiteral("SELECT * FROM open_rooms WHERE :USER_ID = :USER_ID AND instr(title,"
+        QStringLiteral("SELECT room_key, room_type, title, description, max_user_cnt,"
+                       " join_user_cnt, create_date, chat_room_owner, create_user_id,"
+                       " secret_gubun, in_out_alert, CASE WHEN EXISTS (SELECT 1 FROM"
+                       " open_members m WHERE m.room_key = o.room_key AND m.user_id ="
+                       " :USER_ID) THEN 'Y' ELSE 'N' END AS is_join, chat_gubun, room_state"
+                       " FROM open_rooms o WHERE instr(title,"
                        " :KEYWORD) > 0 ORDER BY CASE WHEN :ORDER = 'title' THEN title END,"
                        " create_date DESC LIMIT CAST(:LIMIT AS INTEGER) OFFSET"
                        " (CAST(:PAGE AS INTEGER) - 1) * CAST(:LIMIT AS INTEGER)"));

@@ -50,6 +50,14 @@ inline constexpr int kDemoPersonSeq = 100000;
 // "d" deletes; anything else fails.
 [[nodiscard]] QByteArray demo_dept_contacts_answer(const TPeerPacket& request);
 
+// The password of the demo's open rooms that ask for one.
+inline constexpr char kDemoOpenRoomPassword[] = "letmein";
+// The NS answer (4670) to a join of an open room, as the command's JSON: "100" (the user
+// becomes a member of the room and of the room list), "101" for a wrong password, "102" for
+// a room or user the organisation does not hold. Any thread.
+[[nodiscard]] QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
+                                               const TPeerPacket& request);
+
 // The private memos people keep about each other: 4683 writes one (answered "100"), 4684
 // reads it back ({"result":"100","memo":...}, no "memo" when there is none). Any thread.
 class TDemoUserMemos {

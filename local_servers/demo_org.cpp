@@ -236,8 +236,9 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "rooms", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "title", "members"})) return;
+        if (!e.keys({"key", "title", "members", "kind"})) return;
         TDemoRoom r{e.text("key"), e.text("title"), e.texts("members")};
+        if (const QString kind = e.text("kind", false); !kind.isEmpty()) r.kind = kind;
         if (e.ok() && r.members.size() < 2) e.fail(QStringLiteral("fewer than two members"));
         if (e.ok() && unique(e, seen, r.key)) org.rooms.push_back(r);
     });

@@ -38,6 +38,7 @@ struct TDemoOrganisation {
 struct TDemoRoom {
     QString key, title;
     QStringList members;
+    QString kind = QStringLiteral("chat");  // the room's kind ("open": an open room)
 };
 
 struct TDemoMemo {

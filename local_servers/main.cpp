@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
             s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_reaction(*f, p.body);
             });
+        // Joins of open rooms, answered as the server does and kept in the room lists.
+        s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
+            return demo_open_join_answer(org, *f, p);
+        });
         auto memos = std::make_shared<TDemoUserMemos>();
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });

@@ -33,6 +33,7 @@
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "model/user_names.h"
+#include "ns/ns_requests.h"
 #include "room/chat_form_open.h"
 #include "room/room_services.h"
 #include "trees/buddy_tree.h"
@@ -162,11 +163,14 @@ void join_open_chat(const QString& json) {
         }
         return;
     }
-    // The notification client keeps the result and key for the join that waits on them.
     TNY_chat_tab* tab = main_chat_tab();
     const QString key = text_of(o, "room_key");
     if (tab && !key.isEmpty() && text_of(o, "result") == u"100")
         (void)tab->PL_select_chat_collect_room_key(key, QStringLiteral("open"));
+    // The join that waits on the answer ends only now, with the room in the open list: its
+    // caller opens the room's window from there.
+    if (TNY_ns_packet_object* ns = ns_client())
+        apply_common_json_result(*ns, json, QStringLiteral("JOIN_OPEN_CHAT"));
 }
 
 // ---- agile rooms ------------------------------------------------------------------------------

@@ -117,6 +117,19 @@ void set_select_user_calls(const TNY_select_user_calls& calls);
 void set_registered_select_tree(TOnTreeviewWidget* tree);
 void repaint_registered_select_tree();
 
+// What the pointer over a person-list row asks for: a hand over the row's active marks, and
+// the mark's hint (empty: none). A group's more mark; a person's close mark, client mark (with
+// device forwarding), state mark (a hand for the own user only) and picture (no hand for the
+// reserved ids).
+struct TNY_user_row_pointer {
+    bool hand = false;
+    QString hint;
+};
+[[nodiscard]] TNY_user_row_pointer user_row_pointer(TOnTreeNode* node, int x, int y);
+// Follows the pointer over a person list: its cursor and hint by user_row_pointer; the hint
+// goes with a button release.
+void follow_user_row_pointer(TOnTreeviewWidget* tree);
+
 class TFM_select_user : public TNY_form {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -312,31 +313,75 @@ void TFM_select_user::PL_add_selected_user_list(bool add_group, bool add_all) {
 
 // ---- mouse cursor ---------------------------------------------------------------------------
 
-void TFM_select_user::TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x, int y) {
-    TOnTreeNode* node = tree->GetNodeAt(x, y);
-    if (node != FC_hint_treenode) tree->Hidehint(QStringLiteral("move"));
-    FC_hint_treenode = node;
-    bool hand = false;
+TNY_user_row_pointer user_row_pointer(TOnTreeNode* node, int x, int y) {
+    TNY_user_row_pointer p;
     TNY_contacts_item* user = node ? TNY_buddy_treeview::node_user(node) : nullptr;
     if (user && !TNY_buddy_treeview::node_group(node)) {
         const bool reserved = user->user_id == QLatin1String("velmor_sys_chat_bot") ||
                               user->user_id == QLatin1String("velmor_sys_birthday");
-        if (contains(user->Fclose_rect, x, y))
-            add_log(QStringLiteral("[TR_sel_user_searchMouseMove] Close"), 0);
-        // The device mark: an app-only user has a hand there only while its text exists.
-        const bool device =
-            config()->Env_use_disp_device_forward && contains(user->Fweb_con_rect, x, y) &&
-            (!user->connect_type_only_app() || !dictionary_text_or(21199, {}).isEmpty());
-        hand = (!reserved && contains(user->Ficon_rect, x, y)) ||
-               contains(user->Fclose_rect, x, y) ||
-               (user->user_id == own_user_id() && contains(user->Fstate_rect, x, y)) || device;
+        if (contains(user->Fclose_rect, x, y)) {
+            p.hand = true;
+            p.hint = dictionary_text(500184);
+        } else if (config()->Env_use_disp_device_forward && contains(user->Fweb_con_rect, x, y)) {
+            // The clients the user is on; an app-only user has none while its text is unset.
+            if (user->connect_type_any())
+                p.hint = dictionary_text(21198) + user->get_terminal_string();
+            else if (user->connect_type_only_app())
+                p.hint = dictionary_text_or(21199, {});
+            else if (user->connect_type_mobile())
+                p.hint = dictionary_text(21197) + user->get_terminal_string();
+            else if (user->connect_type_web_con())
+                p.hint = dictionary_text(21193);
+            p.hand = !p.hint.isEmpty() || !user->connect_type_only_app();
+        } else if (contains(user->Fstate_rect, x, y)) {
+            p.hand = user->user_id == own_user_id();
+            // A state without a name (the offline picture) shows none.
+            const QString name = get_state_name(*config(), user->user_state);
+            if (name != QString::number(user->user_state)) p.hint = name;
+        } else {
+            p.hand = !reserved && contains(user->Ficon_rect, x, y);
+        }
     } else if (node) {
         const auto* org = node->DataAs<TNY_contacts_group_item>();
         const TNY_contacts_node* group = TNY_buddy_treeview::node_group(node);
-        hand = contains(org ? org->Fmore_rect : group ? group->Fmore_rect : TRect{}, x, y);
+        if (contains(org ? org->Fmore_rect : group ? group->Fmore_rect : TRect{}, x, y)) {
+            p.hand = true;
+            p.hint = dictionary_text(900981);
+        }
     }
-    if (hand)
+    return p;
+}
+
+namespace {
+
+// The pointer's cursor and hint over a person list; the hint is set again only when its text
+// changed, and cleared outside the marks.
+void point_at(TOnTreeviewWidget* tree, int x, int y) {
+    const TNY_user_row_pointer p = user_row_pointer(tree->GetNodeAt(x, y), x, y);
+    if (p.hand)
         tree->setCursor(Qt::PointingHandCursor);
     else
         tree->unsetCursor();
+    if (tree->toolTip() != p.hint) tree->setToolTip(p.hint);
+}
+
+}  // namespace
+
+void follow_user_row_pointer(TOnTreeviewWidget* tree) {
+    tree->setMouseTracking(true);
+    tree->OnMouseMove = [](TOnTreeviewWidget* t, Qt::MouseButton, Qt::KeyboardModifiers, int x,
+                           int y) { point_at(t, x, y); };
+    tree->OnMouseUp = [](TOnTreeviewWidget* t, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        t->setToolTip({});
+    };
+}
+
+void TFM_select_user::TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x, int y) {
+    TOnTreeNode* node = tree->GetNodeAt(x, y);
+    if (node != FC_hint_treenode) tree->Hidehint(QStringLiteral("move"));
+    FC_hint_treenode = node;
+    if (TNY_contacts_item* user = node ? TNY_buddy_treeview::node_user(node) : nullptr;
+        user && contains(user->Fclose_rect, x, y))
+        add_log(QStringLiteral("[TR_sel_user_searchMouseMove] Close"), 0);
+    point_at(tree, x, y);
 }

@@ -46,6 +46,7 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
+#include "room/room_services.h"
 #include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
@@ -78,15 +79,6 @@ bool translation_refused(TNY_form* form) {
         return true;
     }
     return false;
-}
-
-QString fill_room_url(QString url, const TNY_chat_room_item* room) {
-    url.replace(QStringLiteral("(%USER_ID%)"), own_user_id());
-    url.replace(QStringLiteral("(%ROOM_KEY%)"), room->room_key());
-    url.replace(QStringLiteral("(%ATTEND_ID%)"), url_encode_path(room->Fattend_ids));
-    url.replace(QStringLiteral("(%LANG%)"), config()->Env_language_name.toLower());
-    url.replace(QStringLiteral("(%ROOM_GUBUN%)"), room->Fchat_gubun);
-    return url;
 }
 
 }  // namespace
@@ -404,7 +396,7 @@ void TFM_chat::PL_open_room_page(bool ladder) {
                         this, true, nullptr, false, {}))
         return;
     const auto cfg = config();
-    const QString url = fill_room_url(ladder ? cfg->Env_ladder_url : cfg->Env_send_poll_url, room);
+    const QString url = fill_room_url(ladder ? cfg->Env_ladder_url : cfg->Env_send_poll_url, *room);
     QString options = ladder ? cfg->Env_ladder_opt : cfg->Env_send_poll_url_opt;
     if (ladder && options.isEmpty()) options = QStringLiteral("UM=GET,WD=680,HG=650,WEB=LADDER");
     options += ladder ? QStringLiteral(",WEB=LADDER") : QStringLiteral(",WEB=POLL");

@@ -15,13 +15,17 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QUrl>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
@@ -34,10 +38,15 @@
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/room_services.h"
 #include "rows/chat_line_builder.h"
 #include "rows/chat_line_builders.h"
+#include "rows/chat_list_rows.h"
+#include "rows/row_frame.h"
 #include "views/line_handlers.h"
 #include "web/control_factories.h"
 
@@ -88,6 +97,30 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
+    PA_list = new QWidget(this);
+    PA_list->setObjectName(QStringLiteral("PA_list"));
+    int tag = 0;
+    for (auto [tree, name] : {std::pair{&TR_chat_list, "TR_chat_list"},
+                              std::pair{&TR_agile_chat_list, "TR_agile_chat_list"},
+                              std::pair{&TR_open_chat_list, "TR_open_chat_list"}}) {
+        auto* t = new TOnTreeviewWidget(PA_list);
+        t->setObjectName(QString::fromLatin1(name));
+        t->SetItemHeightPixels(50);
+        t->hide();
+        TNY_chatlist_flags flags;
+        flags.is_collect = true;
+        flags.is_agile = tag == 1;
+        flags.is_open = tag == 2;
+        hook_row_painter(t, [this, flags](TOnTreeviewWidget* tree, TOnTreeNode* node,
+                                          TNY_canvas& canvas, const TRect& row, unsigned state,
+                                          int stage, bool& images, bool& draw) {
+            custom_drawitem_treeview_chatlist(this, flags, tree, node, canvas, row, state, stage,
+                                              images, draw);
+        });
+        t->OnClick = [this](TOnTreeviewWidget* clicked) { TR_chat_listClick(clicked); };
+        *tree = t;
+        ++tag;
+    }
     PA_view = new QWidget(this);
     PA_view->setObjectName(QStringLiteral("PA_view"));
     LA_title = new QLabel(PA_view);
@@ -106,8 +139,6 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     BTN_noti = kind_tab(PA_kind, "BTN_noti", 8000242);
     for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti})
         b->OnClick = [this, b](QObject*) { BTN_pictureClick(b); };
-    // A poll page is a web page of the organisation's poll server, not built in this window.
-    BTN_poll->hide();
 
     VIEW_collect = new TOnChatView(PA_view);
     VIEW_collect->setObjectName(QStringLiteral("VIEW_collect"));
@@ -186,6 +217,9 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
 
 TFM_collect_view::~TFM_collect_view() {
     form_close = true;
+    // The rows' items go with their rows, while the trees still are there.
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
+        t->Items.Clear();
     if (the_window() == this) the_window() = nullptr;
 }
 
@@ -197,7 +231,11 @@ void TFM_collect_view::PL_resize_form() {
     PA_bottom->setVisible(downloads);
     const int bar = fontMetrics().height() + 18;
     const int bottom = downloads ? 50 : 0;
-    PA_view->setGeometry(0, 0, width(), height() - bottom);
+    const int list = PA_list->isVisibleTo(this) ? 280 : 0;
+    PA_list->setGeometry(0, 0, list, height() - bottom);
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
+        t->setGeometry(0, 0, list, PA_list->height());
+    PA_view->setGeometry(list, 0, width() - list, height() - bottom);
     PA_bottom->setGeometry(0, height() - bottom, width(), bottom);
     LA_title->setGeometry(10, 0, PA_view->width() - 10, bar);
     PA_kind->setGeometry(0, bar, PA_view->width(), bar);
@@ -211,6 +249,7 @@ void TFM_collect_view::PL_resize_form() {
     const QRect area(0, 2 * bar, PA_view->width(), PA_view->height() - 2 * bar);
     VIEW_collect->setGeometry(area);
     VIEW_collect_line->setGeometry(area);
+    if (QWidget* web = web_widget()) web->setGeometry(area);
     LA_empty->setGeometry(area);
     CB_open_folder->move(10, (bottom - CB_open_folder->sizeHint().height()) / 2);
     CB_open_folder->adjustSize();
@@ -255,8 +294,73 @@ void TFM_collect_view::set_room_item(TNY_chat_room_item* room) {
     FC_room_key = room ? room->room_key() : QString();
 }
 
+void TFM_collect_view::PL_add_view() {
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list}) {
+        t->Items.Clear();
+        t->hide();
+    }
+    TNY_chat_room_item* room = room_item();
+    if (!room) return;
+    const QString& gubun = room->Fchat_gubun;
+    const int tag = gubun.isEmpty() || gubun == u"chat" ? 0
+                    : gubun == u"agile"                 ? 1
+                    : gubun == u"open"                  ? 2
+                                                        : -1;
+    if (tag < 0) return;
+    BTN_chat_listClick(tag);
+    TOnTreeviewWidget* tree = tag == 0   ? TR_chat_list
+                              : tag == 1 ? TR_agile_chat_list
+                                         : TR_open_chat_list;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const auto* item = n->DataAs<TNY_chatlist_item>();
+        if (item && item->Flineinfo && item->Flineinfo->Linekey == room->room_key()) {
+            tree->SetSelectedNode(n);
+            break;
+        }
+    }
+    tree->update();
+}
+
+void TFM_collect_view::BTN_chat_listClick(int tag) {
+    TOnTreeviewWidget* trees[] = {TR_chat_list, TR_agile_chat_list, TR_open_chat_list};
+    if (tag < 0 || tag > 2) return;
+    for (TOnTreeviewWidget* t : trees) t->hide();
+    TOnTreeviewWidget* tree = trees[tag];
+    TNY_chat_room_list* lists[] = {&chat_room_list_main(), &chat_room_list_agile(),
+                                   &chat_room_list_open()};
+    static const char* const words[] = {"chat", "agile", "open"};
+    if (tree->Items.Count() == 0) {
+        // Ordinary rooms may carry no kind word.
+        lists[tag]->copy_treeview_data(tree, QString::fromLatin1(words[tag]));
+        if (tag == 0 && tree->Items.Count() == 0) lists[tag]->copy_treeview_data(tree, {});
+    }
+    // Most recent first.
+    PL_tr_chat_item_sort(tree, true);
+    PA_list->show();
+    tree->show();
+    PL_resize_form();
+}
+
+void TFM_collect_view::TR_chat_listClick(TOnTreeviewWidget* tree) {
+    TOnTreeNode* node = tree ? tree->Selected() : nullptr;
+    const auto* item = node ? node->DataAs<TNY_chatlist_item>() : nullptr;
+    if (!item || !item->Flineinfo) return;
+    TNY_chat_room_list& list = tree == TR_agile_chat_list  ? chat_room_list_agile()
+                               : tree == TR_open_chat_list ? chat_room_list_open()
+                                                           : chat_room_list_main();
+    TNY_chat_room_item* room = list.get_chat_item_in_chattingroom(item->Flineinfo->Linekey);
+    if (!room) return;
+    if (file_work_running()) {
+        FC_handlers->notice(91607, 3000, uhi_error);
+        return;
+    }
+    set_room_item(room);
+    BTN_pictureClick(config()->Env_download_file_yes ? BTN_picture : BTN_mention);
+}
+
 void TFM_collect_view::PL_first_view() {
     FC_first_done = true;
+    PL_add_view();
     PL_view_chat_collect(room_item(), config()->Env_download_file_yes ? QStringLiteral("PICTURE")
                                                                       : QStringLiteral("MENTION"));
     showing_end = true;
@@ -342,13 +446,14 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         }
         ++index;
     }
-    if (!k || !k->command) return;
+    if (!k) return;
     FC_loading = true;
     FC_kind = kind;
     const bool tiles = index <= 1;
     VIEW_collect->hide();
     VIEW_collect_line->hide();
     LA_empty->hide();
+    if (QWidget* web = web_widget()) web->hide();
     // The title: the room's first member name, without empty brackets.
     QString title = room->Fattend_names.section(u'|', 0, 0);
     title.remove(QRegularExpression(QStringLiteral("\\(\\s*\\)")));
@@ -357,6 +462,11 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     VIEW_collect_line->clear_all_refresh();
     TOnGraphicButton* tabs[] = {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti};
     PL_select_kind_button(tabs[index]);
+    if (!k->command) {
+        PL_view_poll(*room);
+        FC_loading = false;
+        return;
+    }
 
     TNY_fetch_packet_object f(nullptr);
     f.command = k->command;
@@ -406,6 +516,36 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     else
         VIEW_collect_line->refresh_all(rf_None);
     FC_loading = false;
+}
+
+void TFM_collect_view::PL_view_poll(const TNY_chat_room_item& room) {
+    const auto cfg = config();
+    QString url = cfg->Env_poll_collect_url;
+    if (url.isEmpty())
+        url = cfg->Env_schedule_host +
+              QStringLiteral(
+                  "/nyweb/servey/tr_all?roomkey=(%ROOM_KEY%)&sendID=(%USER_ID%)"
+                  "&recvIDs=(%ATTEND_ID%)&lang=(%LANG%)&type=(%ROOM_GUBUN%)");
+    url = fill_room_url(url, room);
+    add_log(QStringLiteral("PL_view_poll = ") + url, 0);
+    // The address comes from the organisation's settings: only web pages are opened.
+    const QUrl page(url);
+    const QString scheme = page.scheme().toLower();
+    if (!page.isValid() || (scheme != u"http" && scheme != u"https")) {
+        add_log(QStringLiteral("[PL_view_poll] refused a page of scheme \"%1\"").arg(scheme), 1);
+        return;
+    }
+    if (!WB_web) {
+        WB_web = new TWebContainerView(PA_view, TWebPagePolicy::web);
+        WB_web->setObjectName(QStringLiteral("WB_web"));
+        web_widget()->setGeometry(VIEW_collect->geometry());
+    }
+    web_widget()->show();
+    WB_web->Navigate(page);
+}
+
+QWidget* TFM_collect_view::web_widget() const {
+    return WB_web ? WB_web->host()->ViewWidget() : nullptr;
 }
 
 void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,

@@ -17,10 +17,12 @@
 class QLabel;
 class QCheckBox;
 class QMenu;
+class TWebContainerView;
 class QAction;
 class TOnChatView;
 class TOnChatStyle;
 class TOnGraphicButton;
+class TOnTreeviewWidget;
 class TNY_chat_room_item;
 class TNY_line_handlers;
 class TNYChatDrawLineInfo;
@@ -33,6 +35,11 @@ public:
     explicit TFM_collect_view(QWidget* owner = nullptr);
     ~TFM_collect_view() override;
 
+    // The rooms of the current room's kind, left of the items: a click shows another room.
+    // One tree shows, by the room's kind (its tab bar stays hidden).
+    QWidget* PA_list = nullptr;
+    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_agile_chat_list = nullptr,
+                      *TR_open_chat_list = nullptr;
     QLabel* LA_title = nullptr;
     QWidget *PA_kind = nullptr, *PA_view = nullptr, *PA_bottom = nullptr;
     TOnGraphicButton *BTN_picture = nullptr, *BTN_file = nullptr, *BTN_mention = nullptr,
@@ -40,6 +47,10 @@ public:
     TOnChatView *VIEW_collect = nullptr, *VIEW_collect_line = nullptr;
     // The kind's empty text over the view area when the room has none.
     QLabel* LA_empty = nullptr;
+    // The room's poll page (made at the first poll shown).
+    TWebContainerView* WB_web = nullptr;
+    // The poll page's widget (null before the first poll).
+    [[nodiscard]] QWidget* web_widget() const;
     QCheckBox* CB_open_folder = nullptr;
     QMenu* PM_chat_popup_menu = nullptr;
     QAction* PM_popup_chat_copy = nullptr;
@@ -56,9 +67,14 @@ public:
     [[nodiscard]] const QString& kind() const { return FC_kind; }
     [[nodiscard]] TOnGraphicButton* select_tab() const { return FC_select_tab; }
 
-    // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE"; "POLL" shows nothing here) of
-    // the room.
+    // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE", "POLL") of the room.
     void PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind);
+    // Empties the room trees and shows the current room's kind, its row selected.
+    void PL_add_view();
+    // The tree of a kind (0 chat, 1 agile, 2 open), filled from its room list when empty.
+    void BTN_chat_listClick(int tag);
+    // A room row's click: that room's pictures (its mentions without downloads).
+    void TR_chat_listClick(TOnTreeviewWidget* tree);
     // A kind tab's click: that kind of the current room.
     void BTN_pictureClick(TOnGraphicButton* tab);
     void PL_resize_form() override;
@@ -81,6 +97,8 @@ protected:
 
 private:
     void PL_first_view();
+    // The room's poll page of the organisation's web server (web addresses only).
+    void PL_view_poll(const TNY_chat_room_item& room);
     // The tile of a picture or file row (row_end: the end of the tile row, no file).
     void PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
                              const QString& file_info, const QString& image_hex,

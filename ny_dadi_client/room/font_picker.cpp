@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVector>
@@ -86,6 +87,12 @@ TFM_view_font::TFM_view_font(QWidget* owner) : TNY_form(owner) {
     CB_FontSize->setEditable(true);
     for (int n = 10; n <= 15; ++n) CB_FontSize->addItem(QString::number(n));
     CB_FontSize->resize(60, 26);
+    CB_FontName = new QComboBox(PA_client);
+    CB_FontName->setObjectName(QStringLiteral("CB_FontName"));
+    QStringList names = QFontDatabase::families();
+    names.sort(Qt::CaseInsensitive);
+    CB_FontName->addItems(names);
+    CB_FontName->hide();
     SAP_label = new QWidget(PA_client);
     SAP_label->setObjectName(QStringLiteral("SAP_label"));
     SAP_label->setAutoFillBackground(true);
@@ -128,6 +135,7 @@ TFM_view_font::TFM_view_font(QWidget* owner) : TNY_form(owner) {
         BTN_styleClick(BTN_FontUnderline, kFontStyleUnderline);
     };
     connect(CB_FontSize, &QComboBox::currentTextChanged, this, [this] { CB_FontSizeChange(); });
+    connect(CB_FontName, &QComboBox::currentTextChanged, this, [this] { CB_FontNameChange(); });
     setFixedSize(320, 220);
     PL_layout();
 }
@@ -153,6 +161,8 @@ void TFM_view_font::PL_font_view() {
         CB_FontSize->setCurrentIndex(
             CB_FontSize->findText(QString::number(FC_selectedfont->FontSize)));
         if (CB_FontSize->currentIndex() < 0) CB_FontSize->setEditText(QString());
+        const QSignalBlocker names(CB_FontName);
+        CB_FontName->setCurrentIndex(CB_FontName->findText(FC_selectedfont->FontName));
         BTN_fontBold->Setdown(FC_selectedfont->FontStyle & kFontStyleBold);
         BTN_FontItalic->Setdown(FC_selectedfont->FontStyle & kFontStyleItalic);
         BTN_FontUnderline->Setdown(FC_selectedfont->FontStyle & kFontStyleUnderline);
@@ -229,6 +239,12 @@ void TFM_view_font::CB_FontSizeChange() {
     bool number = false;
     const int size = CB_FontSize->currentText().trimmed().toInt(&number);
     FC_selectedfont->FontSize = number ? size : 10;
+    show_sample();
+}
+
+void TFM_view_font::CB_FontNameChange() {
+    if (FC_loading || !FC_selectedfont || CB_FontName->currentText().isEmpty()) return;
+    FC_selectedfont->FontName = CB_FontName->currentText();
     show_sample();
 }
 

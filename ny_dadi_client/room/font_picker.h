@@ -60,6 +60,9 @@ public:
     QWidget *PA_client = nullptr, *SAP_label = nullptr, *PA_color = nullptr;
     QLabel* LA_label = nullptr;
     QComboBox* CB_FontSize = nullptr;
+    // The installed font names, sorted; never shown (the font keeps its name unless the list
+    // changes it).
+    QComboBox* CB_FontName = nullptr;
 
     bool FC_loading = true;
     bool FC_ok_click = false;
@@ -79,6 +82,7 @@ public:
     void BTN_FontColorClick();
     void BTN_styleClick(TOnGraphicButton* button, int style);
     void CB_FontSizeChange();
+    void CB_FontNameChange();
     // A swatch of the colour grid was clicked.
     void VIEW_colorLink(TColor colour);
 

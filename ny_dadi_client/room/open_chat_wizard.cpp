@@ -213,6 +213,7 @@ TOnTreeviewWidget* TFM_openchat_setup::make_list(QWidget* card, const char* name
     tree->OnUseBeforeMouseDown = [this](TOnTreeviewWidget* t, TOnTreeNode* n, int x, int y) {
         list_mouse_down(t, n, x, y);
     };
+    follow_user_row_pointer(tree);
     hook_row_painter(tree, [this](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
                                   const TRect& r, unsigned s, int stage, bool& pi, bool& dd) {
         if (form_close || main_closing_flag) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chatlines/chat_line_data.h"
+#include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -251,4 +252,13 @@ bool read_room_notice(const TNY_fetch_packet_object& client, TNYChatLineInfo& li
     line.Text = line.extra().html;
     line.caption = line.Text.section(u'\r', 0, 0).section(u'\n', 0, 0);
     return true;
+}
+
+QString fill_room_url(QString url, const TNY_chat_room_item& room) {
+    url.replace(QStringLiteral("(%USER_ID%)"), own_user_id());
+    url.replace(QStringLiteral("(%ROOM_KEY%)"), room.room_key());
+    url.replace(QStringLiteral("(%ATTEND_ID%)"), url_encode_path(room.Fattend_ids));
+    url.replace(QStringLiteral("(%LANG%)"), config()->Env_language_name.toLower());
+    url.replace(QStringLiteral("(%ROOM_GUBUN%)"), room.Fchat_gubun);
+    return url;
 }

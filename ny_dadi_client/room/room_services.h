@@ -22,6 +22,13 @@ class TNYChatLineInfo;
 // "CHANGE_OPEN_ALERT": the in/out alert "Y" or "N".
 [[nodiscard]] QString PL_change_open_alert(const QString& room_key, const QString& alert);
 
+// ---- room pages ------------------------------------------------------------------------------
+
+// A room page's address with its marks filled: "(%USER_ID%)" the own id, "(%ROOM_KEY%)" the
+// room key, "(%ATTEND_ID%)" the members' ids percent-encoded, "(%LANG%)" the lower-case UI
+// language, "(%ROOM_GUBUN%)" the room's kind.
+[[nodiscard]] QString fill_room_url(QString url, const TNY_chat_room_item& room);
+
 // ---- video conference -------------------------------------------------------------------------
 
 // The request of a conference for the room from the data text "sender|title|start|end|password"

@@ -33,6 +33,7 @@
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
@@ -183,6 +184,13 @@ public:
         return answered && !refused;
     }
 
+    // The JSON bodies of the command that the NS has received so far (control set).
+    QStringList json_seen(const char* command) {
+        QStringList out;
+        tell_servers(QByteArray("json ") + command, &out);
+        return out;
+    }
+
     void TearDown() override {
         if (HasFailure() && log)
             for (const QString& l : log->lines()) qInfo().noquote() << l;
@@ -215,6 +223,24 @@ public:
             if (b->toolTip() == dictionary_text(text))
                 QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
+    }
+
+    // The chat card with one of its room lists (tab code "chat_open", "chat_agile", ..), by the
+    // function bar and the list's tab button; true once that list is the current one.
+    bool show_room_list(const char* code, TOnTreeviewWidget* list) {
+        TNY_main_layout& m = form->main_layout();
+        if (!show_tab(800010, m.CARD_tab_chat)) return false;
+        TOnGraphicButton* tab = nullptr;
+        if (!run_until(
+                [&] {
+                    for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
+                        if (b->Code == QLatin1String(code) && b->isVisible()) tab = b;
+                    return tab != nullptr;
+                },
+                5000))
+            return false;
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+        return run_until([&] { return m.FC_current_treeview == list; }, 5000);
     }
 
     // The first column of each row of a query on one of the logged-in user's files.

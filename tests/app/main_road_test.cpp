@@ -1,8 +1,11 @@
 // The main window used by clicks and keys against the local servers: the person trees, their
 // person menu, the function bar's settings menu with logout and settings, the find box.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include "capture_overlay/capture_swatches.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
+#include "config/dadi_button_groups.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
@@ -566,6 +570,29 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     script.answer(umk_ok, picture, udk_file_dialog);
     QString more_hint;
     const int buttons_before = func_btn_list().Count();
+    // The function-button package, packed again in place of its unpacked list before the
+    // close: the list comes back, and the zip goes, only when the package is unpacked again.
+    QString package;
+    for (const QString& line : button_package_list())
+        if (line.startsWith(QLatin1String("FUNC|"))) package = line.mid(5);
+    QByteArray button_file;
+    {
+        QFile dat(package + ".dat");
+        ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << package.toStdString();
+        button_file = dat.readAll();
+    }
+    const auto pack_again = [&] {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(package + ".zip").constData(),
+                            ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!z) return false;
+        const QByteArray name = QFileInfo(package + ".dat").fileName().toUtf8();
+        zip_source_t* src =
+            zip_source_buffer(z, button_file.constData(), zip_uint64_t(button_file.size()), 0);
+        const bool added = src && zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) >= 0;
+        if (!added && src) zip_source_free(src);
+        return zip_close(z) == 0 && added && QFile::remove(package + ".dat");
+    };
     // The pointer comes to the top of the list from below, so the function bar shows.
     QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
     QMenu* menu = open_setup_menu();
@@ -616,11 +643,17 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
                 }
             grab_with("settings-funcbtn-page", f);
         }
-        done = true;
+        done = pack_again();
         QTest::keyClick(f, Qt::Key_Escape);
     });
     choose(menu, form->menus().PM_go_setup);
     ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    EXPECT_FALSE(QFile::exists(package + ".zip"));
+    {
+        QFile dat(package + ".dat");
+        ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+        EXPECT_EQ(dat.readAll(), button_file);
+    }
     TNY_hotkey_list saved;
     saved.Filename = hotkey_file_name();
     ASSERT_TRUE(saved.LoadFile()) << saved.Filename.toStdString();

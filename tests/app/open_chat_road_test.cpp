@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -38,6 +39,13 @@ void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// The pointer moved to a point of the control, no button held.
+void move_to(QWidget* w, const QPoint& at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 void wheel_down(QWidget* w) {
     const QPoint at = w->rect().center();
     QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
@@ -64,25 +72,9 @@ protected:
         return show_rooms("chat_open", form->main_layout().TR_open_chat_list);
     }
     bool show_rooms(const char* code, TOnTreeviewWidget* list) {
-        TNY_main_layout& m = form->main_layout();
-        if (!show_tab(800010, m.CARD_tab_chat)) return false;
-        TOnGraphicButton* open = nullptr;
-        if (!run_until(
-                [&] {
-                    for (TOnGraphicButton* b : m.title_tabs().FC_chat_tab_btns)
-                        if (b->Code == QLatin1String(code) && b->isVisible()) open = b;
-                    return open != nullptr;
-                },
-                5000))
-            return false;
-        click(open);
-        return run_until([&] { return m.FC_current_treeview == list; }, 5000) &&
-               run_until([&] { return m.FC_create_chat_menu->isVisible(); }, 3000);
-    }
-    QStringList seen(const char* command) {
-        QStringList out;
-        tell_servers(QByteArray("json ") + command, &out);
-        return out;
+        return show_room_list(code, list) &&
+               run_until([&] { return form->main_layout().FC_create_chat_menu->isVisible(); },
+                         3000);
     }
 };
 
@@ -95,6 +87,7 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     std::vector<int> refusals;
     QStringList types;
     bool profile = false;
+    QStringList pointer;
     TNY_dialog_script script;
     QTimer::singleShot(300, form.get(), [&] {
         TFM_openchat_setup* w = shown<TFM_openchat_setup>();
@@ -124,6 +117,18 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
         TNY_contacts_item* user = first ? TNY_buddy_treeview::node_user(first) : nullptr;
         if (user && run_until([&] { return !user->Ficon_rect.is_empty(); }, 3000)) {
             const TRect r = user->Ficon_rect;
+            // The pointer over the picture (above its state mark) asks for a hand, over the
+            // close mark for a hand and its hint.
+            TOnTreeviewWidget* list = w->TR_open_userlist;
+            move_to(list, QPoint(r.Left + 4, r.Top + 4));
+            pointer << QString::number(list->cursor().shape());
+            const TRect c = user->Fclose_rect;
+            if (!c.is_empty()) {
+                move_to(list, QPoint((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+                pointer << QString::number(list->cursor().shape()) << list->toolTip();
+            }
+            move_to(list, QPoint(list->width() / 2, list->height() - 2));
+            pointer << QString::number(list->cursor().shape()) << list->toolTip();
             QTest::mouseClick(w->TR_open_userlist, Qt::LeftButton, {},
                               QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
             profile = run_until([] { return shown<TFM_person>() != nullptr; }, 3000);
@@ -135,11 +140,14 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_setup>(); }, 10000));
     EXPECT_EQ(types, (QStringList{"0", "1", "demo2,demo1,demo3"}));
     EXPECT_TRUE(profile);
+    const QString hand = QString::number(Qt::PointingHandCursor);
+    const QString arrow = QString::number(Qt::ArrowCursor);
+    EXPECT_EQ(pointer, (QStringList{hand, hand, dictionary_text(500184), arrow, QString()}));
     EXPECT_EQ(refusals, (std::vector<int>{8000279, 8000280}));
     QStringList bodies;
     ASSERT_TRUE(run_until(
         [&] {
-            bodies = seen("4661");
+            bodies = json_seen("4661");
             return !bodies.isEmpty();
         },
         10000));
@@ -178,7 +186,7 @@ TEST_F(OpenChatRoad, CancelAndEscSendNothing) {
             << esc;
     }
     run_until([] { return false; }, 300);
-    EXPECT_TRUE(seen("4661").isEmpty());
+    EXPECT_TRUE(json_seen("4661").isEmpty());
 }
 
 TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
@@ -339,7 +347,7 @@ TEST_F(OpenChatRoad, TheBoardCardSendsTheChannelToThePickedUsersAndItself) {
     QStringList bodies;
     ASSERT_TRUE(run_until(
         [&] {
-            bodies = seen("4652");
+            bodies = json_seen("4652");
             return !bodies.isEmpty();
         },
         10000));

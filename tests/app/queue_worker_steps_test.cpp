@@ -23,10 +23,15 @@ class QueueWorkerSteps : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
-        for (int i = 0; i < kRooms; ++i)
-            extra_rooms.append(QJsonObject{{"key", QString("ROOM_Q%1").arg(i, 2, 10, QChar('0'))},
-                                           {"title", QString("Queue room %1").arg(i)},
-                                           {"members", QJsonArray{"demo1", "demo2"}}});
+        // Rooms for the room list and as many open rooms for the open-room list.
+        for (const QString& kind : {QStringLiteral("chat"), QStringLiteral("open")})
+            for (int i = 0; i < kRooms; ++i)
+                extra_rooms.append(QJsonObject{
+                    {"key",
+                     QString(kind == u"open" ? "ROOM_O%1" : "ROOM_Q%1").arg(i, 2, 10, QChar('0'))},
+                    {"title", QString("Queue room %1").arg(i)},
+                    {"members", QJsonArray{"demo1", "demo2"}},
+                    {"kind", kind}});
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
     }
@@ -98,7 +103,7 @@ TEST_F(QueueWorkerSteps, TheForcedOpenListReadPutsEveryRoomInItsTree) {
     ASSERT_TRUE(push_message_send_data(std::move(job)));
     EXPECT_TRUE(run_until(
         [&] {
-            return chat_room_list_open().get_chat_item_in_chattingroom("ROOM_Q39") &&
+            return chat_room_list_open().get_chat_item_in_chattingroom("ROOM_O39") &&
                    tree->Items.Count() >= kRooms && !tree->FSyncData;
         },
         20000))

@@ -185,6 +185,12 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
     if (const int index = sqlite3_bind_parameter_index(st, ":ASKING_USER"); index > 0)
         sqlite3_bind_text(st, index, r.user_id.constData(), int(r.user_id.size()),
                           SQLITE_TRANSIENT);
+    // The room-kind marker the request carries as its body ("OPEN_CHAT", ..), for queries
+    // that answer per kind of room.
+    if (const int index = sqlite3_bind_parameter_index(st, ":MARKER"); index > 0) {
+        const QByteArray marker = r.body.trimmed();
+        sqlite3_bind_text(st, index, marker.constData(), int(marker.size()), SQLITE_TRANSIENT);
+    }
     QByteArray body = "<rows>";
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

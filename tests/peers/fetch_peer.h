@@ -34,7 +34,7 @@ enum class TFetchPeerFault { none, fail_code, fail_no_body, stall, close, empty_
 
 struct TFetchPeerOptions {
     // Named query -> SQL on the peer's own database (run with bound parameters only;
-    // ":ASKING_USER" is the request's user id).
+    // ":ASKING_USER" is the request's user id, ":MARKER" its room-kind marker).
     QMap<QString, QString> queries;
     // Statements that build the peer's database at start.
     QStringList setup;

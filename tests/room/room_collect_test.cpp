@@ -167,66 +167,101 @@ TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAn
     EXPECT_EQ(gallery(w->VIEW_collect_line), "|0");
 }
 
-// Three pictures saved through the file server into free names of the download folder (one
-// name is taken there already), an expired one skipped with its notice, the folder opened once
-// after the last; a saved tile's double click opens the saved file, an expired one's refuses.
-TEST_F(RoomCollect, ChosenTilesAreSavedThroughTheFileServerIntoFreeNames) {
-    TFsPeerOptions options;
-    options.session_key = "fs-session-key";
-    const QByteArray body(20 * 1024, 'p');
-    options.serve.content = body;
-    TFsPeer peer(options);
-    const QString down = dir.path() + "/down";
-    QDir().mkpath(down);
-    {
-        QFile taken(down + "/photo.png");
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-        taken.write("mine");
-    }
-    update_config([&](TNY_dadi_config& c) {
-        c.Env_file_encrypt_method = "OTS";
-        c.Env_session_key = "fs-session-key";
-        c.Env_fs_ip = "127.0.0.1";
-        c.Env_fs_port = peer.port();
-        c.Env_use_proxy = false;
-        c.Env_downloadDir = down;
-        c.Env_save_file_day = 30;
+// A poll page that is no web page is not opened.
+TEST_F(RoomCollect, APollPageOutsideTheWebIsNotOpened) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_poll_collect_url = "file:///etc/passwd?room=(%ROOM_KEY%)";
     });
-    std::vector<std::pair<int, QString>> work;
-    line_handler_calls().push_work = [&](int command, std::shared_ptr<TNY_line_work_object> o,
-                                         const QString& ids, const QString&, const QString&) {
-        work.emplace_back(command, (o ? o->downurl : QString()) + "|" + ids);
-    };
-    const auto count = [&](int command) {
-        return std::count_if(work.begin(), work.end(),
-                             [&](const auto& w) { return w.first == command; });
-    };
-    TNY_chat_room_item* room = side->room("R_SAVE", "kim|lee|park", 2);
-    QDir().mkpath(room->Froom_cache_db_dir);
-    const QString today = QDateTime::currentDateTimeUtc().toString("yyyyMMddhhmmss");
-    const QString at = QString("|20480|SAVE_SERVER|127.0.0.1;%1|svr_").arg(peer.port());
-    // Newest first in the gallery: L4, L3, L2 today, L1 from long ago.
-    cache_line(room, "L1", "R", "old.png" + at + "1\r" + picture_hex(10), "20200101100000000");
-    cache_line(room, "L2", "R", "photo.png" + at + "2\r" + picture_hex(60), today + "001");
-    cache_line(room, "L3", "R", "photo.png" + at + "3\r" + picture_hex(90), today + "002");
-    cache_line(room, "L4", "R", "view.png" + at + "4\r" + picture_hex(120), today + "003");
-    room->disconnect_database();
-    TFM_chat* chat = open_shown("R_SAVE", "kim|lee|park", 2);
+    side->room("R_POLL", "kim|lee", 1)->disconnect_database();
+    TFM_chat* chat = open_shown("R_POLL", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
     TFM_collect_view* w = open_by_button(chat);
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->kind(), "PICTURE");
-    ASSERT_TRUE(w->BTN_down->isVisible());
-    pump(200);
-    const auto tile_at = [&](const QString& key) {
+    ASSERT_TRUE(w->BTN_poll->isVisible());
+    QTest::mouseClick(w->BTN_poll, Qt::LeftButton);
+    EXPECT_EQ(w->kind(), "POLL");
+    EXPECT_EQ(w->web_widget(), nullptr);
+    EXPECT_FALSE(w->VIEW_collect->isVisible());
+}
+
+// Three pictures saved through the file server into free names of the download folder (one
+// name is taken there already), an expired one skipped with its notice, the folder opened once
+// after the last; a saved tile's double click opens the saved file, an expired one's refuses.
+// A room of four pictures on the file-server peer (L4, L3, L2 today under two names, L1 long
+// expired), its collection opened by the chat window's button; work messages are kept.
+class RoomCollectSave : public RoomCollect {
+protected:
+    void SetUp() override {
+        RoomCollect::SetUp();
+        if (HasFatalFailure()) return;
+        options.session_key = "fs-session-key";
+        options.serve.content = body;
+        peer = std::make_unique<TFsPeer>(options);
+        down = dir.path() + "/down";
+        QDir().mkpath(down);
+        {
+            QFile taken(down + "/photo.png");
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+            taken.write("mine");
+        }
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_file_encrypt_method = "OTS";
+            c.Env_session_key = "fs-session-key";
+            c.Env_fs_ip = "127.0.0.1";
+            c.Env_fs_port = peer->port();
+            c.Env_use_proxy = false;
+            c.Env_downloadDir = down;
+            c.Env_save_file_day = 30;
+        });
+        line_handler_calls().push_work = [this](
+                                             int command, std::shared_ptr<TNY_line_work_object> o,
+                                             const QString& ids, const QString&, const QString&) {
+            work.emplace_back(command, (o ? o->downurl : QString()) + "|" + ids);
+        };
+        TNY_chat_room_item* room = side->room("R_SAVE", "kim|lee|park", 2);
+        QDir().mkpath(room->Froom_cache_db_dir);
+        const QString today = QDateTime::currentDateTimeUtc().toString("yyyyMMddhhmmss");
+        const QString at = QString("|20480|SAVE_SERVER|127.0.0.1;%1|svr_").arg(peer->port());
+        // Newest first in the gallery: L4, L3, L2 today, L1 from long ago.
+        cache_line(room, "L1", "R", "old.png" + at + "1\r" + picture_hex(10), "20200101100000000");
+        cache_line(room, "L2", "R", "photo.png" + at + "2\r" + picture_hex(60), today + "001");
+        cache_line(room, "L3", "R", "photo.png" + at + "3\r" + picture_hex(90), today + "002");
+        cache_line(room, "L4", "R", "view.png" + at + "4\r" + picture_hex(120), today + "003");
+        room->disconnect_database();
+        TFM_chat* chat = open_shown("R_SAVE", "kim|lee|park", 2);
+        ASSERT_NE(chat, nullptr);
+        w = open_by_button(chat);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->kind(), "PICTURE");
+        ASSERT_TRUE(w->BTN_down->isVisible());
+        pump(200);
+    }
+    void TearDown() override {
+        line_handler_calls().push_work = nullptr;
+        RoomCollect::TearDown();
+    }
+    long count(int command) const {
+        return std::count_if(work.begin(), work.end(),
+                             [&](const auto& each) { return each.first == command; });
+    }
+    QPoint tile_at(const QString& key) const {
         const TNYChatLineInfo* l = w->VIEW_collect->find_linekey(key, false, false);
         EXPECT_TRUE(l && l->DrawLineInfo);
         if (!l || !l->DrawLineInfo) return QPoint();
         const TNYChatDrawLineInfo* r = l->DrawLineInfo;
         return QPoint(r->CtrlLeft + r->CtrlWidth / 2,
                       r->CtrlTop + r->CtrlHeight / 2 - w->VIEW_collect->get_vert_pos());
-    };
+    }
 
+    TFsPeerOptions options;
+    const QByteArray body = QByteArray(20 * 1024, 'p');
+    std::unique_ptr<TFsPeer> peer;
+    QString down;
+    std::vector<std::pair<int, QString>> work;
+    TFM_collect_view* w = nullptr;
+};
+
+TEST_F(RoomCollectSave, ChosenTilesAreSavedThroughTheFileServerIntoFreeNames) {
     // Nothing chosen yet.
     QTest::mouseClick(w->BTN_down, Qt::LeftButton);
     EXPECT_TRUE(hints().contains(dictionary_text(10072)));
@@ -255,15 +290,33 @@ TEST_F(RoomCollect, ChosenTilesAreSavedThroughTheFileServerIntoFreeNames) {
     grab(w, "collect_view_saved");
 
     // A saved tile opens its file again; nothing is fetched.
-    const int fetched = peer.accepted();
+    const int fetched = peer->accepted();
     QTest::mouseDClick(w->VIEW_collect, Qt::LeftButton, {}, tile_at("L4"));
     ASSERT_EQ(count(DATA_VELMOR_VIEW_FILE_2), 1);
     EXPECT_EQ(work.back().second, down + "/view.png|True");
-    EXPECT_EQ(peer.accepted(), fetched);
+    EXPECT_EQ(peer->accepted(), fetched);
     QTest::mouseDClick(w->VIEW_collect, Qt::LeftButton, {}, tile_at("L1"));
     EXPECT_TRUE(hints().contains(dictionary_text(8000575)));
     EXPECT_EQ(count(DATA_VELMOR_VIEW_FILE_2), 1);
-    line_handler_calls().push_work = nullptr;
+}
+
+// Without "open the folder" each saved file is announced on its own, saying so.
+TEST_F(RoomCollectSave, WithoutOpeningTheFolderEachSavedFileIsAnnouncedOnce) {
+    QTest::mouseClick(w->CB_open_folder, Qt::LeftButton);
+    ASSERT_FALSE(w->CB_open_folder->isChecked());
+    for (const char* key : {"L4", "L3", "L2"})
+        QTest::mouseClick(w->VIEW_collect, Qt::LeftButton, Qt::ControlModifier, tile_at(key));
+    ASSERT_EQ(w->VIEW_collect->SelectedLines().size(), 3u);
+    QTest::mouseClick(w->BTN_down, Qt::LeftButton);
+    ASSERT_TRUE(
+        side->pump_until(30000, [&] { return !w->file_work_running() && count(99961) >= 3; }));
+    pump(200);
+    QStringList announced;
+    for (const auto& [command, text] : work)
+        if (command == 99961) announced << text;
+    announced.sort();
+    EXPECT_EQ(announced, (QStringList{down + "/photo(1).png|False", down + "/photo(2).png|False",
+                                      down + "/view.png|False"}));
 }
 
 }  // namespace

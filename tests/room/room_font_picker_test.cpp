@@ -4,6 +4,7 @@
 // closes the first.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -131,6 +132,28 @@ TEST_F(FontPicker, TheSizeListFollowsTheSettingsAndReadsAWordAsTen) {
         click(w->BTN_ok);
     });
     EXPECT_EQ(font.FontSize, 10);
+}
+
+// The font-name list is never shown; it names the font's family, and another name it is given
+// becomes the font's until a cancel.
+TEST_F(FontPicker, TheHiddenNameListFollowsTheFontAndACancelPutsTheNameBack) {
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    font.FontName = installed.first();
+    const QString other = installed.value(installed.size() - 1);
+    run([&](TFM_view_font* w) {
+        EXPECT_FALSE(w->CB_FontName->isVisible());
+        EXPECT_EQ(w->CB_FontName->currentText(), installed.first());
+        QStringList listed;
+        for (int i = 0; i < w->CB_FontName->count(); ++i) listed << w->CB_FontName->itemText(i);
+        QStringList sorted = listed;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(listed, sorted);
+        w->CB_FontName->setCurrentText(other);
+        EXPECT_EQ(font.FontName, other);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(font.FontName, installed.first());
 }
 
 TEST_F(FontPicker, OpeningASecondPickerClosesTheFirst) {
