@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <span>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -383,6 +384,42 @@ void TNY_message_tab::PL_favor_message(bool mirror, TNYChatLineInfo* line) {
 
 // ---- the chat-view lists' line buttons ------------------------------------------------------
 
+void TNY_message_tab::PL_add_memo_line_buttons() {
+    const auto c = config();
+    struct TRowButton {
+        const char* picture;
+        int hint;
+        bool shown;
+        bool star = false;  // drawn as the row's mark while the memo is starred
+    };
+    // The received rows leave the blocked kinds' buttons out (their handler shifts the index);
+    // the sent rows keep all six.
+    const TRowButton recv[] = {{"view_list_msg.png", 3000, !c->Env_use_block_msg},
+                               {"view_list_msg_reply.png", 800050, !c->Env_use_block_msg},
+                               {"view_list_chat.png", 500103, !c->Env_use_block_chat},
+                               {"view_list_popup.png", 500190, true},
+                               {"view_list_del.png", 30012, true},
+                               {"view_list_favor.png", 8000524, true, true}};
+    const TRowButton sent[] = {
+        {"view_list_msg.png", 3000, true},    {"view_list_msg_resend.png", 800053, true},
+        {"view_list_chat.png", 500103, true}, {"view_list_popup.png", 500190, true},
+        {"view_list_del.png", 30012, true},   {"view_list_favor.png", 8000524, true, true}};
+    for (TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list}) {
+        if (!v) continue;
+        const bool is_sent = v == VIEW_send_msg_list || v == VIEW_send_msg_res_list;
+        v->TopButtons.ClearButtons();
+        for (const TRowButton& b :
+             is_sent ? std::span<const TRowButton>(sent) : std::span<const TRowButton>(recv))
+            if (b.shown)
+                v->TopButtons.AddButton(skin_image(QLatin1String(b.picture)),
+                                        dictionary_text(b.hint), true, b.star, false, 0);
+        // The row under the pointer carries them.
+        v->UseDrawSelected = true;
+    }
+}
+
 void TNY_message_tab::open_memo_window(TOnChatView* view, TNYChatLineInfo* line) {
     if (!calls.show_recv_msg_form || !line) return;
     const bool sent = view == VIEW_send_msg_list || view == VIEW_send_msg_res_list;
@@ -460,6 +497,7 @@ void TNY_message_tab::VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYCha
         case 24:
         case 33:
             PL_favor_message(false, line);
+            view->update();
             break;
         default:
             break;
@@ -510,6 +548,7 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
         }
         case 5:
             PL_favor_message(false, line);
+            view->update();
             break;
         default:
             break;

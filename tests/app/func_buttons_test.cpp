@@ -184,7 +184,8 @@ protected:
         if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return list;
         run_until(
             [&] {
-                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 8;
+                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() ==
+                       func_button_count();
             },
             10000);
         return list;

@@ -476,11 +476,12 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
     ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
     // The organisation's button package arrived: its five list tabs, its notice board, the
-    // search window's button and its program button are on the bar.
+    // search window's and the alert box's buttons and its program button are on the bar.
     QList<TOnGraphicButton*> tabs;
     ASSERT_TRUE(run_until(
         [&] {
-            return (tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 8;
+            return (tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() ==
+                   func_button_count();
         },
         10000));
     const struct {
