@@ -341,7 +341,8 @@ public:
     TOnChatStyle* CHS_msg_files = nullptr;
     TNY_line_handlers* FC_file_handlers = nullptr;
     QMenu* PM_linkfile = nullptr;
-    QAction *PM_linkfile_open = nullptr, *PM_linkfile_download = nullptr;
+    QAction *PM_linkfile_open = nullptr, *PM_linkfile_download = nullptr,
+            *PM_linkfile_downall = nullptr;
     QString FC_msg_files, FC_msg_real_date;
     bool FC_loading_web_msg_doc = false;
 
