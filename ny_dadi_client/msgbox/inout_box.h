@@ -80,6 +80,7 @@ struct TNY_inout_box_views {
                 *link = nullptr, *noti = nullptr;
 };
 
+class TNY_trans_notice_bar;
 class TFM_inout_box;
 
 struct TNY_inout_box_calls {
@@ -397,6 +398,9 @@ public:
     QMenu* PM_msg_menu = nullptr;
     QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr;
     bool FC_trans_msg = false;
+    // The notice bar over an AI translation (made on its first use).
+    TNY_trans_notice_bar* PA_msg_notice = nullptr;
+    void PL_show_trans_notice(const QString& language);
     QString FC_before_msg_html;
     void BTN_tab_more_msgClick();
     // The memo in its own window (sent from the sent and reserved lists or a "send" line).
