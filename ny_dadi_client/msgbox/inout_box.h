@@ -81,6 +81,7 @@ struct TNY_inout_box_views {
 };
 
 class TNY_trans_notice_bar;
+struct TNYChatPersonInfo;
 class TFM_inout_box;
 
 struct TNY_inout_box_calls {
@@ -552,6 +553,10 @@ public:
     void VIEW_msg_listNYChatDblClick();
     void PM_msg_view_listPopup(const QPoint& at);
     void PL_chat_with_sender(TNYChatLineInfo* line);
+    // A person clicked in a line of the line list or the call list: the person's profile card,
+    // or the list of the line's people when it stands for several (or for a sent memo's
+    // recipients by name).
+    void VIEW_listPersonClick(TOnChatView* view, const TNYChatPersonInfo* person);
     // Marks an unread alert line read (the store, the main window's count).
     void PL_read_link(TNYChatLineInfo* line);
     // The line buttons made again with the texts (chat only when chats are allowed).

@@ -154,6 +154,9 @@ void TFM_inout_box::build_phone_card() {
     CHS_phone_list = new TOnChatStyle;
     VIEW_phone_list->SetStyle(CHS_phone_list);
     prepare_box_list_view(VIEW_phone_list);
+    VIEW_phone_list->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int, int) {
+        VIEW_listPersonClick(VIEW_phone_list, p);
+    };
     VIEW_phone_list->OnReadData = [this](QObject*) {
         if (app_terminating() || FC_reading_list || VIEW_phone_list->IsReadData ||
             FC_phone_last_page)
