@@ -80,17 +80,32 @@ QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
     return key;
 }
 
-// A read receipt lowers the unread count of each line it names once per reader.
-void keep_receipt(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
+// A read receipt lowers the unread count of each line it names once per reader. A receipt of
+// all unread lines that names one key (a client that keeps server counts sends only its newest)
+// reads every line of the others up to that key the reader had not read yet. Returns the keys
+// of the lines read now.
+QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
+                         const TNY_chat_packet_fields& f) {
     TNY_info_chat_record r;
-    if (!recieved_splite_chat_record(packet, r)) return;
-    const QStringList keys = f.line_key == kAllUnread
-                                 ? r.chat_data_desc.split(u'|', Qt::SkipEmptyParts)
-                                 : QStringList{f.line_key};
+    if (!recieved_splite_chat_record(packet, r)) return {};
+    QStringList keys = f.line_key == kAllUnread ? r.chat_data_desc.split(u'|', Qt::SkipEmptyParts)
+                                                : QStringList{f.line_key};
+    if (f.line_key == kAllUnread && keys.size() == 1) {
+        for (const auto& row : fetch.rows(
+                 QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND chat_send_id <>"
+                                " ?2 AND length(line_key) = length(?3) AND line_key < ?3 AND NOT"
+                                " EXISTS (SELECT 1 FROM line_readers WHERE line_readers.room_key ="
+                                " lines.room_key AND line_readers.line_key = lines.line_key AND"
+                                " user_id = ?2) ORDER BY line_key"),
+                 {f.room_key, f.send_id, keys.front()}))
+            keys.insert(keys.size() - 1, row.value(0));
+    }
+    QStringList read;
     for (const QString& key : keys) {
         if (fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_readers VALUES(?1, ?2, ?3)"),
                           {f.room_key, key, f.send_id}) <= 0)
             continue;
+        read << key;
         // A line keyed by the server is read under its kept key, any other under the
         // sender's.
         fetch.execute(QStringLiteral("UPDATE lines SET unread_count = MAX(CAST(unread_count AS"
@@ -98,6 +113,7 @@ void keep_receipt(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
                                      " line_key = ?2) AND chat_send_id <> ?3"),
                       {f.room_key, key, f.send_id});
     }
+    return read;
 }
 
 }  // namespace
@@ -150,11 +166,32 @@ QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByte
     if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping))
         return {};
     if (command == SB_CHAT_DATA && f.chat_cmd == kReadReceipt) {
-        keep_receipt(fetch, packet, f);
+        (void)keep_receipt(fetch, packet, f);
         return {};
     }
     keep_room(fetch, f);
     return command == SB_CHAT_DATA ? keep_line(fetch, packet, f) : QString();
+}
+
+QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    const QByteArray packet = ns_peer_packet(SB_CHAT_DATA, body);
+    TNY_chat_packet_fields f;
+    if (!split_chat_packet(packet, f) || f.room_key.isEmpty() || f.chat_cmd != kReadReceipt)
+        return {};
+    const QStringList read = keep_receipt(fetch, packet, f);
+    if (f.line_key != kAllUnread || read.size() < 2) return {};
+    // The members learn every line read now, enciphered as the reader's list was.
+    const QString scheme = f.encrypt_key.section(u'|', 0, 0);
+    const TNY_chat_cipher cipher =
+        scheme.isEmpty() ? TNY_chat_cipher{}
+                         : encipher_chat_content(scheme, read.join(u'|'), chat_session_key(),
+                                                 config()->Env_encrypt_Key);
+    f.encrypt_key = cipher.header;
+    f.content = scheme.isEmpty() ? read.join(u'|') : cipher.content;
+    if (!scheme.isEmpty() && f.content.isEmpty()) return {};
+    return make_chat_packet(f).mid(8);
 }
 
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {

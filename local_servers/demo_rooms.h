@@ -20,6 +20,11 @@ void add_room_queries(TFetchPeerOptions& options);
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
 // or the server's for a line the sender left to it), empty when no line was kept. Any thread.
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
+// does and answers the body the members are to get: for a receipt of all unread lines whose
+// one key stands for every line up to it, the keys of the lines it read; empty to relay the
+// receipt as it came. Any thread.
+QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body);
 // Keeps a memo (4011 body without its head) that a client or the bot sends through the NS in
 // the query server's memo tables, its content deciphered as its recipients read it, so that a
 // memo box read again (after a lost link, at the next login) finds it. A memo kept already is

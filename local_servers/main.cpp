@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
         keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
             return keep_room_of_record(*f, command, body);
         };
+        keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
+            return keep_read_receipt(*f, body);
+        };
         keep.on_memo_record = [f = s.fetch.get()](const QByteArray& body) {
             keep_memo_of_record(*f, body);
         };

@@ -29,7 +29,9 @@ enum TNY_dialog_kind {
     udk_confirm_box,
     udk_verify_box,
     udk_select_users,
-    udk_file_dialog
+    udk_file_dialog,
+    // The print preview of a memo: "title" and the composed "html" it would print.
+    udk_print_preview
 };
 
 // One question as the dialog's routine received it. The texts are named by the routine's own

@@ -21,6 +21,15 @@ const char kInsertLine[] =
     ":unread_count, :chat_send_id, :chat_send_name, :chat_send_date, :chat_type, "
     ":chat_font_name, :chat_font_size, :chat_font_color, :chat_font_style, :chat_contents, '', "
     "'', '', :chat_etc4, :chat_etc5)";
+// A line the client sent with a key left to the server ("NO_LINE_KEY_<sender><stamp>") is
+// renamed when the server's key comes back; when that answer was lost (the link went down
+// first) the line comes again from the server under its key: the kept copy takes that key
+// instead of a second row. The oldest such copy of the same sender and text goes first.
+const char kAdoptSentLine[] =
+    "UPDATE tbl_chat_line_recv SET line_key = :line_key WHERE rowid = (SELECT rowid FROM "
+    "tbl_chat_line_recv WHERE room_key = :room_key AND line_key >= 'NO_LINE_KEY_' AND line_key < "
+    "'NO_LINE_KEY`' AND chat_send_id = :chat_send_id AND chat_contents = :chat_contents ORDER BY "
+    "line_key LIMIT 1)";
 const char kUpdateRead[] =
     "UPDATE tbl_chat_line_recv SET chat_read = :chat_read, unread_count = :unread_count "
     "WHERE room_key = :room_key AND line_key = :line_key";
@@ -149,6 +158,8 @@ public:
         };
         switch (data.dml) {
             case uddk_insert:
+                if (!i.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) && adopt_sent_line(i))
+                    return true;
                 return run(line_, kInsertLine, error, [&](TNY_sqlite_statement& st) {
                     return where(st) && st.bind("reply_line_key", i.reply_line_key) &&
                            st.bind("svr_update", data.svr_update) &&
@@ -179,6 +190,15 @@ public:
             default:
                 return false;
         }
+    }
+    // True when a kept copy of the line under a key left to the server took the line's key.
+    bool adopt_sent_line(const TNY_info_chat_record& i) {
+        TNY_db_session s(line_);
+        TNY_sqlite_statement* st = s ? s.kept(kAdoptSentLine) : nullptr;
+        TNY_kept_rewind rewind(st);
+        return st && st->bind("line_key", i.line_key) && st->bind("room_key", i.room_key) &&
+               st->bind("chat_send_id", i.send_id) && st->bind("chat_contents", i.chat_data_desc) &&
+               st->exec() && s.db().changes() > 0;
     }
     bool rename_line(const QString& old_key, const QString& new_key, QString* error) override {
         return run(line_, kRenameLine, error, [&](TNY_sqlite_statement& st) {

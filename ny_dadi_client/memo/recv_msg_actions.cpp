@@ -83,6 +83,7 @@ void TFM_recv_msg::PL_bind_actions() {
     BTN_msg_content_summary->OnClick = [this](TOnBitBtn*) { BTN_msg_content_summaryClick(); };
     BTN_link_url->OnClick = [this](TOnBitBtn*) { BTN_link_urlClick(); };
     BTN_schedule_more->OnClick = [this](TOnBitBtn*) { BTN_schedule_moreClick(); };
+    BTN_print_msg->OnClick = [this](TOnBitBtn*) { PM_msg_printClick(); };
     // The subject of a link alert opens its link as the button does; a received memo's is
     // copied.
     LA_msg_subject_text->installEventFilter(this);
@@ -397,21 +398,6 @@ bool TFM_recv_msg::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- save as text ------------------------------------------------------------------------------
 
-namespace {
-
-// The first ten names of the "|" ids, with the count of the rest after them.
-QString ten_names(const QString& ids, bool with_ids) {
-    const QStringList all = ids.split(u'|', Qt::SkipEmptyParts);
-    QString names =
-        get_user_names_of_ids(0, all.mid(0, 10).join(u'|'), u',', with_ids, QString(), 0);
-    if (all.size() > 10)
-        names += u' ' + dictionary_text(3110).replace(QStringLiteral("%s"),
-                                                      QString::number(all.size() - 10));
-    return names;
-}
-
-}  // namespace
-
 QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_text,
                                const TOnChatView* files) {
     const auto c = config();
@@ -421,21 +407,18 @@ QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_
     };
     out << head(2429, line.extra().Subject);
     out << head(2426, get_user_names_of_ids(0, line.sender_id, u',', true, QString(), 0));
-    out << head(2425, ten_names(line.extra().read_user_ids, true));
+    out << head(2425, memo_names_of_ids(line.extra().read_user_ids, true));
     if (!line.extra().refer_read_user_ids.isEmpty())
-        out << head(99900, ten_names(line.extra().refer_read_user_ids, false));
+        out << head(99900, memo_names_of_ids(line.extra().refer_read_user_ids, false));
     out << head(2428, date_caption(line.real_date, true, c->Env_use_viewlist_time, false,
                                    dictionary_text(91632), false, c->Env_use_viewlist_time_sec,
                                    c->Env_use_viewlist_time, server_now()));
     out << QString();
     out << QStringLiteral("> ") + dictionary_text(2441);
     out << QStringLiteral("  ") + body_text;
-    if (files && files->LineCount() > 0) {
+    if (const QStringList names = memo_file_names(files); !names.isEmpty()) {
         out << QString() << QStringLiteral("> ") + dictionary_text(2532);
-        for (int i = 0; i < files->LineCount(); ++i)
-            if (const TNYChatLineInfo* f = files->PeekChatLineInfo(i))
-                out << QStringLiteral("  ") +
-                           QFileInfo(f->file_name.isEmpty() ? f->Text : f->file_name).fileName();
+        for (const QString& name : names) out << QStringLiteral("  ") + name;
     }
     return out;
 }

@@ -131,6 +131,9 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_cancel_msg = make_button(PA_msg_btns, "BTN_cancel_msg", 8000631);
     BTN_link_url = make_button(PA_msg_btns, "BTN_link_url", 500110);
     BTN_msg_content_summary = make_button(PA_msg_btns, "BTN_msg_content_summary", 10000115, 100);
+    // Kept hidden: the more menu offers its command.
+    BTN_print_msg = make_button(PA_msg_btns, "BTN_print_msg", 8000534);
+    BTN_print_msg->hide();
     root->addWidget(PA_msg_btns);
 
     PA_schedule = new QWidget(PA_form);

@@ -60,6 +60,39 @@ enum class TNY_text_save { saved, cancelled, failed };
 TNY_text_save save_msg_text_file(QWidget* owner, const TNYChatLineInfo& line,
                                  const QString& body_text, const TOnChatView* files);
 
+// The first ten names of the "|" ids (with their ids when asked), then the count of the rest
+// (dictionary text 3110).
+[[nodiscard]] QString memo_names_of_ids(const QString& ids, bool with_ids);
+
+// The attachments' file names (without folders), in list order; none without a list.
+[[nodiscard]] QStringList memo_file_names(const TOnChatView* files);
+
+// What a printed memo's header block shows. file_names are the attachments' names;
+// picture_key names the memo's folder of inline pictures (the page reads no other local file).
+struct TNY_print_memo {
+    QString subject, sender_id, sender_name, recv_ids, refer_ids, utc_date, picture_key;
+    QStringList file_names;
+};
+[[nodiscard]] TNY_print_memo print_memo_of_line(const TNYChatLineInfo& line,
+                                                const TOnChatView* files);
+// The header block: rows of subject, sender, the first ten recipients and copies with the count
+// of the rest, date and attachments in the memo font, and the contents caption when the body
+// has text. Every value is escaped.
+[[nodiscard]] QString print_msg_header_html(const TNY_print_memo& memo, bool body_has_text);
+// The document printed: the body document (a whole page or a fragment) with the header block
+// before its content, the title in its head and no background.
+[[nodiscard]] QString print_msg_document(const TNY_print_memo& memo, const QString& body_html,
+                                         const QString& title);
+// Prints a memo: body_html is the shown document's HTML (document_html of the memo view). The
+// owner's window is shaded meanwhile; the print preview runs over a hidden page that runs no
+// script. The preview is first offered to the dialog answerer (udk_print_preview with "title"
+// and "html"): an answer other than OK whose text is not empty stands for a failed print. A
+// failure shows the "IE error" box with its text. Nothing without a body; true when the
+// preview ran.
+bool print_msg_content(QWidget* owner, const TNY_print_memo& memo, const QString& body_html);
+bool print_msg_content(QWidget* owner, const TNYChatLineInfo& line, const QString& body_html,
+                       const TOnChatView* files);
+
 // The schedule join page's address: the template's placeholders filled (company code and
 // employee number from the user id, the target, the local time "yyyymmddhhnnss"); with
 // "ENC_PARAM=TRUE" in the options the query becomes its AES-CBC cipher text under the key,
@@ -169,7 +202,7 @@ public:
     // The more menu: retract (sent, unreserved, not retracted), translation, chat.
     QMenu* PM_msg_menu = nullptr;
     QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr,
-            *PM_msg_save = nullptr;
+            *PM_msg_save = nullptr, *PM_msg_print = nullptr;
     // The notice menu: close only.
     QMenu* PM_notice = nullptr;
     QAction *PM_notice_close = nullptr, *PM_notice_delete = nullptr;
@@ -234,6 +267,10 @@ public:
     void CB_msg_down_openClick();
     // The memo as text in the ANSI code page, CR LF lines, under a name the user confirms.
     void PM_msg_saveClick();
+    // The memo with its header block in the print preview (recv_msg_print.cpp); also the
+    // hidden BTN_print_msg.
+    TOnBitBtn* BTN_print_msg = nullptr;
+    void PM_msg_printClick();
 
     // ---- the vote (recv_msg_survey.cpp)
     // The body and the vote panel under it, made with the first vote shown.

@@ -154,6 +154,8 @@ void TFM_recv_msg::PL_create_msg_menus() {
     PM_msg_chat = PM_msg_menu->addAction(dictionary_text(8000532));
     PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
     connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
+    PM_msg_print = PM_msg_menu->addAction(dictionary_text(8000534));
+    connect(PM_msg_print, &QAction::triggered, this, [this] { PM_msg_printClick(); });
     connect(PM_msg_retrieve, &QAction::triggered, this,
             [this] { recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo); });
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(true); });

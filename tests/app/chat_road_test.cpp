@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -391,16 +393,60 @@ TEST_F(ChatRoad, CleosLineInTheActiveWindowLosesItsReadMark) {
     // Read in the active window: no "1" stays on it.
     EXPECT_TRUE(run_until([&] { return hers->unread_count == 0; }, 10000))
         << "unread " << hers->unread_count;
+    // Opened again, the room shows both lines read.
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    for (const char* text : {"lunch?", "yes, at noon"}) {
+        TNYChatLineInfo* line = shown_line(chat, text);
+        ASSERT_NE(line, nullptr) << text;
+        EXPECT_EQ(line->unread_count, 0) << text;
+    }
     grab_window(chat, "chat-road-read");
+}
+
+// Lines that come while another window is the active one stay unread; going back to the room's
+// window reads them, and Cleo gets the receipt.
+TEST_F(ChatRoad, LinesThatCameWhileAnotherWindowWasActiveAreReadOnGoingBack) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString key = chat->room_item()->room_key();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QStringList texts = {"first while away", "second while away", "third while away"};
+    for (const QString& t : texts) cleo_says(key, t);
+    std::vector<TNYChatLineInfo*> lines;
+    for (const QString& t : texts) {
+        lines.push_back(shown_line(chat, t));
+        ASSERT_NE(lines.back(), nullptr) << qPrintable(t);
+    }
+    QTest::qWait(300);
+    for (TNYChatLineInfo* l : lines) EXPECT_EQ(l->unread_count, 1) << qPrintable(l->Text);
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    for (TNYChatLineInfo* l : lines)
+        EXPECT_TRUE(run_until([&] { return l->unread_count == 0; }, 5000)) << qPrintable(l->Text);
+    EXPECT_TRUE(cleo_got([&](const TSeen& s) {
+        return s.chat_cmd == 15031 &&
+               (s.line_key == lines.back()->Linekey || s.text.contains(lines.back()->Linekey));
+    })) << qPrintable(lines.back()->Linekey);
 }
 
 TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     const QString key = chat->room_item()->room_key();
-    ASSERT_FALSE(send_to_cleo(chat, "see you tomorrow").line_key.isEmpty());
+    const TSeen own = send_to_cleo(chat, "see you tomorrow");
+    ASSERT_FALSE(own.line_key.isEmpty());
     cleo_says(key, "bye for now");
     ASSERT_NE(shown_line(chat, "bye for now"), nullptr);
+    ASSERT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* line = find_chat_line_of_key(chat->VIEW_chat, own.line_key);
+            return line && line->unread_count == 0;
+        },
+        10000));
     chat->close();
     ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
     ASSERT_TRUE(log_out());
@@ -418,6 +464,12 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
         },
         10000))
         << qPrintable(texts(chat->VIEW_chat).join(" / "));
+    // Both were read before the logout: no unread mark comes back with them.
+    for (const char* text : {"see you tomorrow", "bye for now"}) {
+        TNYChatLineInfo* line = shown_line(chat, text);
+        ASSERT_NE(line, nullptr) << text;
+        EXPECT_EQ(line->unread_count, 0) << text;
+    }
     grab_window(chat, "chat-road-history");
 }
 
@@ -618,6 +670,56 @@ TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
     ASSERT_NE(open_chat_with_cleo(), nullptr);
     QStringList expected{"before the break"};
     expected << away;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}
+
+// Cleo goes on typing while demo1's link is renewed: opened again, the room holds every line
+// once, in the window and in the local files (there in their order).
+TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QPointer<TFM_chat> before(chat);
+    const TSeen own = send_to_cleo(chat, "before the drop");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    QStringList meanwhile;
+    for (int i = 0; i < 30; ++i)
+        meanwhile << QStringLiteral("meanwhile %1").arg(i, 2, 10, QChar('0'));
+    for (const QString& line : meanwhile) {
+        cleo_says(key, line);
+        run_until([] { return false; }, 30);
+    }
+    // The renewal closes the room's window; a line of hers that comes after it may open it
+    // again.
+    ASSERT_TRUE(run_until(
+        [&] { return before.isNull() && ns_client()->Connected() && !ns_client()->reconnecting(); },
+        20000));
+    ASSERT_TRUE(run_until(
+        [&] {
+            QStringList kept;
+            return tell_servers("lines", &kept) &&
+                   kept.filter("meanwhile ").size() == meanwhile.size();
+        },
+        20000));
+    chat = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) chat = w;
+    if (!chat) chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QStringList expected{"before the drop"};
+    expected << meanwhile;
+    EXPECT_TRUE(run_until(
+        [&] {
+            QStringList shown =
+                texts(chat->VIEW_chat)
+                    .filter(QRegularExpression("^(before the drop|meanwhile \\d+)$"));
+            shown.sort();
+            return shown == expected;
+        },
+        20000))
+        << qPrintable(texts(chat->VIEW_chat).join(" / "));
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
 }

@@ -108,3 +108,29 @@ TEST_F(ReadWindowRoad, TheSendersLabelShowsTheProfileCardAndTheSubjectIsCopied) 
     ASSERT_FALSE(subject.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), subject);
 }
+
+TEST_F(ReadWindowRoad, TheMoreMenuPrintsTheMemoWithItsHeader) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QPointer<TFM_recv_msg> read = open_read_window(box);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->BTN_more_msg->isVisible());
+    QTest::mouseClick(read->BTN_more_msg, Qt::LeftButton, {},
+                      read->BTN_more_msg->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return read->PM_msg_menu->isVisible(); }, 3000));
+    grab_with("read-window-more-menu-print", read->PM_msg_menu);
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_print_preview);
+    QTest::mouseClick(read->PM_msg_menu, Qt::LeftButton, {},
+                      read->PM_msg_menu->actionGeometry(read->PM_msg_print).center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    const TNY_dialog_question& q = script.asked().front();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString subject = read->FC_select_msg_lineinfo->extra().Subject;
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2429) + "] </STRONG>" +
+                              subject.toHtmlEscaped() + "<BR>"))
+        << qPrintable(html.left(2000));
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2426) + "] </STRONG>"));
+    EXPECT_LT(html.indexOf("<FONT face"), html.lastIndexOf("</body>", -1, Qt::CaseInsensitive));
+}

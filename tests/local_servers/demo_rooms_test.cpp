@@ -133,6 +133,31 @@ TEST_F(DemoRooms, AReceiptUnderTheKeyTheServerKeptALineByCountsItsReader) {
     EXPECT_EQ(after[0].at("unread_count"), "0");
 }
 
+// A client that keeps server counts reads a room with one key, its newest unread line: every
+// line of the others up to it is read, and the members are told each one, once.
+TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
+    keep(0, "demo3", "1766840000000001", "one");
+    keep(0, "demo3", "1766840000000002", "two");
+    keep(0, "demo1", "1766840000000003", "own line");
+    keep(0, "demo3", "1766840000000004", "three");
+    keep(0, "demo3", "1766840000000005", "after the key");
+    keep(15031, "demo1", "1766840000000002", {});  // read one by one before
+    const auto read_now = [&](const QString& keys) {
+        const QByteArray body =
+            keep_read_receipt(*peer, record(15031, "demo1", "ALL_UNREAD_KEY", keys));
+        TNY_chat_packet_fields f;
+        if (!body.isEmpty()) EXPECT_TRUE(split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f));
+        return f.content;
+    };
+    EXPECT_EQ(read_now("1766840000000004"), "1766840000000001|1766840000000004");
+    EXPECT_EQ(read_now("1766840000000004"), QString());  // nothing new: relayed as it came
+    for (const auto& row : rows(25815, {"9999999999999999", kRoom}))
+        EXPECT_EQ(
+            row.at("unread_count"),
+            row.at("chat_data") == "after the key" || row.at("chat_send_id") == "demo1" ? "1" : "0")
+            << row.at("chat_data").toStdString();
+}
+
 }  // namespace
 
 namespace {

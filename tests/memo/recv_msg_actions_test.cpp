@@ -6,11 +6,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -605,4 +610,122 @@ TEST_F(RecvMsgActions, TheImportItemActsByTheStateOfAMobileMemosAttachments) {
     EXPECT_EQ(page->FC_url, "http://127.0.0.1:9/import?u=" + own_user_id() +
                                 "&k=A1&l=" + config()->Env_language_name.toLower());
     EXPECT_EQ(page->FC_url_opt, "UM=GET,WD=300,HG=500,WEB=IMPORTING");
+}
+
+TEST_F(RecvMsgActions, TheMoreMenuPrintsTheMemoWithItsHeaderBlockBeforeTheBody) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    // Twelve recipients: ten names and the count of the two others; a subject with markup.
+    w->FC_select_msg_lineinfo->extra_w().read_user_ids =
+        "lee|park|choi|han|u5|u6|u7|u8|u9|u10|u11|u12|";
+    w->FC_select_msg_lineinfo->extra_w().refer_read_user_ids = "park|";
+    w->FC_select_msg_lineinfo->extra_w().Subject = "Plan <b>A</b>";
+    w->FC_select_msg_lineinfo->utc_date = "20261228093000";
+    update_config([](TNY_dadi_config& c) { c.Env_msg_font_name = "Noto Sans"; });
+    script->answer(umk_ok, {}, udk_print_preview);
+    w->PM_msg_menuPopup();
+    ASSERT_TRUE(w->PM_msg_print->isVisible());
+    w->PM_msg_print->trigger();
+    ASSERT_EQ(script->asked().size(), 1u);
+    const TNY_dialog_question& q = script->asked().back();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    const auto row = [](int caption, const QString& value) {
+        return "<STRONG>[" + dictionary_text(caption) + "] </STRONG>" + value + "<BR>";
+    };
+    EXPECT_TRUE(html.contains("<FONT face=\"Noto Sans\" size=\"3\">"));
+    EXPECT_TRUE(html.contains(row(2429, "Plan &lt;b&gt;A&lt;/b&gt;"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(row(2426, "Lee")));
+    EXPECT_TRUE(
+        html.contains(row(2425, "Lee,Park,Choi,Han " + dictionary_text(3110).replace("%s", "2"))));
+    EXPECT_TRUE(html.contains(row(99900, "Park")));
+    EXPECT_TRUE(html.contains(row(2428, stamp_to_display("20261228093000", "DATETIME", true))));
+    EXPECT_TRUE(html.contains(row(2532, "plan.pdf,sheet.xlsx")));
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2441) + "] </STRONG><BR></FONT>"));
+    // The block comes first in the body, the body's own text after it, no background.
+    const int body = html.indexOf(QRegularExpression("<body[^>]*>"));
+    ASSERT_GE(body, 0);
+    EXPECT_LT(body, html.indexOf("<FONT face"));
+    EXPECT_LT(html.indexOf("</FONT>"), html.indexOf("The plan"));
+    EXPECT_FALSE(html.left(body).contains("background")) << qPrintable(html.left(body));
+    EXPECT_TRUE(html.contains("<title>" + q.text("title").toHtmlEscaped() + "</title>"));
+
+    // A print that fails shows its error; the hidden button prints the same way.
+    script->answer(umk_cancel, "no printer", udk_print_preview);
+    script->answer(umk_ok, {}, udk_message_box);
+    w->PM_msg_printClick();
+    ASSERT_EQ(script->asked().size(), 3u);
+    EXPECT_EQ(script->asked().back().kind, udk_message_box);
+    EXPECT_EQ(script->asked().back().text("title"), "IE error");
+    EXPECT_EQ(script->asked().back().text("description"), "no printer");
+    EXPECT_TRUE(w->BTN_print_msg->isHidden());
+    script->answer(umk_ok, {}, udk_print_preview);
+    w->BTN_print_msg->OnClick(w->BTN_print_msg);
+    EXPECT_EQ(script->asked().size(), 4u);
+    EXPECT_EQ(script->unscripted(), 0);
+}
+
+TEST(MemoPrintDocument, TheHeaderGoesBeforeTheContentOfAnyBody) {
+    TNY_print_memo memo;
+    memo.subject = "S";
+    memo.sender_name = "Unregistered";  // a sender the registry does not know: the line's name
+    struct Case {
+        const char* body;
+        bool contents_caption;
+    };
+    for (const Case& c : {Case{"<p>text</p>", true},
+                          Case{"<html><head><title>old</title>"
+                               "<style>body{background:#123456;}"
+                               "</style></head><BODY bgcolor=x "
+                               "style=\"background-color:red\">"
+                               "<p>text</p></BODY></html>",
+                               true},
+                          Case{"<html><body><img src=a.png></body></html>", false}}) {
+        const QString doc = print_msg_document(memo, c.body, "Title");
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(doc.count("<title>"), 1);
+        EXPECT_TRUE(doc.contains("<title>Title</title>"));
+        EXPECT_FALSE(doc.contains("background"));
+        const int header = doc.indexOf("<FONT face");
+        EXPECT_GT(header, doc.indexOf(QRegularExpression(
+                              "<body[^>]*>", QRegularExpression::CaseInsensitiveOption)));
+        EXPECT_LT(header, doc.indexOf(c.contents_caption ? "text" : "a.png"));
+        EXPECT_TRUE(doc.contains("[" + dictionary_text(2426) + "] </STRONG>Unregistered<BR>"));
+        EXPECT_EQ(doc.contains("[" + dictionary_text(2441) + "]"), c.contents_caption);
+        // Empty items make no row.
+        EXPECT_FALSE(doc.contains("[" + dictionary_text(2532) + "]"));
+    }
+}
+
+TEST_F(RecvMsgActions, ThePrintPreviewShowsTheMemosPages) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    script->pass(udk_print_preview);
+    int pages = 0;
+    QString title;
+    // The preview is modal: looked at and closed from a timer once its pages are drawn.
+    QTimer poll;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(top);
+            if (!preview || !preview->isVisible()) continue;
+            auto* pane = preview->findChild<QPrintPreviewWidget*>();
+            if (pane && pane->pageCount() > 0) {
+                pages = pane->pageCount();
+                title = preview->windowTitle();
+                grab(preview, "memo-print-preview");
+                preview->reject();
+            } else if (since.elapsed() > 20000) {
+                preview->reject();
+            }
+        }
+    });
+    poll.start(200);
+    w->PM_msg_print->trigger();
+    poll.stop();
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(title, main_program_title());
+    EXPECT_EQ(script->unscripted(), 0);
 }

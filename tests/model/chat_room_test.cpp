@@ -174,6 +174,29 @@ TEST_F(ChatRoom, LineCacheWritesBindValuesAndADuplicateCountsAsSuccess) {
               QStringList({"me,L2"}));
 }
 
+// A line sent with its key left to the server whose new key never came (the link went down
+// first) is kept once when the server's copy arrives: the kept copy takes the server's key. Only
+// a copy of the same sender and text is taken, the oldest first.
+TEST_F(ChatRoom, ALineWhoseServerKeyWasLostIsKeptOnceWhenTheServersCopyComes) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    for (const auto& [key, text] : {std::pair{"NO_LINE_KEY_you20240101120000001", "hello"},
+                                    std::pair{"NO_LINE_KEY_you20240101120000002", "hello"},
+                                    std::pair{"NO_LINE_KEY_you20240101120000003", "other"}})
+        ASSERT_TRUE(r->dml_chat_line_recv(line(uddk_insert, key, text), false));
+    TNY_chat_db_data from_server = line(uddk_insert, "1000000000000007", "hello");
+    ASSERT_TRUE(r->dml_chat_line_recv(from_server, false));
+    TNY_chat_db_data someone_else = line(uddk_insert, "1000000000000008", "other");
+    someone_else.chat_info.send_id = "me";
+    ASSERT_TRUE(r->dml_chat_line_recv(someone_else, false));
+    r->disconnect_database();
+    EXPECT_EQ(column(r->Fdb_file,
+                     "SELECT line_key || ',' || chat_contents FROM "
+                     "tbl_chat_line_recv ORDER BY rowid"),
+              QStringList({"1000000000000007,hello", "NO_LINE_KEY_you20240101120000002,hello",
+                           "NO_LINE_KEY_you20240101120000003,other", "1000000000000008,other"}));
+}
+
 TEST_F(ChatRoom, SearchIndexSkipsKeysOfThisRunAndRetitlesKeysOfAnEarlierRun) {
     TNY_chat_room_item* r = make("R1");
     ASSERT_TRUE(r);

@@ -16,6 +16,12 @@ QByteArray ns_peer_packet(std::int32_t command, const QByteArray& body) {
     return bytes + body;
 }
 
+bool ns_peer_is_read_receipt(const TPeerPacket& packet) {
+    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031;
+    return packet.command == 5003 && packet.body.size() >= kChatCommand + 4 &&
+           qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand) == kReadReceipt;
+}
+
 QString ns_peer_chat_destination(const QByteArray& body) {
     constexpr int kLengths = 764 - 8, kParts = 780 - 8;
     if (body.size() < kParts) return {};
@@ -102,8 +108,12 @@ void TNsPeer::serve(TPeerConnection& c) {
             o = options_;
         }
         changed_.notify_all();
-        if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010))
+        if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
+            if (QByteArray body = o.on_read_receipt(packet.body); !body.isEmpty())
+                packet.body = std::move(body);
+        } else if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010)) {
             rekey_chat_record(c, packet, o.on_chat_record(packet.command, packet.body));
+        }
         if (o.relay_chat && (packet.command == 5003 || packet.command == 5010)) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);

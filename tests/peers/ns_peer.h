@@ -32,6 +32,10 @@ struct TNsPeerOptions {
     // nothing: a key other than the sender's is relayed in its place, and the sender is told
     // the pair "old|new" (4641).
     std::function<QString(std::int32_t command, const QByteArray& body)> on_chat_record;
+    // Sees each read receipt (a 5003 record of chat command 15031) in place of on_chat_record,
+    // before it is relayed; a non-empty answer is the body relayed in its place (a server tells
+    // the members which lines the reader read).
+    std::function<QByteArray(const QByteArray& body)> on_read_receipt;
     // Called with the body of each memo (4011) a connection sends, before it is relayed.
     std::function<void(const QByteArray& body)> on_memo_record;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
@@ -137,6 +141,8 @@ private:
 // The destination ids ('|' list before the first CR) of a chat record body (the packet without
 // its 8-byte head); empty when the body is too short or its part lengths do not fit.
 [[nodiscard]] QString ns_peer_chat_destination(const QByteArray& body);
+// True for a chat record (5003) of a read receipt (chat command 15031 at 760 of the record).
+[[nodiscard]] bool ns_peer_is_read_receipt(const TPeerPacket& packet);
 // The recipient ids of a memo body (To, Cc and Bcc of its recipient part, split at CR, '|',
 // ',' and ';'); empty when the body is too short or its part lengths do not fit.
 [[nodiscard]] QStringList ns_peer_memo_recipients(const QByteArray& body);

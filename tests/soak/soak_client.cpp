@@ -292,12 +292,12 @@ void TSoakClient::report() {
             continue;
         }
         TNY_sqlite_statement st = db.prepare(QStringLiteral(
-            "SELECT chat_send_id, chat_read, unread_count, chat_contents, chat_etc1 FROM "
+            "SELECT chat_send_id, chat_read, unread_count, line_key, chat_contents, chat_etc1 FROM "
             "tbl_chat_line_recv WHERE room_key = :room ORDER BY length(line_key), line_key"));
         st.bind(":room", key);
         while (st.next())
             soak_say("row " + st.text(0) + u'\t' + st.text(1) + u'\t' + st.text(2) + u'\t' +
-                     soak_escaped(st.text(3) + u' ' + st.text(4)));
+                     st.text(3) + u'\t' + soak_escaped(st.text(4) + u' ' + st.text(5)));
     }
     // The memos of the run in every local file that keeps memos.
     QDirIterator it(QDir::homePath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
@@ -313,6 +313,9 @@ void TSoakClient::report() {
         st.bind(":tag", args_.memo_tag + u'%');
         while (st.next()) soak_say("memo " + st.text(0) + u'\t' + st.text(1));
     }
+    // With lines kept on the server only the local rows are a cache whose read marks the
+    // client does not keep: the conductor checks those on the servers.
+    soak_say(QStringLiteral("media %1").arg(config()->get_use_save_media()));
     soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
     // The room as the person sees it at the end, to look at.
     if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");

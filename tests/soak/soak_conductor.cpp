@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -128,6 +129,7 @@ struct TClientSide {
     qint64 gap = -1;
     int held = 0;
     int history = 0;
+    int media = 2;  // where the client keeps lines (3: on the server only)
     QStringList rows, memos;
 };
 
@@ -300,8 +302,22 @@ int run_soak(const TSoakPlan& plan) {
         const bool kill_now = plan.kill && kills == 0 && b == batches / 2;
         // The killed client is gone while the other one types.
         if (kill_now) {
-            // Its last file is on its way first: a file cut off by the kill is not the point.
-            QThread::msleep(3000);
+            // Its last line (a file) reaches the servers first: a line cut off by the kill
+            // never left the process, and is not the point.
+            const QString last =
+                sides[1].marker + QStringLiteral("%1").arg(from - 1, 6, 10, QLatin1Char('0'));
+            QElapsedTimer wait_last;
+            wait_last.start();
+            for (;;) {
+                QStringList kept;
+                servers.send(QStringLiteral("lines"));
+                if (!servers.collect("ok lines", 60000, kept) ||
+                    std::any_of(kept.begin(), kept.end(),
+                                [&](const QString& l) { return l.contains(last); }) ||
+                    wait_last.elapsed() > 30000)
+                    break;
+                QThread::msleep(500);
+            }
             note("SIGKILL " + sides[1].user);
             sides[1].program->kill_now();
             ++kills;
@@ -355,8 +371,16 @@ int run_soak(const TSoakPlan& plan) {
                 failures << sides[1].user + " did not start again after SIGKILL";
                 break;
             }
-            sides[1].program->send("history");
-            const int shown = sides[1].program->wait("history", 30000).section(u' ', 1).toInt();
+            // Its room opens with the history the servers and its files give: asked again
+            // until it shows, as a person waits for the window to fill.
+            int shown = 0;
+            QElapsedTimer filling;
+            filling.start();
+            while (shown == 0 && filling.elapsed() < 30000) {
+                sides[1].program->send("history");
+                shown = sides[1].program->wait("history", 30000).section(u' ', 1).toInt();
+                if (shown == 0) QThread::msleep(500);
+            }
             note(QStringLiteral("%1 shows %2 lines of history after the restart")
                      .arg(sides[1].user)
                      .arg(shown));
@@ -439,6 +463,7 @@ int run_soak(const TSoakPlan& plan) {
             if (line.startsWith(u"gap ")) s.gap = line.mid(4).toLongLong();
             if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
             if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
+            if (line.startsWith(u"media ")) s.media = line.mid(6).toInt();
             if (line.startsWith(u"proc")) s.end = read_proc(line);
         }
     }
@@ -465,9 +490,9 @@ int run_soak(const TSoakPlan& plan) {
         QStringList texts;
         for (const QString& row : s.rows) {
             const QStringList f = row.split(u'\t');
-            texts << soak_unescaped(f.mid(3).join(u'\t'));
+            texts << soak_unescaped(f.mid(4).join(u'\t'));
             // The other person's lines were all read in the open window.
-            if (f.value(0) != s.user && f.value(2).toInt() != 0) ++local_unread;
+            if (s.media != 3 && f.value(0) != s.user && f.value(2).toInt() != 0) ++local_unread;
         }
         check(s.user + "'s local file", texts);
     }
