@@ -397,7 +397,8 @@ public:
     bool FC_working = false;
     // The more menu: translation and a chat with the memo's people.
     QMenu* PM_msg_menu = nullptr;
-    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr,
+            *PM_msg_print = nullptr;
     bool FC_trans_msg = false;
     // The notice bar over an AI translation (made on its first use).
     TNY_trans_notice_bar* PA_msg_notice = nullptr;
@@ -412,6 +413,7 @@ public:
     void PM_msg_chatClick();
     // The shown memo as a text file the user names, opened afterwards.
     void PM_msg_saveClick();
+    void PM_msg_printClick();
 
     // ---- the memo folders (inout_box_folders.cpp)
     QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule

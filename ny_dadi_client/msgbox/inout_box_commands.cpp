@@ -93,6 +93,9 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
     PM_msg_save->setObjectName(QStringLiteral("PM_msg_save"));
     connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
+    PM_msg_print = PM_msg_menu->addAction(dictionary_text(8000534));
+    PM_msg_print->setObjectName(QStringLiteral("PM_msg_print"));
+    connect(PM_msg_print, &QAction::triggered, this, [this] { PM_msg_printClick(); });
     PA_tab_right_msg_btns->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
@@ -361,6 +364,12 @@ void TFM_inout_box::PM_msg_saveClick() {
     if (save_msg_text_file(this, *line, DED_msg_content->body_text(), LV_msg_files) ==
         TNY_text_save::failed)
         hint(dictionary_text(700069), 3000, true);
+}
+
+void TFM_inout_box::PM_msg_printClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    (void)print_msg_content(this, *line, DED_msg_content->document_html(), LV_msg_files);
 }
 
 void TFM_inout_box::PM_msg_transClick() {

@@ -313,6 +313,8 @@ public:
     void BTN_tab_chat_msgClick();
     // The shown memo as a text file the user names, opened afterwards.
     void BTN_tab_save_msgClick();
+    // Prints the shown memo with its header block and attachment names (the print preview).
+    void BTN_tab_print_msgClick();
     void BTN_tab_more_msgClick();
     void BTN_tab_content_summaryClick();
     void BTN_tab_cancel_msgClick();
@@ -344,7 +346,7 @@ public:
                      *BTN_tab_more_msg = nullptr, *BTN_tab_content_summary = nullptr;
     QMenu* PM_new_msg_menu = nullptr;
     QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr,
-            *PM_msg_save = nullptr;
+            *PM_msg_save = nullptr, *PM_msg_print = nullptr;
     // The HTML shown before a translation replaced it; 1 while a translation is shown.
     QString FC_before_msg_html;
     int FC_translate_tag = 0;

@@ -101,7 +101,8 @@ void TNY_message_tab::build_buttons() {
         {&BTN_tab_translate_msg, "BTN_tab_translate_msg", "btn_msg_translate.png", 700057, nullptr},
         {&BTN_tab_save_msg, "BTN_tab_save_msg", "btn_msg_save_tmp.png", 8000530,
          &TNY_message_tab::BTN_tab_save_msgClick},
-        {&BTN_tab_print_msg, "BTN_tab_print_msg", "btn_msg_print.png", 8000534, nullptr},
+        {&BTN_tab_print_msg, "BTN_tab_print_msg", "btn_msg_print.png", 8000534,
+         &TNY_message_tab::BTN_tab_print_msgClick},
     };
     for (const TButton& b : buttons) {
         TOnGraphicButton* button = make_image_button(
@@ -134,6 +135,8 @@ void TNY_message_tab::build_detail_menu() {
     add(PM_msg_chat, "PM_msg_chat", 8000532);
     add(PM_msg_save, "PM_msg_save", 8000530);
     connect(PM_msg_save, &QAction::triggered, this, [this] { BTN_tab_save_msgClick(); });
+    add(PM_msg_print, "PM_msg_print", 8000534);
+    connect(PM_msg_print, &QAction::triggered, this, [this] { BTN_tab_print_msgClick(); });
     connect(PM_msg_retrieve, &QAction::triggered, this, [this] {
         const QList<TNYChatLineInfo*> lines = selected_lines();
         if (!lines.isEmpty()) PL_view_msg_list_retrieve_message(lines.front());
@@ -149,6 +152,13 @@ void TNY_message_tab::BTN_tab_save_msgClick() {
     if (save_msg_text_file(owner, *line, DED_msg_content->body_text(), LV_msg_files) ==
         TNY_text_save::failed)
         notice(700069, 3000, true);
+}
+
+void TNY_message_tab::BTN_tab_print_msgClick() {
+    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_btns;
+    (void)print_msg_content(owner, *line, DED_msg_content->document_html(), LV_msg_files);
 }
 
 void TNY_message_tab::PL_reposition_msg_btns(const QWidget* list) {

@@ -373,6 +373,25 @@ TEST_F(InoutBoxCommandsTest, AnAiTranslationCarriesTheNoticeBarWhoseButtonBrings
     EXPECT_EQ(box->PM_msg_trans->text(), dictionary_text(700057));
 }
 
+TEST_F(InoutBoxCommandsTest, TheMoreMenuPrintsTheShownMemoWithItsHeaderBlock) {
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    click(box->BTN_tab_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));
+    ASSERT_TRUE(box->PM_msg_print->isVisible());
+    answers->answer(umk_ok, {}, udk_print_preview);
+    QMenu* menu = box->PM_msg_menu;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(box->PM_msg_print).center());
+    ASSERT_TRUE(wait_until(10000, [&] { return answers->asked().size() == 1; }));
+    const TNY_dialog_question& q = answers->asked().back();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2429) + "] </STRONG>subject R1<BR>"))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains("body of R1"));
+}
+
 TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWithTheSender) {
     store_memo("R1", "recv", 10);
     update_config([](TNY_dadi_config& c) { c.Env_permit_msg_tr = true; });
