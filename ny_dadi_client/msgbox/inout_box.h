@@ -529,7 +529,7 @@ public:
     void BTN_phone_kind_click(TOnGraphicButton* sender);
     void PL_restart_phone_list();
     void PL_read_phone_list();
-    void PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client);
+    void PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client, const QString& ids);
     void PL_view_phone_read_data_completed(TNY_fetch_packet_object* client);
     void VIEW_phone_listClick();
     void VIEW_phone_listTopButtonClick(int index);
