@@ -41,7 +41,7 @@ bool find_command(int c) {
     return c >= 33044 && c <= 33046;
 }
 // The box a read command fills.
-TNY_msg_box sent_box(int c) {
+TNY_msg_box box_of_command(int c) {
     return c == 25805 || c == 33045 ? umb_send : c == 25852 || c == 33046 ? umb_res : umb_recv;
 }
 
@@ -333,7 +333,8 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
         }
         add_msg_row_node(tree, line, sent ? QStringLiteral("send") : QStringLiteral("recv"),
                          picture, false, model);
-        if (TOnChatView* v = view_of_box(sent_box(c)); v && !v->find_linekey(a.key, false, false)) {
+        if (TOnChatView* v = view_of_box(box_of_command(c));
+            v && !v->find_linekey(a.key, false, false)) {
             // The list row shows the body as plain text.
             TNY_add_view_args plain = a;
             plain.content = html_to_text(a.content.contains(u"<body", Qt::CaseInsensitive)
@@ -353,7 +354,7 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
 void TNY_message_tab::PL_view_msg_read_data_completed(TNY_fetch_packet_object* client) {
     if (!client || closing()) return;
     const int c = client->command;
-    const TNY_msg_box box = sent_box(c);
+    const TNY_msg_box box = box_of_command(c);
     TOnTreeviewWidget* tree = tree_of(box);
     if (!tree) return;
     TNY_msg_list& model = model_of(box);

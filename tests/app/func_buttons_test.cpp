@@ -521,7 +521,7 @@ TEST_F(DebugPanelRoad, CtrlReleaseOnTheTitleShowsTheTestButtonsWhichActOnTheirSa
     click(doc);
     EXPECT_EQ(m.TR_phone_list->isHidden(), shown);
     // "A" runs the first function button as if clicked: its tab is pressed.
-    ASSERT_EQ(bar_buttons().size(), 8);
+    ASSERT_EQ(bar_buttons().size(), func_button_count());
     click(first);
     TOnGraphicButton* org = button_of("DEMO_ORG");
     ASSERT_TRUE(org);
