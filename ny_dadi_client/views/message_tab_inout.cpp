@@ -225,9 +225,9 @@ void TNY_message_tab::BTN_inout_click(TOnGraphicButton* button) {
                             QStringLiteral("auto_visible_final_msg_tab_idx"), number);
     // The list is a chat view now: the find leaves it as the message box window filled it.
     PL_view_msg_find(FC_find_edit_msg, changed);
-    // The received, sent and reserved lists show their box from its first page.
-    if (index == 1 || index == 3 || index == 4)
-        PL_show_box_view(index == 1 ? umb_recv : index == 3 ? umb_send : umb_res);
+    // The unread, received, sent and reserved lists show their box from its first page.
+    if (index <= 1 || index == 3 || index == 4)
+        PL_show_box_view(index <= 1 ? umb_recv : index == 3 ? umb_send : umb_res);
 }
 
 void TNY_message_tab::VIEW_recv_msg_listReadData(TOnChatView* view) {

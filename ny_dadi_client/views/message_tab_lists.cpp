@@ -137,7 +137,8 @@ void TNY_message_tab::reload_box(TNY_msg_box box, const QString& gate, bool new_
 void TNY_message_tab::PL_show_box_view(TNY_msg_box box) {
     TOnChatView* v = view_of_box(box);
     if (!v) return;
-    v->clear_all_refresh();
+    // The unread list keeps what is still unread; the page adds what it lacks.
+    if (v != VIEW_unread_msg_list) v->clear_all_refresh();
     v->set_LastReadData(false);
     reload_box(box, get_utc_now_stamp(true), false);
 }
@@ -147,14 +148,15 @@ void TNY_message_tab::PL_view_msg(const QString& order_item, bool new_read) {
     TNY_msg_box box = FC_box;
     if (tree && !order_item.isEmpty()) FC_current_inout_view_order_menu = order_item;
     if (!tree && current_view()) {
-        // A chat-view list reads into its box's tree and shows the rows as well: the received,
-        // sent and reserved buttons name a box (the other received views are the message box
+        // A chat-view list reads into its box's tree and shows the rows as well: the unread,
+        // received, sent and reserved buttons name a box (the notice list is the message box
         // window's).
         if (FC_current_inout_view_btn == BTN_send_msg)
             box = umb_send;
         else if (FC_current_inout_view_btn == BTN_send_msg_res)
             box = umb_res;
-        else if (FC_current_inout_view_btn == BTN_recv_msg)
+        else if (FC_current_inout_view_btn == BTN_recv_msg ||
+                 FC_current_inout_view_btn == BTN_recv_msg_noread)
             box = umb_recv;
         else
             return;
@@ -333,8 +335,10 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
         }
         add_msg_row_node(tree, line, sent ? QStringLiteral("send") : QStringLiteral("recv"),
                          picture, false, model);
-        if (TOnChatView* v = view_of_box(box_of_command(c));
-            v && !v->find_linekey(a.key, false, false)) {
+        // The unread list shows the unread ones only.
+        TOnChatView* v = view_of_box(box_of_command(c));
+        if (v == VIEW_unread_msg_list && a.count <= 0) v = nullptr;
+        if (v && !v->find_linekey(a.key, false, false)) {
             // The list row shows the body as plain text.
             TNY_add_view_args plain = a;
             plain.content = html_to_text(a.content.contains(u"<body", Qt::CaseInsensitive)
@@ -410,7 +414,8 @@ TOnChatView* TNY_message_tab::view_of_box(TNY_msg_box box) const {
     TOnChatView* v = current_view();
     const TOnGraphicButton* b = FC_current_inout_view_btn;
     if (!v || !b) return nullptr;
-    const bool shows = box == umb_recv   ? b == BTN_recv_msg && v == VIEW_recv_msg_list
+    const bool shows = box == umb_recv ? (b == BTN_recv_msg && v == VIEW_recv_msg_list) ||
+                                             (b == BTN_recv_msg_noread && v == VIEW_unread_msg_list)
                        : box == umb_send ? b == BTN_send_msg && v == VIEW_send_msg_list
                                          : b == BTN_send_msg_res && v == VIEW_send_msg_res_list;
     return shows ? v : nullptr;

@@ -54,9 +54,9 @@ protected:
     static void press(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
-    // The received list of the tab's box bar, reached from the memo tab and the alert box's
-    // button, once it lists the box's memos.
-    TOnChatView* received_list(TNY_message_tab*& tab) {
+    // The received (or unread) list of the tab's box bar, reached from the memo tab and the
+    // alert box's button, once it lists the box's two memos.
+    TOnChatView* received_list(TNY_message_tab*& tab, bool unread_only = false) {
         tab = main_message_tab();
         TOnGraphicButton* memos = func_button("DEMO_MSG");
         if (!tab || !memos) return nullptr;
@@ -67,8 +67,8 @@ protected:
         if (!alerts) return nullptr;
         press(alerts);
         if (!run_until([&] { return tab->PA_inout_top_menu->isVisible(); }, 5000)) return nullptr;
-        press(tab->BTN_recv_msg);
-        TOnChatView* view = tab->VIEW_recv_msg_list;
+        press(unread_only ? tab->BTN_recv_msg_noread : tab->BTN_recv_msg);
+        TOnChatView* view = unread_only ? tab->VIEW_unread_msg_list : tab->VIEW_recv_msg_list;
         if (!run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 10000))
             return nullptr;
         // The skin's pictures, which the test's program folder lacks.
@@ -138,6 +138,18 @@ TEST_F(MessageTabLinesRoad, TheStarOfAReceivedRowMarksTheMemoAndCopiesItIntoTheF
     EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo3"); }, 5000))
         << memo->ED_dest_user->user_ids().toStdString();
     force_close_other_windows();
+}
+
+TEST_F(MessageTabLinesRoad, TheUnreadButtonListsTheUnreadMemosWithTheirRowButtons) {
+    start();
+    TNY_message_tab* tab = nullptr;
+    // Both memos of the box are unread.
+    TOnChatView* view = received_list(tab, true);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(tab->VIEW_recv_msg_list->isVisible());
+    EXPECT_EQ(view->TopButtons.Count(), 6);
+    ASSERT_TRUE(hover_memo(view, "MEMO_ROAD_STAR"));
+    grab("message-tab-unread-list");
 }
 
 TEST_F(MessageTabLinesRoad, WithMemosBlockedTheRowKeepsChatOpenDeleteAndStar) {

@@ -171,14 +171,16 @@ TEST_F(MessageTabLists, ReadMoreOfTheSentViewPagesItsTreeAndWaitsWhileReading) {
     v->IsReadData = false;
     v->OnReadData(v);
     ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25805 && !tab->FC_loading; }));
-    // The received list reads its box as well; the unread list is the message box's: its
-    // read-more reads nothing.
+    // The received and unread lists read their box as well; the notice list is the message
+    // box's: its read-more reads nothing.
+    for (TOnGraphicButton* b : {tab->BTN_recv_msg, tab->BTN_recv_msg_noread}) {
+        tab->FC_read_command = 0;
+        tab->BTN_inout_click(b);
+        ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25803 && !tab->FC_loading; }));
+    }
     tab->FC_read_command = 0;
-    tab->BTN_inout_click(tab->BTN_recv_msg);
-    ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25803 && !tab->FC_loading; }));
-    tab->FC_read_command = 0;
-    tab->BTN_inout_click(tab->BTN_recv_msg_noread);
-    tab->VIEW_unread_msg_list->OnReadData(tab->VIEW_unread_msg_list);
+    tab->BTN_inout_click(tab->BTN_recv_msg_noti);
+    tab->VIEW_recv_msg_noti_list->OnReadData(tab->VIEW_recv_msg_noti_list);
     QTest::qWait(30);
     EXPECT_EQ(tab->FC_read_command, 0);
 }
