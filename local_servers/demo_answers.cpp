@@ -486,7 +486,8 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
                 {QLatin1String(kDemoButtonVersion),
                  demo_button_package(b.code, org.ports.value("http"),
                                      b.value2.split(u',').contains(QLatin1String("LINK")),
-                                     b.value2.split(u',').contains(QLatin1String("SEARCH")))});
+                                     b.value2.split(u',').contains(QLatin1String("SEARCH")),
+                                     b.value2.split(u',').contains(QLatin1String("ALRAM")))});
     o.relay_chat = true;
     o.relay_memo = true;
     o.server_utc.clear();  // the clock of this machine

@@ -32,6 +32,8 @@ constexpr TTabButton kTabs[] = {
 
 // The link-alert list, for a group whose second value asks for it ("LINK").
 constexpr TTabButton kLinkTab = {"DEMO_LINK", "Link alerts", "PROGRAM_LINKLIST=Y,PNG=ICON_004.PNG"};
+// The alert box's button, for a group whose second value asks for it ("ALRAM").
+constexpr TTabButton kAlarmButton = {"DEMO_ALRAM", "Alert box", "PROGRAM_ALRAM_BOX=Y"};
 // The search window's button, for a group whose second value asks for it ("SEARCH").
 constexpr TTabButton kSearchButton = {"DEMO_SEARCH", "Search", "PROGRAM_NO_SERVICE=Y,SERVICE=004"};
 
@@ -71,10 +73,11 @@ QByteArray zip_of(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
 }  // namespace
 
 QByteArray demo_button_file(const QString& group_code, quint16 notice_port, bool link_tab,
-                            bool search_button) {
+                            bool search_button, bool alarm_box) {
     std::vector<TTabButton> tabs(std::begin(kTabs), std::end(kTabs));
     if (link_tab) tabs.push_back(kLinkTab);
     if (search_button) tabs.push_back(kSearchButton);
+    if (alarm_box) tabs.push_back(kAlarmButton);
     const int count = int(tabs.size()) + 1 + (notice_port ? 2 : 0);
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
                      "\n[COUNT]\nbtn_count=" + QByteArray::number(count) + "\n";
@@ -108,11 +111,12 @@ QByteArray demo_button_file(const QString& group_code, quint16 notice_port, bool
 }
 
 QByteArray demo_button_package(const QString& group_code, quint16 notice_port, bool link_tab,
-                               bool search_button) {
+                               bool search_button, bool alarm_box) {
     const QByteArray name = (group_code + QStringLiteral("_ver_") +
                              QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
                                 .toUtf8();
-    return zip_of({{name, demo_button_file(group_code, notice_port, link_tab, search_button)}});
+    return zip_of(
+        {{name, demo_button_file(group_code, notice_port, link_tab, search_button, alarm_box)}});
 }
 
 QByteArray demo_service_file(const QString& group_code, quint16 http_port) {

@@ -19,12 +19,15 @@ inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 
 // The group's button file (INI text); with a port, a notice button for the notice board of
 // the HTTP peer on that port follows the list tabs; with link_tab the bar also carries the
-// link-alert list button; with search_button the search window's button.
+// link-alert list button; with search_button the search window's button; with alarm_box the
+// alert box's button.
 [[nodiscard]] QByteArray demo_button_file(const QString& group_code, quint16 notice_port = 0,
-                                          bool link_tab = false, bool search_button = false);
+                                          bool link_tab = false, bool search_button = false,
+                                          bool alarm_box = false);
 // The zip of the group's package; empty when it cannot be made.
 [[nodiscard]] QByteArray demo_button_package(const QString& group_code, quint16 notice_port = 0,
-                                             bool link_tab = false, bool search_button = false);
+                                             bool link_tab = false, bool search_button = false,
+                                             bool alarm_box = false);
 // The service group's button file and package: the bar's service button and two rows of the
 // service tab, two pages of the HTTP peer's notice board: one in the client's web window, one
 // outside the client.

@@ -13,6 +13,7 @@
 #include "app/list_rows_wiring.h"
 #include "app/main_look.h"
 #include "app/main_skin.h"
+#include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -50,6 +51,7 @@
 #include "trees/tree_calls.h"
 #include "views/chat_input.h"
 #include "views/chat_tab.h"
+#include "views/message_tab.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 
@@ -140,6 +142,8 @@ void init_view_lists(TFM_main& w) {
     for (const char* name : {"VIEW_recv_msg_noti_list", "VIEW_unread_msg_list",
                              "VIEW_send_msg_list", "VIEW_send_msg_res_list"})
         if (TOnChatView* v = view(name)) v->UseViewListKind = ruvkMsgList;
+    // The memo lists' row buttons come back after the clear.
+    if (TNY_message_tab* tab = main_message_tab()) tab->PL_add_memo_line_buttons();
 }
 
 // The pointer over the list views, the room trees and the panels goes to the main window's

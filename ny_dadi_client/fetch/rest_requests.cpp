@@ -283,6 +283,8 @@ bool get_phone(TNY_fetch_packet_object& f) {
     // The own number carries over from a call that had it; the other side's number and the
     // call's memo belong to their own call only.
     QString mine;
+    // The colleagues of the page, for the reader's profile fetch.
+    QStringList users;
     int calls = 0;
     f.DataTotalCount = 0;
     for_each_row(work, [&](const TNY_dadi_fetch_fields& r) {
@@ -308,6 +310,8 @@ bool get_phone(TNY_fetch_packet_object& f) {
                 row->AddString(n, n == u"myPhoneNumber" ? mine : v(name));
         }
         f.sqlResult.Push(row);
+        const QString user = v("otherUserId").trimmed();
+        if (!user.isEmpty() && !users.contains(user)) users << user;
         ++calls;
     });
     f.RecordCount += calls;
@@ -315,7 +319,7 @@ bool get_phone(TNY_fetch_packet_object& f) {
     if (reply_rows(work) == 0) return false;
     if (f.OnAfterReadEvent) {
         f.RunAfterReadEvent = true;
-        f.OnAfterReadEvent(&f, ufrak_refresh, QString());
+        f.OnAfterReadEvent(&f, ufrak_refresh, users.join(u'|'));
     }
     return true;
 }

@@ -80,6 +80,8 @@ struct TNY_inout_box_views {
                 *link = nullptr, *noti = nullptr;
 };
 
+class TNY_trans_notice_bar;
+struct TNYChatPersonInfo;
 class TFM_inout_box;
 
 struct TNY_inout_box_calls {
@@ -343,7 +345,8 @@ public:
     TOnChatStyle* CHS_msg_files = nullptr;
     TNY_line_handlers* FC_file_handlers = nullptr;
     QMenu* PM_linkfile = nullptr;
-    QAction *PM_linkfile_open = nullptr, *PM_linkfile_download = nullptr;
+    QAction *PM_linkfile_open = nullptr, *PM_linkfile_download = nullptr,
+            *PM_linkfile_downall = nullptr;
     QString FC_msg_files, FC_msg_real_date;
     bool FC_loading_web_msg_doc = false;
 
@@ -396,8 +399,12 @@ public:
     bool FC_working = false;
     // The more menu: translation and a chat with the memo's people.
     QMenu* PM_msg_menu = nullptr;
-    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr;
+    QAction *PM_msg_trans = nullptr, *PM_msg_chat = nullptr, *PM_msg_save = nullptr,
+            *PM_msg_print = nullptr;
     bool FC_trans_msg = false;
+    // The notice bar over an AI translation (made on its first use).
+    TNY_trans_notice_bar* PA_msg_notice = nullptr;
+    void PL_show_trans_notice(const QString& language);
     QString FC_before_msg_html;
     void BTN_tab_more_msgClick();
     // The memo in its own window (sent from the sent and reserved lists or a "send" line).
@@ -408,6 +415,7 @@ public:
     void PM_msg_chatClick();
     // The shown memo as a text file the user names, opened afterwards.
     void PM_msg_saveClick();
+    void PM_msg_printClick();
 
     // ---- the memo folders (inout_box_folders.cpp)
     QLabel* PA_card_msg_kind_user_btns = nullptr;  // the folders' heading; a click: PM_msg_rule
@@ -523,7 +531,7 @@ public:
     void BTN_phone_kind_click(TOnGraphicButton* sender);
     void PL_restart_phone_list();
     void PL_read_phone_list();
-    void PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client);
+    void PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client, const QString& ids);
     void PL_view_phone_read_data_completed(TNY_fetch_packet_object* client);
     void VIEW_phone_listClick();
     void VIEW_phone_listTopButtonClick(int index);
@@ -549,6 +557,10 @@ public:
     void VIEW_msg_listNYChatDblClick();
     void PM_msg_view_listPopup(const QPoint& at);
     void PL_chat_with_sender(TNYChatLineInfo* line);
+    // A person clicked in a line of the line list or the call list: the person's profile card,
+    // or the list of the line's people when it stands for several (or for a sent memo's
+    // recipients by name).
+    void VIEW_listPersonClick(TOnChatView* view, const TNYChatPersonInfo* person);
     // Marks an unread alert line read (the store, the main window's count).
     void PL_read_link(TNYChatLineInfo* line);
     // The line buttons made again with the texts (chat only when chats are allowed).

@@ -23,6 +23,7 @@
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
 #include "platform/event_wait.h"
+#include "views/trans_notice_bar.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -92,6 +93,9 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
     PM_msg_save->setObjectName(QStringLiteral("PM_msg_save"));
     connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
+    PM_msg_print = PM_msg_menu->addAction(dictionary_text(8000534));
+    PM_msg_print->setObjectName(QStringLiteral("PM_msg_print"));
+    connect(PM_msg_print, &QAction::triggered, this, [this] { PM_msg_printClick(); });
     PA_tab_right_msg_btns->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
@@ -362,6 +366,12 @@ void TFM_inout_box::PM_msg_saveClick() {
         hint(dictionary_text(700069), 3000, true);
 }
 
+void TFM_inout_box::PM_msg_printClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    (void)print_msg_content(this, *line, DED_msg_content->document_html(), LV_msg_files);
+}
+
 void TFM_inout_box::PM_msg_transClick() {
     TNYChatLineInfo* line = FC_select_msg_lineinfo;
     if (!line) return;
@@ -379,6 +389,7 @@ void TFM_inout_box::PM_msg_transClick() {
     if (FC_trans_msg) {
         PL_view_msg_content(FC_before_msg_html, line->Linekey, true);
         PM_msg_trans->setText(dictionary_text(700057));
+        if (PA_msg_notice) PA_msg_notice->hide();
         FC_trans_msg = false;
         return;
     }
@@ -401,4 +412,22 @@ void TFM_inout_box::PM_msg_transClick() {
     PL_view_msg_content(result, line->Linekey, true);
     PM_msg_trans->setText(dictionary_text(8000483));
     FC_trans_msg = true;
+    // Only a machine translation carries the notice.
+    if (ai) PL_show_trans_notice(target);
+}
+
+void TFM_inout_box::PL_show_trans_notice(const QString& language) {
+    if (!PA_msg_notice) {
+        // White, the inner strip in the box's own light grey with a blue border.
+        PA_msg_notice = new TNY_trans_notice_bar(
+            PA_card_msg_sub_client,
+            {Qt::white, QColor(0xF4, 0xF6, 0xF8), QColor(0x3B, 0x6E, 0xE7)});
+        PA_msg_notice->on_return = [this] {
+            if (FC_trans_msg) PM_msg_transClick();
+        };
+        // Above the memo.
+        if (auto* pane = qobject_cast<QBoxLayout*>(PA_card_msg_sub_client->layout()))
+            pane->insertWidget(pane->indexOf(PA_msg_content), PA_msg_notice);
+    }
+    PA_msg_notice->show_language(language);
 }

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -16,7 +18,9 @@
 #include "core/text_lookup.h"
 #include "graphics/markup_text.h"
 #include "localdb/link_alert_store.h"
+#include "model/contacts_item.h"
 #include "msgbox/inout_box.h"
+#include "msgbox/view_kinds.h"
 #include "platform/event_wait.h"
 
 void prepare_box_list_view(TOnChatView* view) {
@@ -62,6 +66,9 @@ void TFM_inout_box::build_line_list() {
         if (line) VIEW_msg_list->SetSelectedLineInfo(line);
         for (int i = 0; i < VIEW_msg_list->TopButtons.Count(); ++i)
             if (&VIEW_msg_list->TopButtons.Items(i) == button) VIEW_msg_listTopButtonClick(i);
+    };
+    VIEW_msg_list->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int, int) {
+        VIEW_listPersonClick(VIEW_msg_list, p);
     };
     VIEW_msg_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(VIEW_msg_list, &QWidget::customContextMenuRequested, this,
@@ -202,4 +209,49 @@ void TFM_inout_box::PM_msg_view_listPopup(const QPoint& at) {
     PM_msg_view_list_chat->setVisible(!c->Env_use_block_chat && !several);
     PM_msg_view_list_popup->setVisible(!several);
     if (VIEW_msg_list->SelectedLineInfo()) PM_msg_view_list->popup(at);
+}
+
+void TFM_inout_box::VIEW_listPersonClick(TOnChatView* view, const TNYChatPersonInfo* p) {
+    if (!view || !p || FC_chat_loading_data || is_system_account(p->user_id)) return;
+    TNYChatLineInfo* line = view->GetChatLineInfo(p->LineNo);
+    if (!line) return;
+    constexpr int kManyPeople = 4;
+    const int kind = shown_msg_kind();
+    const bool sent =
+        view == VIEW_msg_list && !FC_link_box && (kind == mkb_send || kind == mkb_book);
+    QString ids = p->user_id;
+    const int count = int(ids.split(u'|', Qt::SkipEmptyParts).size());
+    bool single = count < 2;
+    if (!p->text_click && sent) {
+        // A composed picture: the recipient under the click.
+        if (count <= kManyPeople) {
+            const QString id = line->get_picture_rects_userid(p->Left, p->Top);
+            ids = id.isEmpty() ? ids.section(u'|', 0, 0) : id;
+        }
+        single = true;
+    }
+    const bool by_name = sent && p->text_click;
+    if (!single || count > kManyPeople || by_name) {
+        picker_open_flag() = true;
+        auto* anchor = new TNYPositionXY(view);
+        anchor->setGeometry(p->Left + p->Width, p->Top - view->get_vert_pos(), 0, 0);
+        const QPointer<TNYPositionXY> guard(anchor);
+        (void)show_view_kinds_picker(this, by_name ? utvk_send_msg_person : utvk_person,
+                                     dictionary_text(view == VIEW_msg_list ? 500192 : 500117),
+                                     by_name ? line->Linekey : p->user_id,
+                                     by_name ? p->user_id : QString(), anchor, false,
+                                     [guard](TNY_select_view_kinds_picker*) {
+                                         picker_open_flag() = false;
+                                         if (guard) guard->deleteLater();
+                                     },
+                                     {});
+        return;
+    }
+    const QString id = ids.section(u'|', 0, 0);
+    if (!find_contacts_item_of_id(id) || !inout_box_calls().show_profile) return;
+    const int v = view->get_vert_pos();
+    const QPoint at = view->mapToGlobal(QPoint(p->Left + view->person_width(), p->Top - v));
+    view->setProperty("Tag", 99);
+    inout_box_calls().show_profile(
+        id, QRect(at, QSize(std::max(0, p->Width - view->person_width()), p->Height)));
 }

@@ -193,6 +193,11 @@ void TFM_inout_box::build_msg_pane() {
     PM_linkfile_download = PM_linkfile->addAction(dictionary_text(700088));
     connect(PM_linkfile_open, &QAction::triggered, this, [this] { PM_linkfileClick(false); });
     connect(PM_linkfile_download, &QAction::triggered, this, [this] { PM_linkfileClick(true); });
+    PM_linkfile_downall = PM_linkfile->addAction(dictionary_text(10000995));
+    PM_linkfile_downall->setObjectName(QStringLiteral("PM_linkfile_downall"));
+    // The attachment list's download-all, as its add button runs it.
+    connect(PM_linkfile_downall, &QAction::triggered, this,
+            [this] { LA_msg_filelistClick(false); });
     for (QWidget* w : t->findChildren<QWidget*>()) w->hide();
     PA_tab_right_msg_file->hide();
 }

@@ -24,6 +24,7 @@
 #include "rows/list_row_rules.h"
 #include "rows/persons_image.h"
 #include "rows/row_frame.h"
+#include "views/trans_notice_bar.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ void TFM_inout_box::TR_msg_listClick() {
         // Another memo starts untranslated.
         FC_trans_msg = false;
         if (PM_msg_trans) PM_msg_trans->setText(dictionary_text(700057));
+        if (PA_msg_notice) PA_msg_notice->hide();
         PA_card_msg_sub_client->show();
         PL_view_msg_header(line);
         PL_view_msg_content(line->extra().html, line->Linekey,

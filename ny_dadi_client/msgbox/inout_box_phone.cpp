@@ -154,6 +154,9 @@ void TFM_inout_box::build_phone_card() {
     CHS_phone_list = new TOnChatStyle;
     VIEW_phone_list->SetStyle(CHS_phone_list);
     prepare_box_list_view(VIEW_phone_list);
+    VIEW_phone_list->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int, int) {
+        VIEW_listPersonClick(VIEW_phone_list, p);
+    };
     VIEW_phone_list->OnReadData = [this](QObject*) {
         if (app_terminating() || FC_reading_list || VIEW_phone_list->IsReadData ||
             FC_phone_last_page)
@@ -396,7 +399,9 @@ void TFM_inout_box::PL_read_phone_list() {
     prepare_phone_job(client, kPhoneCodes[kind],
                       {inout_phone_cursor(kind), FC_find_edit_phone_txt});
     client.OnAfterReadEvent = [this](TNY_fetch_packet_object* f, TNY_fetch_read_after_kind,
-                                     const QString&) { PL_view_phone_fetch_after_read(f); };
+                                     const QString& ids) {
+        PL_view_phone_fetch_after_read(f, ids);
+    };
     client.OnReadDataCompleted = [this](TNY_fetch_packet_object* f) {
         PL_view_phone_read_data_completed(f);
     };
@@ -407,7 +412,8 @@ void TFM_inout_box::PL_read_phone_list() {
     VIEW_phone_list->IsReadData = false;
 }
 
-void TFM_inout_box::PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client) {
+void TFM_inout_box::PL_view_phone_fetch_after_read(TNY_fetch_packet_object* client,
+                                                   const QString& ids) {
     if (!client || FC_form_close || app_terminating()) {
         FC_reading_list = false;
         return;
@@ -419,6 +425,9 @@ void TFM_inout_box::PL_view_phone_fetch_after_read(TNY_fetch_packet_object* clie
     VIEW_phone_list->IsReadData = true;
     const int before = VIEW_phone_list->LineCount();
     const auto& calls = inout_box_calls();
+    // The page's colleagues are fetched from the person server first.
+    if (!ids.isEmpty() && calls.search_ps_wait && !calls.search_ps_wait(ids))
+        FC_reading_list = false;
     const QString inner_name = dictionary_text(21233);
     for (int i = 0; i < client->sqlResult.Count(); ++i) {
         const TNY_dadi_fetch_fields* r = client->sqlResult.GetFields(i);

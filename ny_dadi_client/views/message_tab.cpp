@@ -363,8 +363,6 @@ void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
 
 bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
     if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
-    if (watched == PA_msg_notice && event->type() == QEvent::Resize && PA_msg_notice->isVisible())
-        PL_msg_notice_resize(FC_msg_notice_language);
     if (watched == PA_tab_right_msg_btns && event->type() == QEvent::Resize &&
         !PA_tab_right_msg_btns->isHidden())
         PL_reposition_msg_btns(FC_current_tab_kind_ctrl);

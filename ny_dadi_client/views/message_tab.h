@@ -261,6 +261,13 @@ public:
     void PL_open_selected_msg();
     [[nodiscard]] bool is_memo_view(const QObject* o) const;
     [[nodiscard]] TOnChatView* current_view() const;
+    // The row buttons of the memo lists, without the blocked kinds' (the view-list set-up
+    // clears every list's buttons first).
+    void PL_add_memo_line_buttons();
+    // The chat-view list of the box that is current and shows the box's reads (null for none).
+    [[nodiscard]] TOnChatView* view_of_box(TNY_msg_box box) const;
+    // The box's chat-view list read again from its first page, with the box's tree.
+    void PL_show_box_view(TNY_msg_box box);
     // The lines chosen in the current list, last chosen first.
     [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
 
@@ -306,6 +313,8 @@ public:
     void BTN_tab_chat_msgClick();
     // The shown memo as a text file the user names, opened afterwards.
     void BTN_tab_save_msgClick();
+    // Prints the shown memo with its header block and attachment names (the print preview).
+    void BTN_tab_print_msgClick();
     void BTN_tab_more_msgClick();
     void BTN_tab_content_summaryClick();
     void BTN_tab_cancel_msgClick();
@@ -337,7 +346,7 @@ public:
                      *BTN_tab_more_msg = nullptr, *BTN_tab_content_summary = nullptr;
     QMenu* PM_new_msg_menu = nullptr;
     QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr,
-            *PM_msg_save = nullptr;
+            *PM_msg_save = nullptr, *PM_msg_print = nullptr;
     // The HTML shown before a translation replaced it; 1 while a translation is shown.
     QString FC_before_msg_html;
     int FC_translate_tag = 0;
@@ -490,6 +499,8 @@ private:
     [[nodiscard]] bool logging_out() const;
     [[nodiscard]] bool closing() const;
     [[nodiscard]] TNY_msg_box box_of_tree(const TOnTreeviewWidget* tree) const;
+    // The box's tree and model emptied, its paging key set to gate and its first page queued.
+    void reload_box(TNY_msg_box box, const QString& gate, bool new_read);
     [[nodiscard]] TNYChatLineInfo* selected_line(TOnTreeviewWidget* tree) const;
     TNY_msg_box FC_box = umb_recv;
     TOnChatStyle* CHS_style = nullptr;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <span>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -100,7 +101,8 @@ void TNY_message_tab::build_buttons() {
         {&BTN_tab_translate_msg, "BTN_tab_translate_msg", "btn_msg_translate.png", 700057, nullptr},
         {&BTN_tab_save_msg, "BTN_tab_save_msg", "btn_msg_save_tmp.png", 8000530,
          &TNY_message_tab::BTN_tab_save_msgClick},
-        {&BTN_tab_print_msg, "BTN_tab_print_msg", "btn_msg_print.png", 8000534, nullptr},
+        {&BTN_tab_print_msg, "BTN_tab_print_msg", "btn_msg_print.png", 8000534,
+         &TNY_message_tab::BTN_tab_print_msgClick},
     };
     for (const TButton& b : buttons) {
         TOnGraphicButton* button = make_image_button(
@@ -133,6 +135,8 @@ void TNY_message_tab::build_detail_menu() {
     add(PM_msg_chat, "PM_msg_chat", 8000532);
     add(PM_msg_save, "PM_msg_save", 8000530);
     connect(PM_msg_save, &QAction::triggered, this, [this] { BTN_tab_save_msgClick(); });
+    add(PM_msg_print, "PM_msg_print", 8000534);
+    connect(PM_msg_print, &QAction::triggered, this, [this] { BTN_tab_print_msgClick(); });
     connect(PM_msg_retrieve, &QAction::triggered, this, [this] {
         const QList<TNYChatLineInfo*> lines = selected_lines();
         if (!lines.isEmpty()) PL_view_msg_list_retrieve_message(lines.front());
@@ -148,6 +152,13 @@ void TNY_message_tab::BTN_tab_save_msgClick() {
     if (save_msg_text_file(owner, *line, DED_msg_content->body_text(), LV_msg_files) ==
         TNY_text_save::failed)
         notice(700069, 3000, true);
+}
+
+void TNY_message_tab::BTN_tab_print_msgClick() {
+    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
+    if (!line || !DED_msg_content) return;
+    QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_btns;
+    (void)print_msg_content(owner, *line, DED_msg_content->document_html(), LV_msg_files);
 }
 
 void TNY_message_tab::PL_reposition_msg_btns(const QWidget* list) {
@@ -383,6 +394,42 @@ void TNY_message_tab::PL_favor_message(bool mirror, TNYChatLineInfo* line) {
 
 // ---- the chat-view lists' line buttons ------------------------------------------------------
 
+void TNY_message_tab::PL_add_memo_line_buttons() {
+    const auto c = config();
+    struct TRowButton {
+        const char* picture;
+        int hint;
+        bool shown;
+        bool star = false;  // drawn as the row's mark while the memo is starred
+    };
+    // The received rows leave the blocked kinds' buttons out (their handler shifts the index);
+    // the sent rows keep all six.
+    const TRowButton recv[] = {{"view_list_msg.png", 3000, !c->Env_use_block_msg},
+                               {"view_list_msg_reply.png", 800050, !c->Env_use_block_msg},
+                               {"view_list_chat.png", 500103, !c->Env_use_block_chat},
+                               {"view_list_popup.png", 500190, true},
+                               {"view_list_del.png", 30012, true},
+                               {"view_list_favor.png", 8000524, true, true}};
+    const TRowButton sent[] = {
+        {"view_list_msg.png", 3000, true},    {"view_list_msg_resend.png", 800053, true},
+        {"view_list_chat.png", 500103, true}, {"view_list_popup.png", 500190, true},
+        {"view_list_del.png", 30012, true},   {"view_list_favor.png", 8000524, true, true}};
+    for (TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list}) {
+        if (!v) continue;
+        const bool is_sent = v == VIEW_send_msg_list || v == VIEW_send_msg_res_list;
+        v->TopButtons.ClearButtons();
+        for (const TRowButton& b :
+             is_sent ? std::span<const TRowButton>(sent) : std::span<const TRowButton>(recv))
+            if (b.shown)
+                v->TopButtons.AddButton(skin_image(QLatin1String(b.picture)),
+                                        dictionary_text(b.hint), true, b.star, false, 0);
+        // The row under the pointer carries them.
+        v->UseDrawSelected = true;
+    }
+}
+
 void TNY_message_tab::open_memo_window(TOnChatView* view, TNYChatLineInfo* line) {
     if (!calls.show_recv_msg_form || !line) return;
     const bool sent = view == VIEW_send_msg_list || view == VIEW_send_msg_res_list;
@@ -460,6 +507,7 @@ void TNY_message_tab::VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYCha
         case 24:
         case 33:
             PL_favor_message(false, line);
+            view->update();
             break;
         default:
             break;
@@ -510,6 +558,7 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
         }
         case 5:
             PL_favor_message(false, line);
+            view->update();
             break;
         default:
             break;

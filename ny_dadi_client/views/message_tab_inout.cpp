@@ -13,6 +13,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/dadi_config.h"
+#include "controls/align_layout.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -78,7 +79,11 @@ void TNY_message_tab::build_inout_lists() {
                                  "VIEW_recv_msg_noti_list", "VIEW_send_msg_list",
                                  "VIEW_send_msg_res_list",  "VIEW_link_list"};
     QLayout* layout = card->layout();
-    if (layout) layout->addWidget(PA_inout_top_menu);
+    // On the card's aligned layout the bar keeps its height at the top, above the lists.
+    if (auto* aligned = dynamic_cast<TNY_align_layout*>(layout))
+        aligned->addAligned(PA_inout_top_menu, alTop);
+    else if (layout)
+        layout->addWidget(PA_inout_top_menu);
     for (int i = 0; i < 8; ++i) {
         auto* v = new TOnChatView(card);
         v->setObjectName(QLatin1String(view_names[i]));
@@ -220,6 +225,9 @@ void TNY_message_tab::BTN_inout_click(TOnGraphicButton* button) {
                             QStringLiteral("auto_visible_final_msg_tab_idx"), number);
     // The list is a chat view now: the find leaves it as the message box window filled it.
     PL_view_msg_find(FC_find_edit_msg, changed);
+    // The unread, received, sent and reserved lists show their box from its first page.
+    if (index <= 1 || index == 3 || index == 4)
+        PL_show_box_view(index <= 1 ? umb_recv : index == 3 ? umb_send : umb_res);
 }
 
 void TNY_message_tab::VIEW_recv_msg_listReadData(TOnChatView* view) {

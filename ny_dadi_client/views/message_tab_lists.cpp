@@ -9,6 +9,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"
+#include "core/html_text.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -38,6 +39,10 @@ bool sent_command(int c) {
 }
 bool find_command(int c) {
     return c >= 33044 && c <= 33046;
+}
+// The box a read command fills.
+TNY_msg_box box_of_command(int c) {
+    return c == 25805 || c == 33045 ? umb_send : c == 25852 || c == 33046 ? umb_res : umb_recv;
 }
 
 QString order_text(const QString& item) {
@@ -99,21 +104,7 @@ void TNY_message_tab::PL_view_msg_find(const QString& find_text, bool new_read) 
                          (FC_change_inout_menuitem && !find_text.isEmpty()) ||
                          tree->Items.Count() == 0 || !model.FFirstReadData || new_read;
     QString& stored = FC_find_edit_msg_txt[FC_box];
-    auto reload = [&](const QString& gate) {
-        set_fetch_gate(kGates[FC_box], gate);
-        tree->FClearing = true;
-        tree->Items.Clear();
-        tree->FClearing = false;
-        model.clear_all_msg_list();
-        tree->FFirstReadData = tree->FLastReadData = false;
-        FC_select_tab_msg_lineinfo = nullptr;
-        FC_shown_msg_key.clear();
-        FC_new_msg_read_data = new_read;
-        queue_to_main_thread([tab = QPointer<TNY_message_tab>(this)] {
-            if (tab)
-                tab->PL_view_msg(tab->FC_current_inout_view_order_menu, tab->FC_new_msg_read_data);
-        });
-    };
+    auto reload = [&](const QString& gate) { reload_box(FC_box, gate, new_read); };
     if (restart) {
         FC_msg_find_word = find_text;
         FC_change_inout_menuitem = false;
@@ -126,17 +117,47 @@ void TNY_message_tab::PL_view_msg_find(const QString& find_text, bool new_read) 
     }
 }
 
+void TNY_message_tab::reload_box(TNY_msg_box box, const QString& gate, bool new_read) {
+    TOnTreeviewWidget* tree = tree_of(box);
+    if (!tree) return;
+    set_fetch_gate(kGates[box], gate);
+    tree->FClearing = true;
+    tree->Items.Clear();
+    tree->FClearing = false;
+    model_of(box).clear_all_msg_list();
+    tree->FFirstReadData = tree->FLastReadData = false;
+    FC_select_tab_msg_lineinfo = nullptr;
+    FC_shown_msg_key.clear();
+    FC_new_msg_read_data = new_read;
+    queue_to_main_thread([tab = QPointer<TNY_message_tab>(this)] {
+        if (tab) tab->PL_view_msg(tab->FC_current_inout_view_order_menu, tab->FC_new_msg_read_data);
+    });
+}
+
+void TNY_message_tab::PL_show_box_view(TNY_msg_box box) {
+    TOnChatView* v = view_of_box(box);
+    if (!v) return;
+    // The unread list keeps what is still unread; the page adds what it lacks.
+    if (v != VIEW_unread_msg_list) v->clear_all_refresh();
+    v->set_LastReadData(false);
+    reload_box(box, get_utc_now_stamp(true), false);
+}
+
 void TNY_message_tab::PL_view_msg(const QString& order_item, bool new_read) {
     TOnTreeviewWidget* tree = current_tree();
     TNY_msg_box box = FC_box;
     if (tree && !order_item.isEmpty()) FC_current_inout_view_order_menu = order_item;
     if (!tree && current_view()) {
-        // A chat-view list reads into its box's tree: only the sent and reserved buttons
-        // name a box (the received views are the message box window's).
+        // A chat-view list reads into its box's tree and shows the rows as well: the unread,
+        // received, sent and reserved buttons name a box (the notice list is the message box
+        // window's).
         if (FC_current_inout_view_btn == BTN_send_msg)
             box = umb_send;
         else if (FC_current_inout_view_btn == BTN_send_msg_res)
             box = umb_res;
+        else if (FC_current_inout_view_btn == BTN_recv_msg ||
+                 FC_current_inout_view_btn == BTN_recv_msg_noread)
+            box = umb_recv;
         else
             return;
         tree = tree_of(box);
@@ -314,6 +335,20 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
         }
         add_msg_row_node(tree, line, sent ? QStringLiteral("send") : QStringLiteral("recv"),
                          picture, false, model);
+        // The unread list shows the unread ones only.
+        TOnChatView* v = view_of_box(box_of_command(c));
+        if (v == VIEW_unread_msg_list && a.count <= 0) v = nullptr;
+        if (v && !v->find_linekey(a.key, false, false)) {
+            // The list row shows the body as plain text.
+            TNY_add_view_args plain = a;
+            plain.content = html_to_text(a.content.contains(u"<body", Qt::CaseInsensitive)
+                                             ? a.content
+                                             : QStringLiteral("<body>") + a.content);
+            QString caption;
+            const TNYChatLineData d = add_view_data(plain, caption);
+            if (TNYChatLineInfo* shown = v->add_acceptView(lk_list_subject, d, caption, false))
+                shown->AssigneLineinfo(line);
+        }
         // The window keeps painting between rows.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (closing()) break;
@@ -323,9 +358,7 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
 void TNY_message_tab::PL_view_msg_read_data_completed(TNY_fetch_packet_object* client) {
     if (!client || closing()) return;
     const int c = client->command;
-    const TNY_msg_box box = c == 25805 || c == 33045   ? umb_send
-                            : c == 25852 || c == 33046 ? umb_res
-                                                       : umb_recv;
+    const TNY_msg_box box = box_of_command(c);
     TOnTreeviewWidget* tree = tree_of(box);
     if (!tree) return;
     TNY_msg_list& model = model_of(box);
@@ -370,4 +403,20 @@ void TNY_message_tab::PL_view_msg_read_data_completed(TNY_fetch_packet_object* c
         }
     }
     tree->RefreshScrollbar();
+    if (TOnChatView* v = view_of_box(box)) {
+        v->IsReadData = false;
+        v->set_LastReadData(model.FLastReadData || model.FEndData);
+        v->format_view(false, true);
+    }
+}
+
+TOnChatView* TNY_message_tab::view_of_box(TNY_msg_box box) const {
+    TOnChatView* v = current_view();
+    const TOnGraphicButton* b = FC_current_inout_view_btn;
+    if (!v || !b) return nullptr;
+    const bool shows = box == umb_recv ? (b == BTN_recv_msg && v == VIEW_recv_msg_list) ||
+                                             (b == BTN_recv_msg_noread && v == VIEW_unread_msg_list)
+                       : box == umb_send ? b == BTN_send_msg && v == VIEW_send_msg_list
+                                         : b == BTN_send_msg_res && v == VIEW_send_msg_res_list;
+    return shows ? v : nullptr;
 }

@@ -29,6 +29,7 @@
 #include "views/import_item.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "views/trans_notice_bar.h"
 #include "web/web_html_pages.h"
 
 namespace {
@@ -339,61 +340,22 @@ void TNY_message_tab::PM_file_translateClick() {
 
 void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
     if (!PA_msg_notice) {
-        PA_msg_notice = new QWidget(ctl.PA_tab_right_msg_form);
-        PA_msg_notice->setObjectName(QStringLiteral("PA_msg_notice"));
-        PA_trans = new QWidget(PA_msg_notice);
-        PA_trans->setObjectName(QStringLiteral("PA_trans"));
-        BTN_trans = new QPushButton(PA_trans);
-        BTN_trans->setObjectName(QStringLiteral("BTN_trans"));
-        BTN_trans->setFlat(true);
-        BTN_trans->setFixedSize(24, 24);
-        LA_trans_text = new QLabel(PA_trans);
-        LA_trans_text->setObjectName(QStringLiteral("LA_trans_text"));
-        ED_trans_text = new QTextEdit(PA_trans);
-        ED_trans_text->setObjectName(QStringLiteral("ED_trans_text"));
-        ED_trans_text->setReadOnly(true);
-        ED_trans_text->setFrameShape(QFrame::NoFrame);
-        ED_trans_text->setFocusPolicy(Qt::NoFocus);
-        ED_trans_text->setTextInteractionFlags(Qt::NoTextInteraction);
-        ED_trans_text->viewport()->setCursor(Qt::ArrowCursor);
-        ED_trans_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        ED_trans_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        BTN_trans_return = new QPushButton(dictionary_text(8000483), PA_trans);
-        BTN_trans_return->setObjectName(QStringLiteral("BTN_trans_return"));
-        BTN_trans_return->setFlat(true);
-        BTN_trans_return->setStyleSheet(QStringLiteral("color: rgb(59, 110, 231)"));
+        auto* bar = new TNY_trans_notice_bar(ctl.PA_tab_right_msg_form, {});
+        PA_msg_notice = bar;
+        PA_trans = bar->PA_trans;
+        BTN_trans = bar->BTN_trans;
+        LA_trans_text = bar->LA_trans_text;
+        ED_trans_text = bar->ED_trans_text;
+        BTN_trans_return = bar->BTN_trans_return;
+        // The return button shows the memo as it came.
+        bar->on_return = [this] {
+            if (FC_translate_tag == 1) PM_msg_transClick(nullptr);
+        };
         // The bar stands above the memo content.
         if (auto* root = qobject_cast<QVBoxLayout*>(
                 ctl.PA_tab_right_msg_form ? ctl.PA_tab_right_msg_form->layout() : nullptr))
             root->insertWidget(root->indexOf(PA_tab_right_msg_content), PA_msg_notice);
-        // The bar follows its width.
-        PA_msg_notice->installEventFilter(this);
     }
     FC_msg_notice_language = language;
-    QString label;
-    for (int i = 0; i <= 6; ++i)
-        if (language == dictionary_text(1000010 + i)) {
-            label = dictionary_text(1000000 + i);
-            break;
-        }
-    PA_msg_notice->setFixedHeight(46);
-    PA_msg_notice->setStyleSheet(QStringLiteral("#PA_msg_notice { background: palette(window); }"));
-    const int width = std::max(0, PA_msg_notice->width() - 20);
-    PA_trans->setGeometry(10, 6, width, 34);
-    PA_trans->show();
-    BTN_trans->move(10, (34 - BTN_trans->height()) / 2);
-    LA_trans_text->hide();
-    QFont font(config()->Env_font_name);
-    font.setPointSize(10);
-    ED_trans_text->setFont(font);
-    ED_trans_text->setStyleSheet(QStringLiteral("background: transparent; color: palette(text);"));
-    const int left = BTN_trans->geometry().right() + 1 + 5;
-    ED_trans_text->setGeometry(left, (34 - 20) / 2, std::max(0, width - left - 100), 20);
-    ED_trans_text->setHtml(
-        QStringLiteral("<b><u><span style=\"color:black\">%1</span></u></b>%2")
-            .arg(label.toHtmlEscaped(), dictionary_text(10000129).toHtmlEscaped()));
-    BTN_trans_return->adjustSize();
-    BTN_trans_return->move(width - 10 - BTN_trans_return->width(),
-                           (34 - BTN_trans_return->height()) / 2);
-    PA_msg_notice->show();
+    static_cast<TNY_trans_notice_bar*>(PA_msg_notice)->show_language(language);
 }

@@ -136,6 +136,19 @@ public:
         return run_until([&] { return form->FC_final_work; }, 10000);
     }
 
+    // The buttons the function bar carries once the packages arrived: the five list tabs, the
+    // notices, the program button and the service group's button, with the link list, the
+    // search window's and the alert box's buttons as the group's second value asks (the demo's:
+    // search and alert box).
+    qsizetype func_button_count() const {
+        const QStringList asked =
+            (button_value2.isEmpty() ? QStringLiteral("SEARCH,ALRAM") : button_value2).split(',');
+        qsizetype n = 8;
+        for (const char* extra : {"LINK", "SEARCH", "ALRAM"})
+            if (asked.contains(QLatin1String(extra))) ++n;
+        return n;
+    }
+
     // Free ports now, one per server; the program refuses a port taken meanwhile and is
     // started again on fresh ones.
     bool start_servers(const QString& data) {
@@ -213,9 +226,7 @@ public:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            // The list tabs, the notices, the alerts, the search window's
-                            // button, the program button and the service tab's button.
-                            return bar->isVisible() && tabs.size() == 9;
+                            return bar->isVisible() && tabs.size() == func_button_count();
                         },
                         10000))
             return false;

@@ -184,7 +184,8 @@ protected:
         if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return list;
         run_until(
             [&] {
-                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 9;
+                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() ==
+                       func_button_count();
             },
             10000);
         return list;
@@ -520,7 +521,7 @@ TEST_F(DebugPanelRoad, CtrlReleaseOnTheTitleShowsTheTestButtonsWhichActOnTheirSa
     click(doc);
     EXPECT_EQ(m.TR_phone_list->isHidden(), shown);
     // "A" runs the first function button as if clicked: its tab is pressed.
-    ASSERT_EQ(bar_buttons().size(), 9);
+    ASSERT_EQ(bar_buttons().size(), func_button_count());
     click(first);
     TOnGraphicButton* org = button_of("DEMO_ORG");
     ASSERT_TRUE(org);

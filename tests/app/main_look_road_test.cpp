@@ -186,7 +186,7 @@ protected:
             [&] {
                 QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
                 tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                return bar->isVisible() && tabs.size() == 9;
+                return bar->isVisible() && tabs.size() == func_button_count();
             },
             10000));
         for (int i = 0; i < int(tabs.size()); ++i) {

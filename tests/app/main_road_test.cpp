@@ -479,12 +479,13 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
     QTest::mouseMove(buddy(), QPoint(20, 4));
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
     ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
-    // The organisation's button packages arrived: its five list tabs, its notice board, the
-    // search window's button, its program button and the service tab's button are on the bar.
+    // The organisation's button package arrived: its five list tabs, its notice board, the
+    // search window's and the alert box's buttons and its program button are on the bar.
     QList<TOnGraphicButton*> tabs;
     ASSERT_TRUE(run_until(
         [&] {
-            return (tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 9;
+            return (tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() ==
+                   func_button_count();
         },
         10000));
     const struct {

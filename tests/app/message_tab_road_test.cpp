@@ -129,6 +129,26 @@ TEST_F(MessageTabRoad, TheMoreMenusTranslationShowsTheTranslationAndRestoresTheM
     EXPECT_EQ(tab->PM_msg_trans->text(), dictionary_text(700057));
 }
 
+TEST_F(MessageTabRoad, TheMoreMenusPrintShowsTheMemoWithItsHeaderInThePrintPreview) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    click(tab->BTN_tab_more_msg);
+    QMenu* menu = tab->PM_new_msg_menu;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    ASSERT_TRUE(tab->PM_msg_print->isVisible());
+    grab_with("message-tab-more-print", menu);
+    answers->answer(umk_ok, {}, udk_print_preview);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tab->PM_msg_print).center());
+    ASSERT_TRUE(run_until([&] { return answers->asked().size() == 1; }, 10000));
+    const TNY_dialog_question& q = answers->asked().back();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2429) + "] </STRONG>Plan<BR>"))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains("plan of the week"));
+    EXPECT_LT(html.indexOf("Plan<BR>"), html.indexOf("plan of the week"));
+}
+
 TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
     TNY_message_tab* tab = show_plan();
     ASSERT_TRUE(tab);

@@ -3,7 +3,9 @@
 // options menu's read-all and delete by age in the store and at the NS peer.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
+#include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
 #include "dialogs/dialog_answerer.h"
@@ -11,6 +13,8 @@
 #include "fetch/link_alert_requests.h"
 #include "inout_box_fixture.h"
 #include "localdb/link_alert_store.h"
+#include "msgbox/view_kinds.h"
+#include "msgbox/view_kinds_form.h"
 #include "ns/ns_commands.h"
 
 namespace {
@@ -172,6 +176,43 @@ TEST_F(InoutBoxAlertsTest, AnOpenedAlertIsReadAndReadAllMarksTheFolder) {
     QTest::mouseClick(box->BTN_top_msg, Qt::LeftButton, {}, box->BTN_top_msg->rect().center());
     EXPECT_FALSE(box->FC_link_box);
     EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(InoutBoxAlertsTest, APersonOfALineOpensTheCardOrTheListOfTheLinesPeople) {
+    TFM_inout_box* box = open(uibk_link, "IT");
+    ASSERT_NE(box, nullptr);
+    TOnChatView* view = box->VIEW_msg_list;
+    ASSERT_GT(view->LineCount(), 0);
+    ASSERT_TRUE(view->OnPersonClick);
+    TNYChatPersonInfo person;
+    person.LineNo = 0;
+    person.Width = person.Height = 40;
+    // The system accounts open nothing; a colleague his card.
+    for (const char* id : {"velmor_sys_chat_bot", "velmor_sys_birthday", "lee"}) {
+        person.user_id = id;
+        view->OnPersonClick(view, &person, 5, 5);
+    }
+    EXPECT_EQ(profiles, QStringList{"lee"});
+    // A line that stands for several people lists them under the list's title.
+    QString title;
+    int kind = -1;
+    std::function<void(int)> when_shown = [&](int tries) {
+        QTimer::singleShot(30, qApp, [&, tries] {
+            TFM_view_kinds* f = current_view_kinds_form();
+            if ((!f || !f->looping) && tries > 0) return when_shown(tries - 1);
+            if (!f) return;
+            title = f->FC_title;
+            kind = f->FC_kind;
+            f->request_close();
+        });
+    };
+    when_shown(200);
+    person.user_id = "lee|park|choi";
+    view->OnPersonClick(view, &person, 5, 5);
+    EXPECT_EQ(title, dictionary_text(500192));
+    EXPECT_EQ(kind, utvk_person);
+    EXPECT_EQ(profiles.size(), 1);
+    EXPECT_FALSE(picker_open_flag());
 }
 
 }  // namespace

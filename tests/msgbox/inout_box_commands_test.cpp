@@ -18,6 +18,7 @@
 #include "memo/recv_msg_view.h"
 #include "ns/memo_packet.h"
 #include "platform/drag_format.h"
+#include "views/trans_notice_bar.h"
 
 namespace {
 
@@ -79,6 +80,16 @@ protected:
             if (!b->isHidden()) out << b->objectName().mid(8);
         out.sort();
         return out;
+    }
+    // The box on the received memos with R1 shown; null when its body did not come.
+    TFM_inout_box* box_showing_r1() {
+        TFM_inout_box* box = open(uibk_recv_msg);
+        if (!box) return nullptr;
+        click_row(box, "R1");
+        const bool shown = wait_until(15000, [&] {
+            return box->DED_msg_content && box->DED_msg_content->body_text().contains("body of R1");
+        });
+        return shown ? box : nullptr;
     }
     static void click(QWidget* w) {
         ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
@@ -325,6 +336,62 @@ TEST_F(InoutBoxCommandsTest, FoldersAreMadeRenamedFilledAndDeletedWithoutTheMemo
 
 namespace {
 
+TEST_F(InoutBoxCommandsTest, AnAiTranslationCarriesTheNoticeBarWhoseButtonBringsTheMemoBack) {
+    store_memo("R1", "recv", 10);
+    update_config([](TNY_dadi_config& c) { c.Env_ai_msg_trans_content = true; });
+    const QString language = dictionary_text(1000012);
+    QStringList targets;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.ai_translate = [&](const QString& target, const QString&) {
+        targets << target;
+        return QStringLiteral("<p>machine R1</p>");
+    };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    const QString before = box->DED_msg_content->document_html();
+    answers->answer(umk_ok, "auto|" + language, udk_input);
+    box->PM_msg_trans->trigger();
+    EXPECT_EQ(targets, QStringList{language});
+    ASSERT_TRUE(wait_until(
+        15000, [&] { return box->DED_msg_content->body_text().contains("machine R1"); }));
+    TNY_trans_notice_bar* bar = box->PA_msg_notice;
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 46);
+    EXPECT_EQ(bar->ED_trans_text->toPlainText(),
+              dictionary_text(1000002) + dictionary_text(10000129));
+    EXPECT_EQ(bar->PA_trans->width(), bar->width() - 20);
+    // Above the memo.
+    EXPECT_LT(bar->geometry().top(), box->PA_msg_content->geometry().top());
+    grab(box, "inout_box_trans_notice");
+    click(bar->BTN_trans_return);
+    ASSERT_TRUE(wait_until(
+        15000, [&] { return box->DED_msg_content->body_text().contains("body of R1"); }));
+    EXPECT_EQ(box->DED_msg_content->document_html(), before);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(box->PM_msg_trans->text(), dictionary_text(700057));
+}
+
+TEST_F(InoutBoxCommandsTest, TheMoreMenuPrintsTheShownMemoWithItsHeaderBlock) {
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    click(box->BTN_tab_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));
+    ASSERT_TRUE(box->PM_msg_print->isVisible());
+    answers->answer(umk_ok, {}, udk_print_preview);
+    QMenu* menu = box->PM_msg_menu;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(box->PM_msg_print).center());
+    ASSERT_TRUE(wait_until(10000, [&] { return answers->asked().size() == 1; }));
+    const TNY_dialog_question& q = answers->asked().back();
+    ASSERT_EQ(q.kind, udk_print_preview);
+    const QString html = q.text("html");
+    EXPECT_TRUE(html.contains("<STRONG>[" + dictionary_text(2429) + "] </STRONG>subject R1<BR>"))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains("body of R1"));
+}
+
 TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWithTheSender) {
     store_memo("R1", "recv", 10);
     update_config([](TNY_dadi_config& c) { c.Env_permit_msg_tr = true; });
@@ -336,12 +403,8 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuTranslatesTwiceBackToTheMemoAndChatsWith
     };
     calls.chat_with = [&](const QString& ids) { chats << ids; };
     set_inout_box_calls(calls);
-    TFM_inout_box* box = open(uibk_recv_msg);
+    TFM_inout_box* box = box_showing_r1();
     ASSERT_NE(box, nullptr);
-    click_row(box, "R1");
-    ASSERT_TRUE(wait_until(15000, [&] {
-        return box->DED_msg_content && box->DED_msg_content->body_text().contains("body of R1");
-    }));
     const QString before = box->DED_msg_content->document_html();
     click(box->BTN_tab_more_msg);
     ASSERT_TRUE(wait_until(2000, [&] { return box->PM_msg_menu->isVisible(); }));

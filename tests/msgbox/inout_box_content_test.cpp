@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
@@ -145,6 +146,21 @@ TEST_F(InoutBoxContentTest, FilePanelIsCappedAtFiveLinesAndBodyLinksGoWhereTheyM
                             "mailto:lee@example.org"})
         box->PL_memo_link(url);
     EXPECT_EQ(outside, (QStringList{"https://example.org/a", "mailto:lee@example.org"}));
+
+    // A file link that names an attachment offers it and all of them: download-all queues
+    // the four lines of F4.
+    click_row(box, "F4");
+    box->PL_memo_link("uflink://a/file1.bin");
+    QMenu* files = box->PM_linkfile;
+    ASSERT_TRUE(wait_until(3000, [&] { return files->isVisible(); }));
+    QTest::mouseClick(files, Qt::LeftButton, {},
+                      files->actionGeometry(box->PM_linkfile_downall).center());
+    int queued = 0;
+    for (int i = 0; i < box->LV_msg_files->LineCount(); ++i)
+        if (box->LV_msg_files->PeekChatLineInfo(i)->DownloadState != rdsComplete) ++queued;
+    EXPECT_EQ(queued, 4);
+    box->LV_msg_files->cancel_filequeue(false);
+    click_row(box, "F0");
 
     // A blank body is not loaded.
     EXPECT_EQ(box->DED_msg_content != nullptr, true);

@@ -58,6 +58,7 @@ protected:
                             {"dadiDurationTime", QStringLiteral("00:0%1:10").arg(i % 10)},
                             {"otherPhoneNumber", QStringLiteral("010-555-%1").arg(1000 + i)},
                             {"otherUserName", i == 3 ? "Lee" : "Caller"},
+                            {"otherUserId", i == 3 ? "lee" : ""},
                             {"redirectType", i == 1 ? "1" : "0"},
                             {"redirectPhoneNumber", i == 1 ? "2001" : ""},
                             {"redirectUserName", i == 1 ? "Park" : ""}});
@@ -213,6 +214,8 @@ TEST_F(InoutBoxPhoneTest, ReceivedCallsComeInThreePagesUntilTheServiceEnds) {
     EXPECT_EQ(forwarded->extra().AlertHint, dictionary_text(21609) + "\r2001\rPark");
     EXPECT_EQ(first->extra().Alert, "FALSE");
     EXPECT_EQ(view->find_linekey("P4", false, false)->sender_id, "lee");
+    // The colleague of the first page was fetched from the person server with it.
+    EXPECT_TRUE(ps_asks.contains("lee")) << ps_asks.join(',').toStdString();
     EXPECT_EQ(inout_phone_cursor(0), "45");
     grab(box, "inout_box_phone_card");
 }

@@ -158,8 +158,12 @@ TEST_F(MessageTabLists, BoxButtonsSwitchListsAndAChosenLineLoadsIntoThePane) {
 TEST_F(MessageTabLists, ReadMoreOfTheSentViewPagesItsTreeAndWaitsWhileReading) {
     TFetchPeer peer(memo_server(1, 1));
     use_fetch(peer.port());
+    // The list shows its box from the first page.
     tab->BTN_inout_click(tab->BTN_send_msg);
     TOnChatView* v = tab->VIEW_send_msg_list;
+    ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25805 && !tab->FC_loading; }));
+    EXPECT_EQ(v->LineCount(), tab->ctl.TR_send_msg_list->Items.Count());
+    tab->FC_read_command = 0;
     v->IsReadData = true;
     v->OnReadData(v);
     QTest::qWait(30);
@@ -167,10 +171,16 @@ TEST_F(MessageTabLists, ReadMoreOfTheSentViewPagesItsTreeAndWaitsWhileReading) {
     v->IsReadData = false;
     v->OnReadData(v);
     ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25805 && !tab->FC_loading; }));
-    // The received views are the message box's: their read-more reads nothing.
+    // The received and unread lists read their box as well; the notice list is the message
+    // box's: its read-more reads nothing.
+    for (TOnGraphicButton* b : {tab->BTN_recv_msg, tab->BTN_recv_msg_noread}) {
+        tab->FC_read_command = 0;
+        tab->BTN_inout_click(b);
+        ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 25803 && !tab->FC_loading; }));
+    }
     tab->FC_read_command = 0;
-    tab->BTN_inout_click(tab->BTN_recv_msg);
-    tab->VIEW_recv_msg_list->OnReadData(tab->VIEW_recv_msg_list);
+    tab->BTN_inout_click(tab->BTN_recv_msg_noti);
+    tab->VIEW_recv_msg_noti_list->OnReadData(tab->VIEW_recv_msg_noti_list);
     QTest::qWait(30);
     EXPECT_EQ(tab->FC_read_command, 0);
 }

@@ -1,0 +1,100 @@
+// The message box's alert box in the assembled client: two alerts the notification server
+// pushed to demo1 are kept in the alert store; the alert box's button of the function bar opens
+// the box on them, and the options menu's read-all asks, marks them read and, with the alerts
+// kept on the server, tells the notification server.
+#include <QMenu>
+
+#include "chatview/on_chat_view.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
+#include "inout_box_road.h"
+#include "localdb/link_alert_store.h"
+#include "ns/link_alert_packet.h"
+
+namespace {
+
+class InoutBoxAlertsRoad : public InoutBoxRoad {
+protected:
+    void SetUp() override {
+        InoutBoxRoad::SetUp();
+        control = true;
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+        // The user takes alerts (the settings' alert page).
+        update_config([](TNY_dadi_config& c) { c.Env_recv_alert = true; });
+        // The program's start hands the store's new folders to the alert list.
+        install_link_alert_hooks({});
+    }
+    void TearDown() override {
+        set_link_group_registrar({});
+        InoutBoxRoad::TearDown();
+    }
+    bool push_alert(const char* key, const char* subject) {
+        TNY_link_alert_fields f;
+        f.action = "NEW";
+        f.msg_key = key;
+        f.sysname = "Groupware";
+        f.send_id = "demo2";
+        f.send_name = "Ben Demo";
+        f.subject = subject;
+        f.url = "NO_URL";
+        f.contents = QStringLiteral("%1 is waiting for you.").arg(subject);
+        f.recvids = "demo1";
+        return tell_servers("pushhex demo1 9001 " + make_link_alert_packet(f).mid(8).toHex());
+    }
+    // The box from the alert box's button of the function bar.
+    TFM_inout_box* open_alert_box() {
+        TOnGraphicButton* alerts = func_button("DEMO_ALRAM");
+        if (!alerts) return nullptr;
+        QTest::mouseClick(alerts, Qt::LeftButton, {}, alerts->rect().center(), apart());
+        TFM_inout_box* box = nullptr;
+        run_until([&] { return (box = shown_window<TFM_inout_box>()) && box->FC_link_box; }, 10000);
+        return box;
+    }
+};
+
+TEST_F(InoutBoxAlertsRoad, TheAlertBoxButtonListsThePushedAlertsAndReadAllTellsTheServer) {
+    ASSERT_TRUE(push_alert("BOXALERT1", "Travel request"));
+    ASSERT_TRUE(push_alert("BOXALERT2", "Expense report"));
+    // Both reached the main window's count.
+    ASSERT_TRUE(run_until([] { return unread_counts().link_count >= 2; }, 10000));
+    TFM_inout_box* box = open_alert_box();
+    ASSERT_TRUE(box);
+    TOnChatView* list = box->VIEW_msg_list;
+    ASSERT_TRUE(run_until([&] { return list->isVisible() && list->LineCount() == 2; }, 10000))
+        << list->LineCount();
+    // The sending system's folder, chosen.
+    ASSERT_EQ(box->TR_msg_box->Items.Count(), 1);
+    EXPECT_EQ(box->TR_msg_box->Selected(), box->TR_msg_box->Items.GetFirstNode());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(list->GetChatLineInfo(i)->unread_count, 1);
+    grab_with("inout-box-alerts", box);
+
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = true; });
+    TNY_dialog_script answers;
+    answers.answer(umk_ok, {}, udk_message_box);
+    QTest::mouseClick(box->FC_find_popup_menu, Qt::LeftButton, {},
+                      box->FC_find_popup_menu->rect().center(), apart());
+    QMenu* menu = box->PM_link_opt;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    grab_with("inout-box-alert-options", menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(box->PM_link_opt_read_all).center());
+    ASSERT_TRUE(run_until([&] { return answers.asked().size() == 1; }, 3000));
+    // The list starts again with both alerts read.
+    ASSERT_TRUE(run_until(
+        [&] {
+            return list->LineCount() == 2 && list->GetChatLineInfo(0)->unread_count == 0 &&
+                   list->GetChatLineInfo(1)->unread_count == 0;
+        },
+        10000));
+    QStringList told;
+    ASSERT_TRUE(tell_servers("packets 4647", &told));
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join('\n'));
+    EXPECT_TRUE(told[0].contains("READ")) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains("Groupware")) << qPrintable(told[0]);
+}
+
+}  // namespace
