@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
