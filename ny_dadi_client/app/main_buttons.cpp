@@ -112,8 +112,8 @@ private:
 };
 
 // The bar's action button pops the selected-users menu up at the mouse, with the bar's first
-// row selected: chat, memo, into a buddy group, and the bank's video conference. Each item acts
-// on every person in the bar, and on nobody when it is empty.
+// row selected: chat, memo, into a buddy group, and the bank's video meeting and lesson. Each item
+// acts on every person in the bar, and on nobody when it is empty.
 void build_right_popup(TFM_main& window, TOnGraphicButton& action, TOnTreeviewWidget& users) {
     auto* menu = new QMenu(&window);
     menu->setObjectName(QStringLiteral("PM_right_popup"));
@@ -126,6 +126,7 @@ void build_right_popup(TFM_main& window, TOnGraphicButton& action, TOnTreeviewWi
     QAction* memo = item("PM_right_msg", 21280);
     QAction* contacts = item("PM_right_add_contacts", 8000429);
     QAction* video = item("PM_right_video", 8000423);
+    QAction* lesson = item("PM_right_video_edu", 8000424);
     const QPointer<TFM_main> form = &window;
     const QPointer<TOnTreeviewWidget> tree = &users;
     const auto people = [tree] { return tree ? selected_user_ids(tree, true) : QString(); };
@@ -145,14 +146,17 @@ void build_right_popup(TFM_main& window, TOnGraphicButton& action, TOnTreeviewWi
         PL_add_user_to_user_buddy(form, true, &picked, {}, usgk_current);
         free_ny_select_users(&picked);
     });
-    QObject::connect(video, &QAction::triggered, menu, [people] {
-        if (const QString ids = people(); !ids.isEmpty())
-            (void)shell_open_url(video_conference_url(ids));
-    });
-    action.OnClick = [menu, video, tree](QObject*) {
+    for (const auto& [a, conftype] : {std::pair{video, 22}, std::pair{lesson, 112}})
+        QObject::connect(a, &QAction::triggered, menu, [people, conftype = conftype] {
+            if (const QString ids = people(); !ids.isEmpty())
+                (void)shell_open_url(video_conference_url(ids, conftype));
+        });
+    action.OnClick = [menu, video, lesson, tree](QObject*) {
         if (!tree || tree->Items.Count() == 0) return;
         tree->SetSelectedNode(tree->Items.GetFirstNode());
-        video->setVisible(config()->Env_comp_company == QLatin1String("KESTRUM_BANK"));
+        const bool bank = config()->Env_comp_company == QLatin1String("KESTRUM_BANK");
+        video->setVisible(bank);
+        lesson->setVisible(bank);
         menu->popup(QCursor::pos());
     };
 }

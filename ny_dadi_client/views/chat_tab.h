@@ -76,8 +76,9 @@ inline constexpr int kNoticeFoldedHeight = 40;
 inline constexpr int kNoticeOneLineHeight = 100;
 inline constexpr int kNoticeTallHeight = 110;
 // The video conference page on the schedule host for the people of ids ("|" ids with their
-// two-letter company prefix; the own id left out) and the own user.
-[[nodiscard]] QString video_conference_url(const QString& ids);
+// two-letter company prefix; the own id left out) and the own user; conftype 22 a meeting,
+// 112 a lesson.
+[[nodiscard]] QString video_conference_url(const QString& ids, int conftype = 22);
 TOnGraphicButton* notice_bar_button(QWidget* parent, const char* name, const QString& picture,
                                     int w, int h);
 QWidget* notice_bar_rule(QWidget* parent, const char* name);

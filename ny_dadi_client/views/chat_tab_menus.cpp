@@ -685,14 +685,15 @@ void TNY_chat_tab::PM_chat_videoClick() {
     if (calls.open_url) calls.open_url(video_conference_url(room->Fattend_ids_noself));
 }
 
-QString video_conference_url(const QString& ids) {
+QString video_conference_url(const QString& ids, int conftype) {
     QStringList members;
     for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
         if (id != own_user_id()) members << id.mid(2);
     QString url = config()->Env_schedule_host +
                   QStringLiteral(
-                      "/rest/oapi/conference/open.do?userid=(%USER_ID%)&conftype=22"
-                      "&inviteUser=(%DEST_USER_ID%)&title=title");
+                      "/rest/oapi/conference/open.do?userid=(%USER_ID%)&conftype=%1"
+                      "&inviteUser=(%DEST_USER_ID%)&title=title")
+                      .arg(conftype);
     url.replace(QStringLiteral("(%DEST_USER_ID%)"), members.join(u','));
     url.replace(QStringLiteral("(%USER_ID%)"), own_user_id().mid(2));
     return url;

@@ -326,7 +326,8 @@ TEST_F(MainButtonsRoad, TheSelectedUsersBarsActionMenuChatsWithAndWritesToThePeo
     };
     ASSERT_TRUE(pick("PM_right_chat"));
     EXPECT_EQ(bar->Selected(), bar->Items.GetFirstNode());
-    EXPECT_FALSE(menu->findChild<QAction*>("PM_right_video")->isVisible());
+    for (const char* bank_only : {"PM_right_video", "PM_right_video_edu"})
+        EXPECT_FALSE(menu->findChild<QAction*>(bank_only)->isVisible()) << bank_only;
     TFM_chat* room = nullptr;
     ASSERT_TRUE(run_until([&] { return (room = shown_window<TFM_chat>()) != nullptr; }, 10000));
     ASSERT_TRUE(room->room_item());
