@@ -33,8 +33,11 @@ void mutex_deque_run() {
     std::deque<Item*> q;
     std::thread producer([&] {
         for (int i = 0; i < kItems; ++i) {
+            // Made before the lock, as the caller of Push makes it: an allocation under the
+            // lock holds the producer there and keeps the polling consumer off its back.
+            auto* item = new Item{i};
             std::lock_guard g(m);
-            q.push_back(new Item{i});
+            q.push_back(item);
         }
     });
     int got = 0;

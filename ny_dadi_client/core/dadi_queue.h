@@ -5,15 +5,87 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <mutex>
 #include <typeinfo>
-#include <unordered_set>
+#include <vector>
 
 #include "core/log_thread.h"
+
+// The queue's record of which objects it holds: one open-addressed table of addresses (linear
+// probing, a removal shifts its followers back), so a check costs a multiply and a probe or
+// two, with no allocation once the table is as large as the queue has been since Clear.
+class TNY_queued_set {
+public:
+    // False when the address was there already.
+    bool insert(const void* p) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t i = home(p);
+        while (slots_[i]) {
+            if (slots_[i] == p) return false;
+            i = (i + 1) & mask_;
+        }
+        slots_[i] = p;
+        ++count_;
+        return true;
+    }
+
+    // False when the address was not there.
+    bool erase(const void* p) {
+        if (!count_) return false;
+        std::size_t i = home(p);
+        while (slots_[i] != p) {
+            if (!slots_[i]) return false;
+            i = (i + 1) & mask_;
+        }
+        // Close the gap: a follower moves into it unless its home lies after the gap, up to
+        // where it sits (cyclically), since a probe from there would no longer reach it.
+        for (std::size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
+            const std::size_t k = home(slots_[j]);
+            const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            if (stays) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = nullptr;
+        --count_;
+        return true;
+    }
+
+    void clear() {
+        slots_.clear();
+        mask_ = 0;
+        shift_ = 64;
+        count_ = 0;
+    }
+
+private:
+    [[nodiscard]] std::size_t home(const void* p) const {
+        // Fibonacci hashing: the top bits of the product spread neighbouring heap addresses.
+        return std::size_t(
+            (std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void grow() {
+        std::vector<const void*> old;
+        old.swap(slots_);
+        const std::size_t size = old.empty() ? 16 : 2 * old.size();
+        slots_.assign(size, nullptr);
+        mask_ = size - 1;
+        shift_ = 64;
+        for (std::size_t s = size; s > 1; s >>= 1) --shift_;
+        count_ = 0;
+        for (const void* p : old)
+            if (p) insert(p);
+    }
+
+    std::vector<const void*> slots_;  // nullptr: a free slot
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+    std::size_t count_ = 0;
+};
 
 template <typename T>
 class TNY_dadi_queue {
@@ -42,12 +114,14 @@ public:
     std::unique_ptr<T> Pop() {
         if (clearing_.load()) return {};
         std::unique_ptr<T> item;
-        {
+        // A consumer polling an empty queue leaves the lock to the producers.
+        if (size_.load(std::memory_order_acquire) > 0) {
             std::lock_guard lock(lock_);
             if (!items_.empty()) {
                 item.reset(items_.front());
                 items_.pop_front();
                 members_.erase(item.get());
+                size_.store(items_.size(), std::memory_order_release);
             }
         }
         if (DeleteEvent) DeleteEvent(this);
@@ -67,6 +141,7 @@ public:
                         items_.erase(it);
                         break;
                     }
+                size_.store(items_.size(), std::memory_order_release);
                 found = true;
             }
         }
@@ -88,6 +163,7 @@ public:
             std::lock_guard lock(lock_);
             taken.swap(items_);
             members_.clear();
+            size_.store(0, std::memory_order_release);
         }
         if (Use_free_memory) {
             for (T* item : taken) {
@@ -108,8 +184,10 @@ private:
         {
             std::lock_guard lock(lock_);
             if (clearing_.load()) return false;
-            if (members_.insert(item).second)
+            if (members_.insert(item)) {
                 front ? items_.push_front(item) : items_.push_back(item);
+                size_.store(items_.size(), std::memory_order_release);
+            }
         }
         if (AddEvent) AddEvent(this);
         return true;
@@ -117,9 +195,7 @@ private:
 
     mutable std::mutex lock_;
     std::deque<T*> items_;
-    // The set's nodes come from a pool (used under lock_ only), so a push and a pop cost no
-    // allocation once the queue has been that long.
-    std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_set<T*> members_{&pool_};
+    TNY_queued_set members_;            // what items_ holds, under lock_
+    std::atomic<std::size_t> size_{0};  // items_.size(), written under lock_
     std::atomic<bool> clearing_{false};
 };

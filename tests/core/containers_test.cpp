@@ -3,6 +3,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "core/dadi_queue.h"
 #include "core/hash_list.h"
@@ -189,12 +190,53 @@ TEST_F(Containers, ListUnderConcurrentPushAndPop) {
     EXPECT_EQ(popped.load(), 3000);
 }
 
+TEST_F(Containers, QueueHoldsEachItemOnceThroughGrowthRemovesAndFrontPushes) {
+    // Enough items that the record of queued items grows many times over and a removal has
+    // followers to move back.
+    constexpr int kCount = 3000;
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<Item>(i));
+    TNY_dadi_queue<Item> q;
+    q.Use_free_memory = false;
+    for (int round = 0; round < 2; ++round)
+        for (auto& item : items) EXPECT_TRUE(q.Push(item.get()));
+    EXPECT_EQ(q.Count(), kCount);
+
+    std::vector<int> removed;
+    for (int i = 0; i < kCount; i += 3) {
+        EXPECT_TRUE(q.Remove(items[i].get()));
+        EXPECT_FALSE(q.Remove(items[i].get())) << i;
+        removed.push_back(i);
+    }
+    EXPECT_EQ(q.Count(), kCount - int(removed.size()));
+    // The removed ones go ahead again, each in front of the last; the rest are still queued.
+    for (int i : removed) EXPECT_TRUE(q.PushFront(items[i].get()));
+    for (auto& item : items) q.Push(item.get());
+    EXPECT_EQ(q.Count(), kCount);
+
+    std::vector<int> order;
+    while (auto item = q.Pop()) order.push_back(item.release()->value);
+    std::vector<int> expected(removed.rbegin(), removed.rend());
+    for (int i = 0; i < kCount; ++i)
+        if (i % 3 != 0) expected.push_back(i);
+    EXPECT_EQ(order, expected);
+
+    // Popped items may be queued again; Clear forgets them all.
+    EXPECT_TRUE(q.Push(items[7].get()));
+    EXPECT_TRUE(q.Push(items[7].get()));
+    EXPECT_EQ(q.Count(), 1);
+    q.Clear();
+    EXPECT_TRUE(q.Push(items[7].get()));
+    EXPECT_EQ(q.Count(), 1);
+    q.Clear();
+}
+
 TEST(HashList, BucketCountsAndStableBuckets) {
     struct Case {
         int requested, buckets;
     };
-    for (const Case c : {Case{16, 13}, Case{4, 5}, Case{7, 7}, Case{2, 2}, Case{1, 7},
-                         Case{10, 7}, Case{25, 23}, Case{100, 97}}) {
+    for (const Case c : {Case{16, 13}, Case{4, 5}, Case{7, 7}, Case{2, 2}, Case{1, 7}, Case{10, 7},
+                         Case{25, 23}, Case{100, 97}}) {
         EXPECT_EQ(hash_list_bucket_count(c.requested), c.buckets) << c.requested;
     }
 
