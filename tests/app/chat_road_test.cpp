@@ -716,7 +716,6 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
             QStringList shown =
                 texts(chat->VIEW_chat)
                     .filter(QRegularExpression("^(before the drop|meanwhile \\d+)$"));
-            shown.sort();
             return shown == expected;
         },
         20000))
