@@ -268,6 +268,26 @@ protected:
         return out;
     }
 
+    static QStringList numbered_lines(const QString& head, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i) out << head + QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+        return out;
+    }
+    // Cleo's lines one at a time, as she types them (her client reads its input a block at a
+    // time); true once the servers keep them all, before demo1 comes back.
+    bool cleo_says_while_away(const QString& room_key, const QStringList& lines,
+                              const QString& head) {
+        for (const QString& line : lines) {
+            cleo_says(room_key, line);
+            run_until([] { return false; }, 20);
+        }
+        return run_until(
+            [&] {
+                QStringList kept;
+                return tell_servers("lines", &kept) && kept.filter(head).size() == lines.size();
+            },
+            20000);
+    }
     // The state a kill leaves when it came between a line's sending and the server's answer
     // with its key: the line stays under the key it was sent under, in both local files.
     int forget_server_key(const QString& room_key, const QString& line_key) {
@@ -681,20 +701,8 @@ TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
     chat->close();
     ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
     ASSERT_TRUE(log_out());
-    QStringList away;
-    for (int i = 0; i < 75; ++i) away << QStringLiteral("away line %1").arg(i, 2, 10, QChar('0'));
-    // One at a time, as Cleo types them (her client reads its input a block at a time).
-    for (const QString& line : away) {
-        cleo_says(key, line);
-        run_until([] { return false; }, 20);
-    }
-    // Kept by the servers before demo1 comes back.
-    ASSERT_TRUE(run_until(
-        [&] {
-            QStringList kept;
-            return tell_servers("lines", &kept) && kept.filter("away line ").size() == away.size();
-        },
-        20000));
+    const QStringList away = numbered_lines("away line ", 75);
+    ASSERT_TRUE(cleo_says_while_away(key, away, "away line "));
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     ASSERT_NE(open_chat_with_cleo(), nullptr);
@@ -723,20 +731,8 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     ASSERT_TRUE(log_out());
     ASSERT_GE(forget_server_key(key, own.line_key), 2);
     // More than a page: the earliest lie below the page the window shows first.
-    QStringList later;
-    for (int i = 0; i < chat_page_data_count + 10; ++i)
-        later << QStringLiteral("after the kill %1").arg(i, 2, 10, QChar('0'));
-    for (const QString& line : later) {
-        cleo_says(key, line);
-        run_until([] { return false; }, 20);
-    }
-    ASSERT_TRUE(run_until(
-        [&] {
-            QStringList kept;
-            return tell_servers("lines", &kept) &&
-                   kept.filter("after the kill ").size() == later.size();
-        },
-        20000));
+    const QStringList later = numbered_lines("after the kill ", chat_page_data_count + 10);
+    ASSERT_TRUE(cleo_says_while_away(key, later, "after the kill "));
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     chat = open_chat_with_cleo();
