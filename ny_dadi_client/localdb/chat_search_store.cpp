@@ -21,8 +21,12 @@ constexpr int kNewestLines = 20000;
 constexpr int kFewIndexed = 5000;
 constexpr int kFewIndexedSmallFile = 300;
 
+// The newest line the servers know by its key: a line of the user's whose key answer never came
+// (the link or the program died first) keeps its "NO_LINE_KEY_..." key, which no server line
+// comes after.
 const char kLastKey[] =
     "SELECT line_key AS key_date FROM tbl_chat_line_srh WHERE room_key = :room_key "
+    "AND NOT (line_key >= 'NO_LINE_KEY_' AND line_key < 'NO_LINE_KEY`') "
     "ORDER BY line_num_date DESC LIMIT 1";
 const char kDeleteRoom[] = "DELETE FROM tbl_chat_line_srh WHERE room_key = :room_key";
 const char kKeyword[] =

@@ -447,6 +447,9 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                                             {}, 0);
             if (members.isEmpty()) members = R->Froom_members;
         }
+        // Lines that came while the first page was asked for were added below what the view
+        // held: the page brings them too, and they move into its order.
+        const bool shown_before = !N && is_first_page_command(c) && V->LineCount() > 0;
         bool first_row = true;
         for (int i = 0; i < count; ++i) {
             if (!valid(i)) continue;
@@ -545,6 +548,7 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                 }
             }
             if (N) params.send_to_me = true;
+            if (shown_before && V->find_linekey(key, false, false)) V->delete_linekey(key);
             if (F.add_chat) F.add_chat(params, !N);
             if (!N) *F.last_num_date = params.utc_line_numdate;
             add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read-read_so_far_linekey] "

@@ -27,6 +27,7 @@
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -273,6 +274,54 @@ protected:
             while (st.next()) out << st.text(0);
         }
         return out;
+    }
+
+    static QStringList numbered_lines(const QString& head, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i) out << head + QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+        return out;
+    }
+    // Cleo's lines one at a time, as she types them (her client reads its input a block at a
+    // time); true once the servers keep them all, before demo1 comes back.
+    bool cleo_says_while_away(const QString& room_key, const QStringList& lines,
+                              const QString& head) {
+        for (const QString& line : lines) {
+            cleo_says(room_key, line);
+            run_until([] { return false; }, 20);
+        }
+        return run_until(
+            [&] {
+                QStringList kept;
+                return tell_servers("lines", &kept) && kept.filter(head).size() == lines.size();
+            },
+            20000);
+    }
+    // The state a kill leaves when it came between a line's sending and the server's answer
+    // with its key: the line stays under the key it was sent under, in both local files.
+    int forget_server_key(const QString& room_key, const QString& line_key) {
+        const QString sent = QStringLiteral("NO_LINE_KEY_demo120261228000000000");
+        int changed = 0;
+        QDirIterator it(dir.path(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            TNY_sqlite_db db;
+            if (!db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(),
+                         false))
+                continue;
+            for (const char* table : {"tbl_chat_line_recv", "tbl_chat_line_srh"}) {
+                if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '%1'")
+                                  .arg(QLatin1String(table))) != u"1")
+                    continue;
+                TNY_sqlite_statement st =
+                    db.prepare(QStringLiteral("UPDATE %1 SET line_key = :sent WHERE room_key = "
+                                              ":room AND line_key = :key")
+                                   .arg(QLatin1String(table)));
+                st.bind(":sent", sent);
+                st.bind(":room", room_key);
+                st.bind(":key", line_key);
+                if (st.exec()) changed += db.changes();
+            }
+        }
+        return changed;
     }
 
     QProcess cleo;
@@ -660,25 +709,44 @@ TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
     chat->close();
     ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
     ASSERT_TRUE(log_out());
-    QStringList away;
-    for (int i = 0; i < 75; ++i) away << QStringLiteral("away line %1").arg(i, 2, 10, QChar('0'));
-    // One at a time, as Cleo types them (her client reads its input a block at a time).
-    for (const QString& line : away) {
-        cleo_says(key, line);
-        run_until([] { return false; }, 20);
-    }
-    // Kept by the servers before demo1 comes back.
-    ASSERT_TRUE(run_until(
-        [&] {
-            QStringList kept;
-            return tell_servers("lines", &kept) && kept.filter("away line ").size() == away.size();
-        },
-        20000));
+    const QStringList away = numbered_lines("away line ", 75);
+    ASSERT_TRUE(cleo_says_while_away(key, away, "away line "));
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     ASSERT_NE(open_chat_with_cleo(), nullptr);
     QStringList expected{"before the break"};
     expected << away;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}
+
+// demo1's last line reached the servers, but the program died before their answer with its key
+// came: the local files keep it under the key it was sent under, the newest row there. Cleo
+// talks on meanwhile; started again, demo1 stores her lines, and its own line once, under the
+// servers' key.
+TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRestart) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(send_to_cleo(chat, "the line before").line_key.isEmpty());
+    const TSeen own = send_to_cleo(chat, "sent as it was killed");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    ASSERT_TRUE(run_until(
+        [&] { return stored_texts(key).endsWith(QStringLiteral("sent as it was killed")); },
+        10000));
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    ASSERT_GE(forget_server_key(key, own.line_key), 2);
+    // More than a page: the earliest lie below the page the window shows first.
+    const QStringList later = numbered_lines("after the kill ", chat_page_data_count + 10);
+    ASSERT_TRUE(cleo_says_while_away(key, later, "after the kill "));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QStringList expected{"the line before", "sent as it was killed"};
+    expected << later;
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
 }
@@ -724,7 +792,6 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
             QStringList shown =
                 texts(chat->VIEW_chat)
                     .filter(QRegularExpression("^(before the drop|meanwhile \\d+)$"));
-            shown.sort();
             return shown == expected;
         },
         20000))

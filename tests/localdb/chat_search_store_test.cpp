@@ -161,6 +161,11 @@ TEST_F(Stores, RoomLinesKeywordLastKeyAndDelete) {
     add_line("J", "J1", "20240101000009", "T", "it's other");
     db_get_chat_line_srh_last_key("K", true, key);
     EXPECT_EQ(key, "K1");
+    // A newer line of the user's still under the key it was sent under (its key answer never
+    // came) is no key the servers know.
+    add_line("K", "NO_LINE_KEY_demo120240101000004000", "20240101000004", "T", "unanswered");
+    db_get_chat_line_srh_last_key("K", true, key);
+    EXPECT_EQ(key, "K1");
     EXPECT_EQ(field(db_select_chat_line_keyword("K", "it's"), "line_key"), QStringList{"K1"});
     EXPECT_EQ(field(db_select_chat_line_keyword("K", "10"), "chat_srh_contents"),
               (QStringList{"its 1000", "it's 100%"}));

@@ -12,6 +12,7 @@
 
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -23,6 +24,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_item.h"
+#include "model/list_lines.h"
 #include "room/chat_form.h"
 #include "soak_lines.h"
 #include "soak_proc.h"
@@ -79,6 +81,7 @@ TSoakClient::TSoakClient(TFM_main& window, TSoakClientArgs args)
     QObject::connect(&typing_, &QTimer::timeout, this, [this] { type_next(); });
     QObject::connect(&scrolling_, &QTimer::timeout, this, [this] { scroll_up(); });
     QObject::connect(&tidy_, &QTimer::timeout, this, [this] { read_memos(); });
+    QObject::connect(&memo_box_, &QTimer::timeout, this, [this] { watch_memo_box(); });
     watchdog_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] {
         const qint64 gap = since_tick_.restart();
@@ -175,6 +178,8 @@ void TSoakClient::run(const QString& command) {
         scrolling_.start(100);
     } else if (w.value(0) == u"history") {
         soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    } else if (w.value(0) == u"memobox") {
+        open_memo_box();
     } else if (w.value(0) == u"mark") {
         soak_say("mark " + proc_text());
     } else if (w.value(0) == u"report") {
@@ -200,6 +205,42 @@ void TSoakClient::read_memos() {
             top->setProperty("soak_seen", true);  // closed on the next round, once shown
         }
     if (chat_ && chat_->isVisible() && !chat_->isActiveWindow()) chat_->activateWindow();
+}
+
+// The person opens the memo box from the function bar, brought out by the pointer over the
+// buddy tree, and looks at the received memos until no more come in.
+void TSoakClient::open_memo_box() {
+    memo_rows_ = -1;
+    memo_still_.start();
+    memo_waiting_.start();
+    TOnGraphicButton* button = nullptr;
+    if (w_) {
+        TOnTreeviewWidget* tree = w_->main_layout().TR_user_buddy;
+        QTest::mouseMove(tree, tree->rect().center());
+        QTest::mouseMove(tree, QPoint(20, 4));
+        const TNY_dadi_btn_object* memos = func_btn_list().find_button(QStringLiteral("DEMO_MSG"));
+        if (QWidget* bar = w_->findChild<QWidget*>(QStringLiteral("PA_func_btns")); bar && memos)
+            for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == memos) button = b;
+    }
+    if (!button || !button->isVisible()) {
+        soak_say(QStringLiteral("failed the memo button is not on the function bar"));
+        soak_say(QStringLiteral("memobox 0"));
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    memo_box_.start(200);
+}
+
+void TSoakClient::watch_memo_box() {
+    const int rows = msg_list_recv().check_count();
+    if (rows != memo_rows_) {
+        memo_rows_ = rows;
+        memo_still_.start();
+    }
+    if (memo_still_.elapsed() < 3000 && memo_waiting_.elapsed() < 60000) return;
+    memo_box_.stop();
+    soak_say(QStringLiteral("memobox %1").arg(rows));
 }
 
 // The person scrolls the room's transcript up with the wheel until no earlier line comes.
@@ -313,6 +354,10 @@ void TSoakClient::report() {
         st.bind(":tag", args_.memo_tag + u'%');
         while (st.next()) soak_say("memo " + st.text(0) + u'\t' + st.text(1));
     }
+    // The memos of the run the memo box lists.
+    for (const TNYChatLineInfo* line : msg_list_recv().msg_list())
+        if (line && line->extra().Subject.startsWith(args_.memo_tag))
+            soak_say("listed " + line->extra().Subject + u'\t' + line->Linekey);
     // With lines kept on the server only the local rows are a cache whose read marks the
     // client does not keep: the conductor checks those on the servers.
     soak_say(QStringLiteral("media %1").arg(config()->get_use_save_media()));

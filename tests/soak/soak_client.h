@@ -9,13 +9,15 @@
 //   scroll               scrolls the transcript up with the wheel until no earlier line
 //                        comes in 5 s                          -> "scrolled <lines shown>"
 //   history              the transcript's line count            -> "history <n>"
-//   mark                 memory, descriptors and threads now      -> "mark <rss kB> <fds>
-//   <threads>" report               every line of the room in the local file ("row
-//   <sender>\t<read>\t
-//                        <unread count>\t<text>"), the memos whose subject starts with the
-//                        run's tag ("memo <subject>\t<read date>"), the transcript's line count
-//                        ("history <n>"), the longest main-thread gap ("gap <ms>") and /proc ("proc
-//                        ...") -> "end"
+//   mark                 memory, descriptors and threads now   -> "mark <rss kB> <fds> <threads>"
+//   memobox              opens the memo box with the function bar's memo button and waits
+//                        until its list of received memos stops growing  -> "memobox <rows>"
+//   report               every line of the room in the local file ("row <sender>\t<read>\t
+//                        <unread count>\t<key>\t<text>"), the memos whose subject starts with
+//                        the run's tag in the local files ("memo <subject>\t<read date>") and
+//                        in the memo box's list ("listed <subject>\t<key>"), the transcript's
+//                        line count ("history <n>"), the longest main-thread gap ("gap <ms>")
+//                        and /proc ("proc ...") -> "end"
 //   quit                 closes the program
 //
 // A memo's read window that opens is read and closed, and the room's window made active again.
@@ -50,13 +52,17 @@ private:
     void type_next();
     void scroll_up();
     void read_memos();
+    void open_memo_box();
+    void watch_memo_box();
     void report();
     [[nodiscard]] QStringList room_files() const;
 
     QPointer<TFM_main> w_;
     TSoakClientArgs args_;
     QPointer<TFM_chat> chat_;
-    QTimer steps_, typing_, watchdog_, scrolling_, tidy_;
+    QTimer steps_, typing_, watchdog_, scrolling_, tidy_, memo_box_;
+    int memo_rows_ = -1;
+    QElapsedTimer memo_still_, memo_waiting_;
     int memos_read_ = 0;
     QElapsedTimer scroll_still_;
     int scroll_seen_ = -1;

@@ -130,7 +130,7 @@ struct TClientSide {
     int held = 0;
     int history = 0;
     int media = 2;  // where the client keeps lines (3: on the server only)
-    QStringList rows, memos;
+    QStringList rows, memos, listed;
 };
 
 TSoakProc read_proc(const QString& line) {
@@ -451,6 +451,12 @@ int run_soak(const TSoakPlan& plan) {
         if (f[3].toInt() != 0 && tally({server_texts.back()}, "[AC]").seen.size() > 0)
             ++server_unread;
     }
+    // As a person back at the desk, each opens the memo box: the memo lists are read again,
+    // and memos the link missed come into them and into the local files.
+    for (TClientSide& s : sides) s.program->send(QStringLiteral("memobox"));
+    for (TClientSide& s : sides)
+        if (s.program->wait("memobox", 90000).isEmpty())
+            failures << s.user + " did not open the memo box";
     for (TClientSide& s : sides) {
         QStringList out;
         s.program->send(QStringLiteral("report"));
@@ -460,6 +466,7 @@ int run_soak(const TSoakPlan& plan) {
         for (const QString& line : out) {
             if (line.startsWith(u"row ")) s.rows << line.mid(4);
             if (line.startsWith(u"memo ")) s.memos << line.mid(5);
+            if (line.startsWith(u"listed ")) s.listed << line.mid(7).section(u'\t', 0, 0);
             if (line.startsWith(u"gap ")) s.gap = line.mid(4).toLongLong();
             if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
             if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
@@ -498,19 +505,21 @@ int run_soak(const TSoakPlan& plan) {
     }
     int memos_lost = 0, memos_doubled = 0;
     for (int i = 0; i < sides.size(); ++i) {
+        // A memo has arrived when the local files or the memo box's list hold it; doubled
+        // are the local files' copies.
         std::map<QString, int> subjects;
         for (const QString& m : sides[i].memos) ++subjects[m.section(u'\t', 0, 0)];
-        int expected = 0;
         for (int k = 1; k <= memos_sent; ++k)
             if ((k - 1) % 2 == i) {
-                ++expected;
-                const auto it = subjects.find(QStringLiteral("%1-%2 1").arg(memo_tag).arg(k));
-                if (it == subjects.end())
+                const QString subject = QStringLiteral("%1-%2 1").arg(memo_tag).arg(k);
+                const auto it = subjects.find(subject);
+                if (it == subjects.end() && !sides[i].listed.contains(subject)) {
                     ++memos_lost;
-                else if (it->second > 1)
+                    failures << sides[i].user + ": memo \"" + subject + "\" did not arrive";
+                } else if (it != subjects.end() && it->second > 1) {
                     memos_doubled += it->second - 1;
+                }
             }
-        Q_UNUSED(expected);
     }
     if (memos_lost || memos_doubled)
         failures << QStringLiteral("memos: %1 lost, %2 doubled").arg(memos_lost).arg(memos_doubled);
