@@ -25,6 +25,7 @@
 #include "graphics/emoticon_faces.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "views/chat_tab.h"
@@ -290,6 +291,7 @@ void main_load_image_file(TFM_main& w) {
     chat_view_pictures(c);
     detail_label_fonts(c);
     later_control_pictures(c);
+    w.badges().set_urgency_close_picture();
     fill_capture_btns_files(main_capture_btns_info(), skin_dir());
     PL_set_chat_pane_btn_images();
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)

@@ -22,11 +22,13 @@
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_vert_scroller.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "main/main_auto_login.h"
+#include "main/main_badges.h"
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
@@ -255,7 +257,7 @@ const char* const kNotBuilt =
     "SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 SHP_reaction1 SHP_reaction2 SHP_reaction3 "
     "SHP_reaction4 SHP_reaction5 SHP_reaction6 SHP_reaction7 SHP_reaction_round SHP_round "
     "SLBAR_list_height SPLIT_advert SPLIT_tab_right_chat_part SP_tab_right_msg_file_part TASK_bar "
-    "TR_svc VIEW_chat_list WB_print btn_action btn_clear_users btn_select_chat btn_select_msg ";
+    "TR_svc VIEW_chat_list WB_print btn_action ";
 
 // Controls made on first use: the lock card on the first lock (its own test below), the urgent
 // banner with the first urgent memo, the translation bar, the alert pane's browser with the first
@@ -344,6 +346,31 @@ TEST_F(MainLookRoad, TheLaterControlsTakeTheirPicturesFromTheThemesFolder) {
     update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
     form_list()->apply_image_file_windows();
     check(skin_dir());
+}
+
+// The urgent banner comes with the first urgent memo; from then on the passes find its close
+// button, which shows the banner's own picture of the theme and hides the banner when clicked.
+TEST_F(MainLookRoad, TheUrgentBannersCloseButtonTakesItsOwnPictureAndHidesTheBanner) {
+    open_every_tab();
+    unread_counts().urgent_count = 2;
+    form->badges().PL_sync_msg_btn();
+    const TNY_main_controls c(*form);
+    auto* banner = c.get<QWidget>("PA_inout_top_menu");
+    auto* close = c.get<TOnGraphicButton>("BTN_urgency_close");
+    ASSERT_TRUE(banner && close);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(close->BitmapFile(), skin_dir() + "urgency_close.png");
+    EXPECT_EQ(close->size(), QSize(12, 12));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
+    EXPECT_EQ(close->BitmapFile(), skin_dir() + "urgency_close.png");
+    EXPECT_EQ(close->size(), QSize(12, 12));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(banner->isHidden());
+    unread_counts().urgent_count = 0;
 }
 
 // The lock card, made on the first lock, is among the window's controls from then on: a
