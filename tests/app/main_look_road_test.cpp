@@ -25,6 +25,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "main/main_auto_login.h"
@@ -547,14 +548,21 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
     const auto button = [&c](const char* name) {
         return c.get<TOnGraphicButton>(QString::fromLatin1(name));
     };
+    // The skin colour the registry sends with each theme, and its line shade.
     const struct {
         int thema;
         float scale;
         const char* folder;
-    } states[] = {{0, 1.0f, "default/"},
-                  {1, 1.0f, "default_dark/"},
-                  {0, 1.5f, "default/"},
-                  {1, 1.5f, "default_dark/"}};
+        TColor skin, line;
+        const char* search_up;  // on a dark skin colour the chat search takes dark pictures
+    } states[] = {{0, 1.0f, "default/", 0x00F4EEE8, 0x00DED8D3, "btn_chat_srh_up.png"},
+                  {1, 1.0f, "default_dark/", 0x00302A26, 0x0048433F, "btn_chat_srh_up_dark.png"},
+                  {0, 1.5f, "default/", 0x00F4EEE8, 0x00DED8D3, "btn_chat_srh_up.png"},
+                  {1, 1.5f, "default_dark/", 0x00302A26, 0x0048433F, "btn_chat_srh_up_dark.png"}};
+    const TColor first_skin = config()->Env_skin_color;
+    const auto web = [](TColor c) {
+        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).rgb();
+    };
     int bar_at_100 = 0;
     for (const auto& st : states) {
         SCOPED_TRACE(
@@ -566,6 +574,7 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
         form_list()->apply_image_file_windows();
         form_list()->apply_dictionary_windows(0);
         form_list()->apply_scale(true);
+        form_list()->apply_skin_color_windows(st.skin);
         const QString folder = skin_dir();
         ASSERT_TRUE(folder.endsWith(QLatin1String(st.folder))) << qPrintable(folder);
         // Pictures of the theme's folder.
@@ -575,7 +584,7 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
         } pictures[] = {{"BTN_addr_menu", "popup_menu.png"},
                         {"BTN_line_reply", "chat_line_reply.png"},
                         {"BTN_reaction_love", "reaction_love.png"},
-                        {"BTN_chat_srh_up", "btn_chat_srh_up.png"}};
+                        {"BTN_chat_srh_up", st.search_up}};
         for (const auto& it : pictures) {
             ASSERT_TRUE(button(it.name)) << it.name;
             EXPECT_EQ(button(it.name)->BitmapFile(), folder + it.picture) << it.name;
@@ -598,7 +607,28 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
             EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10)) << qPrintable(name);
         });
         if (st.scale == 1.5f) EXPECT_EQ(org_bar->height(), bar_at_100 * 3 / 2);
+        // Colours: the advert strip and the card on the skin colour with the line shade, the
+        // detail labels in their fixed text colours whatever the theme.
+        auto* advert = c.get<TNY_bar_panel>("PA_advert");
+        ASSERT_TRUE(advert);
+        EXPECT_EQ(advert->Color, st.skin);
+        EXPECT_EQ(advert->BorderColor, st.line);
+        EXPECT_EQ(c.get<QWidget>("PA_main_card")->palette().color(QPalette::Window).rgb(),
+                  web(st.skin));
+        const struct {
+            const char* name;
+            QRgb text;
+        } labels[] = {{"LA_msg_send_user", 0xFF212529},
+                      {"LA_msg_send_date", 0xFF7A858F},
+                      {"LA_msg_recv_user", 0xFF495057}};
+        for (const auto& it : labels) {
+            auto* label = c.get<QLabel>(QString::fromLatin1(it.name));
+            ASSERT_TRUE(label) << it.name;
+            EXPECT_EQ(label->palette().color(QPalette::WindowText).rgb(), it.text) << it.name;
+        }
+        EXPECT_EQ(c.get<TOnChatView>("VIEW_chat")->AcceptControlColor, TColor(0x00E7E7E7));
     }
+    form_list()->apply_skin_color_windows(first_skin);
     update_config([](TNY_dadi_config& cfg) {
         cfg.Env_thema = 0;
         cfg.Env_scalefactor = 1.0f;
