@@ -3,6 +3,7 @@
 // menu, a file preview of a line, and the translation bar of the detail pane.
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -337,6 +339,15 @@ void TNY_message_tab::PM_file_translateClick() {
     calls.request_file_translate(file);
 }
 
+void set_trans_button_picture(QPushButton* button) {
+    if (!button) return;
+    button->setIcon(QIcon(skin_image(QStringLiteral("msg_notice_trans.png"))));
+    button->setIconSize(QSize(16, 18));
+    button->setFixedSize(16, 18);
+    button->setCursor(Qt::ArrowCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+}
+
 void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
     if (!PA_msg_notice) {
         PA_msg_notice = new QWidget(ctl.PA_tab_right_msg_form);
@@ -346,7 +357,7 @@ void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
         BTN_trans = new QPushButton(PA_trans);
         BTN_trans->setObjectName(QStringLiteral("BTN_trans"));
         BTN_trans->setFlat(true);
-        BTN_trans->setFixedSize(24, 24);
+        set_trans_button_picture(BTN_trans);
         LA_trans_text = new QLabel(PA_trans);
         LA_trans_text->setObjectName(QStringLiteral("LA_trans_text"));
         ED_trans_text = new QTextEdit(PA_trans);

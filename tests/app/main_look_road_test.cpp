@@ -6,15 +6,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/main_look.h"
+#include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -33,6 +37,7 @@
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -372,6 +377,35 @@ TEST_F(MainLookRoad, TheUrgentBannersCloseButtonTakesItsOwnPictureAndHidesTheBan
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_TRUE(banner->isHidden());
     unread_counts().urgent_count = 0;
+}
+
+// The memo translation bar comes with the first AI translation; from then on the passes find
+// its mark, which shows the skin's picture and takes the dark one with the dark theme.
+TEST_F(MainLookRoad, TheTranslationBarsMarkTakesTheSkinsPicture) {
+    open_every_tab();
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    tab->PL_msg_notice_resize(dictionary_text(1000010));
+    const TNY_main_controls c(*form);
+    auto* mark = c.get<QPushButton>("BTN_trans");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark, tab->BTN_trans);
+    const auto check = [&] {
+        const QString file = skin_dir() + "msg_notice_trans.png";
+        ASSERT_FALSE(QImage(file).isNull()) << qPrintable(file);
+        EXPECT_EQ(mark->size(), QSize(16, 18));
+        EXPECT_EQ(mark->icon().pixmap(QSize(16, 18)).toImage(),
+                  QIcon(file).pixmap(QSize(16, 18)).toImage());
+        EXPECT_EQ(mark->cursor().shape(), Qt::ArrowCursor);
+    };
+    check();
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
+    check();
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    check();
 }
 
 // The lock card, made on the first lock, is among the window's controls from then on: a
