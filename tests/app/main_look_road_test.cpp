@@ -367,6 +367,9 @@ TEST_F(MainLookRoad, TheUrgentBannersCloseButtonTakesItsOwnPictureAndHidesTheBan
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(close->BitmapFile(), skin_dir() + "urgency_close.png");
     EXPECT_EQ(close->size(), QSize(12, 12));
+    banner->window()->resize(800, 700);
+    run_until([] { return false; }, 50);
+    banner->grab().save(QStringLiteral(NY_SCREENS_DIR "/main_look_urgent_banner.png"));
     update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
     form_list()->apply_image_file_windows();
     ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
@@ -399,6 +402,8 @@ TEST_F(MainLookRoad, TheTranslationBarsMarkTakesTheSkinsPicture) {
         EXPECT_EQ(mark->cursor().shape(), Qt::ArrowCursor);
     };
     check();
+    mark->parentWidget()->grab().save(
+        QStringLiteral(NY_SCREENS_DIR "/main_look_translation_bar.png"));
     update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
     form_list()->apply_image_file_windows();
     ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
