@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 
 #include "app/chat_tab_wiring.h"
@@ -25,9 +26,11 @@
 #include "graphics/emoticon_faces.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "views/chat_tab.h"
+#include "views/message_tab.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -290,6 +293,8 @@ void main_load_image_file(TFM_main& w) {
     chat_view_pictures(c);
     detail_label_fonts(c);
     later_control_pictures(c);
+    w.badges().set_urgency_close_picture();
+    set_trans_button_picture(c.get<QPushButton>(QStringLiteral("BTN_trans")));
     fill_capture_btns_files(main_capture_btns_info(), skin_dir());
     PL_set_chat_pane_btn_images();
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)

@@ -7,6 +7,7 @@
 
 #include "config/dadi_config.h"
 #include "controls/align_layout.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
@@ -258,8 +259,13 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
             b->use_press = false;
             b->show();
         }
-        PA_phone_count = new QWidget(bottom);
-        PA_phone_count->setObjectName(QStringLiteral("PA_phone_count"));
+        // The counts' own panel colours from the start; a skin colour change gives them again.
+        auto* counts = new TOnGradientPanel(bottom);
+        counts->setObjectName(QStringLiteral("PA_phone_count"));
+        counts->SetBeginColor(c->Env_layout2_panel_color);
+        counts->SetEndColor(c->Env_layout2_panel_color);
+        counts->SetBorderColor(c->Env_layout2_border_color);
+        PA_phone_count = counts;
         const std::pair<TOnGraphicButton**, const char*> counters[] = {
             {&BTN_phone_ctrl_recv, "recv"},
             {&BTN_phone_ctrl_send, "send"},
@@ -279,6 +285,8 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
         SP_phone_number = new TNY_round_shape(QStringLiteral("SP_phone_number"), bottom);
         auto* number = new TOnCustomEdit(SP_phone_number);
         number->setObjectName(QStringLiteral("ED_phone_number"));
+        // Made after the texts pass: its placeholder now, again on a language change.
+        number->SetEmptyText(dictionary_text(8000759));
         number->EditLabel().SetCaption({});
         number->EditLabel().SetWidth(0);
         number->SetColor(clWindow);

@@ -182,8 +182,7 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
         LA_urgency_info->setObjectName(QStringLiteral("LA_urgency_info"));
         BTN_urgency_close = new TOnGraphicButton(PA_inout_top_menu);
         BTN_urgency_close->setObjectName(QStringLiteral("BTN_urgency_close"));
-        BTN_urgency_close->SetBitmapFile(skin_image(QStringLiteral("alert_close.png")));
-        BTN_urgency_close->resize(16, 16);
+        set_urgency_close_picture();
         BTN_urgency_close->OnClick = [this](QObject*) { PA_inout_top_menu->hide(); };
         new TResizeWatch(PA_inout_top_menu, [this] { place_urgency_banner(); });
         if (auto* layout = dynamic_cast<TNY_align_layout*>(m.CARD_tab_msg->layout())) {
@@ -201,6 +200,13 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
     LA_urgency_info->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     if (force_visible) PA_inout_top_menu->show();
     place_urgency_banner();
+}
+
+// The banner's own picture, 12 by 12; the picture pass gives it again on a theme switch.
+void TNY_main_badges::set_urgency_close_picture() {
+    if (!BTN_urgency_close) return;
+    BTN_urgency_close->SetBitmapFile(skin_image(QStringLiteral("urgency_close.png")));
+    BTN_urgency_close->resize(12, 12);
 }
 
 void TNY_main_badges::place_urgency_banner() {

@@ -76,6 +76,8 @@ public:
 
     void PL_sync_chat_btn();
     void PL_sync_msg_btn();
+    // The urgent banner's close picture of the current skin (nothing before the banner exists).
+    void set_urgency_close_picture();
     void PL_sync_link_btn();
     void pl_sync_phone_btn();
     // The four in the order the refresh runs them.

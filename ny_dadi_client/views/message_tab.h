@@ -203,6 +203,10 @@ struct TNY_message_tab_calls {
 // The memo-row painter of a tree (sent: the recipients' variant).
 void hook_message_tab_row_painter(TOnTreeviewWidget* tree, bool sent);
 
+// The translation bar's mark: the skin's picture at 16 by 18 under an arrow cursor (at its
+// making and again by the picture pass on a theme switch).
+void set_trans_button_picture(QPushButton* button);
+
 class TNY_message_tab : public QObject {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 // menu, a file preview of a line, and the translation bar of the detail pane.
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -338,12 +340,22 @@ void TNY_message_tab::PM_file_translateClick() {
     calls.request_file_translate(file);
 }
 
+void set_trans_button_picture(QPushButton* button) {
+    if (!button) return;
+    button->setIcon(QIcon(skin_image(QStringLiteral("msg_notice_trans.png"))));
+    button->setIconSize(QSize(16, 18));
+    button->setFixedSize(16, 18);
+    button->setCursor(Qt::ArrowCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+}
+
 void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
     if (!PA_msg_notice) {
         auto* bar = new TNY_trans_notice_bar(ctl.PA_tab_right_msg_form, {});
         PA_msg_notice = bar;
         PA_trans = bar->PA_trans;
         BTN_trans = bar->BTN_trans;
+        set_trans_button_picture(BTN_trans);
         LA_trans_text = bar->LA_trans_text;
         ED_trans_text = bar->ED_trans_text;
         BTN_trans_return = bar->BTN_trans_return;

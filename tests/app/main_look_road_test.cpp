@@ -6,15 +6,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/main_look.h"
+#include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -22,14 +26,18 @@
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_vert_scroller.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "main/main_auto_login.h"
+#include "main/main_badges.h"
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -346,6 +354,65 @@ TEST_F(MainLookRoad, TheLaterControlsTakeTheirPicturesFromTheThemesFolder) {
     check(skin_dir());
 }
 
+// The urgent banner comes with the first urgent memo; from then on the passes find its close
+// button, which shows the banner's own picture of the theme and hides the banner when clicked.
+TEST_F(MainLookRoad, TheUrgentBannersCloseButtonTakesItsOwnPictureAndHidesTheBanner) {
+    open_every_tab();
+    unread_counts().urgent_count = 2;
+    form->badges().PL_sync_msg_btn();
+    const TNY_main_controls c(*form);
+    auto* banner = c.get<QWidget>("PA_inout_top_menu");
+    auto* close = c.get<TOnGraphicButton>("BTN_urgency_close");
+    ASSERT_TRUE(banner && close);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(close->BitmapFile(), skin_dir() + "urgency_close.png");
+    EXPECT_EQ(close->size(), QSize(12, 12));
+    banner->window()->resize(800, 700);
+    run_until([] { return false; }, 50);
+    banner->grab().save(QStringLiteral(NY_SCREENS_DIR "/main_look_urgent_banner.png"));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
+    EXPECT_EQ(close->BitmapFile(), skin_dir() + "urgency_close.png");
+    EXPECT_EQ(close->size(), QSize(12, 12));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(banner->isHidden());
+    unread_counts().urgent_count = 0;
+}
+
+// The memo translation bar comes with the first AI translation; from then on the passes find
+// its mark, which shows the skin's picture and takes the dark one with the dark theme.
+TEST_F(MainLookRoad, TheTranslationBarsMarkTakesTheSkinsPicture) {
+    open_every_tab();
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    tab->PL_msg_notice_resize(dictionary_text(1000010));
+    const TNY_main_controls c(*form);
+    auto* mark = c.get<QPushButton>("BTN_trans");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark, tab->BTN_trans);
+    const auto check = [&] {
+        const QString file = skin_dir() + "msg_notice_trans.png";
+        ASSERT_FALSE(QImage(file).isNull()) << qPrintable(file);
+        EXPECT_EQ(mark->size(), QSize(16, 18));
+        EXPECT_EQ(mark->icon().pixmap(QSize(16, 18)).toImage(),
+                  QIcon(file).pixmap(QSize(16, 18)).toImage());
+        EXPECT_EQ(mark->cursor().shape(), Qt::ArrowCursor);
+    };
+    check();
+    mark->parentWidget()->grab().save(
+        QStringLiteral(NY_SCREENS_DIR "/main_look_translation_bar.png"));
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 1; });
+    form_list()->apply_image_file_windows();
+    ASSERT_TRUE(skin_dir().endsWith("default_dark/"));
+    check();
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_thema = 0; });
+    form_list()->apply_image_file_windows();
+    check();
+}
+
 // The lock card, made on the first lock, is among the window's controls from then on: a
 // language change rewrites its texts in place.
 TEST_F(MainLookRoad, TheLockCardsTextsFollowALanguageChange) {
@@ -520,14 +587,21 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
     const auto button = [&c](const char* name) {
         return c.get<TOnGraphicButton>(QString::fromLatin1(name));
     };
+    // The skin colour the registry sends with each theme, and its line shade.
     const struct {
         int thema;
         float scale;
         const char* folder;
-    } states[] = {{0, 1.0f, "default/"},
-                  {1, 1.0f, "default_dark/"},
-                  {0, 1.5f, "default/"},
-                  {1, 1.5f, "default_dark/"}};
+        TColor skin, line;
+        const char* search_up;  // on a dark skin colour the chat search takes dark pictures
+    } states[] = {{0, 1.0f, "default/", 0x00F4EEE8, 0x00DED8D3, "btn_chat_srh_up.png"},
+                  {1, 1.0f, "default_dark/", 0x00302A26, 0x0048433F, "btn_chat_srh_up_dark.png"},
+                  {0, 1.5f, "default/", 0x00F4EEE8, 0x00DED8D3, "btn_chat_srh_up.png"},
+                  {1, 1.5f, "default_dark/", 0x00302A26, 0x0048433F, "btn_chat_srh_up_dark.png"}};
+    const TColor first_skin = config()->Env_skin_color;
+    const auto web = [](TColor c) {
+        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).rgb();
+    };
     int bar_at_100 = 0;
     for (const auto& st : states) {
         SCOPED_TRACE(
@@ -539,6 +613,7 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
         form_list()->apply_image_file_windows();
         form_list()->apply_dictionary_windows(0);
         form_list()->apply_scale(true);
+        form_list()->apply_skin_color_windows(st.skin);
         const QString folder = skin_dir();
         ASSERT_TRUE(folder.endsWith(QLatin1String(st.folder))) << qPrintable(folder);
         // Pictures of the theme's folder.
@@ -548,7 +623,7 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
         } pictures[] = {{"BTN_addr_menu", "popup_menu.png"},
                         {"BTN_line_reply", "chat_line_reply.png"},
                         {"BTN_reaction_love", "reaction_love.png"},
-                        {"BTN_chat_srh_up", "btn_chat_srh_up.png"}};
+                        {"BTN_chat_srh_up", st.search_up}};
         for (const auto& it : pictures) {
             ASSERT_TRUE(button(it.name)) << it.name;
             EXPECT_EQ(button(it.name)->BitmapFile(), folder + it.picture) << it.name;
@@ -571,7 +646,28 @@ TEST_F(MainLookRoad, TheLooksFollowTheThemeAndTheScale) {
             EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10)) << qPrintable(name);
         });
         if (st.scale == 1.5f) EXPECT_EQ(org_bar->height(), bar_at_100 * 3 / 2);
+        // Colours: the advert strip and the card on the skin colour with the line shade, the
+        // detail labels in their fixed text colours whatever the theme.
+        auto* advert = c.get<TNY_bar_panel>("PA_advert");
+        ASSERT_TRUE(advert);
+        EXPECT_EQ(advert->Color, st.skin);
+        EXPECT_EQ(advert->BorderColor, st.line);
+        EXPECT_EQ(c.get<QWidget>("PA_main_card")->palette().color(QPalette::Window).rgb(),
+                  web(st.skin));
+        const struct {
+            const char* name;
+            QRgb text;
+        } labels[] = {{"LA_msg_send_user", 0xFF212529},
+                      {"LA_msg_send_date", 0xFF7A858F},
+                      {"LA_msg_recv_user", 0xFF495057}};
+        for (const auto& it : labels) {
+            auto* label = c.get<QLabel>(QString::fromLatin1(it.name));
+            ASSERT_TRUE(label) << it.name;
+            EXPECT_EQ(label->palette().color(QPalette::WindowText).rgb(), it.text) << it.name;
+        }
+        EXPECT_EQ(c.get<TOnChatView>("VIEW_chat")->AcceptControlColor, TColor(0x00E7E7E7));
     }
+    form_list()->apply_skin_color_windows(first_skin);
     update_config([](TNY_dadi_config& cfg) {
         cfg.Env_thema = 0;
         cfg.Env_scalefactor = 1.0f;

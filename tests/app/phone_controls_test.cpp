@@ -31,6 +31,7 @@
 #include "config/dadi_config.h"
 #include "config/phone_rules.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
@@ -288,6 +289,17 @@ TEST_F(PhoneControls, TheMonitoringReadsTheStatesAndTheCallEventsMoveTheTopPhone
     EXPECT_EQ(pictures,
               QStringList({skin_image("btn_ipphone_alert.png"), skin_image("btn_ipphone_use.png"),
                            skin_image("btn_ipphone.png")}));
+}
+
+// The phone bar, made with the phone rules, shows its counts on their own panel colours.
+TEST_F(PhoneControls, TheCountsPanelHasItsOwnColours) {
+    auto* counts = qobject_cast<TOnGradientPanel*>(bars().PA_phone_count);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->BeginColor(), TColor(0x00FBE4DB));
+    EXPECT_EQ(counts->EndColor(), TColor(0x00FBE4DB));
+    EXPECT_EQ(counts->BorderColor(), TColor(0x00E6E2DE));
+    EXPECT_EQ(dynamic_cast<TOnCustomEdit*>(bars().ED_phone_number)->EmptyText(),
+              dictionary_text(8000759));
 }
 
 TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
