@@ -83,6 +83,8 @@ void TFM_recv_msg::PL_view_message() {
     const bool has_line = FC_msg_lineinfo != nullptr;
     const bool web = is_web_form_kind(FC_msg_kind);
     PL_create_content();
+    // Loading a page runs the event loop: the window may be closed and freed meanwhile.
+    const QPointer<TFM_recv_msg> alive(this);
     try {
         // 2. the caption.
         if (!has_line) {
@@ -116,6 +118,7 @@ void TFM_recv_msg::PL_view_message() {
             if (has_line && FC_web_kind == uwk_none) {
                 // 4. the line's page.
                 started = DED_msg_content->show_page(QUrl(line.url));
+                if (!alive) return;
                 PL_resize_web_document();
             } else if (FC_msg_kind == umfk_web_notice) {
                 add_log(QStringLiteral("[umfk_web_notice] ") + FC_url, 0);
@@ -131,14 +134,17 @@ void TFM_recv_msg::PL_view_message() {
                 }
                 if (FC_url_opt.isEmpty()) FC_url_opt = QStringLiteral("UM=GET");
                 started = DED_msg_content->show_page(url);
+                if (!alive) return;
                 PL_resize_web_document();
             }
+            if (!alive) return;
             if (started)
                 update_config([](TNY_dadi_config& cfg) { cfg.Env_apply_web_color = false; });
         }
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_view_message] ") + QString::fromUtf8(e.what()), 1);
     }
+    if (!alive || form_close) return;
     // 7.
     PA_msg_content->show();
     showing_end = true;

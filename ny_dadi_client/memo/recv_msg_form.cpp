@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
@@ -469,7 +470,10 @@ void TFM_recv_msg::paintEvent(QPaintEvent* event) {
     post_deferred("TFM_recv_msg.FormPaint", [this] {
         if (form_close) return;
         add_log(QStringLiteral("Skin_formActivate"), 0);
+        // Showing a page runs the event loop: the window may be closed and freed meanwhile.
+        const QPointer<TFM_recv_msg> alive(this);
         PL_view_message();
+        if (!alive || form_close) return;
         PL_view_vote();
         showing_end = true;
         flash_stop();
@@ -503,8 +507,9 @@ void TFM_recv_msg::PL_blinked_msg_show(bool top_most, bool restore) {
     // Brought up from its parking place (no window manager restored it): it takes its own place.
     if (pos().x() == kRecvMsgParkedPoint && pos().y() == kRecvMsgParkedPoint) PL_load_form();
     FC_first_load_data = false;
+    const QPointer<TFM_recv_msg> alive(this);
     if (!force_close) PL_view_message();
-    FC_taskbar_preview = false;
+    if (alive) FC_taskbar_preview = false;
 }
 
 void TFM_recv_msg::Skin_formActivate() {

@@ -2,6 +2,7 @@
 #include "memo/recv_msg_open.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <deque>
 
 #include "chatlines/chat_line_data.h"
@@ -98,8 +99,10 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
             open->PL_load_form();
             open->ShowForeground();
             // A web window given a new address shows it now.
+            // Showing the page runs the event loop: the window may be gone after it.
+            const QPointer<TFM_recv_msg> shown(open);
             if (!open->FC_first_load_data && !open->blink_form) open->PL_view_message();
-            return open;
+            return shown.data();
         }
     }
     add_log(QStringLiteral("[STEP] PL_show_recv_msg_form..."), 0);

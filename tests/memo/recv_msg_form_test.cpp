@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QThread>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "browser/web_container.h"
@@ -397,6 +399,29 @@ TEST_F(RecvMsg, TheEditorPageGetsTheMemoAndCanCloseTheWindow) {
     ASSERT_TRUE(wait_until(3000, [&] { return w->showing_end && w->working_end; }));
     w->DED_msg_content->browser()->RunScriptAsync("chrome.webview.postMessage('CLOSE_NOTE')");
     EXPECT_TRUE(wait_until(5000, [&] { return !w; }));
+}
+
+// A page window closed while its page still loads goes without touching itself afterwards.
+TEST_F(RecvMsg, APageWindowClosedWhileItsPageLoadsGoesCleanly) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        QThread::msleep(1500);
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        reply.body = "<html><body>late</body></html>";
+        return reply;
+    });
+    QPointer<TFM_recv_msg> web = show_recv_msg_form_kind(
+        nullptr, "W2", "Page", QStringLiteral("http://127.0.0.1:%1/slow").arg(http.port()), {},
+        false, umfk_web, {});
+    ASSERT_TRUE(web);
+    QTimer::singleShot(300, [&] {
+        if (web) {
+            web->close();
+            delete web.data();
+        }
+    });
+    EXPECT_TRUE(wait_until(8000, [&] { return !web; }));
+    QTest::qWait(2000);
 }
 
 TEST_F(RecvMsg, APageTitledCloseClosesAWebWindowButNotAMemo) {
