@@ -46,6 +46,19 @@ void click(TOnBitBtn* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
+// The sample downloads land in the program's data folder, and this program's tests run side by
+// side: each such test takes a program folder of its own.
+class TOwnProgramFolder {
+public:
+    TOwnProgramFolder() { set_program_path_override(dir_.filePath("Tandrel6")); }
+    ~TOwnProgramFolder() { set_program_path_override({}); }
+    TOwnProgramFolder(const TOwnProgramFolder&) = delete;
+    TOwnProgramFolder& operator=(const TOwnProgramFolder&) = delete;
+
+private:
+    QTemporaryDir dir_;
+};
+
 TNY_modal_kind ask(TNY_input_kind kind, QString& text, std::function<void(TFM_input*)> act,
                    const QString& title = QStringLiteral("Question"),
                    const QString& empty_text = {}) {
@@ -494,6 +507,7 @@ TEST_F(Cards, GroupFileCardAsksForSamplesAndHandsBackThePath) {
 }
 
 TEST_F(Cards, SampleFileIsSavedUnderAFreeNameAndAnEmptyBodyLeavesNone) {
+    const TOwnProgramFolder own_folder;
     QByteArray body = "name,id\n";
     THttpPeer web([&](const THttpPeerRequest& r) {
         return THttpPeerReply{200, "text/csv", r.target == "/chat.csv" ? body : QByteArray()};
@@ -543,6 +557,7 @@ namespace {
 // trusted, and a server that speaks only TLS 1.1 is refused unless the settings lower the
 // minimum.
 TEST_F(Cards, TheSampleDownloadTrustsTheConfiguredAuthorityAndRefusesOldTls) {
+    const TOwnProgramFolder own_folder;
     TTestPki pki({"localhost"}, {"127.0.0.1"});
     QTemporaryDir dir;
     const QString ca = dir.filePath("ca.pem");
