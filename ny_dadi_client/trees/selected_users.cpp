@@ -2,6 +2,7 @@
 #include "trees/selected_users.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -30,7 +31,17 @@ QString TNY_selected_users::count_text(int n) {
 }
 
 void TNY_selected_users::update_count() {
-    if (count_ && bar_) count_->setText(count_text(bar_->Items.Count()));
+    if (!count_ || !bar_) return;
+    // The label is a plain one: the count's colour tag becomes its rich-text colour (the tag's
+    // $00BBGGRR is blue, green, red).
+    static const QRegularExpression colour(
+        QStringLiteral("/S_FONT_COLOR=\\$00([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})/"));
+    QString html = count_text(bar_->Items.Count()).toHtmlEscaped();
+    html.replace(colour, QStringLiteral("<span style=\"color:#\\3\\2\\1\">"));
+    html.replace(QStringLiteral("/E_FONT_COLOR/"), QStringLiteral("</span>"));
+    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+    count_->setTextFormat(Qt::RichText);
+    count_->setText(html);
 }
 
 bool TNY_selected_users::PL_is_selected_user(const QString& user_id) const {

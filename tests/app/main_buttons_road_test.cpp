@@ -309,6 +309,10 @@ TEST_F(MainButtonsRoad, TheSelectedUsersBarsActionMenuChatsWithAndWritesToThePeo
     ASSERT_TRUE(choose_person(m.TR_user_buddy, "My team", "Cleo Demo"));
     TOnTreeviewWidget* bar = m.TR_selected_users;
     ASSERT_TRUE(run_until([&] { return bar->isVisible() && bar->Items.Count() == 1; }, 3000));
+    // The bar's title counts the people, its count in the count's colour, no tags shown.
+    EXPECT_FALSE(m.LA_selected_users->text().contains("FONT_COLOR"));
+    EXPECT_TRUE(m.LA_selected_users->text().contains("#7A858F\">1<", Qt::CaseInsensitive))
+        << qPrintable(m.LA_selected_users->text());
     auto* action = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_action");
     auto* memo = m.PA_tab_right_users_top->findChild<TOnGraphicButton*>("btn_select_msg");
     ASSERT_TRUE(action && memo);
@@ -319,6 +323,7 @@ TEST_F(MainButtonsRoad, TheSelectedUsersBarsActionMenuChatsWithAndWritesToThePeo
     const auto pick = [&](const char* item) {
         QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
         if (!run_until([&] { return menu->isVisible(); }, 3000)) return false;
+        grab("main-selected-users-menu");
         QAction* a = menu->findChild<QAction*>(item);
         if (!a || !a->isVisible()) return false;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
