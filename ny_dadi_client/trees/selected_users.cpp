@@ -30,18 +30,22 @@ QString TNY_selected_users::count_text(int n) {
            QStringLiteral("  /S_FONT_COLOR=$008F857A/%1/E_FONT_COLOR/ ").arg(n);
 }
 
-void TNY_selected_users::update_count() {
-    if (!count_ || !bar_) return;
+QString TNY_selected_users::count_label_text(int n) {
     // The label is a plain one: the count's colour tag becomes its rich-text colour (the tag's
     // $00BBGGRR is blue, green, red).
     static const QRegularExpression colour(
         QStringLiteral("/S_FONT_COLOR=\\$00([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})/"));
-    QString html = count_text(bar_->Items.Count()).toHtmlEscaped();
+    QString html = count_text(n).toHtmlEscaped();
     html.replace(colour, QStringLiteral("<span style=\"color:#\\3\\2\\1\">"));
     html.replace(QStringLiteral("/E_FONT_COLOR/"), QStringLiteral("</span>"));
     html.replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+    return html;
+}
+
+void TNY_selected_users::update_count() {
+    if (!count_ || !bar_) return;
     count_->setTextFormat(Qt::RichText);
-    count_->setText(html);
+    count_->setText(count_label_text(bar_->Items.Count()));
 }
 
 bool TNY_selected_users::PL_is_selected_user(const QString& user_id) const {

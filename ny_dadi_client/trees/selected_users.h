@@ -41,6 +41,8 @@ public:
 
     // The count label's text for n people.
     [[nodiscard]] static QString count_text(int n);
+    // count_text as the bar's plain label shows it: rich text, the count in its colour.
+    [[nodiscard]] static QString count_label_text(int n);
 
 private:
     void update_count();

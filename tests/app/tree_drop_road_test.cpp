@@ -148,7 +148,8 @@ TEST_F(TreeDropRoad, TheMessageButtonOfAPersonWhoMayGetNoMemoPutsHimIntoTheSelec
     QTest::mouseClick(buddy(), Qt::LeftButton, {}, button, apart());
     run_until([] { return false; }, 200);
     EXPECT_EQ(tree->Items.Count(), 1);
-    EXPECT_EQ(form->main_layout().LA_selected_users->text(), TNY_selected_users::count_text(1));
+    EXPECT_EQ(form->main_layout().LA_selected_users->text(),
+              TNY_selected_users::count_label_text(1));
     grab("tree-selected-users-bar");
 }
 
@@ -441,7 +442,7 @@ TEST_F(TreeDropRoadWide, PeopleDroppedOnTheSelectedUsersBarJoinItOnce) {
     drag(buddy(), on_row(buddy(), ben), bar, QPoint(bar->width() / 2, bar->height() - 20));
     ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 2; }, 3000));
     EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo3|demo2");
-    EXPECT_EQ(m.LA_selected_users->text(), TNY_selected_users::count_text(2));
+    EXPECT_EQ(m.LA_selected_users->text(), TNY_selected_users::count_label_text(2));
     grab("tree-selected-users-bar-wide");
     // A row's close button takes the person out again.
     bar->repaint();
