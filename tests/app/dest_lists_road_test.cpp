@@ -16,6 +16,7 @@
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "memo/send_msg_form.h"
+#include "model/contacts_node.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 
@@ -96,6 +97,9 @@ TEST_F(DestListsRoad, AClosedDepartmentsMemoAndChatTakeItsPeopleAndThoseBelowFro
 TEST_F(DestListsRoad, ADepartmentsPeopleGoIntoTheUsersOwnGroupThroughItsMenu) {
     ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30")}));
     ASSERT_TRUE(log_in());
+    // The user's own groups are built in the background after login; the item offers them
+    // once they are there.
+    ASSERT_TRUE(run_until([] { return self_tree_user_node != nullptr; }, 10000));
     TNY_main_layout& m = form->main_layout();
     TOnTreeviewWidget* tree = open_chart();
     ASSERT_TRUE(tree);
