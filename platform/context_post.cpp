@@ -4,9 +4,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 #include <deque>
 #include <mutex>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace {
 
@@ -69,7 +75,50 @@ void make_main_relay() {
 }
 Q_COREAPP_STARTUP_FUNCTION(make_main_relay)
 
+// QThreadPool hands a started call to its worker and reports it done under locks of its own,
+// which a race detector does not see (Qt is not built with it): in such a build the two
+// hand-overs are announced to it, at the step's making and end and at the waiter's return.
+#if defined(__SANITIZE_THREAD__)
+void handed_over(const void* token) {
+    __tsan_release(const_cast<void*>(token));
+}
+void taken_over(const void* token) {
+    __tsan_acquire(const_cast<void*>(token));
+}
+#else
+void handed_over(const void*) {}
+void taken_over(const void*) {}
+#endif
+
+class TPoolStep final : public QRunnable {
+public:
+    TPoolStep(QThreadPool* pool, std::function<void()> fn) : pool_(pool), fn_(std::move(fn)) {
+        handed_over(this);
+    }
+    void run() override {
+        taken_over(this);
+        fn_();
+        fn_ = nullptr;
+        handed_over(pool_);
+    }
+
+private:
+    QThreadPool* const pool_;
+    std::function<void()> fn_;
+};
+
 }  // namespace
+
+void start_in_pool(QThreadPool* pool, std::function<void()> fn) {
+    if (!fn) return;
+    if (!pool) pool = QThreadPool::globalInstance();
+    pool->start(new TPoolStep(pool, std::move(fn)));
+}
+
+void wait_for_pool(QThreadPool& pool) {
+    pool.waitForDone();
+    taken_over(&pool);
+}
 
 bool post_to_context(QObject* context, std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();

@@ -12,7 +12,16 @@
 #include <functional>
 
 class QObject;
+class QThreadPool;
 
 // Queues fn for the thread of context. False (fn dropped) without a context, a function or an
 // application object.
 bool post_to_context(QObject* context, std::function<void()> fn);
+
+// Runs fn on a thread of pool (null: the global pool), as QThreadPool::start does, with the
+// hand-over to the worker one that a race detector sees.
+void start_in_pool(QThreadPool* pool, std::function<void()> fn);
+
+// Waits until every call started in pool has ended (QThreadPool::waitForDone); what the calls
+// wrote is then ordered, for a race detector too, before what the caller does next.
+void wait_for_pool(QThreadPool& pool);

@@ -10,7 +10,6 @@
 #include <QRunnable>
 #include <QStackedWidget>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "addons/ai_requests.h"
@@ -23,6 +22,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
 #include "model/chat_room_item.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
@@ -70,7 +70,7 @@ void run_request(
     std::function<void(QString& word, QString& text)> ask,
     std::function<void(TFM_ai*, const QString&, const QString&, const QString&)> done) {
     const QPointer<TFM_ai> guard(form);
-    QThreadPool::globalInstance()->start([guard, state, ask, done] {
+    start_in_pool(nullptr, [guard, state, ask, done] {
         QString word, text, failure;
         try {
             ask(word, text);
@@ -79,13 +79,10 @@ void run_request(
             if (failure.isEmpty()) failure = QStringLiteral("exception");
         }
         if (state->closing.load()) return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, state, done, word, text, failure] {
-                if (!guard || state->closing.load()) return;
-                done(guard.data(), word, text, failure);
-            },
-            Qt::QueuedConnection);
+        post_to_context(qApp, [guard, state, done, word, text, failure] {
+            if (!guard || state->closing.load()) return;
+            done(guard.data(), word, text, failure);
+        });
     });
 }
 

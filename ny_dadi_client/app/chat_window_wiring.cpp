@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QThreadPool>
 
 #include "addons/agile_share.h"
 #include "app/chat_room_wiring.h"
@@ -50,6 +49,7 @@
 #include "model/user_names.h"
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
+#include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
@@ -124,10 +124,9 @@ bool read_link_talk(const QString& line_key, const QString& text, QString& conte
     contents = link.contents;
     system_url = link.SystemName_URL;
     if (!link.system_name.isEmpty() && !link.Dadi_Picture_URL.isEmpty())
-        QThreadPool::globalInstance()->start(
-            [name = link.system_name, url = link.Dadi_Picture_URL] {
-                fetch_link_dadi_icon(name, url);
-            });
+        start_in_pool(nullptr, [name = link.system_name, url = link.Dadi_Picture_URL] {
+            fetch_link_dadi_icon(name, url);
+        });
     return true;
 }
 

@@ -460,6 +460,9 @@ void TNY_ns_connection::install(TNY_ns_packet_object& ns) {
 }
 
 void TNY_ns_connection::release(TNY_ns_packet_object& ns) {
+    // The keep-alive worker calls the idle handlers: the link ends and its workers are joined
+    // before the handlers go.
+    ns.end_link();
     ns.FOnTCPDisconnect = nullptr;
     ns.FOnLogOut = nullptr;
     ns.FOnCheckIdle = nullptr;

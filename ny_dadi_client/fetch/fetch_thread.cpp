@@ -20,11 +20,19 @@
 namespace {
 
 // The registry: handle -> running thread. The lock guards add, remove and every walk; the
-// condition tells wait_fetch_threads that an entry went away.
-std::mutex g_registry_lock;
-std::condition_variable g_registry_cv;
-std::map<int, TNY_fetch_thread*> g_registry;
-int g_next_handle = 1;
+// condition tells wait_fetch_threads that an entry went away. It lives as long as the process:
+// the threads are detached, and one still ending while the program exits takes itself out of
+// the registry after the static objects would have been destroyed.
+struct TRegistry {
+    std::mutex lock;
+    std::condition_variable cv;
+    std::map<int, TNY_fetch_thread*> threads;
+    int next_handle = 1;
+};
+TRegistry& registry() {
+    static TRegistry* const r = new TRegistry;
+    return *r;
+}
 
 QString utc_stamp14() {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -35,16 +43,16 @@ QString utc_stamp14() {
 TNY_fetch_thread::TNY_fetch_thread(const QString& name)
     : FThreadName(name), Ffetch_client(std::make_unique<TNY_fetch_packet_object>()) {
     Ffetch_client->FUseThread = true;
-    std::lock_guard lock(g_registry_lock);
-    handle_ = g_next_handle++;
+    std::lock_guard lock(registry().lock);
+    handle_ = registry().next_handle++;
 }
 
 TNY_fetch_thread::~TNY_fetch_thread() {
     add_log(QStringLiteral("[DESTROY-TNY_fetch_thread] ") + Ffetch_client->command_name(), 0);
     Ffetch_client.reset();
-    std::lock_guard lock(g_registry_lock);
-    g_registry.erase(handle_);
-    g_registry_cv.notify_all();
+    std::lock_guard lock(registry().lock);
+    registry().threads.erase(handle_);
+    registry().cv.notify_all();
 }
 
 int TNY_fetch_thread::Start(std::unique_ptr<TNY_fetch_thread> thread) {
@@ -52,8 +60,8 @@ int TNY_fetch_thread::Start(std::unique_ptr<TNY_fetch_thread> thread) {
     TNY_fetch_thread* raw = thread.release();
     const int handle = raw->handle_;
     {
-        std::lock_guard lock(g_registry_lock);
-        g_registry[handle] = raw;
+        std::lock_guard lock(registry().lock);
+        registry().threads[handle] = raw;
     }
     std::thread([raw] {
         std::unique_ptr<TNY_fetch_thread> self(raw);
@@ -73,19 +81,19 @@ void TNY_fetch_thread::run() {
 }
 
 int fetch_thread_count() {
-    std::lock_guard lock(g_registry_lock);
-    return int(g_registry.size());
+    std::lock_guard lock(registry().lock);
+    return int(registry().threads.size());
 }
 
 bool wait_fetch_threads(int timeout_ms) {
-    std::unique_lock lock(g_registry_lock);
-    return g_registry_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                  [] { return g_registry.empty(); });
+    std::unique_lock lock(registry().lock);
+    return registry().cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                  [] { return registry().threads.empty(); });
 }
 
 void set_fetch_thread_after_destroy_chat_form(QObject* window) {
-    std::lock_guard lock(g_registry_lock);
-    for (auto& [handle, thread] : g_registry) {
+    std::lock_guard lock(registry().lock);
+    for (auto& [handle, thread] : registry().threads) {
         add_log(QStringLiteral("[set_fetch_thread_after_destroy_chat_form] Fetch thread "
                                "handle-key[%1] %2")
                     .arg(handle)

@@ -391,6 +391,8 @@ void TFM_inout_box::PL_search_inout_chat() {
     else
         FC_last_chatlist_date = kInoutFirstCursor;
     TR_chat_list->Items.Clear();
+    // The chosen row went with the rows: a new row made at its address is no repeat click.
+    FC_selected_chat_line_info = nullptr;
     TR_chat_list->FLastReadData = false;
     TR_chat_list->FSyncData = false;
     TR_chat_list->SetTopUnits(0);

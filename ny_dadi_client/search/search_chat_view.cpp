@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
@@ -27,6 +26,7 @@
 #include "model/list_lines.h"
 #include "model/user_names.h"
 #include "msgbox/view_kinds.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "room/chat_form_search.h"
 #include "rows/chat_history_params.h"
@@ -181,8 +181,8 @@ void TFM_srh_user::PL_view_chat_history(const QString& room_key, const QString& 
     FC_find_linekey = goto_key;
     const QString page_key = FC_last_linekey;
     const int serial = FC_chat_view_serial;
-    QThreadPool::globalInstance()->start([w = QPointer<TFM_srh_user>(this), room_key, page_key,
-                                          goto_key, serial] {
+    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), room_key, page_key, goto_key,
+                            serial] {
         QString unused;
         std::shared_ptr<TNY_dadi_fetch_result> rows =
             db_select_chat_line_history(room_key, page_key, goto_key, unused);

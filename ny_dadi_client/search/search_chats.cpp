@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "chatview/on_chat_view.h"
@@ -26,6 +25,7 @@
 #include "localdb/chat_search_store.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "room/chat_form_search.h"
 #include "rows/chat_history_params.h"
@@ -300,8 +300,8 @@ void TFM_srh_user::start_chat_read(bool first_page) {
     const int offset = first_page ? 0 : TR_search_chat_list->property("rows_read").toInt();
     const int serial = FC_chat_search_serial;
     FC_loading = true;
-    QThreadPool::globalInstance()->start([w = QPointer<TFM_srh_user>(this), serial, first_page,
-                                          kind, include_left, start, end, keyword, lines, offset] {
+    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), serial, first_page, kind,
+                            include_left, start, end, keyword, lines, offset] {
         QString ids;
         const QString kind_text = QString::fromLatin1(kind.kind);
         auto rows =

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "browser/web_container.h"
@@ -36,6 +35,7 @@
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_texts.h"
 #include "model/user_names.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
@@ -545,8 +545,8 @@ void TFM_srh_user::start_msg_read(bool first_page) {
     }
     FC_loading = true;
     const int serial = FC_msg_search_serial;
-    QThreadPool::globalInstance()->start([w = QPointer<TFM_srh_user>(this), serial, first_page,
-                                          field, box, keyword, start, end, end_key, end_kind] {
+    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), serial, first_page, field, box,
+                            keyword, start, end, end_key, end_kind] {
         QString ids;
         auto rows = get_msg(field, box, keyword, start, end, ids, end_key, end_kind);
         const bool failed = !rows.has_value();

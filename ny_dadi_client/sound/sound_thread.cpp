@@ -44,6 +44,7 @@ void finish_current() {
 TNY_playsound_thread::~TNY_playsound_thread() {
     request_stop();
     wait();
+    (void)ended_.load(std::memory_order_acquire);
 }
 
 QString TNY_playsound_thread::resolved_file() const {
@@ -53,6 +54,10 @@ QString TNY_playsound_thread::resolved_file() const {
 }
 
 void TNY_playsound_thread::run() {
+    struct TEnd {
+        std::atomic<bool>& ended;
+        ~TEnd() { ended.store(true, std::memory_order_release); }
+    } end{ended_};
     const QString file = resolved_file();
     if (file.isEmpty() || !QFileInfo::exists(file)) return;  // nothing to play
     QSoundEffect effect;

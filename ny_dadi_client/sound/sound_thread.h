@@ -35,6 +35,9 @@ protected:
 private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> started_{false};
+    // Set as run() returns and read after wait(): QThread's own join is not one a race
+    // detector sees, so what run() read is ordered before the object goes through this.
+    std::atomic<bool> ended_{false};
 };
 
 // True when the system offers at least one audio output.

@@ -55,8 +55,8 @@ TNY_buddy_tree::TNY_buddy_tree(TNY_trees_context& context, TNY_person_search& se
 
 TNY_buddy_tree::~TNY_buddy_tree() {
     stopping_ = true;
-    pool_.waitForDone();
-    dept_pool_.waitForDone();
+    wait_for_pool(pool_);
+    wait_for_pool(dept_pool_);
     ctx_.free_buddy_model = nullptr;
 }
 
@@ -77,7 +77,7 @@ void TNY_buddy_tree::free_live_model() {
 void TNY_buddy_tree::free_all_models() {
     generation_.fetch_add(1);
     dropping_ = true;
-    pool_.waitForDone();
+    wait_for_pool(pool_);
     dropping_ = false;
     if (built_) {
         built_->delete_contacts_node();
@@ -128,7 +128,7 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     const QString answer = ps_last_user_buddy;
     hashes_.clear();
     const int generation = generation_.load();
-    pool_.start([this, answer, first_fill, friends, generation] {
+    start_in_pool(&pool_, [this, answer, first_fill, friends, generation] {
         built_ = PL_set_contacts_user_tree(answer, built_outside_);
         post_to_context(&context_, [this, first_fill, friends, generation] {
             // A logout since the start freed the entries this build points at.

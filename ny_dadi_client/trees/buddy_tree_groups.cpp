@@ -10,6 +10,7 @@
 #include "model/contacts_node.h"
 #include "model/ps_requests.h"
 #include "model/user_names.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_values.h"
@@ -123,7 +124,7 @@ bool TNY_buddy_tree::PL_get_dept_group() {
     if (ctx_.calls.setup_ps_event) ctx_.calls.setup_ps_event(task->event);
     const QString json =
         PL_create_contacts_tree_json(QStringLiteral("dept"), QStringLiteral("dept"));
-    dept_pool_.start([task, json] {
+    start_in_pool(&dept_pool_, [task, json] {
         TNY_ps_packet_object client;
         task->event.bind(client, false);
         bind_ps_registry(client);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "net/http_client.h"
 #include "net/net_options.h"
 #include "net/net_settings.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ void PL_download_emoticon(const QString& codes, bool group, const QString& favou
 void PL_start_emoticon_download(const QString& codes, const QString& favourites_file) {
     if (!config()->Env_emoticon_use_sync) return;
     ++g_running;
-    QThreadPool::globalInstance()->start([codes, favourites_file] {
+    start_in_pool(nullptr, [codes, favourites_file] {
         try {
             PL_download_emoticon(codes, true, favourites_file);
         } catch (...) {

@@ -179,6 +179,10 @@ TEST_F(StoredChatsRoad, TheBoxListsTheRoomAndShowsItsStoredLine) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(run_until(
         [&] { return box->FC_chat_data_view && box->TR_chat_list->Items.Count() == 1; }, 5000));
+    // A click while the box still reads is counted, not followed: the box is enabled again and
+    // done reading first.
+    ASSERT_TRUE(
+        run_until([&] { return box->PA_form->isEnabled() && box->FC_boolen_func(); }, 10000));
     node = box->TR_chat_list->Items.Item(0);
     const TRect f = box->TR_chat_list->DisplayRect(node);
     QTest::mouseClick(box->TR_chat_list, Qt::LeftButton, {},

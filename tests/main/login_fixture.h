@@ -58,6 +58,8 @@ protected:
 
     void TearDown() override {
         global_ds_client().DisConnect(QStringLiteral("test end"));
+        // Its serving thread calls the terms answer, which the next set-up replaces.
+        http.reset();
         ClientTest::TearDown();
         set_lx_hayyp_vbon({});
     }
