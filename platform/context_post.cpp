@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -46,6 +47,26 @@ std::mutex g_relay_lock;
 TMainRelay* g_relay = nullptr;  // under g_relay_lock
 std::deque<TCall> g_calls;      // under g_relay_lock, oldest first
 
+// Wake-up events made on the main thread ahead of need. One a worker made would be memory that
+// thread wrote and the main thread's event filters read, handed over by Qt's event queue, which a
+// race detector does not see; a worker takes a spare one and makes its own only when none is left.
+constexpr std::size_t kSpareWakes = 32;
+std::vector<QEvent*> g_spare_wakes;  // under g_relay_lock; ours until posted
+
+// Main thread, under g_relay_lock.
+void refill_spare_wakes() {
+    while (g_relay && g_spare_wakes.size() < kSpareWakes) g_spare_wakes.push_back(g_relay->wake());
+}
+
+// Under g_relay_lock.
+QEvent* take_wake() {
+    const bool main = QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (main || g_spare_wakes.empty()) return g_relay->wake();
+    QEvent* e = g_spare_wakes.back();
+    g_spare_wakes.pop_back();
+    return e;
+}
+
 bool TMainRelay::event(QEvent* e) {
     if (e->type() != call_event_type()) return QObject::event(e);
     TCall call;
@@ -54,6 +75,7 @@ bool TMainRelay::event(QEvent* e) {
         if (g_calls.empty()) return true;
         call = std::move(g_calls.front());
         g_calls.pop_front();
+        refill_spare_wakes();
     }
     if (call.context && call.fn) call.fn();
     return true;
@@ -65,6 +87,8 @@ TMainRelay::~TMainRelay() {
         std::lock_guard guard(g_relay_lock);
         if (g_relay == this) g_relay = nullptr;
         dropped.swap(g_calls);
+        for (QEvent* e : g_spare_wakes) delete e;
+        g_spare_wakes.clear();
     }
 }
 
@@ -72,6 +96,7 @@ TMainRelay::~TMainRelay() {
 void make_main_relay() {
     std::lock_guard guard(g_relay_lock);
     if (!g_relay) g_relay = new TMainRelay(QCoreApplication::instance());
+    refill_spare_wakes();
 }
 Q_COREAPP_STARTUP_FUNCTION(make_main_relay)
 
@@ -130,6 +155,6 @@ bool post_to_context(QObject* context, std::function<void()> fn) {
     if (!g_relay) return false;
     // Posted under the lock: the relay cannot go meanwhile; its events go with it.
     g_calls.push_back(std::move(call));
-    QCoreApplication::postEvent(g_relay, g_relay->wake());
+    QCoreApplication::postEvent(g_relay, take_wake());
     return true;
 }

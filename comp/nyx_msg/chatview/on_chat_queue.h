@@ -107,8 +107,7 @@ public:
     // No thread runs until the first Add.
     TOnChatQueueThread() = default;
     ~TOnChatQueueThread() {
-        Terminate();
-        if (thread_.joinable()) thread_.join();
+        TerminateAndWait();
         DataList.Clear();
     }
     TOnChatQueueThread(const TOnChatQueueThread&) = delete;
@@ -164,6 +163,11 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         Fstop = true;
         wake_.notify_one();
+    }
+    // Terminate, then waits for the worker (not from the worker itself).
+    void TerminateAndWait() {
+        Terminate();
+        if (thread_.joinable()) thread_.join();
     }
 
 private:

@@ -100,7 +100,10 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
 
 TOnChatView::~TOnChatView() {
     FDestorying = true;
-    // The workers end first: their handlers may still post to the queues below.
+    // The workers end first: their handlers may still post to the queues below, and ask the
+    // view for its file queue while it is being let go.
+    if (FileQueue) FileQueue->TerminateAndWait();
+    if (FPreviewQueue) FPreviewQueue->TerminateAndWait();
     FileQueue.reset();
     FPreviewQueue.reset();
     FDrawTimer->stop();
