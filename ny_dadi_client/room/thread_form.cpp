@@ -240,9 +240,9 @@ void TFM_thread::PL_apply_skin_color(TColor v) {
     list.setColor(QPalette::Text, text);
     TR_chat_list->setPalette(list);
     apply_room_control_colors(this, *FC_style, v, {PA_more, PA_reaction}, clWhite);
-    // The splitter's handle in the colour, a shade darker to be seen.
-    SP_list->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                               .arg(to_qcolor(gfx_color_shade(v, 24)).name()));
+    // The splitter's handle in the colour: it shows as the gap between the list and the thread.
+    SP_list->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background: %1; }").arg(colour.name()));
     VIEW_chat->update();
     update();
 }
