@@ -63,6 +63,11 @@ QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
 }
 
 QByteArray demo_rules_xml(const TDemoOrg& org) {
+    // Addresses of the demo's web server name it by "(%DEMO_HTTP%)": the port in force.
+    const QString web = QStringLiteral("http://127.0.0.1:%1").arg(org.ports.value("http"));
+    const auto value = [&web](QString v) {
+        return attr(v.replace(QStringLiteral("(%DEMO_HTTP%)"), web));
+    };
     // The default group's code is the MD5 of "DEFAULT".
     QByteArray x =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rules>\n"
@@ -72,7 +77,7 @@ QByteArray demo_rules_xml(const TDemoOrg& org) {
             x += "  <function func_code=\"" + attr(f.code) + "\" func_kind=\"" + attr(f.kind) +
                  "\" func_name=\"" + attr(f.name) + "\" allow_dup=\"" +
                  (f.kind == QLatin1String("BTN") ? "1" : "0") + "\" func_value1=\"" +
-                 attr(f.value1) + "\" func_value2=\"" + attr(f.value2) + "\"/>\n";
+                 value(f.value1) + "\" func_value2=\"" + value(f.value2) + "\"/>\n";
     return x + " </rule>\n</rules>\n";
 }
 

@@ -122,12 +122,14 @@ QByteArray demo_button_package(const QString& group_code, quint16 notice_port, b
 QByteArray demo_service_file(const QString& group_code, quint16 http_port) {
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(http_port);
     // The service button of the bar (after the others) opens the tab; the rows are on the tab
-    // only (visible kind 3): one page in the client's web window, one outside it.
+    // only (visible kind 3): one page in the client's web window, which asks for a fresh portal
+    // token first, one outside it.
     struct TService {
         const char *code, *alias, *url, *options;
     };
     const TService rows[] = {
-        {"DEMO_SVC_BOARD", "Welcome page", "/notice/view/N105", "NY_WEB=Y,TITLE=Welcome"},
+        {"DEMO_SVC_BOARD", "Welcome page", "/notice/view/N105",
+         "NY_WEB=Y,TITLE=Welcome,REFRESH_TOKEN=TRUE"},
         {"DEMO_SVC_SITE", "Security training", "/notice/view/N103", ""},
     };
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +

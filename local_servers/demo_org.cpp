@@ -85,6 +85,24 @@ bool unique(TEntry& e, QSet<QString>& seen, const QString& id) {
     return true;
 }
 
+// The lines of a room entry; each sender must be a member.
+void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
+    each(room, "lines", "key", error, [&](TEntry& e) {
+        if (!e.keys({"key", "from", "type", "contents", "date", "device", "import"})) return;
+        TDemoLine l{e.text("key"),          e.text("from"), e.text("type"),
+                    e.text("contents"),     e.text("date"), e.text("device", false),
+                    e.text("import", false)};
+        if (e.ok() && (l.key.size() != 16 || l.key.toULongLong() == 0))
+            e.fail(QStringLiteral("key \"%1\" is not 16 digits").arg(l.key));
+        if (e.ok() && !r.members.contains(l.from))
+            e.fail(QStringLiteral("\"%1\" is no member of the room").arg(l.from));
+        if (e.ok() &&
+            (l.date.size() != 14 || !QDateTime::fromString(l.date, "yyyyMMddHHmmss").isValid()))
+            e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(l.date));
+        if (e.ok()) r.lines.push_back(l);
+    });
+}
+
 }  // namespace
 
 const QStringList& demo_server_names() {
@@ -236,10 +254,11 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "rooms", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "title", "members", "kind"})) return;
+        if (!e.keys({"key", "title", "members", "kind", "lines"})) return;
         TDemoRoom r{e.text("key"), e.text("title"), e.texts("members")};
         if (const QString kind = e.text("kind", false); !kind.isEmpty()) r.kind = kind;
         if (e.ok() && r.members.size() < 2) e.fail(QStringLiteral("fewer than two members"));
+        if (e.ok() && !e.value("lines").isUndefined()) read_room_lines(e, r, error);
         if (e.ok() && unique(e, seen, r.key)) org.rooms.push_back(r);
     });
     for (const TDemoRoom& r : org.rooms) known("rooms (" + r.key + ")", r.members);

@@ -35,10 +35,19 @@ struct TDemoOrganisation {
     QString code, name;
 };
 
+// A line the room holds from before the servers started: its key, sender, chat type, contents
+// (a file line's "name|size|kind|host;port|server name"), date "yyyymmddhhnnss" and the device it
+// was sent from ("M" a mobile client); a mobile file line may carry the state of its import
+// into the company's systems ("upload", "proceeding", "denied", "approve").
+struct TDemoLine {
+    QString key, from, type, contents, date, device, import;
+};
+
 struct TDemoRoom {
     QString key, title;
     QStringList members;
     QString kind = QStringLiteral("chat");  // the room's kind ("open": an open room)
+    std::vector<TDemoLine> lines{};
 };
 
 struct TDemoMemo {

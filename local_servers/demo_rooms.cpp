@@ -1,9 +1,12 @@
 // The rooms and lines of the chat records the NS carries, on the query server.
 #include "demo_rooms.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <algorithm>
 #include <mutex>
 
@@ -11,11 +14,13 @@
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/info_records.h"
+#include "demo_org.h"
 #include "model/chat_line_record.h"
 #include "net/command_codes.h"
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
 #include "peers/fetch_peer.h"
+#include "peers/http_peer.h"
 #include "peers/ns_peer.h"
 
 namespace {
@@ -172,18 +177,97 @@ void add_room_queries(TFetchPeerOptions& options) {
                                           " chat_type = 'NT' ORDER BY rowid DESC LIMIT 1"));
     // A page of a room's lines older than the line of a key (all for a key it does not hold,
     // such as the top key), newest first, in the order they came in.
+    // The device a line was sent from, where the server knows it ("M": a mobile client).
+    options.setup << QStringLiteral(
+        "CREATE TABLE line_devices(room_key TEXT, line_key TEXT, send_device TEXT,"
+        " PRIMARY KEY(room_key, line_key))");
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_CLUSTER"),
-        QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND rowid < COALESCE("
-                       "(SELECT rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key ="
-                       " :LINE_KEY), 9223372036854775807) ORDER BY rowid DESC LIMIT"
-                       " CAST(:ROW AS INTEGER)"));
+        QStringLiteral("SELECT l.*, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
+                       " JOIN line_devices d ON d.room_key = l.room_key AND d.line_key ="
+                       " l.line_key WHERE l.room_key = :ROOM_KEY AND l.rowid < COALESCE((SELECT"
+                       " rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key = :LINE_KEY),"
+                       " 9223372036854775807) ORDER BY l.rowid DESC LIMIT CAST(:ROW AS INTEGER)"));
     // A room's lines after one key up to another, oldest first (the transcript export).
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_BETWEEN"),
         QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND CAST(line_key AS"
                        " INTEGER) > CAST(:ST_LINE_KEY AS INTEGER) AND CAST(line_key AS INTEGER)"
                        " <= CAST(:END_LINE_KEY AS INTEGER) ORDER BY CAST(line_key AS INTEGER)"));
+}
+
+void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options) {
+    // The import of a mobile client's file, by its approval key (room key, "|", line key).
+    options.setup << QStringLiteral(
+        "CREATE TABLE imports(approval_key TEXT PRIMARY KEY, state TEXT, file_name TEXT)");
+    const auto text = [](const QString& t) {
+        return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
+    };
+    for (const TDemoRoom& r : org.rooms)
+        for (const TDemoLine& l : r.lines) {
+            const TDemoPerson* from = org.person(l.from);
+            options.setup << QStringLiteral(
+                                 "INSERT INTO lines VALUES(%1, %2, %3, %4, %5, '0', '0', %6, %6,"
+                                 " %7, '', '10', '0', '0', %2)")
+                                 .arg(text(r.key), text(l.key), text(l.type), text(l.from),
+                                      text(from ? from->name : l.from), text(l.date),
+                                      text(l.contents));
+            if (!l.device.isEmpty())
+                options.setup << QStringLiteral("INSERT INTO line_devices VALUES(%1, %2, %3)")
+                                     .arg(text(r.key), text(l.key), text(l.device));
+            if (!l.import.isEmpty())
+                options.setup << QStringLiteral("INSERT INTO imports VALUES(%1, %2, %3)")
+                                     .arg(text(r.key + u'|' + l.key), text(l.import),
+                                          text(l.contents.section(u'|', 0, 0)));
+        }
+}
+
+QByteArray answer_import_check(TFetchPeer& fetch, const QByteArray& text) {
+    const QString key =
+        QJsonDocument::fromJson(text).object().value(QStringLiteral("approval_key")).toString();
+    const std::vector<QStringList> rows = fetch.rows(
+        QStringLiteral("SELECT state, file_name FROM imports WHERE approval_key = ?1"), {key});
+    if (key.isEmpty() || rows.empty() || rows.front().size() < 2)
+        return QJsonDocument(QJsonObject{{"file_bring_flag", "F"}}).toJson(QJsonDocument::Compact);
+    const QString& file = rows.front()[1];
+    const QJsonObject brought{{"bring_state", "4"}, {"bring_file_name", file}, {"file_name", file}};
+    return QJsonDocument(QJsonObject{{"file_bring_flag", "T"},
+                                     {"file_approval_state", rows.front()[0]},
+                                     {"file_info_arr", QJsonArray{brought}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THttpPeerReply& reply) {
+    const QUrl url(QString::fromUtf8(request.target));
+    if (url.path() == u"/nyweb/file/importing") {
+        // Opening the import page files the request: it waits for the approval.
+        const QString key =
+            QUrlQuery(url).queryItemValue(QStringLiteral("roomKey"), QUrl::FullyDecoded);
+        const bool filed = fetch.execute(QStringLiteral("UPDATE imports SET state = 'proceeding'"
+                                                        " WHERE approval_key = ?1"),
+                                         {key}) > 0;
+        reply.content_type = "text/html; charset=utf-8";
+        reply.body = filed ? "<html><body><h3>Import request</h3><p>The file waits for its"
+                             " approval.</p></body></html>"
+                           : "<html><body><p>No such file.</p></body></html>";
+        return true;
+    }
+    if (url.path() == u"/nyweb/file/importing_cancel") {
+        // The withdrawn request: the file may be asked for again.
+        const QString key = QUrl::fromPercentEncoding(QJsonDocument::fromJson(request.body)
+                                                          .object()
+                                                          .value(QStringLiteral("roomkey"))
+                                                          .toString()
+                                                          .toUtf8());
+        const bool withdrawn = fetch.execute(QStringLiteral("UPDATE imports SET state = 'upload'"
+                                                            " WHERE approval_key = ?1 AND state ="
+                                                            " 'proceeding'"),
+                                             {key}) > 0;
+        reply.content_type = "text/plain";
+        reply.body = withdrawn ? "SUCCESS" : "FAIL";
+        return true;
+    }
+    return false;
 }
 
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {

@@ -12,10 +12,25 @@
 class TFetchPeer;
 struct TFetchPeerOptions;
 struct TFetchPeerRequest;
+struct TDemoOrg;
+struct THttpPeerRequest;
+struct THttpPeerReply;
 
 // The tables of the lines and the queries of one room by key (GET_CHAT_ROOM_SEARCH) and of a
 // room's history page (GET_TBL_CHAT_RECV_LINE_CLUSTER), beside the demo's own.
 void add_room_queries(TFetchPeerOptions& options);
+// The lines the organisation's rooms hold from the start, the devices they came from and the
+// imports of mobile files (after add_room_queries).
+void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options);
+// The answer to an import check (the 25036 record's JSON text with its "approval_key"): the
+// file's import record with its approval state, or "file_bring_flag" "F" for a file without one.
+// Any thread.
+QByteArray answer_import_check(TFetchPeer& fetch, const QByteArray& text);
+// The import pages of the web server: opening "/nyweb/file/importing" for a file ("roomKey" of
+// its query) files its request, which then waits for the approval; a POST to
+// "/nyweb/file/importing_cancel" ({"roomkey"}) withdraws a waiting request ("SUCCESS", else
+// "FAIL"). False for any other address. Any thread.
+bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THttpPeerReply& reply);
 // Keeps what a chat record (5003, 5010 body without its head) tells of its room on the query
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
 // or the server's for a line the sender left to it), empty when no line was kept. Any thread.

@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
         add_room_queries(fetch);
+        add_demo_lines(org, fetch);
         add_link_alerts(org, fetch);
         // Statements sent as SQL text read the kept lines; the peer exists once they come.
         auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
@@ -156,6 +157,11 @@ int main(int argc, char** argv) {
         fetch.body_answers[25038] = [peer](const QByteArray& text) {
             TFetchPeer* f = peer->load();
             return f ? answer_summary_line_key(*f, text) : QByteArray();
+        };
+        // The import check of a file a mobile client sent.
+        fetch.body_answers[25036] = [peer](const QByteArray& text) {
+            TFetchPeer* f = peer->load();
+            return f ? answer_import_check(*f, text) : QByteArray();
         };
         s.fetch = std::make_unique<TFetchPeer>(fetch);
         peer->store(s.fetch.get());
@@ -195,8 +201,14 @@ int main(int argc, char** argv) {
                                 return answer_link_command(*f, command, p.body);
                             });
         starting = "http";
-        s.http =
-            std::make_unique<THttpPeer>(demo_http_responder(ports["http"]), nullptr, ports["http"]);
+        // The import pages change the imports the query server answers about.
+        s.http = std::make_unique<THttpPeer>(
+            [demo = demo_http_responder(ports["http"]),
+             f = s.fetch.get()](const THttpPeerRequest& r) {
+                THttpPeerReply reply;
+                return answer_import_page(*f, r, reply) ? reply : demo(r);
+            },
+            nullptr, ports["http"]);
         // The SMS gateway: one request per connection, each announced on the output.
         starting = "etc";
         s.etc = std::make_unique<TPeerServer>(

@@ -12,6 +12,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
+#include "app/imported_files.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
@@ -62,6 +63,7 @@
 #include "web/control_factories.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
+#include "web/rest_web_calls.h"
 #include "web/web_launchers.h"
 
 namespace {
@@ -407,6 +409,12 @@ void fill_room_button_calls() {
             (void)tab->PL_get_chat_contents(room, start, type, lines, end);
     };
     c.open_url = [](const QString& url) { (void)shell_open_url(url); };
+    // The import of a file a mobile client sent: its record on the query server, its withdrawal
+    // at the organisation's web server.
+    c.check_importing = [](const QString& key, QString& message, QString& path, QString& state) {
+        return PL_check_importing(key, message, path, state);
+    };
+    c.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
 }
 
 void release_room_button_calls() {
@@ -419,6 +427,8 @@ void release_room_button_calls() {
     c.pin_room = nullptr;
     c.get_chat_contents = nullptr;
     c.open_url = nullptr;
+    c.check_importing = nullptr;
+    c.cancel_importing = nullptr;
 }
 
 }  // namespace

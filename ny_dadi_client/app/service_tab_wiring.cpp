@@ -21,6 +21,7 @@
 #include "model/url_params_item.h"
 #include "views/service_tab.h"
 #include "web/web_link_openers.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ TNY_service_tab* compose_service_tab(TFM_main& window) {
                                                       get_main_topmost(), umfk_web, {}))
             w->set_position_at_side(form, true, false);
     };
+    // This organisation has no customer portal: its login and token refresh return at once.
+    c.call_login_url = [] { PL_call_login_url(); };
+    c.get_tevra_token = [] { PL_get_tevra_token(); };
     if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
         handlers->calls.build_service_tab = [] {
             if (g_service) g_service->build_service_tab();

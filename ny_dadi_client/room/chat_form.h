@@ -306,7 +306,8 @@ public:
             *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr,
             *PM_popup_chat_thread = nullptr, *PM_popup_chat_capture_select = nullptr,
             *PM_popup_chat_capture = nullptr, *PM_chat_line_trans_ai = nullptr,
-            *PM_popup_chat_select_summary = nullptr, *PM_popup_chat_sendTOme = nullptr;
+            *PM_popup_chat_select_summary = nullptr, *PM_popup_chat_sendTOme = nullptr,
+            *PM_popup_chat_importing = nullptr;
     QAction *PM_chat_pin = nullptr, *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr,
             *PM_chat_msg = nullptr, *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
     // The key of the line the menu was opened on.
@@ -319,6 +320,10 @@ public:
     void PM_popup_chat_translateClick();
     void PM_popup_add_noticeClick();
     void PM_popup_chat_all_deleteClick();
+    // A mobile client's file line by its import state (the item's hint): the import page for
+    // "UPLOAD" and "DENIED", the withdrawal of a waiting request for "PROCEEDING", the approved
+    // copy saved for "APPROVE".
+    void PM_popup_chat_importingClick();
     // The line (or the selected lines as text) to the own memo-to-self room under a new key.
     void PM_popup_chat_sendTOmeClick();
     // The picker with the members chosen (an agile room's picker offers its group's members);
@@ -547,6 +552,25 @@ bool chat_block_word_refused(TNY_form* form, TOnChatRichEdit* edit);
 // pin and the transparency slider, the reply-thread window's without; active only when the
 // skin has its caption picture.
 TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_window);
+
+// The colours a room window's controls take from the skin colour v: the transcript's style (the
+// selection navy, the hover grey, the info line the button face), the gradient panels in v (Tag
+// 44 keeps its own, Tag 99 light grey) with borders a shade darker, the splitters transparent in
+// v, the scroll bars, and the bars standing over the transcript filled with brush in their grey
+// outline.
+void apply_room_control_colors(QWidget* window, TOnChatStyle& style, TColor v,
+                               const std::vector<QWidget*>& bars, TColor brush);
+
+// A room window's picture buttons from the skin: each with its picture strip of frames (size 0:
+// the button keeps its size) and its hint text (0: none shown); a skin without a picture leaves
+// the button as it is.
+struct TNY_room_button_picture {
+    TOnGraphicButton* button;
+    const char* file;
+    int hint;
+    int size, frames;
+};
+void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictures);
 
 // The input's calls of a room window (the chat or reply-thread window): the room given, the
 // NS client, the members' data, links opened by the link rules, the window's stay-on-top.

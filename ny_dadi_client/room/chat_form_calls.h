@@ -153,6 +153,13 @@ struct TNY_chat_room_form_calls {
     TNY_call<void(const QString& url)> open_url{"chat_room_form", "open_url"};
     // The main window's debug view is shown.
     TNY_call<bool()> debug_shown{"chat_room_form", "debug_shown"};
+    // The import record of a file a mobile client sent (approval key: room key, "|", line
+    // key): true with its message, the imported file's path and its state.
+    TNY_call<bool(const QString& approval_key, QString& message, QString& path, QString& state)>
+        check_importing{"chat_room_form", "check_importing"};
+    // Withdraws the import request of the approval key: the server's answer ("SUCCESS").
+    TNY_call<QString(const QString& approval_key)> cancel_importing{"chat_room_form",
+                                                                    "cancel_importing"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -122,14 +122,21 @@ void TFM_chat::PL_layout_input_area() {
     ED_chat->setGeometry(0, 0, PA_chat_edit->width(), PA_chat_edit->height());
 }
 
+void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictures) {
+    for (const TNY_room_button_picture& p : pictures) {
+        if (!p.button) continue;
+        const QString file = skin_image(QString::fromLatin1(p.file));
+        if (file.isEmpty()) continue;  // a skin without it keeps what the button shows
+        const QString hint = p.hint ? dictionary_text(p.hint) : QString();
+        // The notice pictures keep their sizes: 16 x 18 and 18 x 18.
+        const int w = p.size ? p.size : p.button->width(), h = p.size ? p.size : p.button->height();
+        set_image_button(p.button, hint, file, p.hint != 0, false, ilLeft, false, h, w, p.frames);
+        if (!p.hint) p.button->setToolTip({});
+    }
+}
+
 void TFM_chat::PL_set_button_images() {
-    struct Picture {
-        TOnGraphicButton* button;
-        const char* file;
-        int hint;  // 0: none
-        int size, frames;
-    };
-    const Picture pictures[] = {
+    set_room_button_pictures({
         {BTN_notice, "notice_info.png", 0, 0, 1},
         {BTN_notice_updown, "btn_msg_open.png", 0, 0, 1},
         {BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
@@ -146,16 +153,7 @@ void TFM_chat::PL_set_button_images() {
         {BTN_zoom, "btn_chat_zoom.png", 700118, 24, 4},
         {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},
         {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
-    };
-    for (const Picture& p : pictures) {
-        const QString file = skin_image(QString::fromLatin1(p.file));
-        if (file.isEmpty()) continue;  // a skin without it keeps what the button shows
-        const QString hint = p.hint ? dictionary_text(p.hint) : QString();
-        // The notice pictures keep their sizes: 16 x 18 and 18 x 18.
-        const int w = p.size ? p.size : p.button->width(), h = p.size ? p.size : p.button->height();
-        set_image_button(p.button, hint, file, p.hint != 0, false, ilLeft, false, h, w, p.frames);
-        if (!p.hint) p.button->setToolTip({});
-    }
+    });
 }
 
 void TFM_chat::PL_layout_toolbar() {

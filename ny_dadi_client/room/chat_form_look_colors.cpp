@@ -81,6 +81,41 @@ std::vector<T*> controls_of(QWidget* window) {
 
 }  // namespace
 
+void apply_room_control_colors(QWidget* window, TOnChatStyle& style, TColor v,
+                               const std::vector<QWidget*>& bars, TColor brush) {
+    const auto c = config();
+    set_chat_style_color(style, v, c->Env_skin_color, false);
+    style.SelColor = gfx_color_darken(clNavy, 16);
+    style.HoverColor = kHoverColor;
+    style.BtnHoverColor = kHoverColor;
+    style.InfoColor = clBtnFace;
+    const TColor s24 = gfx_color_shade(v, 24);
+    for (TOnGradientPanel* p : controls_of<TOnGradientPanel>(window)) {
+        const int tag = p->property("Tag").toInt();
+        if (tag != kKeepColourTag) {
+            const TColor colour = tag == kWhitePanelTag ? kTag99PanelColor : v;
+            p->SetColor(colour);
+            p->SetBeginColor(colour);
+            p->SetEndColor(colour);
+        }
+        p->SetBorderColor(s24);
+    }
+    for (TOnSplitter* s : controls_of<TOnSplitter>(window)) {
+        apply_splitter_color(s, v);
+        s->SetTransparent(true);
+    }
+    for (TOnScrollBar* bar : controls_of<TOnScrollBar>(window))
+        apply_scrollbar_color(bar, v, c->Env_scrollbar_color);
+    for (QWidget* shape : bars) {
+        if (!shape) continue;
+        shape->setAttribute(Qt::WA_StyledBackground);
+        set_frame_style(shape, QStringLiteral("#%1 { background: %2; border: 1px solid %3; "
+                                              "border-radius: 4px; }")
+                                   .arg(shape->objectName(), to_qcolor(brush).name(),
+                                        to_qcolor(kShapePen).name()));
+    }
+}
+
 TColor TFM_chat::form_erase_color(bool bottom) const {
     const TColor form = gfx_pixel_to_rgb(PA_form->palette().color(QPalette::Window).rgb());
     if (FC_back_picture.isNull()) return form;
@@ -125,24 +160,6 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     if (own_back) Skin_form->SetColor(chat_back);
     const TColor frame = Skin_form->CurrentColor;
 
-    // The transcript's style.
-    set_chat_style_color(*FC_style, v, c->Env_skin_color, false);
-    FC_style->SelColor = gfx_color_darken(clNavy, 16);
-    FC_style->HoverColor = kHoverColor;
-    FC_style->BtnHoverColor = kHoverColor;
-    FC_style->InfoColor = clBtnFace;
-    FC_style->LinkColor = c->Env_link_text_color;
-
-    for (TOnGradientPanel* p : controls_of<TOnGradientPanel>(this)) {
-        const int tag = p->property("Tag").toInt();
-        if (tag != kKeepColourTag) {
-            const TColor colour = tag == kWhitePanelTag ? kTag99PanelColor : v;
-            p->SetColor(colour);
-            p->SetBeginColor(colour);
-            p->SetEndColor(colour);
-        }
-        p->SetBorderColor(s24);
-    }
     // The member chips in the title's colour.
     ED_enter_ids->SetColor(frame);
     ED_enter_ids->Appearance().Normal.SetColorFrom(frame);
@@ -154,17 +171,16 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     // The count in its colour, kept readable on a light title.
     ED_enter_ids->CountFontColor = gfx_contrast_color(frame, c->Env_person_count_color);
     ED_enter_ids->update();
-    for (TOnSplitter* s : controls_of<TOnSplitter>(this)) {
-        apply_splitter_color(s, v);
-        s->SetTransparent(true);
-    }
-    for (TOnScrollBar* bar : controls_of<TOnScrollBar>(this))
-        apply_scrollbar_color(bar, v, c->Env_scrollbar_color);
     for (TOnCustomEdit* edit : controls_of<TOnCustomEdit>(this)) {
         apply_edit_color(edit, v, true, false, false, false);
         edit->EditStyle().SetBorderColor(s24);
         edit->EditStyle().SetFocusColor(s64);
     }
+    // The search box's brush fills the bars over the transcript.
+    const TColor brush = FC_find ? FC_find->ED_search->EditStyle().FocusColor() : s64;
+    apply_room_control_colors(
+        this, *FC_style, v, {PA_more, PA_reaction, FC_find ? FC_find->PA_search : nullptr}, brush);
+    FC_style->LinkColor = c->Env_link_text_color;
     for (TOnGraphicButton* b : controls_of<TOnGraphicButton>(this)) {
         b->StartColor = v;
         b->EndColor = s24;
@@ -205,16 +221,7 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
         BTN_send->Font.Style |= fsBold;
         BTN_send->Font.Color = gfx_contrast_color(s10, c->get_btn_send_chat_color());
     }
-    // The search box, the hover and reaction bars and the notice panel's rules.
-    const TColor brush = FC_find ? FC_find->ED_search->EditStyle().FocusColor() : s64;
-    for (QWidget* shape : {PA_more, PA_reaction, FC_find ? FC_find->PA_search : nullptr}) {
-        if (!shape) continue;
-        shape->setAttribute(Qt::WA_StyledBackground);
-        set_frame_style(shape, QStringLiteral("#%1 { background: %2; border: 1px solid %3; "
-                                              "border-radius: 4px; }")
-                                   .arg(shape->objectName(), to_qcolor(brush).name(),
-                                        to_qcolor(kShapePen).name()));
-    }
+    // The notice panel's rules.
     if (FC_find) set_label_colour(FC_find->LA_find_count, gfx_contrast_color(brush, clWindowText));
     for (QWidget* rule : {SP_middle, SP_line})
         if (rule) fill(rule, kShapePen);

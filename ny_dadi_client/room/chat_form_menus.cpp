@@ -50,12 +50,15 @@
 #include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
+#include "views/import_item.h"
+#include "views/line_handlers.h"
 
 namespace {
 
 constexpr int kChatNotice = 15782;
 constexpr int kChatScheduleAsk = 15028;
 constexpr int kNoticeRefreshMs = 500;
+constexpr char kImportOptions[] = "UM=GET,WD=300,HG=500,WEB=IMPORTING";
 
 QAction* add_item(QMenu* menu, const char* name, int text) {
     QAction* a = menu->addAction(dictionary_text(text));
@@ -101,6 +104,10 @@ void TFM_chat::PL_build_menus() {
     m->addSeparator();
     PM_popup_chat_capture_select = add_item(m, "PM_popup_chat_capture_select", 8710005);
     PM_popup_chat_capture = add_item(m, "PM_popup_chat_capture", 8710006);
+    PM_popup_chat_importing = add_item(m, "PM_popup_chat_importing", 8000782);
+    PM_popup_chat_importing->setVisible(false);
+    connect(PM_popup_chat_importing, &QAction::triggered, this,
+            [this] { PM_popup_chat_importingClick(); });
     connect(PM_popup_chat_capture_select, &QAction::triggered, this,
             [this] { PM_chat_selected_captureClick(false); });
     connect(PM_popup_chat_capture, &QAction::triggered, this,
@@ -174,6 +181,22 @@ TNYChatLineInfo* TFM_chat::menu_line() {
 }
 
 bool TFM_chat::PM_chat_popup_menuPopup() {
+    PM_popup_chat_importing->setVisible(false);
+    // A file a mobile client sent offers its import by the state the server keeps of it.
+    const auto& check = chat_room_form_calls().check_importing;
+    if (TNYChatLineInfo* file = menu_line();
+        file && FC_room_item && check && config()->Env_use_file_importing &&
+        VIEW_chat->SelectedLines().size() <= 1 && file->StyleNo == lk_file &&
+        file->extra().send_device == u"M") {
+        const QString key = file->Linekey;
+        QString message, path, state;
+        const bool known = check(FC_room_item->room_key() + u'|' + key, message, path, state);
+        // The check waits on the server: the line is looked up again.
+        if (known && !form_close && FC_menu_linekey == key) {
+            set_import_item(PM_popup_chat_importing, message, state);
+            if (TNYChatLineInfo* again = menu_line()) again->extra_w().ext_filepath = path;
+        }
+    }
     const TNYChatLineInfo* line = menu_line();
     if (!line) return false;
     const bool text = line->StyleNo == lk_text;
@@ -284,6 +307,30 @@ void TFM_chat::PM_popup_chat_all_deleteClick() {
     if (!line || !ns || form_close) return;
     if (send_delete_chat_line(*ns, room, *line, true))
         if (const auto& repaint = room_window_calls().repaint_chat_trees) repaint();
+}
+
+void TFM_chat::PM_popup_chat_importingClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    TNYChatLineInfo* line = menu_line();
+    if (!room || !line || form_close) return;
+    const QString state = PM_popup_chat_importing->toolTip();
+    const QString key = room->room_key() + u'|' + line->Linekey;
+    if (state == u"UPLOAD" || state == u"DENIED") {
+        const QString url = file_import_page_url(key, room->Fchat_gubun);
+        add_log(QStringLiteral("import url=") + url, 0);
+        if (const auto& show = chat_room_form_calls().show_web_form)
+            show(this, room->room_key(), QLatin1String(kImportOptions), url, false);
+    } else if (state == u"PROCEEDING") {
+        if (showmodal_dialog(this, nullptr, dictionary_text(8000801), {}, dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok ||
+            form_close)
+            return;
+        const auto& cancel = chat_room_form_calls().cancel_importing;
+        const QString reply = cancel ? cancel(key) : QString();
+        if (!form_close) long_hint(this, reply.toUpper() == u"SUCCESS" ? 8000802 : 8000803, 5000);
+    } else if (state == u"APPROVE") {
+        if (FC_handlers) FC_handlers->PL_external_file_download(line, line->DrawLineInfo);
+    }
 }
 
 void TFM_chat::PM_popup_chat_sendTOmeClick() {

@@ -11,6 +11,7 @@
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -74,6 +75,11 @@ void fill_thread_line(TNY_chat_params& p, const TNY_dadi_fetch_fields& row,
     p.font_info = font;
 }
 
+QColor to_qcolor(TColor colour) {
+    const TColor rgb = color_to_rgb(colour);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
 bool run_fetch(TNY_fetch_packet_object& f, int command, TNY_chat_room_item* room,
                const QStringList& params) {
     f.command = command;
@@ -93,7 +99,8 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
-    auto* split = new QSplitter(PA_form);
+    auto* split = SP_list = new QSplitter(PA_form);
+    split->setObjectName(QStringLiteral("SP_list"));
     TR_chat_list = new QTreeWidget(split);
     TR_chat_list->setObjectName(QStringLiteral("TR_chat_list"));
     TR_chat_list->setHeaderHidden(true);
@@ -127,16 +134,11 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     BTN_emo = new TOnGraphicButton(main);
     BTN_emo->setObjectName(QStringLiteral("BTN_emo"));
     BTN_emo->setFixedSize(24, 24);
-    BTN_emo->setToolTip(dictionary_text(2506));
-    if (const QString path = skin_image(QStringLiteral("btn_chat_emoticon.png")); !path.isEmpty())
-        BTN_emo->SetBitmapFile(path);
     buttons->addWidget(BTN_emo);
     buttons->addStretch(1);
     BTN_send = new TOnGraphicButton(main);
     BTN_send->setObjectName(QStringLiteral("BTN_send"));
     BTN_send->setFixedSize(24, 24);
-    if (const QString path = skin_image(QStringLiteral("btn_chat_enter.png")); !path.isEmpty())
-        BTN_send->SetBitmapFile(path);
     buttons->addWidget(BTN_send);
     box->addLayout(buttons);
     split->setStretchFactor(1, 1);
@@ -182,7 +184,9 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
         else if (link->kind == rvlkReaction || link->kind == rvlkReactionList)
             FC_handlers->VIEW_chatLink(line, draw, link, data, url);
     };
+    PL_load_image_file();
     PL_assign_dictionary();
+    PL_apply_skin_color(config()->Env_skin_color);
     setMinimumSize(800, 600);
 }
 
@@ -197,6 +201,50 @@ void TFM_thread::resizeEvent(QResizeEvent* event) {
 
 void TFM_thread::PL_assign_dictionary() {
     setWindowTitle(dictionary_text(8000690));
+}
+
+void TFM_thread::PL_load_image_file() {
+    TNY_form::PL_load_image_file();
+    const auto cfg = config();
+    TOnChatView* v = VIEW_chat;
+    v->UseDisplayState = cfg->Env_chat_display_state && !cfg->Env_no_use_state;
+    v->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
+    const auto picture = [](const char* file) { return skin_image(QLatin1String(file)); };
+    v->SetChatNoticeFloatBtnFile(picture("btn_floating_notice.png"));
+    v->SetChatLastBtnFile(picture("btn_last_view.png"));
+    v->NotReadImageFile = picture("view_not_read.png");
+    v->ChatNotiBtnFile = picture("view_filelist_noti.png");
+    v->ImageTextViewFile = picture("view_chat_multitext.png");
+    v->ChatCloseBtnFile = picture("view_chat_emoinfo_close.png");
+    v->SetButtonThumnailGif(picture("view_chat_gif.png"));
+    v->ChatP2pFile = picture("view_chat_p2p.png");
+    v->LoadAniImagefile(skin_dir() + QStringLiteral("loading_big_"), 18);
+    set_room_button_pictures({{BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
+                              {BTN_send, "btn_chat_enter.png", 2511, 24, 4}});
+}
+
+void TFM_thread::PL_apply_skin_color(TColor v) {
+    TNY_form::PL_apply_skin_color(v);
+    const QColor colour = to_qcolor(v);
+    const QColor text = to_qcolor(gfx_contrast_color(v, clWindowText));
+    for (QWidget* w : {static_cast<QWidget*>(this), PA_form}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    set_bodyColor(v);
+    // The thread list in the colour.
+    QPalette list = TR_chat_list->palette();
+    list.setColor(QPalette::Base, colour);
+    list.setColor(QPalette::Text, text);
+    TR_chat_list->setPalette(list);
+    apply_room_control_colors(this, *FC_style, v, {PA_more, PA_reaction}, clWhite);
+    // The splitter's handle in the colour: it shows as the gap between the list and the thread.
+    SP_list->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background: %1; }").arg(colour.name()));
+    VIEW_chat->update();
+    update();
 }
 
 void TFM_thread::set_room_item(TNY_chat_room_item* room) {

@@ -17,6 +17,7 @@
 #include "chatlines/chat_line_data.h"
 #include "forms/ny_form.h"
 
+class QSplitter;
 class QTreeWidget;
 class TOnChatView;
 class TOnChatRichEdit;
@@ -37,6 +38,7 @@ public:
     ~TFM_thread() override;
 
     QTreeWidget* TR_chat_list = nullptr;
+    QSplitter* SP_list = nullptr;
     TOnChatView* VIEW_chat = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_send = nullptr;
@@ -64,6 +66,11 @@ public:
     void VIEW_chatLink(const TNYChatLineInfo& line, const QString& url);
 
     void PL_assign_dictionary() override;
+    // The window, its panel, the thread list and the splitter in the colour, the transcript's
+    // style and the bars over it as a room window's.
+    void PL_apply_skin_color(TColor colour) override;
+    // The transcript's and the buttons' pictures of the skin.
+    void PL_load_image_file() override;
 
     // The skinned frame and the panel it holds.
     TOnSchemeForm* Skin_form = nullptr;

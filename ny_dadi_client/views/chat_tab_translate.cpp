@@ -21,14 +21,13 @@
 #include "platform/event_wait.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
+#include "views/import_item.h"
 #include "views/line_handlers.h"
 #include "web/hint_windows.h"
 
 namespace {
 
 constexpr char kImportOptions[] = "UM=GET,WD=300,HG=500,WEB=IMPORTING";
-constexpr char kImportPath[] =
-    "/nyweb/file/importing?sendID=(%USER_ID%)&roomKey=(%ROOM_KEY%)&lang=(%LANG%)";
 
 }  // namespace
 
@@ -92,14 +91,7 @@ void TNY_chat_tab::PM_popup_chat_importingClick() {
     const QString state = PM_popup_chat_importing->toolTip();
     const QString key = room->room_key() + u'|' + line->Linekey;
     if (state == u"UPLOAD" || state == u"DENIED") {
-        const auto cfg = config();
-        QString url = cfg->Env_file_importing_url;
-        if (url.isEmpty()) url = cfg->Env_schedule_host + QLatin1String(kImportPath);
-        url.replace(QStringLiteral("(%USER_ID%)"), own_user_id());
-        url.replace(QStringLiteral("(%ROOM_KEY%)"), url_encode_path(key));
-        url.replace(QStringLiteral("(%LANG%)"), cfg->Env_language_name.toLower());
-        url.replace(QStringLiteral("(%TYPE%)"),
-                    room->Fchat_gubun.isEmpty() ? QStringLiteral("chat") : room->Fchat_gubun);
+        const QString url = file_import_page_url(key, room->Fchat_gubun);
         add_log(QStringLiteral("import url=") + url, 0);
         if (calls.show_web_window)
             calls.show_web_window(room->room_key(), 4, QLatin1String(kImportOptions), url);

@@ -5,6 +5,7 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "views/line_bar.h"
+#include "web/control_factories.h"
 
 namespace {
 
@@ -20,13 +21,16 @@ QWidget* bar_panel(QWidget* parent, const QString& name) {
     return bar;
 }
 
+// A 24 x 24 picture button: the bar's own buttons are strips of four frames, the reactions one
+// picture each; no hint shows.
 TOnGraphicButton* bar_button(QWidget* bar, const QString& name, const QString& picture,
-                             const QString& hint) {
+                             int frames) {
     auto* b = new TOnGraphicButton(bar);
     b->setObjectName(name);
+    if (const QString path = skin_image(picture); !path.isEmpty())
+        set_image_button(b, {}, path, false, false, ilLeft, false, 24, 24, frames);
+    b->setToolTip({});
     b->setFixedSize(24, 24);
-    b->setToolTip(hint);
-    if (const QString path = skin_image(picture); !path.isEmpty()) b->SetBitmapFile(path);
     bar->layout()->addWidget(b);
     return b;
 }
@@ -38,9 +42,9 @@ TNY_line_bars make_line_bars(QWidget* parent, const char* second_name, const cha
     TNY_line_bars bars;
     bars.more = bar_panel(parent, QStringLiteral("PA_more"));
     bars.emo = bar_button(bars.more, QStringLiteral("BTN_line_emo"),
-                          QStringLiteral("chat_line_emo.png"), {});
+                          QStringLiteral("chat_line_emo.png"), 4);
     bars.second =
-        bar_button(bars.more, QLatin1String(second_name), QLatin1String(second_picture), {});
+        bar_button(bars.more, QLatin1String(second_name), QLatin1String(second_picture), 4);
     bars.more->adjustSize();
     bars.more->hide();
     bars.reaction = bar_panel(parent, QStringLiteral("PA_reaction"));
@@ -50,7 +54,7 @@ TNY_line_bars make_line_bars(QWidget* parent, const char* second_name, const cha
         const QString reaction = QLatin1String(code);
         TOnGraphicButton* b =
             bar_button(bars.reaction, QStringLiteral("BTN_reaction_") + reaction,
-                       QStringLiteral("reaction_") + reaction + QStringLiteral(".png"), reaction);
+                       QStringLiteral("reaction_") + reaction + QStringLiteral(".png"), 1);
         b->OnClick = [reacted, reaction](QObject*) {
             if (reacted) reacted(reaction);
         };

@@ -47,6 +47,14 @@ TNY_service_tab::TNY_service_tab(TOnTreeviewWidget* tree) : tree_(tree) {
     tree->OnMouseUp = [this](TOnTreeviewWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         TR_svcMouseUp();
     };
+    tree->OnAddButtonClick = [this](TOnTreeviewWidget*, int, int, int, int) {
+        TR_svcAddButtonClick();
+    };
+}
+
+void TNY_service_tab::TR_svcAddButtonClick() {
+    add_log(QStringLiteral("[TR_svcAddButtonClick]"), 0);
+    if (calls.call_login_url) calls.call_login_url();
 }
 
 void TNY_service_tab::build_service_tab() {
@@ -104,7 +112,8 @@ void TNY_service_tab::run_selected() {
 void TNY_service_tab::PL_run_service(const TNY_dadi_btn_object& button) {
     const QString url = button.Fcount_view_url, options = button.Fcount_view_url_opt;
     add_log(QStringLiteral("[TR_svc] ") + button.Fbtn_code, 0);
-    // The portal token refresh has nothing to refresh here: REFRESH_TOKEN changes nothing.
+    if (option_of(options, "REFRESH_TOKEN").toUpper() == u"TRUE" && calls.get_tevra_token)
+        calls.get_tevra_token();
     if (option_of(options, "NY_WEB").toUpper() != u"Y") {
         if (calls.run_explorer) calls.run_explorer(url, options);
         return;

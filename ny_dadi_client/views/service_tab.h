@@ -29,6 +29,10 @@ struct TNY_service_tab_calls {
     // The page in the web view window titled title, beside the main window.
     TNY_call<void(const QString& url, const QString& title, const QString& options)> open_web{
         "service_tab", "open_web"};
+    // The customer portal's login page, run by the tree's add button.
+    TNY_call<void()> call_login_url{"service_tab", "call_login_url"};
+    // The portal's token refresh, run before a service whose options ask for it.
+    TNY_call<void()> get_tevra_token{"service_tab", "get_tevra_token"};
 };
 
 class TNY_service_tab : public QObject {
@@ -44,6 +48,8 @@ public:
     void build_service_tab();
     void TR_svcDblClick();
     void TR_svcMouseUp();
+    // The tree's add button (its refresh picture): the portal's login page.
+    void TR_svcAddButtonClick();
     // Opens the button's page as its options say.
     void PL_run_service(const TNY_dadi_btn_object& button);
 

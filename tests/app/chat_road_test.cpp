@@ -26,8 +26,10 @@
 #include "capture_overlay/capture_reply.h"
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -1327,4 +1329,15 @@ TEST_F(ChatRoad, TheThreadOfAReplyOpensFromTheLineMenuAndTakesAMentionedReplyAnd
         },
         10000));
     grab_window(thread, "thread-window-reaction");
+
+    // The look of the skin: the window in the skin colour, its bars' buttons as frames of
+    // their picture strips, the transcript's own pictures.
+    const TColor skin = color_to_rgb(config()->Env_skin_color);
+    EXPECT_EQ(thread->PA_form->palette().color(QPalette::Window),
+              QColor(skin & 0xFF, (skin >> 8) & 0xFF, (skin >> 16) & 0xFF));
+    EXPECT_EQ(thread->BTN_line_emo->framesize(), 24);
+    EXPECT_EQ(thread->BTN_send->framesize(), 24);
+    EXPECT_TRUE(thread->BTN_line_emo->toolTip().isEmpty());
+    EXPECT_EQ(tv->ImageTextViewFile, skin_image("view_chat_multitext.png"));
+    EXPECT_EQ(tv->AniImageFiles.size(), 18);
 }

@@ -12,6 +12,7 @@
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
+#include "edits/on_list_editor.h"
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_form.h"

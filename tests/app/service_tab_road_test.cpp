@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/service_tab_wiring.h"
 #include "assembled_client.h"
@@ -16,6 +17,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
+#include "core/text_lookup.h"
 #include "layout/main_layout.h"
 #include "memo/recv_msg_form.h"
 #include "views/service_tab.h"
@@ -29,6 +31,8 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         pages = record_opened_pages(tmp.path());
         ASSERT_FALSE(pages.isEmpty());
+        if (with_skin)
+            ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -49,6 +53,13 @@ protected:
     }
     QTemporaryDir tmp;
     QString pages;
+    bool with_skin = false;
+};
+
+// With the skin's pictures the tree carries its refresh button.
+class ServiceTabSkinRoad : public ServiceTabRoad {
+protected:
+    ServiceTabSkinRoad() { with_skin = true; }
 };
 
 TEST_F(ServiceTabRoad, TheServiceButtonListsTheServicesAndARowOpensItsPage) {
@@ -122,6 +133,68 @@ TEST_F(ServiceTabRoad, WithRunOnClickARowRunsOnReleaseAndADoubleClickRunsItOnce)
     QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, outside), apart());
     run_until([] { return false; }, 1500);
     EXPECT_EQ(opened().size(), 3);
+}
+
+// The tree's refresh button runs the customer portal's login, which opens nothing here; the
+// welcome page asks for a fresh portal token before it opens, the training page does not.
+TEST_F(ServiceTabSkinRoad, TheRefreshButtonRunsThePortalLoginAndTheWelcomePageRefreshesItsToken) {
+    TNY_main_layout& m = form->main_layout();
+    TNY_service_tab* tab = main_service_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(tab->calls.call_login_url);
+    ASSERT_TRUE(tab->calls.get_tevra_token);
+    // Counted on their way to the client's own routines.
+    int logins = 0, refreshes = 0;
+    const auto login = tab->calls.call_login_url, refresh = tab->calls.get_tevra_token;
+    tab->calls.call_login_url = [&, login] { ++logins, login(); };
+    tab->calls.get_tevra_token = [&, refresh] { ++refreshes, refresh(); };
+    struct TReset {
+        TNY_service_tab* tab;
+        std::function<void()> login, refresh;
+        ~TReset() {
+            if (TNY_service_tab* t = main_service_tab(); t == tab) {
+                t->calls.call_login_url = login;
+                t->calls.get_tevra_token = refresh;
+            }
+        }
+    } reset{tab, login, refresh};
+
+    TOnGraphicButton* button = func_button("DEMO_SVC");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+    TOnTreeviewWidget* tree = m.TR_svc;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() == 2; }));
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    QTest::mouseMove(tree, tree->rect().center());
+    run_until([&] { return !bar || !bar->isVisible(); }, 3000);
+    ASSERT_TRUE(run_until(
+        [&] {
+            tree->update();
+            return tree->AddButtonRect().Width() > 0;
+        },
+        5000));
+    EXPECT_EQ(tree->AddButtonHint, dictionary_text(700043));
+    // The pointer over the tree's foot shows the button.
+    const TRect r = tree->AddButtonRect();
+    const QPoint on_button((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mouseMove(tree, on_button);
+    ASSERT_TRUE(run_until([&] { return tree->VisibleButtonArea; }, 3000));
+    QApplication::processEvents();
+    grab("service-tab-refresh-button");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_button, apart());
+    ASSERT_TRUE(run_until([&] { return logins == 1; }, 3000));
+    run_until([] { return false; }, 500);
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(web_windows().isEmpty());
+    EXPECT_EQ(refreshes, 0);
+
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Security training")));
+    ASSERT_TRUE(run_until([&] { return opened().size() == 1; }, 5000));
+    EXPECT_EQ(refreshes, 0);
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Welcome page")), apart());
+    ASSERT_TRUE(run_until([&] { return web_windows().size() == 1; }, 10000));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(logins, 1);
 }
 
 }  // namespace

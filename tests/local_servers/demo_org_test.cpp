@@ -77,6 +77,8 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(departments[3] (D121): unknown parent "D122" (parents come first))"},
         {R"([{"code": "VLAB", )", R"([{"code": "VELMOR", )",
          R"(organisation_groups[0] (VELMOR): "VELMOR" is given twice)"},
+        {R"("from": "demo2", "type": "U")", R"("from": "demo4", "type": "U")",
+         R"(lines[0] (1000000000000201): "demo4" is no member of the room)"},
     };
     for (const auto& c : cases) {
         QByteArray text = shipped();

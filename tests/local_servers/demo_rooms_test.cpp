@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/process_state.h"
@@ -19,6 +23,7 @@
 #include "ns/memo_packet.h"
 #include "ns/ns_records.h"
 #include "peers/fetch_peer.h"
+#include "peers/http_peer.h"
 
 namespace {
 
@@ -31,6 +36,7 @@ protected:
         ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
         TFetchPeerOptions o = demo_fetch_options(org, 0);
         add_room_queries(o);
+        add_demo_lines(org, o);
         peer = std::make_unique<TFetchPeer>(o);
         saved = *config();
         update_config([&](TNY_dadi_config& c) {
@@ -81,7 +87,7 @@ protected:
             const TNY_dadi_fetch_fields& r = *f.sqlResult.GetFields(i);
             std::map<QString, QString> row;
             for (const char* name : {"room_key", "line_key", "chat_data", "chat_send_id",
-                                     "chat_type", "room_type", "chat_gubun"})
+                                     "chat_type", "room_type", "chat_gubun", "send_device"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             out.push_back(row);
@@ -118,6 +124,56 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(page[0].at("unread_count"), "0");
     EXPECT_EQ(page[1].at("unread_count"), "0");
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
+}
+
+// The site room's files came from Ben's phone: the history says so, and each file's import
+// goes from its request (the import page opened) to its withdrawal and may be asked for again.
+TEST_F(DemoRooms, TheSiteRoomsMobileFilesCarryTheirDeviceAndTheirImportGoesByItsPages) {
+    const auto page = rows(25815, {"9999999999999999", "ROOM_DEMO_SITE"});
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(page[0].at("line_key"), "1000000000000203");
+    EXPECT_EQ(page[0].at("chat_type"), "R");
+    EXPECT_TRUE(page[0].at("chat_data").startsWith("meter_readings.xlsx|"));
+    for (const auto& row : page) EXPECT_EQ(row.at("send_device"), "M");
+    EXPECT_EQ(rows(25815, {"9999999999999999", kRoom}).size(), 0u);
+
+    const auto state = [&](const char* line_key) {
+        const QByteArray asked =
+            QJsonDocument(QJsonObject{{"user_id", "demo1"},
+                                      {"approval_key", QStringLiteral("ROOM_DEMO_SITE|") +
+                                                           QLatin1String(line_key)}})
+                .toJson(QJsonDocument::Compact);
+        const QJsonObject o = QJsonDocument::fromJson(answer_import_check(*peer, asked)).object();
+        if (o.value("file_bring_flag").toString() != "T") return QString();
+        const QJsonObject file = o.value("file_info_arr").toArray().at(0).toObject();
+        EXPECT_EQ(file.value("bring_state").toString(), "4");
+        return o.value("file_approval_state").toString() + u':' +
+               file.value("bring_file_name").toString();
+    };
+    EXPECT_EQ(state("1000000000000202"), "upload:site_plan.pdf");
+    EXPECT_EQ(state("1000000000000203"), "proceeding:meter_readings.xlsx");
+    EXPECT_EQ(state("1000000000000201"), QString());  // a text line has no import
+
+    const auto web = [&](const QByteArray& method, const QByteArray& target,
+                         const QByteArray& body = {}) {
+        THttpPeerRequest r;
+        r.method = method;
+        r.target = target;
+        r.body = body;
+        THttpPeerReply reply;
+        return answer_import_page(*peer, r, reply) ? reply.body : QByteArray("not answered");
+    };
+    const QByteArray withdraw_plan =
+        R"({"userId":"demo1","roomkey":"ROOM_DEMO_SITE%7C1000000000000202"})";
+    EXPECT_EQ(web("POST", "/nyweb/file/importing_cancel", withdraw_plan), "FAIL");  // not asked
+    EXPECT_TRUE(web("GET",
+                    "/nyweb/file/importing?sendID=demo1&roomKey=ROOM_DEMO_SITE%7C1000000000000202"
+                    "&lang=english")
+                    .contains("waits for its approval"));
+    EXPECT_EQ(state("1000000000000202"), "proceeding:site_plan.pdf");
+    EXPECT_EQ(web("POST", "/nyweb/file/importing_cancel", withdraw_plan), "SUCCESS");
+    EXPECT_EQ(state("1000000000000202"), "upload:site_plan.pdf");
+    EXPECT_EQ(web("GET", "/notice/board.do"), "not answered");
 }
 
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
