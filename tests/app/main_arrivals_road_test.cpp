@@ -118,6 +118,7 @@ TEST_F(MainArrivalsRoad, TheAiTranslationOfAMemoShowsTheTranslationBarWhoseRetur
     EXPECT_TRUE(tab->BTN_trans->isVisible());
     EXPECT_TRUE(tab->BTN_trans_return->isVisible());
     EXPECT_TRUE(tab->ED_trans_text->toPlainText().contains(dictionary_text(10000129)));
+    run_until([] { return false; }, 300);  // the page painted as a person sees it
     grab("main-translation-bar");
     press(tab->BTN_trans_return);
     ASSERT_TRUE(run_until(
