@@ -166,6 +166,7 @@ TEST_F(LinkContentRoad, TheAlertPanesBrowserFillsItsPaneAtEverySizeAndScale) {
     ASSERT_TRUE(run_until([&] { return fills(browser); }, 10000));
     EXPECT_TRUE(memo->DED_link_content->body_text().contains("expense report"))
         << qPrintable(memo->DED_link_content->body_text());
+    run_until([] { return false; }, 500);  // the page painted as a person sees it
     grab("alert-pane-browser");
     for (const QSize size : {QSize(1200, 800), QSize(1100, 760)}) {
         form->resize(size);
@@ -179,6 +180,7 @@ TEST_F(LinkContentRoad, TheAlertPanesBrowserFillsItsPaneAtEverySizeAndScale) {
     update_config([](TNY_dadi_config& c) { c.Env_scalefactor = 1.5f; });
     form->PL_apply_scale(true);
     EXPECT_TRUE(run_until([&] { return fills(browser); }, 5000));
+    run_until([] { return false; }, 500);
     grab("alert-pane-browser-150");
 }
 
