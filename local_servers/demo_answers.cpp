@@ -714,18 +714,18 @@ QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body) {
     return kept;
 }
 
-QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user) {
+QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines) {
     const auto count = [&](const char* sql) {
         return fetch.value(QString::fromLatin1(sql), {user}).toInt();
     };
-    // The user at 8 of the packet, then from 60: memos, chats, alerts, urgent memos, agile and
-    // open rooms (the room counts go by room, 4249).
+    // The user at 8 of the packet, then from 60: memos, chat lines, alerts, urgent memos, agile
+    // and open rooms (those two are counted with the chat lines).
     QByteArray body(84 - 8, '\0');
     const QByteArray id = user.toUtf8().left(49);
     body.replace(0, id.size(), id);
     const int totals[] = {
         count("SELECT COUNT(*) FROM memo_to WHERE user_id = ?1"),
-        0,
+        chat_lines,
         count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
               " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),
         count("SELECT COUNT(*) FROM urgent_memos WHERE user_id = ?1"),

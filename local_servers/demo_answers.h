@@ -86,8 +86,8 @@ private:
 // for any other memo. Any thread.
 [[nodiscard]] QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body);
 // The server's unread totals of the user (the 4262 body): memos, alerts and urgent memos as the
-// query server keeps them. Any thread.
-[[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user);
+// query server keeps them, and the chat lines given. Any thread.
+[[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines);
 
 // A text file the file server offers under kDemoReportFile (rooms may name it in a file line),
 // several blocks long.

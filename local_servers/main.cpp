@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
             keep_memo_of_record(*f, body);
             // The recipients of an urgent memo get the server's totals with their urgent count.
             for (const QString& id : keep_urgent_memo(*f, body))
-                ns->push_raw_to(id, ns_peer_packet(4262, demo_unread_totals(*f, id)));
+                ns->push_raw_to(
+                    id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
         };
         s.ns->set_options(keep);
         s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
