@@ -6,11 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 
 #include "core/builtin_keys.h"
 #include "demo_buttons.h"
 #include "demo_notices.h"
+#include "ns/memo_packet.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
            port_text(ports, "fs") + "\" count=\"1\"/>\n <ps pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "ps") + "\"/>\n <fetch pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "fetch") + "\"/>\n <http pubip=\"127.0.0.1\" port=\"" +
+           port_text(ports, "http") + "\"/>\n <utile pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "http") + "\"/>\n <sms pubip=\"127.0.0.1\" port=\"" +
            port_text(ports, "etc") + "\"/>\n</server_info>\n";
 }
@@ -454,6 +458,21 @@ QByteArray compact(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// No translation service runs here: the answer is the text given, under a mark that says so
+// and names the language asked for (letters and dashes only).
+QByteArray demo_translation(const QByteArray& request) {
+    const QJsonObject o = QJsonDocument::fromJson(request).object();
+    QString language = o.value(QLatin1String("targetLang")).toString().left(12);
+    language.remove(QRegularExpression(QStringLiteral("[^A-Za-z-]")));
+    const QString text = o.value(QLatin1String("text")).toString();
+    const QString mark = QStringLiteral("[Demo translation into %1]").arg(language);
+    const QString contents =
+        o.value(QLatin1String("isHtml")).toBool()
+            ? QStringLiteral("<p><b>") + mark + QStringLiteral("</b></p>") + text
+            : mark + u' ' + text;
+    return compact({{"result", "success"}, {"contents", contents}});
+}
+
 }  // namespace
 
 QByteArray TDemoUserMemos::edit(const TPeerPacket& request) {
@@ -576,6 +595,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " msg_send_name TEXT, msg_send_date TEXT, msg_recv_ids TEXT, msg_recv_name TEXT,"
         " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
+    // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
+    o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
     // The survey of the bot's survey memo, for whoever opens it.
     if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
@@ -678,6 +699,50 @@ THttpPeer::Responder demo_http_responder(quint16 port) {
         if (demo_emoticon_pack_answer(r, reply)) return reply;
         if (r.target.startsWith("/terms_agree_"))
             reply.body = R"({"result":"SUCCESS","agreed":"Y"})";
+        if (r.target == "/ai/translate") reply.body = demo_translation(r.body);
         return reply;
     };
+}
+
+QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body) {
+    TNY_memo_packet_fields f;
+    if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.msg_key.isEmpty()) return {};
+    const QJsonObject option = QJsonDocument::fromJson(f.option.toUtf8()).object();
+    if (option.value(QLatin1String("useUrgentOpt")).toString() != u"1") return {};
+    QStringList kept;
+    for (const QString& id : ns_peer_memo_recipients(body))
+        if (fetch.execute(QStringLiteral("INSERT INTO urgent_memos SELECT ?1, ?2 WHERE NOT EXISTS"
+                                         " (SELECT 1 FROM urgent_memos WHERE msg_key = ?1 AND"
+                                         " user_id = ?2)"),
+                          {f.msg_key, id}) > 0)
+            kept << id;
+    return kept;
+}
+
+QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines) {
+    const auto count = [&](const char* sql) {
+        return fetch.value(QString::fromLatin1(sql), {user}).toInt();
+    };
+    // The user at 8 of the packet, then from 60: memos, chat lines, alerts, urgent memos, agile
+    // and open rooms (those two are counted with the chat lines).
+    QByteArray body(84 - 8, '\0');
+    const QByteArray id = user.toUtf8().left(49);
+    body.replace(0, id.size(), id);
+    const int totals[] = {
+        count("SELECT COUNT(*) FROM memo_to WHERE user_id = ?1"),
+        chat_lines,
+        count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
+              " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),
+        count("SELECT COUNT(*) FROM urgent_memos WHERE user_id = ?1"),
+        0,
+        0};
+    for (int i = 0; i < 6; ++i) qToLittleEndian<qint32>(totals[i], body.data() + 60 - 8 + 4 * i);
+    return body;
+}
+
+QByteArray demo_report_file() {
+    QByteArray text = "Demo report: a file of the demo's file server, nothing real.\n";
+    for (int i = 1; i <= 400; ++i)
+        text += "Line " + QByteArray::number(i) + " of the demo report, kept to be downloaded.\n";
+    return text;
 }

@@ -77,6 +77,19 @@ private:
 [[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port,
                                              TDemoPresence presence);
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
-// The terms check as agreed, the notice board (demo_notices.h) of the peer on port, every
-// other path "{}".
+// The terms check as agreed, the notice board (demo_notices.h) of the peer on port, the AI
+// service's translation (a fixed demo text, marked as such, around the text it was given),
+// every other path "{}".
 [[nodiscard]] THttpPeer::Responder demo_http_responder(quint16 port);
+
+// Keeps an urgent memo (4011 body without its head) for its recipients and answers them; none
+// for any other memo. Any thread.
+[[nodiscard]] QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body);
+// The server's unread totals of the user (the 4262 body): memos, alerts and urgent memos as the
+// query server keeps them, and the chat lines given. Any thread.
+[[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines);
+
+// A text file the file server offers under kDemoReportFile (rooms may name it in a file line),
+// several blocks long.
+inline constexpr char kDemoReportFile[] = "demo_report.txt";
+[[nodiscard]] QByteArray demo_report_file();

@@ -74,10 +74,21 @@ int TDemoBot::send_memos(const QString& to, int n, const QString& tag) {
 }
 
 bool TDemoBot::send_survey_memo(const QString& to) {
+    return send_one_memo(to, QStringLiteral("Team lunch"),
+                         QStringLiteral("<p>Where shall we eat on Friday?</p>"),
+                         QStringLiteral(R"({"useSurveyOpt":"1"})"));
+}
+
+bool TDemoBot::send_urgent_memo(const QString& to) {
+    return send_one_memo(to, QStringLiteral("Server room closed today"),
+                         QStringLiteral("<p>The server room is closed for repairs until five.</p>"),
+                         QStringLiteral(R"({"useUrgentOpt":"1"})"));
+}
+
+bool TDemoBot::send_one_memo(const QString& to, const QString& subject, const QString& html,
+                             const QString& options) {
     const int before = memos_;
-    send_memo(to, QStringLiteral("Team lunch"),
-              QStringLiteral("<p>Where shall we eat on Friday?</p>"), {},
-              QStringLiteral(R"({"useSurveyOpt":"1"})"));
+    send_memo(to, subject, html, {}, options);
     return memos_ > before;
 }
 

@@ -33,8 +33,13 @@ public:
     // The memo that carries the demo's survey (its questions come from the query server); false
     // when it did not go out.
     bool send_survey_memo(const QString& to);
+    // An urgent memo; false when it did not go out.
+    bool send_urgent_memo(const QString& to);
 
 private:
+    // One memo with its options; false when it did not go out.
+    bool send_one_memo(const QString& to, const QString& subject, const QString& html,
+                       const QString& options);
     void send_memo(const QString& to, const QString& subject, const QString& html,
                    const QString& files = {}, const QString& options = {});
 

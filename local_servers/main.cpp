@@ -2,9 +2,10 @@
 // clients on this machine log in, see each other and talk through them.
 //
 //   local_servers [--data <file>] [--port <server>=<n>]... [--bot <user> [--bot-folder <dir>]]
-//                 [--control]
+//                 [--control] [--hold-downloads <ms>]
 //
 // --control: commands of a load run on standard input (soak_control.h).
+// --hold-downloads: every download waits that long after its first block (a slow file server).
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,9 +77,11 @@ int main(int argc, char** argv) {
     QString bot, bot_folder;
     QMap<QString, quint16> overrides;
     bool control = false;
+    int hold_ms = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder") &&
+        if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder" ||
+             a == "--hold-downloads") &&
             args.isEmpty())
             return fail(a + " needs a value");
         if (a == "--control") {
@@ -89,6 +92,10 @@ int main(int argc, char** argv) {
             bot = args.takeFirst();
         } else if (a == "--bot-folder") {
             bot_folder = args.takeFirst();
+        } else if (a == "--hold-downloads") {
+            bool ok = false;
+            hold_ms = args.takeFirst().toInt(&ok);
+            if (!ok || hold_ms < 0) return fail("--hold-downloads wants milliseconds");
         } else if (a == "--port") {
             const QString v = args.takeFirst();
             const QString name = v.section('=', 0, 0);
@@ -141,6 +148,11 @@ int main(int argc, char** argv) {
         fs.session_key = config()->Env_session_key;
         fs.aes_key = builtin_keys()->aes_key;
         fs.offered[kDemoToolFile] = demo_tool_package();
+        fs.offered[kDemoReportFile] = demo_report_file();
+        if (hold_ms > 0) {
+            fs.serve.hold_after = 1;
+            fs.serve.hold_ms = hold_ms;
+        }
         s.fs = std::make_unique<TFsPeer>(fs);
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
@@ -173,8 +185,12 @@ int main(int argc, char** argv) {
         keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
             return keep_read_receipt(*f, body);
         };
-        keep.on_memo_record = [f = s.fetch.get()](const QByteArray& body) {
+        keep.on_memo_record = [f = s.fetch.get(), ns = s.ns.get()](const QByteArray& body) {
             keep_memo_of_record(*f, body);
+            // The recipients of an urgent memo get the server's totals with their urgent count.
+            for (const QString& id : keep_urgent_memo(*f, body))
+                ns->push_raw_to(
+                    id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
         };
         s.ns->set_options(keep);
         s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);

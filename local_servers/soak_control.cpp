@@ -84,6 +84,10 @@ void TSoakControl::run(const QString& command) {
         if (!bot_) return soak_say("no survey: no bot");
         soak_say(bot_->send_survey_memo(w[1]) ? QStringLiteral("ok survey")
                                               : "no survey: " + w[1] + " is not reached");
+    } else if (verb == u"urgent" && w.size() == 2) {
+        if (!bot_) return soak_say("no urgent: no bot");
+        soak_say(bot_->send_urgent_memo(w[1]) ? QStringLiteral("ok urgent")
+                                              : "no urgent: " + w[1] + " is not reached");
     } else if (verb == u"presence" && w.size() == 2) {
         if (!bot_) return soak_say("no presence: no bot");
         const int ms = w[1].toInt();

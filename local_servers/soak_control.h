@@ -7,6 +7,7 @@
 //   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the
 //                          user has no connection they wait, as a server keeps them
 //   survey <user>          the bot sends the user a memo that carries the demo's survey
+//   urgent <user>          the bot sends the user an urgent memo
 //   presence <ms>          the bot changes its presence every ms (online and away in turn;
 //                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t

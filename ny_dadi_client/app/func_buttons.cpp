@@ -19,7 +19,9 @@
 #include "app/compose_ns_connection.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_menus_wiring.h"
+#include "app/message_tab_wiring.h"
 #include "app/service_tab_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
@@ -61,6 +63,7 @@
 #include "ns/ns_client.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
+#include "views/message_tab.h"
 #include "web/hint_windows.h"
 #include "web/url_template.h"
 #include "web/web_link_openers.h"
@@ -873,6 +876,13 @@ void install_func_button_calls(TFM_main& window) {
     };
     lock.cancel_file_transfer = [] {
         if (auto ftp = g_download.lock()) ftp->Cancel_click = true;
+        // The transcripts' own queues stop too: nothing of the user who leaves goes on
+        // arriving (their rows offer the transfer again).
+        TNY_chat_tab* chat = main_chat_tab();
+        TNY_message_tab* memo = main_message_tab();
+        for (TOnChatView* view :
+             {chat ? chat->VIEW_chat : nullptr, memo ? memo->LV_msg_files : nullptr})
+            if (view && view->IsFileWork()) view->cancel_filequeue(true);
     };
     // The lock card's controls come with its look: wired right after it ran.
     TNY_main_layout_calls& look = main_context().layout;

@@ -33,6 +33,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
@@ -353,6 +354,10 @@ void compose_main_calls(TFM_main& window) {
         h.set_chat_badge = [](int) { return false; };
         h.count_panel_has_height = [] { return false; };
         h.hide_hint = [] { hide_hint(false); };
+        // The server's totals reach the badges and the urgent banner.
+        h.refresh_unread_counts = [form] {
+            if (form) form->badges().PL_refresh_unread_count();
+        };
     }
     window.menus().calls.apply_view_options = [form] {
         if (!form) return;

@@ -87,9 +87,9 @@ QString translate_memo_html(const QString& target, const QString& html) {
 }
 
 QString ai_translate_memo_html(const QString& target, const QString& html) {
-    QString result;
-    (void)PL_ai_translate(result, own_user_id(), html, target, true);
-    return result;
+    // The service's status word stays here: the translation is what the request answers.
+    QString status;
+    return PL_ai_translate(status, own_user_id(), html, target, true);
 }
 
 TNY_message_tab* main_message_tab() {

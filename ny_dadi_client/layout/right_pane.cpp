@@ -3,6 +3,7 @@
 #include "layout/right_pane.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"
@@ -112,6 +113,10 @@ void TNY_right_pane::PL_set_tab_right_visible(bool visible) {
 
 void TNY_right_pane::PL_change_form_mode(bool hide_lists, bool keep_width) {
     TNY_main_layout& m = m_;
+    // The widths the mode change gives the list area are its own, not the user's.
+    const bool was_changing = changing_mode_;
+    changing_mode_ = true;
+    const auto done = qScopeGuard([this, was_changing] { changing_mode_ = was_changing; });
     QWidget* form = m.FM_main;
     if (m.FC_tab_right_visible) {
         const bool hidden = hide_lists && !m.PA_buddy_client->isHidden();
@@ -184,6 +189,26 @@ void TNY_right_pane::PL_change_form_mode(bool hide_lists, bool keep_width) {
     m.title_tabs().PL_reposition_title_top_tab_button();
     m.title_tabs().PL_reposition_title_chat_tab_button();
     m.title_tabs().PL_reposition_title_msg_tab_button();
+}
+
+void TNY_right_pane::PA_buddy_titleResize() {
+    TNY_main_layout& m = m_;
+    QWidget* form = m.FM_main;
+    if (m.FC_first_load || changing_mode_ || !form || !m.PA_buddy->isVisible()) return;
+    // The window around the list area (its frame) belongs to the mini form's width too:
+    // without it the width would shrink by the frame at every resize and every start.
+    const int width = m.PA_buddy->width() + form->width() - m.CARD_buddy->width();
+    if (width != config()->Env_main_mini_form_width) {
+        update_config([width](TNY_dadi_config& c) { c.Env_main_mini_form_width = width; });
+        config()->UpdateInteger(QStringLiteral("form"), QStringLiteral("main_mini_form_width"),
+                                width);
+    }
+    // Only beside the pane: a list area that fills the window would grow with the minimum.
+    const TNY_align_layout* layout = TNY_align_layout::of(m.PA_buddy);
+    const bool beside_pane = layout && layout->alignOf(m.PA_buddy) == alLeft;
+    if (m.FC_tab_right_visible && !m.FC_no_right_part && beside_pane &&
+        form->minimumWidth() != width + kMinRightWidth)
+        set_min_width(form, width + kMinRightWidth);
 }
 
 void TNY_right_pane::PL_keep_form_in_screen() {

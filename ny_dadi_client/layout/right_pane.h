@@ -22,6 +22,9 @@ public:
     void PL_change_form_mode(bool hide_lists, bool keep_width);
     void PL_keep_form_in_screen();
     void PL_apply_view_list_options();
+    // The title bar follows the list area's width: once the first layout is done, that width
+    // is the mini form's, and the window with the pane keeps room for both.
+    void PA_buddy_titleResize();
 
     // The hint of the toggle button: 8000139 collapse (full mode), 600407 expand.
     [[nodiscard]] bool collapse_look() const { return collapse_; }
@@ -30,5 +33,6 @@ private:
     void align_full();
     void align_mini();
     bool collapse_ = false;
+    bool changing_mode_ = false;
     TNY_main_layout& m_;
 };

@@ -15,6 +15,7 @@
 #include "edits/on_custom_edit.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/right_pane.h"
 #include "layout/title_find_bars.h"
 #include "layout/title_tab_buttons.h"
 
@@ -122,7 +123,10 @@ void TNY_title_find_bars::layout_phone_find() {
 
 void TNY_title_find_bars::anchor() {
     TNY_main_layout& m = m_;
-    m.PA_buddy_title->OnResize = [this] { layout_title_buttons(); };
+    m.PA_buddy_title->OnResize = [this] {
+        layout_title_buttons();
+        m_.right().PA_buddy_titleResize();
+    };
     m.PA_chat_find->OnResize = [this] { layout_chat_find(); };
     m.PA_msg_find->OnResize = [this] { layout_msg_find(); };
     m.PA_link_find->OnResize = [this] { layout_link_find(); };

@@ -47,6 +47,13 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
     // The rows follow their strips' width.
     m.PA_chat_list->OnResize = [this] { reposition_row(FC_chat_tab_btns, m_.PA_chat_list, false); };
     m.PA_msg_list->OnResize = [this] { reposition_row(FC_msg_tab_btns, m_.PA_msg_list, false); };
+    // The top row follows its strip, but not at every step of a user's resize of the window:
+    // the list area's own resize lays it out then.
+    m.PA_org_select->OnResize = [this] {
+        const TOnSchemeForm* frame = skin_frame(m_.FM_main);
+        if (frame && frame->Resizing) return;
+        PL_reposition_title_top_tab_button();
+    };
     // The name labels of the organisation strip.
     QWidget* strip = m.PA_org_tab;
     n = 0;

@@ -114,6 +114,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     add_log(QStringLiteral("[PL_logout-clear_before_variables]..."), 3);
     w_.main_layout().finds().PL_clear_finds();
     w_.FC_first_load = true;
+    w_.main_layout().FC_first_load = true;
     w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
     if (calls.clear_news) calls.clear_news();
@@ -129,6 +130,8 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     TUnReadCountRecord& counts = unread_counts();
     counts.chat_count = 0;
     counts.msg_count = 0;
+    // The automatic logout fires once a login: the next login may reach its time again.
+    if (TNY_ns_packet_object* ns = ns_client()) ns->FAutoLogoutTime = false;
 }
 
 void TNY_main_login::clear_after_variables(TNY_logout_kind kind) {

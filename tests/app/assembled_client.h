@@ -156,6 +156,7 @@ public:
             QStringList args{"--data", data};
             if (control) args << "--control";
             if (!bot.isEmpty()) args << "--bot" << bot << "--bot-folder" << dir.path() + "/bot";
+            args << server_args;
             ports.clear();
             for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http", "etc"}) {
                 QTcpServer probe;
@@ -432,6 +433,7 @@ public:
 
     QProcess servers;
     QMap<QString, quint16> ports;
-    bool control = false;  // the servers take load-run commands (tell_servers)
-    QString bot;           // the demo person the servers log in as their bot (none when empty)
+    bool control = false;     // the servers take load-run commands (tell_servers)
+    QString bot;              // the demo person the servers log in as their bot (none when empty)
+    QStringList server_args;  // further options of the servers ("--hold-downloads", "500")
 };

@@ -8,7 +8,9 @@
 // with tabs and line breaks of the text as "\t" and "\n". A line "say <room key>\t<ids>\t<text>"
 // on stdin sends a line into the room (made with those "|" members when missing); a fourth field
 // "server-key" leaves its line key to the server. A line "invite <room key>\t<ids>\t<new ids>"
-// adds the "|" new ids to the room, as the room's add-member command does.
+// adds the "|" new ids to the room, as the room's add-member command does. A line
+// "file <room key>\t<ids>\t<name>\t<server name>\t<size>" sends a file line naming a file the
+// file server keeps under that server name.
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -19,8 +21,10 @@
 #include <cstdio>
 
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/process_state.h"
 #include "messages/chat_out.h"
+#include "model/chat_line_in.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_records.h"
 #include "peers/chat_side.h"
@@ -72,6 +76,17 @@ int main(int argc, char** argv) {
                 if (parts.size() < 3) continue;
                 TNY_chat_room_item* room = side.room(parts[0], parts[1], 2);
                 send_invite_user(side.ns(), room, parts[2], nullptr, true);
+                continue;
+            }
+            if (command.startsWith(QStringLiteral("file "))) {
+                const QStringList parts = command.mid(5).split(u'\t');
+                if (parts.size() < 5) continue;
+                TNY_chat_room_item* room = side.room(parts[0], parts[1], 1);
+                const QString description = parts[2] + u'|' + parts[4] +
+                                            QStringLiteral("|SAVE_SERVER|127.0.0.1;0|") + parts[3];
+                send_chat_data(side.ns(), SB_CHAT_DATA, 15035, room, nullptr, description, false,
+                               get_unique_key(), nullptr, nullptr, true, nullptr, false,
+                               PL_make_file_json_data(room, file_kind_code(parts[2])));
                 continue;
             }
             if (!command.startsWith(QStringLiteral("say "))) continue;

@@ -102,6 +102,14 @@ protected:
     void say(const QString& key, const QString& text) {
         cleo.write(("say " + key + "\tdemo1|demo3\t" + text + "\tserver-key\n").toUtf8());
     }
+    // Cleo sends a file line into the room of the key: the file the file server keeps under
+    // the server name, shown as name.
+    void send_file(const QString& key, const QString& name, const QString& server_name,
+                   qint64 size) {
+        cleo.write(("file " + key + "\tdemo1|demo3\t" + name + "\t" + server_name + "\t" +
+                    QString::number(size) + "\n")
+                       .toUtf8());
+    }
     // Cleo's chat records, as her client prints them: command, type, room, line, sender, text.
     QList<QStringList> cleo_records() {
         while (cleo.canReadLine()) {

@@ -1,10 +1,13 @@
 // What the local servers answer for the demo organisation, read back by the client's own
 // readers: the rules the DS hands out give a small company's settings, the organisation chart
-// comes level by level, and the person searches find people by name, id and department.
+// comes level by level, the person searches find people by name, id and department, and the AI
+// translation answers with the demo's marked text.
 #include "demo_answers.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "config/dadi_config.h"
@@ -205,3 +208,32 @@ TEST(DemoAnswers, PersonSearchFindsByNameIdAndDepartment) {
 }
 
 }  // namespace
+
+// No translation service runs here: the AI translation answers the text it was given under a
+// mark that says so, naming the language asked for in letters and dashes only.
+TEST(DemoAnswers, TheAiTranslationAnswersTheTextUnderTheDemosMark) {
+    const THttpPeer::Responder respond = demo_http_responder(0);
+    const struct {
+        const char* text;
+        const char* language;
+        bool html;
+        const char* contents;
+    } cases[] = {
+        {"<p>The plan</p>", "en", true, "<p><b>[Demo translation into en]</b></p><p>The plan</p>"},
+        {"hello", "ko\"<b>", false, "[Demo translation into kob] hello"},
+        {"", "zh-CN", false, "[Demo translation into zh-CN] "},
+    };
+    for (const auto& c : cases) {
+        THttpPeerRequest r;
+        r.method = "POST";
+        r.target = "/ai/translate";
+        r.body = QJsonDocument(QJsonObject{{"userID", "demo1"},
+                                           {"text", c.text},
+                                           {"targetLang", c.language},
+                                           {"isHtml", c.html}})
+                     .toJson();
+        const QJsonObject reply = QJsonDocument::fromJson(respond(r).body).object();
+        EXPECT_EQ(reply.value("result").toString(), "success") << c.text;
+        EXPECT_EQ(reply.value("contents").toString(), QString::fromUtf8(c.contents)) << c.text;
+    }
+}

@@ -3,7 +3,9 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "peers/cs_peer.h"
 
@@ -302,6 +304,8 @@ void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
     int frames = 0;
     for (qsizetype at = 0; at < rest.size() || frames == 0; at += piece) {
         if (o.stall_after >= 0 && frames >= o.stall_after) return c.pause(-1);
+        if (o.hold_after >= 0 && frames == o.hold_after)
+            std::this_thread::sleep_for(std::chrono::milliseconds(o.hold_ms));
         if (o.drop_after >= 0 && frames >= o.drop_after) return c.close();
         QByteArray block = rest.mid(at, piece);
         const bool last = at + piece >= rest.size();

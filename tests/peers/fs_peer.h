@@ -45,6 +45,10 @@ struct TFsPeerServe {
     int drop_after = -1;       // >= 0: the connection closed after that many
     int bad_frame_after = -1;  // >= 0: a frame with an unknown command after that many
     bool skip_header = false;  // expect no 7009 (server names with a backslash)
+    // >= 0: after that many data frames the reply waits hold_ms before it goes on (a slow
+    // server; the client may give up meanwhile).
+    int hold_after = -1;
+    int hold_ms = 0;
     // Translations.
     QByteArray translation = "translated";  // text of 7452/7453 replies (sent as base64)
     QByteArray list_text = "[]";            // 7451

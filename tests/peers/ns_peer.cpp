@@ -312,6 +312,13 @@ std::vector<QString> TNsPeer::logged_in_users() {
     return out;
 }
 
+int TNsPeer::unread_lines(const QString& user) {
+    std::lock_guard g(lock_);
+    int total = 0;
+    for (const QMap<QString, int>& room : std::as_const(unread_)) total += room.value(user);
+    return total;
+}
+
 int TNsPeer::presence(const QString& user) {
     std::lock_guard g(lock_);
     return states_.value(user, 0);

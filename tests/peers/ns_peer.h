@@ -87,6 +87,8 @@ public:
     [[nodiscard]] std::vector<QString> logged_in_users();
     // A user's presence as the peer knows it (wire code; 0 offline).
     [[nodiscard]] int presence(const QString& user);
+    // The lines the user has not read over all rooms, as the room counts (4249) told them.
+    [[nodiscard]] int unread_lines(const QString& user);
     // While paused the peer reads nothing.
     void set_paused(bool on);
     void set_options(const TNsPeerOptions& options);
