@@ -10,6 +10,7 @@
 #include "cleo_client.h"
 #include "config/dadi_config.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/on_help_window.h"
 #include "memo/recv_msg_form.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
