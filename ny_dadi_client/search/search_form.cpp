@@ -288,17 +288,6 @@ void TFM_srh_user::PL_show_calendar(QLabel* label) {
 
 // ---- look ---------------------------------------------------------------------------------------
 
-void TFM_srh_user::PL_assign_dictionary() {
-    TNY_form::PL_assign_dictionary();
-    setWindowTitle(dictionary_text(8000733));
-    set_memo_frame_caption(Skin_form, windowTitle(), {});
-    BTN_search_user->SetCaption(dictionary_text(8000723));
-    BTN_search_box->SetCaption(dictionary_text(8000724));
-    BTN_search_chat->SetCaption(dictionary_text(8000448));
-    BTN_search_msg->SetCaption(dictionary_text(8000449));
-    BTN_search_phone->SetCaption(dictionary_text(8000450));
-}
-
 void TFM_srh_user::PL_apply_form() {
     TNY_form::PL_apply_form();
     const auto c = config();

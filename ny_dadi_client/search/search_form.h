@@ -493,8 +493,10 @@ public:
     void PL_set_fold_picture(TOnGraphicButton* button);
     void PL_set_translate_picture();
     void PL_set_find_pictures(TColor back);
-    // The memo pane's command buttons of the bar.
+    // The memo pane's command buttons of the bar; their pictures of the theme and their
+    // captions as hints (the captions themselves without the pictures).
     [[nodiscard]] std::vector<TOnGraphicButton*> memo_tool_buttons() const;
+    void PL_set_tool_buttons();
     bool CloseQuery() override;
 
 protected:

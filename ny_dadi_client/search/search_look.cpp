@@ -2,6 +2,8 @@
 // language, theme, scale or skin colour: the skinned frame, the pictures of the skin folder,
 // the colours taken from the skin colour, the caption font, and the shade laid over the whole
 // window while the detail search's dialog is open.
+#include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -96,6 +98,74 @@ void field_list_look(QComboBox* box) {
 
 }  // namespace
 
+// ---- texts --------------------------------------------------------------------------------------
+
+void TFM_srh_user::PL_assign_dictionary() {
+    TNY_form::PL_assign_dictionary();
+    setWindowTitle(dictionary_text(8000733));
+    set_memo_frame_caption(Skin_form, windowTitle(), {});
+    const std::pair<TOnGraphicButton*, int> buttons[] = {
+        {BTN_search_user, 8000723}, {BTN_search_box, 8000724},     {BTN_search_chat, 8000448},
+        {BTN_search_msg, 8000449},  {BTN_search_phone, 8000450},   {BTN_search, 8000401},
+        {BTN_prev, 8000434},        {BTN_next, 8000435},           {BTN_contacts, 8000402},
+        {BTN_reset, 10080},         {BTN_chat_1, 8000960},         {BTN_chat_n, 8000961},
+        {BTN_chat_saq, 8000962},    {BTN_chat_open, 8000963},      {BTN_search_chat_filter, 57012},
+        {BTN_msg_all, 8000975},     {BTN_msg_recv, 8000976},       {BTN_msg_send, 8000977},
+        {BTN_msg_impt, 8000978},    {BTN_search_msg_filter, 57012}};
+    for (const auto& [b, text] : buttons) b->SetCaption(dictionary_text(text));
+    const std::pair<QLabel*, int> labels[] = {{LA_company, 8000389},
+                                              {LA_dept_tel, 8000391},
+                                              {LA_name, 8000393},
+                                              {LA_tel, 8000394},
+                                              {LA_all, 10000021},
+                                              {LA_detail, 10000039},
+                                              {LA_filter, 8000728},
+                                              {LA_term, 8000729},
+                                              {LA_type, 8000730},
+                                              {LA_target, 8000731},
+                                              {LA_search_chat_list_empty, 8000991},
+                                              {LA_search_chat_empty, 8000968},
+                                              {LA_msg_subject_title, 8000994},
+                                              {LA_msg_recv_title, 8000678},
+                                              {LA_msg_refer_title, 8000679},
+                                              {LA_msg_file_title, 8000680},
+                                              {LA_msg_survey, 8000464},
+                                              {LA_msg_survey_detail, 8000851},
+                                              {LA_search_msg_list_empty, 8000992},
+                                              {LA_search_msg_empty, 8000983}};
+    for (const auto& [l, text] : labels) l->setText(dictionary_text(text));
+    const std::pair<QAbstractButton*, int> checks[] = {
+        {RB_chat, 8000725},  {RB_msg, 8000726},           {RB_file, 8000905},
+        {RB_phone, 8000727}, {CB_view_out_room, 8000506}, {CB_search_chat_use_out, 8000506}};
+    for (const auto& [b, text] : checks) b->setText(dictionary_text(text));
+    // The translate item keeps the text of the translation state it shows.
+    const std::pair<QAction*, int> items[] = {
+        {PM_chat, 8000404},           {PM_msg, 8000403},
+        {PM_profile, 8000421},        {PM_tel, 8000450},
+        {PM_tel_company, 8000360},    {PM_tel_office, 8000361},
+        {PM_tel_mobile, 8000362},     {PM_chat_msg, 8000466},
+        {PM_chat_add_con, 8000467},   {PM_chat_save_text, 8000468},
+        {PM_chat_save_txt, 10000090}, {PM_chat_save_xls, 10000091},
+        {PM_chat_exit, 8000470},      {PM_msg_retrieve, 99931},
+        {PM_msg_chat, 8000532},       {PM_msg_save, 8000530},
+        {PM_msg_print, 8000534}};
+    for (const auto& [a, text] : items) a->setText(dictionary_text(text));
+    for (QLineEdit* e : {ED_all, ED_keyword}) e->setPlaceholderText(dictionary_text(8000520));
+    ED_search->SetEmptyText(dictionary_text(21343));
+    PL_set_tool_buttons();
+    BTN_top_search->setToolTip(dictionary_text(500133));
+    BTN_top_more->setToolTip(dictionary_text(500179));
+    for (const auto& [b, hint] : {std::pair{BTN_srh_up, 500123}, std::pair{BTN_srh_down, 500124},
+                                  std::pair{BTN_srh_close, 500125}})
+        b->setToolTip(dictionary_text(hint));
+    // The kind's field list and its prompt in the new language, the chosen field kept.
+    const int field = CB_search_msg_type->currentIndex();
+    const QString keyword = ED_search_msg_keyword->text();
+    PL_fill_msg_fields();
+    CB_search_msg_type->setCurrentIndex(std::max(0, field));
+    ED_search_msg_keyword->setText(keyword);
+}
+
 // ---- frame --------------------------------------------------------------------------------------
 
 void TFM_srh_user::PL_apply_skin_form() {
@@ -141,8 +211,7 @@ void TFM_srh_user::PL_set_translate_picture() {
     BTN_tab_translate_msg->SetCaption(dictionary_text(700057));
 }
 
-void TFM_srh_user::PL_load_image_file() {
-    TNY_form::PL_load_image_file();
+void TFM_srh_user::PL_set_tool_buttons() {
     // The memo pane's commands: square picture buttons with their caption as the hint; the
     // caption stands in on a skin without the picture.
     const struct {
@@ -173,6 +242,11 @@ void TFM_srh_user::PL_load_image_file() {
             b->setMinimumWidth(std::max(36, b->fontMetrics().horizontalAdvance(caption) + 24));
         }
     }
+}
+
+void TFM_srh_user::PL_load_image_file() {
+    TNY_form::PL_load_image_file();
+    PL_set_tool_buttons();
     PL_set_translate_picture();
     PL_set_fold_picture(BTN_msg_recv_open);
     PL_set_fold_picture(BTN_msg_file_open);

@@ -211,6 +211,26 @@ TEST_F(StoredLooksRoad, TheSearchWindowsLooksFollowTheTheme) {
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_memo_") +
                        (t.thema ? "dark" : "white") + ".png");
     }
+    // A change of language rewrites the texts in place, the memo's field and keyword kept.
+    QTest::keyClicks(w->ED_search_msg_keyword, "pane");
+    for (const char* language : {"korean", "english"}) {
+        SCOPED_TRACE(language);
+        QString name = QString::fromLatin1(language);
+        ASSERT_TRUE(start_language_dictionary(name));
+        form_list()->apply_dictionary_windows(0);
+        EXPECT_EQ(w->Skin_form->Caption.Text, dictionary_text(8000733));
+        EXPECT_EQ(w->BTN_msg_all->Caption(), dictionary_text(8000975));
+        EXPECT_EQ(w->LA_msg_recv_title->text(), dictionary_text(8000678));
+        EXPECT_EQ(w->PM_msg_save->text(), dictionary_text(8000530));
+        EXPECT_EQ(w->CB_search_msg_type->currentText(), dictionary_text(8000979));
+        EXPECT_EQ(w->ED_search_msg_keyword->text(), "pane");
+        EXPECT_EQ(w->BTN_tab_reply_msg->toolTip(), dictionary_text(800050));
+        if (qstrcmp(language, "korean") == 0) {
+            EXPECT_NE(dictionary_text(8000975), "All");
+            run_until([] { return false; }, 200);
+            w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_memo_korean.png"));
+        }
+    }
     // The people card in the white theme, for a look.
     look_theme(kLookThemes[0]);
     press(w->BTN_search_user);
@@ -294,6 +314,16 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
         QDir().mkpath(NY_SCREENS_DIR);
         box->grab().save(QStringLiteral(NY_SCREENS_DIR "/inout_box_look_") +
                          (t.thema ? "dark" : "white") + ".png");
+    }
+    // A change of language rewrites the caption and the kind buttons (one blank before each).
+    for (const char* language : {"korean", "english"}) {
+        SCOPED_TRACE(language);
+        QString name = QString::fromLatin1(language);
+        ASSERT_TRUE(start_language_dictionary(name));
+        form_list()->apply_dictionary_windows(0);
+        EXPECT_EQ(box->Skin_form->Caption.Text, dictionary_text(8000882));
+        EXPECT_EQ(box->BTN_msg_recv->Caption(), u' ' + dictionary_text(8000122));
+        EXPECT_EQ(box->BTN_top_msg->Caption(), dictionary_text(2435));
     }
     // The fold button of the recipients turns its picture with the rows it folds.
     const QString folder = skin_dir();
