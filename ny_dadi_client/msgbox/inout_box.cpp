@@ -32,6 +32,7 @@
 #include "msgbox/view_kinds.h"
 #include "net/fs_client.h"
 #include "platform/event_wait.h"
+#include "views/chat_view_look.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -222,6 +223,11 @@ void TFM_inout_box::PL_assign_dictionary() {
             msg_kind_buttons[k]->SetCaption(u' ' + dictionary_text(kKindTexts[k]));
     assign_phone_texts();
     PL_set_view_list_buttons();
+    // The attachment list's buttons; it saves with its own word.
+    if (LV_msg_files) {
+        apply_chat_view_texts(LV_msg_files);
+        LV_msg_files->SaveCaption = dictionary_text(91787);
+    }
 }
 
 void TFM_inout_box::PL_reposition_top_buttons() {

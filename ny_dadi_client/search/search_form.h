@@ -248,6 +248,8 @@ public:
            *LA_srh_detail = nullptr, *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr,
            *LA_company = nullptr;
     QLineEdit *ED_all = nullptr, *ED_name = nullptr, *ED_dept_tel = nullptr, *ED_tel = nullptr;
+    // The search picture at the front of the unified box.
+    QAction* FC_all_icon = nullptr;
     QComboBox *CB_company = nullptr, *CB_contacts = nullptr;
     TOnGraphicButton *BTN_search = nullptr, *BTN_reset = nullptr, *BTN_contacts = nullptr,
                      *BTN_prev = nullptr, *BTN_next = nullptr;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -27,6 +28,7 @@
 #include "memo/memo_frame.h"
 #include "msgbox/box_frame.h"
 #include "search/search_form.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
@@ -153,6 +155,10 @@ void TFM_srh_user::PL_assign_dictionary() {
     for (QLineEdit* e : {ED_all, ED_keyword}) e->setPlaceholderText(dictionary_text(8000520));
     ED_search->SetEmptyText(dictionary_text(21343));
     PL_set_tool_buttons();
+    // The transcript's and the attachment list's buttons; the list saves with its own word.
+    apply_chat_view_texts(VIEW_chat);
+    apply_chat_view_texts(LV_msg_files);
+    LV_msg_files->SaveCaption = dictionary_text(91787);
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
     for (const auto& [b, hint] : {std::pair{BTN_srh_up, 500123}, std::pair{BTN_srh_down, 500124},
@@ -247,6 +253,13 @@ void TFM_srh_user::PL_set_tool_buttons() {
 void TFM_srh_user::PL_load_image_file() {
     TNY_form::PL_load_image_file();
     PL_set_tool_buttons();
+    // The unified box's search picture.
+    const QIcon search(skin_image(QStringLiteral("search_icon.png")));
+    if (!FC_all_icon)
+        FC_all_icon = ED_all->addAction(search, QLineEdit::LeadingPosition);
+    else
+        FC_all_icon->setIcon(search);
+    FC_all_icon->setObjectName(QStringLiteral("PA_all_icon"));
     PL_set_translate_picture();
     PL_set_fold_picture(BTN_msg_recv_open);
     PL_set_fold_picture(BTN_msg_file_open);

@@ -173,6 +173,10 @@ TEST_F(StoredLooksRoad, TheSearchWindowsLooksFollowTheTheme) {
         EXPECT_EQ(w->VIEW_chat->NotReadImageFile, folder + "view_not_read.png");
         EXPECT_TRUE(w->LA_search_msg_sdate->styleSheet().contains(folder + "search_calendar.png"));
         EXPECT_TRUE(w->CB_search_msg_type->styleSheet().contains(folder + "combo_down.png"));
+        ASSERT_NE(w->FC_all_icon, nullptr);
+        EXPECT_FALSE(w->FC_all_icon->icon().isNull());
+        EXPECT_EQ(w->ED_all->actions().size(), 1) << "one picture after the passes ran again";
+        EXPECT_EQ(w->LV_msg_files->SaveCaption, dictionary_text(91787));
 
         const struct {
             TOnGraphicButton* button;
