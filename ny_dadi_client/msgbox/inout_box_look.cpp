@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QSlider>
 #include <QStackedWidget>
 
 #include "chatview/on_chat_view.h"
@@ -17,6 +19,7 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "edits/on_custom_edit.h"
 #include "forms/scheme_form.h"
 #include "memo/memo_frame.h"
 #include "msgbox/box_frame.h"
@@ -70,7 +73,16 @@ void TFM_inout_box::PL_apply_scale(bool) {
         b->Font.Size = size;
         b->update();
     }
-    for (TOnScrollBar* bar : scroll_bars()) bar->DefaultWidth = config()->get_scale_factor(10);
+    const auto c = config();
+    for (TOnScrollBar* bar : scroll_bars()) bar->DefaultWidth = c->get_scale_factor(10);
+    // The list-height popup and its slider, centred in it.
+    if (PA_list_height_form) {
+        PA_list_height_form->setFixedSize(c->get_scale_factor(110), c->get_scale_factor(60));
+        SLBAR_list_height->setFixedSize(c->get_scale_factor(100), c->get_scale_factor(50));
+        const int side = (PA_list_height_form->width() - SLBAR_list_height->width()) / 2;
+        const int top = (PA_list_height_form->height() - SLBAR_list_height->height()) / 2;
+        PA_list_height_form->layout()->setContentsMargins(side, top, side, top);
+    }
     Skin_form->update();
 }
 
@@ -93,8 +105,9 @@ void TFM_inout_box::PL_set_fold_picture(TOnGraphicButton* b) {
 
 void TFM_inout_box::PL_load_image_file() {
     TNY_form::PL_load_image_file();
-    // The memo commands keep the picture they were made with, of the folder of the theme.
-    for (TOnGraphicButton* b : PA_tab_right_msg_btns->findChildren<TOnGraphicButton*>())
+    // The memo commands and the call card's buttons keep the picture they were made with, of
+    // the folder of the theme.
+    for (TOnGraphicButton* b : PA_form->findChildren<TOnGraphicButton*>())
         if (const QString name = b->property("picture").toString(); !name.isEmpty())
             b->SetBitmapFile(skin_image(name));
     PL_set_fold_picture(BTN_recv_open);
@@ -166,6 +179,13 @@ void TFM_inout_box::PL_apply_skin_color(TColor colour) {
     fill_box_colour(PA_tab_right_msg_title, clWhite, clWindowText);
     // The command bar on the skin colour: its pictures are drawn for the theme.
     fill_box_colour(PA_tab_right_msg_btns, colour, text);
+    // The find edits in the find colour of the settings; the phone memo on the skin colour.
+    if (c->Env_main_find_edit_color != clNone)
+        for (TOnEdit* e : {FC_find_edit, FC_find_chat_edit, FC_find_phone_edit})
+            if (e) e->SetColor(c->Env_main_find_edit_color);
+    if (ED_phone_memo)
+        ED_phone_memo->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2}")
+                                         .arg(gfx_color_to_html(colour), gfx_color_to_html(text)));
     ED_msg_downdir->setStyleSheet(
         QStringLiteral("QLineEdit{background:#FFFFFF;color:#000000;border:1px solid #FFFFFF}"));
 }

@@ -290,6 +290,8 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
     EXPECT_TRUE(box->Skin_form->ShowAlpha());
     EXPECT_FALSE(box->Skin_form->ShowMini());
     EXPECT_GE(box->minimumWidth(), 760);
+    EXPECT_EQ(box->PA_list_height_form->size(),
+              QSize(config()->get_scale_factor(110), config()->get_scale_factor(60)));
     for (const TLookTheme& t : kLookThemes) {
         SCOPED_TRACE(t.folder);
         const QString folder = look_theme_folder(t);
@@ -299,7 +301,9 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
                                       {box->BTN_tab_cancel_msg, "btn_msg_delete.png"},
                                       {box->BTN_tab_more_msg, "btn_msg_more.png"},
                                       {box->BTN_recv_open, "btn_msg_close.png"},
-                                      {box->BTN_file_open, "btn_msg_close.png"}});
+                                      {box->BTN_file_open, "btn_msg_close.png"},
+                                      {box->BTN_phone_save, "btn_box_phone_save.png"},
+                                      {box->BTN_addr, "btn_box_add.png"}});
         EXPECT_EQ(box->LV_msg_files->AddBtnFile, folder + "btn_file_all_down.png");
         EXPECT_EQ(box->CARD_msg->palette().color(QPalette::Window).rgb(), look_rgb(t.skin));
         EXPECT_EQ(box->Skin_form->Color(), t.skin);
