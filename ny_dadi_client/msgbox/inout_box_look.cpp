@@ -24,6 +24,7 @@
 #include "memo/memo_frame.h"
 #include "msgbox/box_frame.h"
 #include "msgbox/inout_box.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
@@ -126,11 +127,13 @@ void TFM_inout_box::PL_load_image_file() {
             box->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{image:url(%1)}"
                                               "QCheckBox::indicator:unchecked{image:url(%2)}")
                                    .arg(on, off));
+    // The transcript: presence drawn as the settings say, the skin's pictures.
     if (VIEW_chat) {
-        VIEW_chat->NotReadImageFile = skin_image(QStringLiteral("view_not_read.png"));
-        VIEW_chat->SetChatLastBtnFile(skin_image(QStringLiteral("btn_last_view.png")));
-        VIEW_chat->LoadAniImagefile(skin_dir() + QStringLiteral("loading_big_"), 18);
+        apply_chat_view_pictures(VIEW_chat);
+        VIEW_chat->UseDisplayState =
+            config()->Env_chat_display_state && !config()->Env_no_use_state;
     }
+    apply_file_list_icons(LV_msg_files);
 }
 
 // ---- colours ------------------------------------------------------------------------------------

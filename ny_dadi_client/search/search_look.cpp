@@ -276,9 +276,9 @@ void TFM_srh_user::PL_load_image_file() {
     BTN_top_more->setToolTip(dictionary_text(500179));
     picture_button(BTN_top_collect, "btn_chat_collect.png", 1, QStringLiteral("▦"));
     PL_set_find_pictures(config()->Env_skin_color);
-    // The transcript view's pictures.
-    VIEW_chat->NotReadImageFile = skin_image(QStringLiteral("view_not_read.png"));
-    VIEW_chat->LoadAniImagefile(skin_dir() + QStringLiteral("loading_big_"), 18);
+    // The transcript view's pictures, the attachment list's file icons.
+    apply_chat_view_pictures(VIEW_chat);
+    apply_file_list_icons(LV_msg_files);
 }
 
 void TFM_srh_user::PL_set_find_pictures(TColor back) {

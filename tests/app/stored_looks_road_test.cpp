@@ -171,6 +171,8 @@ TEST_F(StoredLooksRoad, TheSearchWindowsLooksFollowTheTheme) {
         EXPECT_EQ(w->BTN_top_search->toolTip(), dictionary_text(500133));
         EXPECT_EQ(w->BTN_top_more->toolTip(), dictionary_text(500179));
         EXPECT_EQ(w->VIEW_chat->NotReadImageFile, folder + "view_not_read.png");
+        EXPECT_EQ(w->VIEW_chat->ChatP2pFile, folder + "view_chat_p2p.png");
+        EXPECT_EQ(w->LV_msg_files->FileIconPDF_S, folder + "file_icon_pdf_s.png");
         EXPECT_TRUE(w->LA_search_msg_sdate->styleSheet().contains(folder + "search_calendar.png"));
         EXPECT_TRUE(w->CB_search_msg_type->styleSheet().contains(folder + "combo_down.png"));
         ASSERT_NE(w->FC_all_icon, nullptr);
@@ -305,6 +307,9 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
                                       {box->BTN_phone_save, "btn_box_phone_save.png"},
                                       {box->BTN_addr, "btn_box_add.png"}});
         EXPECT_EQ(box->LV_msg_files->AddBtnFile, folder + "btn_file_all_down.png");
+        EXPECT_EQ(box->LV_msg_files->FileIconPDF_S, folder + "file_icon_pdf_s.png");
+        ASSERT_NE(box->VIEW_chat, nullptr);
+        EXPECT_EQ(box->VIEW_chat->ChatP2pFile, folder + "view_chat_p2p.png");
         EXPECT_EQ(box->CARD_msg->palette().color(QPalette::Window).rgb(), look_rgb(t.skin));
         EXPECT_EQ(box->Skin_form->Color(), t.skin);
         const struct {
