@@ -30,6 +30,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "views/chat_tab.h"
+#include "views/chat_view_look.h"
 #include "views/message_tab.h"
 #include "web/control_factories.h"
 
@@ -155,24 +156,10 @@ void list_view_pictures(const TNY_main_controls& c) {
 
 void chat_view_pictures(const TNY_main_controls& c) {
     if (auto* v = c.get<TOnChatView>(QStringLiteral("VIEW_chat"))) {
-        v->SetChatNoticeFloatBtnFile(picture("btn_floating_notice.png"));
-        v->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
-        v->SetChatLastBtnFile(picture("btn_last_view.png"));
-        v->NotReadImageFile = picture("view_not_read.png");
-        v->ChatNotiBtnFile = picture("view_filelist_noti.png");
-        v->SetButtonThumnailGif(picture("view_chat_gif.png"));
-        v->ChatP2pFile = picture("view_chat_p2p.png");
+        apply_chat_view_pictures(v);
         v->UseBtnBackColor = config()->Env_btn_use_back_color;
-        v->LoadAniImagefile(skin_dir() + QStringLiteral("loading_big_"), 18);
     }
-    if (auto* v = c.get<TOnChatView>(QStringLiteral("LV_msg_files"))) {
-        v->FileIconXLS_S = picture("file_icon_xls_s.png");
-        v->FileIconPDF_S = picture("file_icon_pdf_s.png");
-        v->FileIconPPT_S = picture("file_icon_ppt_s.png");
-        v->FileIconHWP_S = picture("file_icon_hwp_s.png");
-        v->FileIconDOC_S = picture("file_icon_doc_s.png");
-        v->FileIconETC_S = picture("file_icon_etc_s.png");
-    }
+    apply_file_list_icons(c.get<TOnChatView>(QStringLiteral("LV_msg_files")));
 }
 
 void check_box_pictures(const TNY_main_controls& c) {

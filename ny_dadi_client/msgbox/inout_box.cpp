@@ -26,10 +26,13 @@
 #include "fetch/fetch_client.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_frame.h"
 #include "msgbox/view_kinds.h"
 #include "net/fs_client.h"
 #include "platform/event_wait.h"
+#include "views/chat_view_look.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -128,11 +131,10 @@ void TFM_inout_box::build_top_menu() {
 void TFM_inout_box::FormCreate() {
     set_form_key(QStringLiteral("inout_box"));
     for (QString& cursor : FC_last_msg_date) cursor = kInoutFirstCursor;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    // Everything lies on the panel that the skinned frame keeps below its caption.
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
-    root->addWidget(PA_form);
+    Skin_form = make_memo_frame(this, PA_form);
     auto* form = new QVBoxLayout(PA_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(0);
@@ -171,8 +173,18 @@ void TFM_inout_box::FormCreate() {
     CARD_panel_main->setCurrentWidget(CARD_msg);
 
     PL_apply_form();
+    PL_load_image_file();
     PL_assign_dictionary();
+    PL_apply_scale(true);
+    PL_apply_skin_form();
+    PL_apply_skin_color(config()->Env_skin_color);
     PL_reposition_top_buttons();
+}
+
+void TFM_inout_box::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    // The panel follows the window also while the window system draws the frame.
+    Skin_form->ResizePanel();
 }
 
 void TFM_inout_box::PL_apply_form() {
@@ -196,6 +208,7 @@ void TFM_inout_box::PL_apply_form() {
 void TFM_inout_box::PL_assign_dictionary() {
     form_caption = dictionary_text(8000882);
     setWindowTitle(form_caption);
+    set_memo_frame_caption(Skin_form, form_caption, {});
     BTN_top_msg->SetCaption(dictionary_text(2435));
     BTN_top_chat->SetCaption(dictionary_text(2459));
     BTN_top_link->SetCaption(dictionary_text(2452));
@@ -210,6 +223,11 @@ void TFM_inout_box::PL_assign_dictionary() {
             msg_kind_buttons[k]->SetCaption(u' ' + dictionary_text(kKindTexts[k]));
     assign_phone_texts();
     PL_set_view_list_buttons();
+    // The attachment list's buttons; it saves with its own word.
+    if (LV_msg_files) {
+        apply_chat_view_texts(LV_msg_files);
+        LV_msg_files->SaveCaption = dictionary_text(91787);
+    }
 }
 
 void TFM_inout_box::PL_reposition_top_buttons() {

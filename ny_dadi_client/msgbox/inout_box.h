@@ -52,6 +52,7 @@ class TNY_chat_params;
 class TNY_chat_room_item;
 class TOnGraphicButton;
 class TOnScrollBar;
+class TOnSchemeForm;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_alert_info;
@@ -210,6 +211,8 @@ public:
     ~TFM_inout_box() override;
 
     // ---- the frame's controls (owned by the window)
+    // The skinned frame over the window; the window's content lies on PA_form below its caption.
+    TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
     QWidget* PA_top_menu = nullptr;
     TOnGraphicButton *BTN_top_msg = nullptr, *BTN_top_chat = nullptr, *BTN_top_link = nullptr,
@@ -299,6 +302,19 @@ public:
     bool CloseQuery() override;
     void PL_assign_dictionary() override;
     void PL_apply_form() override;
+    // The look passes (inout_box_look.cpp).
+    void PL_apply_skin_form() override;
+    void PL_apply_scale(bool apply_to_main) override;
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_load_image_file() override;
+    // The fold button's picture by its Tag (0: its rows show).
+    void PL_set_fold_picture(TOnGraphicButton* button);
+    // The scroll bars of the lists.
+    [[nodiscard]] std::vector<TOnScrollBar*> scroll_bars() const;
+    // The skin colour of the last colour pass (none before it) and the tab buttons' back colour
+    // it gives (the window colour before it).
+    TColor FC_look_colour = clNone;
+    [[nodiscard]] TColor tab_back_colour() const;
     // The tooltip the first show put on the taskbar button.
     QString FC_taskbar_tip;
 
@@ -604,6 +620,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

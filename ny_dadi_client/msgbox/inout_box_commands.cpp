@@ -71,6 +71,8 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
             PA_tab_right_msg_btns, b.caption ? dictionary_text(b.caption) : QString(),
             skin_image(QLatin1String(b.picture)), b.caption != 0, 30, 30, 1);
         button->setObjectName(QLatin1String(b.name));
+        // The picture pass takes it again from the folder of the theme.
+        button->setProperty("picture", QLatin1String(b.picture));
         // Room for the caption's descenders under the picture.
         button->resize(std::max(button->width(), 30),
                        std::max(button->height(), 30) + (b.caption ? 4 : 0));

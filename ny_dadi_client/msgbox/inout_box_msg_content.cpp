@@ -298,6 +298,8 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     }
     BTN_file_open->setProperty("Tag", 0);
     BTN_recv_open->setProperty("Tag", 0);
+    PL_set_fold_picture(BTN_file_open);
+    PL_set_fold_picture(BTN_recv_open);
     // The file panel: a line each, at most five lines high.
     const int lines_h = file_lines * kFileLineHeight;
     PA_tab_right_msg_file->setFixedHeight(file_lines == 0 ? 50 : lines_h <= 216 ? lines_h : 220);
@@ -383,7 +385,7 @@ void TFM_inout_box::PL_align_msg_header() {
 void TFM_inout_box::BTN_recv_openClick(TOnGraphicButton* button) {
     const int tag = button->property("Tag").toInt() == 0 ? 1 : 0;
     button->setProperty("Tag", tag);
-    button->SetCaption(tag == 0 ? QStringLiteral("▲") : QStringLiteral("▼"));
+    PL_set_fold_picture(button);
     PL_align_msg_header();
 }
 

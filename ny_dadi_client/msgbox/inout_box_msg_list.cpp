@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/graphic_button.h"
@@ -92,6 +93,8 @@ void TFM_inout_box::build_msg_card() {
         msg_kind_buttons[k] = b;
         kinds->addWidget(b);
     }
+    // Packed at the top also when the folder tree below is hidden.
+    kinds->addStretch(1);
     left->addWidget(PA_card_msg_kind_btns);
     TR_msg_box = new TOnTreeviewWidget(PA_card_msg_left);
     TR_msg_box->setObjectName(QStringLiteral("TR_msg_box"));
@@ -200,7 +203,7 @@ void TFM_inout_box::PL_select_kind_button(TOnGraphicButton* button, QWidget* pan
         const int tag = b->property("Tag").toInt();
         if (tag == 90) {
             b->UseBackColor = true;
-            b->BackColor = clWindow;
+            b->BackColor = tab_back_colour();
             b->Font.Style = fsBold;
             b->Font.Color = 12432813;
             b->SetUseSelectLine(c->Env_btn_tab_down_use_line);
@@ -217,7 +220,7 @@ void TFM_inout_box::PL_select_kind_button(TOnGraphicButton* button, QWidget* pan
     const int tag = button->property("Tag").toInt();
     if (tag == 90) {
         button->Setdown(true);
-        button->Font.Color = clBlack;
+        button->Font.Color = gfx_contrast_color(tab_back_colour(), clBlack);
     } else if (tag == 80) {
         button->BackColor = 15724527;
         button->LineColor = 15724527;

@@ -223,6 +223,7 @@ void TFM_inout_box::build_phone_card() {
                                        skin_image(QStringLiteral("btn_box_phone_save.png")),
                                        captions, 40, 40, 1);
     BTN_phone_save->setObjectName(QStringLiteral("BTN_phone_save"));
+    BTN_phone_save->setProperty("picture", QStringLiteral("btn_box_phone_save.png"));
     BTN_phone_save->setToolTip(dictionary_text(30202));
     BTN_phone_save->OnClick = [this](QObject*) { BTN_phone_saveClick(); };
     BTN_phone_save->setFixedSize(std::max(BTN_phone_save->width(), 40), 40);
@@ -232,6 +233,7 @@ void TFM_inout_box::build_phone_card() {
         make_image_button(PA_card_phone_client_btns, dictionary_text(900966),
                           skin_image(QStringLiteral("btn_box_add.png")), captions, 40, 40, 1);
     BTN_addr->setObjectName(QStringLiteral("BTN_addr"));
+    BTN_addr->setProperty("picture", QStringLiteral("btn_box_add.png"));
     BTN_addr->setToolTip(dictionary_text(900966));
     BTN_addr->OnClick = [this](QObject*) { BTN_addrClick(); };
     BTN_addr->setFixedSize(std::max(BTN_addr->width(), 40), 40);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -17,7 +18,9 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_frame.h"
 #include "model/chat_room_item.h"
 #include "model/ps_records.h"
 #include "msgbox/view_kinds.h"
@@ -98,11 +101,10 @@ void TFM_srh_user::FormCreate() {
     NoSaveForm = true;
     DialogResult = umk_none;
     FC_ps_items = std::make_unique<TNY_PS_recieved_items>();
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    // Everything lies on the panel that the skinned frame keeps below its caption.
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
-    root->addWidget(PA_form);
+    Skin_form = make_memo_frame(this, PA_form);
     auto* form = new QVBoxLayout(PA_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(0);
@@ -136,9 +138,29 @@ void TFM_srh_user::FormCreate() {
         FC_calendar->hide();
     });
 
+    // The shade: the window's colour, dimmed, over everything while a dialog of its own runs.
+    PopupPanel_srh = new QWidget(this);
+    PopupPanel_srh->setObjectName(QStringLiteral("PopupPanel_srh"));
+    PopupPanel_srh->setAutoFillBackground(true);
+    QPalette shade = PopupPanel_srh->palette();
+    shade.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80, 0x70));
+    PopupPanel_srh->setPalette(shade);
+    PopupPanel_srh->hide();
+
+    PL_load_image_file();
     PL_assign_dictionary();
+    PL_apply_scale(true);
     PL_apply_form();
-    resize(820, 600);
+    PL_apply_skin_color(config()->Env_skin_color);
+    PL_apply_skin_form();
+    resize(kSrhUserWidth, kSrhUserHeight);
+}
+
+void TFM_srh_user::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    // The panel follows the window also while the window system draws the frame.
+    Skin_form->ResizePanel();
+    if (PopupPanel_srh->isVisible()) PopupPanel_srh->setGeometry(-1, 0, width() + 2, height());
 }
 
 void TFM_srh_user::FormClose() {
@@ -266,16 +288,6 @@ void TFM_srh_user::PL_show_calendar(QLabel* label) {
 
 // ---- look ---------------------------------------------------------------------------------------
 
-void TFM_srh_user::PL_assign_dictionary() {
-    TNY_form::PL_assign_dictionary();
-    setWindowTitle(dictionary_text(8000733));
-    BTN_search_user->SetCaption(dictionary_text(8000723));
-    BTN_search_box->SetCaption(dictionary_text(8000724));
-    BTN_search_chat->SetCaption(dictionary_text(8000448));
-    BTN_search_msg->SetCaption(dictionary_text(8000449));
-    BTN_search_phone->SetCaption(dictionary_text(8000450));
-}
-
 void TFM_srh_user::PL_apply_form() {
     TNY_form::PL_apply_form();
     const auto c = config();
@@ -283,7 +295,6 @@ void TFM_srh_user::PL_apply_form() {
          {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone}) {
         b->hotFontStyle = 1;
         b->SetUseSelectLine(c->Env_btn_tab_down_use_line);
-        b->DownFontColor = clBlack;
     }
 }
 
@@ -301,7 +312,7 @@ TFM_srh_user* show_srh_user(bool tab_user) {
             if (TNY_form_list* list = form_list())
                 list->add_form(uft_modaless, w, true, w->form_key());
             w->PL_load_form();
-            w->resize(820, 600);
+            w->resize(kSrhUserWidth, kSrhUserHeight);
             w->ShowDelay(false);
             w->activateWindow();
             made = w;
@@ -315,10 +326,7 @@ TFM_srh_user* show_srh_user(bool tab_user) {
     TFM_srh_user* form = g_form.data();
     if (!form) return made;
     if (get_main_topmost()) {
-        if (!form->top_most) {
-            form->top_most = true;
-            set_top_most_now(form, true);
-        }
+        if (!form->top_most) form->Skin_form->SetTopmostPushed(true);
     } else {
         restore_and_focus_form(form);
     }

@@ -46,6 +46,7 @@ class TOnTreeNode;
 class TOnTreeviewWidget;
 class TOnChatView;
 class TOnChatStyle;
+class TOnSchemeForm;
 class TOnEdit;
 class TNY_line_handlers;
 class TNY_chat_room_item;
@@ -158,6 +159,10 @@ void set_srh_user_calls(const TNY_srh_user_calls& calls);
 inline constexpr int kSrhChatPage = 50;
 inline constexpr int kSrhChatLinePage = 30;
 
+// The window's size when it opens, also its smallest.
+inline constexpr int kSrhUserWidth = 820;
+inline constexpr int kSrhUserHeight = 600;
+
 // Memos per page of the memo search.
 inline constexpr int kSrhMsgPage = 50;
 
@@ -205,7 +210,11 @@ public:
     ~TFM_srh_user() override;
 
     // ---- the frame
+    // The skinned frame over the window; the window's content lies on PA_form below its caption.
+    TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
+    // The shade over the whole window while the detail search's dialog is open.
+    QWidget* PopupPanel_srh = nullptr;
     QWidget* PA_title = nullptr;
     TOnGraphicButton *BTN_search_user = nullptr, *BTN_search_box = nullptr,
                      *BTN_search_chat = nullptr, *BTN_search_msg = nullptr,
@@ -239,6 +248,8 @@ public:
            *LA_srh_detail = nullptr, *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr,
            *LA_company = nullptr;
     QLineEdit *ED_all = nullptr, *ED_name = nullptr, *ED_dept_tel = nullptr, *ED_tel = nullptr;
+    // The search picture at the front of the unified box.
+    QAction* FC_all_icon = nullptr;
     QComboBox *CB_company = nullptr, *CB_contacts = nullptr;
     TOnGraphicButton *BTN_search = nullptr, *BTN_reset = nullptr, *BTN_contacts = nullptr,
                      *BTN_prev = nullptr, *BTN_next = nullptr;
@@ -471,13 +482,28 @@ public:
     [[nodiscard]] QString find_count_text() const;
     void PL_show_find_count();
 
-    // ---- look
+    // ---- look (search_form.cpp, search_look.cpp)
     void PL_assign_dictionary() override;
     void PL_apply_form() override;
+    void PL_apply_skin_form() override;
+    void PL_apply_scale(bool apply_to_main) override;
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_load_image_file() override;
+    void PL_show_search_shade(bool on);
+    // The fold button's picture by its Tag (0: the row shows), the translate button's by its
+    // Tag (1: a translation shows), the find bar's by the colour it lies on.
+    void PL_set_fold_picture(TOnGraphicButton* button);
+    void PL_set_translate_picture();
+    void PL_set_find_pictures(TColor back);
+    // The memo pane's command buttons of the bar; their pictures of the theme and their
+    // captions as hints (the captions themselves without the pictures).
+    [[nodiscard]] std::vector<TOnGraphicButton*> memo_tool_buttons() const;
+    void PL_set_tool_buttons();
     bool CloseQuery() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

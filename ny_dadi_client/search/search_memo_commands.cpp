@@ -104,8 +104,8 @@ void TFM_srh_user::PM_msg_transClick() {
     if (BTN_tab_translate_msg->property("Tag").toInt() == 1) {
         const QString before = FC_before_msg_html;
         PL_write_msg_content(before, true);
-        BTN_tab_translate_msg->SetCaption(dictionary_text(700057));
         BTN_tab_translate_msg->setProperty("Tag", 0);
+        PL_set_translate_picture();
         PM_msg_trans->setText(dictionary_text(700057));
         return;
     }
@@ -122,8 +122,8 @@ void TFM_srh_user::PM_msg_transClick() {
     if (!translated.isEmpty()) PL_write_msg_content(translated, true);
     if (srh_user_calls().hide_hint) srh_user_calls().hide_hint();
     PM_msg_trans->setText(dictionary_text(8000483));
-    BTN_tab_translate_msg->SetCaption(dictionary_text(700057));
     BTN_tab_translate_msg->setProperty("Tag", 1);
+    PL_set_translate_picture();
 }
 
 void TFM_srh_user::PM_msg_chatClick() {

@@ -606,6 +606,7 @@ void TFM_srh_user::TR_search_msg_listClick() {
         return;
     PM_msg_trans->setText(dictionary_text(700057));
     BTN_tab_translate_msg->setProperty("Tag", 0);
+    PL_set_translate_picture();
     FC_current_select_msg_key = memo->msg_key;
     FC_current_select_msg_kind = memo->msg_kind;
     PL_show_msg_header(*memo);
@@ -667,7 +668,7 @@ void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
     // A new memo shows its refer row and attachments unfolded.
     for (TOnGraphicButton* b : {BTN_msg_recv_open, BTN_msg_file_open}) {
         b->setProperty("Tag", 0);
-        b->SetCaption(QStringLiteral("▲"));
+        PL_set_fold_picture(b);
     }
     const bool survey = memo.msg_etc3 == u"1";
     LA_msg_survey->setVisible(survey);
@@ -720,7 +721,7 @@ bool TFM_srh_user::receipt_strip_wanted(const TNY_local_message& memo) {
 void TFM_srh_user::BTN_msg_file_openClick(TOnGraphicButton* button) {
     const int tag = button->property("Tag").toInt() == 0 ? 1 : 0;
     button->setProperty("Tag", tag);
-    button->SetCaption(tag == 0 ? QStringLiteral("▲") : QStringLiteral("▼"));
+    PL_set_fold_picture(button);
     if (const TNY_local_message* memo = selected_msg()) PL_layout_msg_pane(*memo);
 }
 

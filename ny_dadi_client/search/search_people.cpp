@@ -404,9 +404,12 @@ void TFM_srh_user::PL_search(const QString& request, const QString& kind) {
 void TFM_srh_user::PA_detailClick() {
     if (!PA_all->isVisible()) return;
     QString text;
+    PL_show_search_shade(true);
     const TNY_modal_kind answer =
         showmodal_input(this, uik_srh_box, text, QStringLiteral("   ") + dictionary_text(10000038),
                         {}, FC_srh_data);
+    // The shade goes before the search runs its own notices over the window.
+    PL_show_search_shade(false);
     if (answer == umk_ok && !text.isEmpty()) {
         FC_srh_data = text;
         PL_search(text, QStringLiteral("DETAIL"));

@@ -97,3 +97,27 @@ void apply_chat_view_texts(TOnChatView* v) {
     v->TempSaveCaption = dictionary_text(10000035);
     v->TodayCaption = dictionary_text(91632);
 }
+
+void apply_chat_view_pictures(TOnChatView* v) {
+    if (!v) return;
+    const QString dir = skin_dir();
+    v->SetChatNoticeFloatBtnFile(dir + QStringLiteral("btn_floating_notice.png"));
+    v->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
+    v->SetChatLastBtnFile(dir + QStringLiteral("btn_last_view.png"));
+    v->NotReadImageFile = dir + QStringLiteral("view_not_read.png");
+    v->ChatNotiBtnFile = dir + QStringLiteral("view_filelist_noti.png");
+    v->SetButtonThumnailGif(dir + QStringLiteral("view_chat_gif.png"));
+    v->ChatP2pFile = dir + QStringLiteral("view_chat_p2p.png");
+    v->LoadAniImagefile(dir + QStringLiteral("loading_big_"), 18);
+}
+
+void apply_file_list_icons(TOnChatView* v) {
+    if (!v) return;
+    const QString dir = skin_dir();
+    v->FileIconXLS_S = dir + QStringLiteral("file_icon_xls_s.png");
+    v->FileIconPDF_S = dir + QStringLiteral("file_icon_pdf_s.png");
+    v->FileIconPPT_S = dir + QStringLiteral("file_icon_ppt_s.png");
+    v->FileIconHWP_S = dir + QStringLiteral("file_icon_hwp_s.png");
+    v->FileIconDOC_S = dir + QStringLiteral("file_icon_doc_s.png");
+    v->FileIconETC_S = dir + QStringLiteral("file_icon_etc_s.png");
+}

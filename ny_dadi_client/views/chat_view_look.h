@@ -20,3 +20,9 @@ class TOnChatView;
 void apply_chat_view_options(TOnChatView* view);
 // The captions of its buttons and notes from the dictionary.
 void apply_chat_view_texts(TOnChatView* view);
+// The transcript's pictures of the skin: the floating notice, the empty person, the last-line
+// button, the unread mark, the notice and thumbnail buttons, the peer-to-peer mark and the wait
+// animation.
+void apply_chat_view_pictures(TOnChatView* view);
+// The small file-type icons of an attachment list.
+void apply_file_list_icons(TOnChatView* view);

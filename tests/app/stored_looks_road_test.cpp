@@ -1,0 +1,346 @@
+// The looks of the search window and of the message box in the assembled client: the pictures of
+// the theme's skin folder, the colours of the skin colour and the fixed ones, the skinned frame,
+// as the open-window registry runs the passes again when the theme changes; the search window's
+// fold buttons and its shade over the detail search's dialog.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "config/color_math.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "forms/form_list.h"
+#include "forms/scheme_form.h"
+#include "inout_box_road.h"
+#include "localdb/memo_store.h"
+#include "search/search_form.h"
+
+namespace {
+
+// The skin colour the registry sends with each theme.
+struct TLookTheme {
+    int thema;
+    const char* folder;
+    TColor skin;
+    const char* find_up;  // on a dark skin colour the find bar takes dark pictures
+};
+const TLookTheme kLookThemes[] = {{0, "default/", 0x00F4EEE8, "btn_chat_srh_up.png"},
+                                  {1, "default_dark/", 0x00302A26, "btn_chat_srh_up_dark.png"}};
+
+QRgb look_rgb(TColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).rgb();
+}
+
+// Each button shows its picture of the theme's folder.
+void expect_look_pictures(const QString& folder,
+                          std::initializer_list<std::pair<TOnGraphicButton*, const char*>> table) {
+    for (const auto& [button, picture] : table)
+        EXPECT_EQ(button->BitmapFile(), folder + picture) << qPrintable(button->objectName());
+}
+
+// The passes as a change of theme runs them (the scale stays).
+void look_theme(const TLookTheme& t) {
+    update_config([&t](TNY_dadi_config& cfg) { cfg.Env_thema = t.thema; });
+    form_list()->apply_image_file_windows();
+    form_list()->apply_dictionary_windows(0);
+    form_list()->apply_skin_color_windows(t.skin);
+}
+
+// The theme's passes run; the skin folder they took, empty when it is not the theme's.
+QString look_theme_folder(const TLookTheme& t) {
+    look_theme(t);
+    const QString folder = skin_dir();
+    EXPECT_TRUE(folder.endsWith(QLatin1String(t.folder))) << qPrintable(folder);
+    return folder.endsWith(QLatin1String(t.folder)) ? folder : QString();
+}
+
+class StoredLooksRoad : public InoutBoxRoad {
+protected:
+    void SetUp() override {
+        InoutBoxRoad::SetUp();
+        // The skin beside the program.
+        ASSERT_TRUE(QFileInfo(root + "skin").isSymLink() ||
+                    QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+    }
+    void TearDown() override {
+        look_theme(kLookThemes[0]);
+        if (TFM_srh_user* w = srh_user_form()) {
+            w->FC_force_close = true;
+            w->close();
+        }
+        InoutBoxRoad::TearDown();
+    }
+    static void press(TOnGraphicButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
+    }
+    // A memo Ben sent to Ada, Cleo in copy, with one file, in Ada's store.
+    static void store_memo() {
+        TNY_info_message_record memo;
+        memo.msg_key = "LOOK_ROAD_1";
+        memo.msg_kind = "recv";
+        memo.msg_gubun = "COMMON";
+        memo.subject = "Look of the pane";
+        memo.send_id = "demo2";
+        memo.send_name = "Ben Demo";
+        memo.send_date =
+            QDateTime::currentDateTime().addSecs(-900).toString("yyyyMMddHHmmss") + "000";
+        memo.dest_recvids = "demo1|";
+        memo.dest_recvnames = "Ada Demo";
+        memo.dest_refer_recvids = "demo3|";
+        memo.dest_refer_recvnames = "Cleo Demo";
+        memo.srh_contents = "the pane";
+        memo.decypt_content = "<p>the pane</p>";
+        memo.file_list = "1|plan.txt|1200|srv_plan";
+        memo.read_date = memo.send_date;
+        QString error;
+        ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    }
+    // The search window from the function bar on its memo card, the stored memo shown.
+    TFM_srh_user* search_with_memo() {
+        TOnGraphicButton* button = func_button("DEMO_SEARCH");
+        if (!button) return nullptr;
+        press(button);
+        TFM_srh_user* w = nullptr;
+        if (!run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000))
+            return nullptr;
+        press(w->BTN_search_msg);
+        TOnTreeNode* row = nullptr;
+        run_until(
+            [&] {
+                if (w->TR_search_msg_list->FSyncData) return false;
+                for (TOnTreeNode* n : w->TR_search_msg_list->Items.Nodes())
+                    if (auto* m = n->DataAs<TNY_local_message>(); m && m->msg_key == "LOOK_ROAD_1")
+                        row = n;
+                return row != nullptr;
+            },
+            10000);
+        if (!row) return nullptr;
+        w->TR_search_msg_list->MakeVisible(row);
+        const TRect r = w->TR_search_msg_list->DisplayRect(row);
+        QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+        if (!run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000)) return nullptr;
+        return w;
+    }
+};
+
+}  // namespace
+
+// Golden table of the search window's looks for the white and the dark theme: pictures of the
+// theme's folder, the skin colour's panels and tabs, the fixed colours of the kind bar, the
+// filters, the command bar and the header; the frame with its caption and buttons.
+TEST_F(StoredLooksRoad, TheSearchWindowsLooksFollowTheTheme) {
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    store_memo();
+    TFM_srh_user* w = search_with_memo();
+    ASSERT_NE(w, nullptr);
+    // The frame: the caption by number, maximise, transparency and pin, no minimise.
+    ASSERT_NE(w->Skin_form, nullptr);
+    EXPECT_EQ(w->Skin_form->Caption.Text, dictionary_text(8000733));
+    EXPECT_TRUE(w->Skin_form->ShowMaximize());
+    EXPECT_TRUE(w->Skin_form->ShowAlpha());
+    EXPECT_TRUE(w->Skin_form->ShowPushpin());
+    EXPECT_FALSE(w->Skin_form->ShowMini());
+    EXPECT_EQ(w->size(), QSize(kSrhUserWidth, kSrhUserHeight));
+    for (const TLookTheme& t : kLookThemes) {
+        SCOPED_TRACE(t.folder);
+        const QString folder = look_theme_folder(t);
+        ASSERT_FALSE(folder.isEmpty());
+        expect_look_pictures(folder, {{w->BTN_tab_reply_all_msg, "btn_msg_reply_all.png"},
+                                      {w->BTN_tab_reply_msg, "btn_msg_reply.png"},
+                                      {w->BTN_tab_delete_msg, "btn_msg_delete.png"},
+                                      {w->BTN_tab_more_msg, "btn_msg_more.png"},
+                                      {w->BTN_tab_translate_msg, "btn_msg_translate.png"},
+                                      {w->BTN_msg_recv_open, "btn_msg_close.png"},
+                                      {w->BTN_msg_file_open, "btn_msg_close.png"},
+                                      {w->BTN_top_search, "btn_chat_srh.png"},
+                                      {w->BTN_top_more, "btn_chat_more.png"},
+                                      {w->BTN_srh_up, t.find_up}});
+        // The commands show their caption as the hint of their picture.
+        EXPECT_EQ(w->BTN_tab_reply_msg->toolTip(), dictionary_text(800050));
+        EXPECT_TRUE(w->BTN_tab_reply_msg->Caption().isEmpty());
+        EXPECT_EQ(w->BTN_top_search->toolTip(), dictionary_text(500133));
+        EXPECT_EQ(w->BTN_top_more->toolTip(), dictionary_text(500179));
+        EXPECT_EQ(w->VIEW_chat->NotReadImageFile, folder + "view_not_read.png");
+        EXPECT_EQ(w->VIEW_chat->ChatP2pFile, folder + "view_chat_p2p.png");
+        EXPECT_EQ(w->LV_msg_files->FileIconPDF_S, folder + "file_icon_pdf_s.png");
+        EXPECT_TRUE(w->LA_search_msg_sdate->styleSheet().contains(folder + "search_calendar.png"));
+        EXPECT_TRUE(w->CB_search_msg_type->styleSheet().contains(folder + "combo_down.png"));
+        ASSERT_NE(w->FC_all_icon, nullptr);
+        EXPECT_FALSE(w->FC_all_icon->icon().isNull());
+        EXPECT_EQ(w->ED_all->actions().size(), 1) << "one picture after the passes ran again";
+        EXPECT_EQ(w->LV_msg_files->SaveCaption, dictionary_text(91787));
+
+        const struct {
+            TOnGraphicButton* button;
+            TColor start, line, text;
+        } buttons[] = {
+            {w->BTN_search_msg, t.skin, t.skin, 0xBDB5AD},
+            {w->BTN_msg_all, 0xE6E6E6, 0xE6E6E6, 0x101010},
+            {w->BTN_msg_recv, clWhite, clWhite, 0x101010},
+            {w->BTN_search_msg_filter, config()->Env_btns_color, config()->Env_btns_color, clWhite},
+            {w->BTN_tab_reply_msg, t.skin, 0xDAD4CE, gfx_contrast_color(t.skin, 0x575049)}};
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button->objectName().toStdString());
+            EXPECT_EQ(b.button->StartColor, b.start);
+            EXPECT_EQ(b.button->LineColor, b.line);
+            EXPECT_EQ(b.button->Font.Color, b.text);
+        }
+        // The chosen tab's text stays readable on the skin colour.
+        EXPECT_EQ(w->BTN_search_msg->DownFontColor, t.thema == 0 ? clBlack : clWhite);
+        const struct {
+            QWidget* panel;
+            TColor back;
+        } panels[] = {{w->CARD_msg, t.skin},
+                      {w->PA_title, t.skin},
+                      {w->findChild<QWidget*>("PA_search_msg_list"), 0xF2F2F2},
+                      {w->PA_tab_right_msg_title, 0xF8F6F4}};
+        for (const auto& p : panels) {
+            ASSERT_NE(p.panel, nullptr);
+            EXPECT_EQ(p.panel->palette().color(QPalette::Window).rgb(), look_rgb(p.back))
+                << qPrintable(p.panel->objectName());
+        }
+        EXPECT_TRUE(w->LA_msg_send_user->styleSheet().contains("#212529"));
+        EXPECT_TRUE(w->LA_msg_recv_title->styleSheet().contains("#7a858f", Qt::CaseInsensitive));
+        EXPECT_EQ(w->Skin_form->Color(), t.skin);
+        run_until([] { return false; }, 200);
+        QDir().mkpath(NY_SCREENS_DIR);
+        w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_memo_") +
+                       (t.thema ? "dark" : "white") + ".png");
+    }
+    // A change of language rewrites the texts in place, the memo's field and keyword kept.
+    QTest::keyClicks(w->ED_search_msg_keyword, "pane");
+    for (const char* language : {"korean", "english"}) {
+        SCOPED_TRACE(language);
+        QString name = QString::fromLatin1(language);
+        ASSERT_TRUE(start_language_dictionary(name));
+        form_list()->apply_dictionary_windows(0);
+        EXPECT_EQ(w->Skin_form->Caption.Text, dictionary_text(8000733));
+        EXPECT_EQ(w->BTN_msg_all->Caption(), dictionary_text(8000975));
+        EXPECT_EQ(w->LA_msg_recv_title->text(), dictionary_text(8000678));
+        EXPECT_EQ(w->PM_msg_save->text(), dictionary_text(8000530));
+        EXPECT_EQ(w->CB_search_msg_type->currentText(), dictionary_text(8000979));
+        EXPECT_EQ(w->ED_search_msg_keyword->text(), "pane");
+        EXPECT_EQ(w->BTN_tab_reply_msg->toolTip(), dictionary_text(800050));
+        if (qstrcmp(language, "korean") == 0) {
+            EXPECT_NE(dictionary_text(8000975), "All");
+            run_until([] { return false; }, 200);
+            w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_memo_korean.png"));
+        }
+    }
+    // The people card in the white theme, for a look.
+    look_theme(kLookThemes[0]);
+    press(w->BTN_search_user);
+    run_until([] { return false; }, 200);
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_people.png"));
+}
+
+// The fold buttons turn their picture with the row they fold; the detail search lays the shade
+// over the window while its dialog is open and takes it away after.
+TEST_F(StoredLooksRoad, TheSearchWindowsFoldButtonsAndShade) {
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    store_memo();
+    TFM_srh_user* w = search_with_memo();
+    ASSERT_NE(w, nullptr);
+    const QString folder = skin_dir();
+    ASSERT_TRUE(w->LA_msg_recv_refer_user->isVisible());
+    press(w->BTN_msg_recv_open);
+    EXPECT_EQ(w->BTN_msg_recv_open->BitmapFile(), folder + "btn_msg_open.png");
+    EXPECT_FALSE(w->LA_msg_recv_refer_user->isVisible());
+    press(w->BTN_msg_recv_open);
+    EXPECT_EQ(w->BTN_msg_recv_open->BitmapFile(), folder + "btn_msg_close.png");
+    EXPECT_TRUE(w->LA_msg_recv_refer_user->isVisible());
+
+    press(w->BTN_search_user);
+    ASSERT_TRUE(w->LA_detail->isVisible());
+    bool shaded = false;
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_input, [&](const TNY_dialog_question&) {
+        shaded = w->PopupPanel_srh->isVisible() &&
+                 w->PopupPanel_srh->geometry() == QRect(-1, 0, w->width() + 2, w->height());
+        if (shaded) w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search_look_shade.png"));
+        return true;
+    });
+    QTest::mouseClick(w->LA_detail, Qt::LeftButton, {}, w->LA_detail->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return script.pending() == 0; }, 3000));
+    EXPECT_TRUE(shaded);
+    EXPECT_FALSE(w->PopupPanel_srh->isVisible());
+}
+
+// Golden table of the message box's looks for the white and the dark theme, a received memo
+// shown: the memo commands' pictures of the theme's folder, the fold buttons, the header's fixed
+// text colours, the cards in the skin colour; the frame with its caption and buttons.
+TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, survey_row_point(box), apart());
+    ASSERT_TRUE(run_until([&] { return box->BTN_tab_reply_msg->isVisible(); }, 5000));
+    ASSERT_NE(box->Skin_form, nullptr);
+    EXPECT_EQ(box->Skin_form->Caption.Text, dictionary_text(8000882));
+    EXPECT_TRUE(box->Skin_form->ShowPushpin());
+    EXPECT_TRUE(box->Skin_form->ShowAlpha());
+    EXPECT_FALSE(box->Skin_form->ShowMini());
+    EXPECT_GE(box->minimumWidth(), 760);
+    EXPECT_EQ(box->PA_list_height_form->size(),
+              QSize(config()->get_scale_factor(110), config()->get_scale_factor(60)));
+    for (const TLookTheme& t : kLookThemes) {
+        SCOPED_TRACE(t.folder);
+        const QString folder = look_theme_folder(t);
+        ASSERT_FALSE(folder.isEmpty());
+        expect_look_pictures(folder, {{box->BTN_tab_reply_all_msg, "btn_msg_reply_all.png"},
+                                      {box->BTN_tab_reply_msg, "btn_msg_reply.png"},
+                                      {box->BTN_tab_cancel_msg, "btn_msg_delete.png"},
+                                      {box->BTN_tab_more_msg, "btn_msg_more.png"},
+                                      {box->BTN_recv_open, "btn_msg_close.png"},
+                                      {box->BTN_file_open, "btn_msg_close.png"},
+                                      {box->BTN_phone_save, "btn_box_phone_save.png"},
+                                      {box->BTN_addr, "btn_box_add.png"}});
+        EXPECT_EQ(box->LV_msg_files->AddBtnFile, folder + "btn_file_all_down.png");
+        EXPECT_EQ(box->LV_msg_files->FileIconPDF_S, folder + "file_icon_pdf_s.png");
+        ASSERT_NE(box->VIEW_chat, nullptr);
+        EXPECT_EQ(box->VIEW_chat->ChatP2pFile, folder + "view_chat_p2p.png");
+        EXPECT_EQ(box->CARD_msg->palette().color(QPalette::Window).rgb(), look_rgb(t.skin));
+        EXPECT_EQ(box->Skin_form->Color(), t.skin);
+        const struct {
+            QLabel* label;
+            const char* text;
+        } labels[] = {{box->LA_msg_send_user, "#212529"},
+                      {box->LA_msg_send_date, "#7a858f"},
+                      {box->LA_msg_recv_title, "#7a858f"},
+                      {box->LA_msg_recv_user, "#495057"}};
+        for (const auto& l : labels)
+            EXPECT_TRUE(l.label->styleSheet().contains(l.text, Qt::CaseInsensitive))
+                << qPrintable(l.label->objectName()) << " " << qPrintable(l.label->styleSheet());
+        EXPECT_TRUE(box->LA_msg_send_date->styleSheet().contains("9pt"));
+        run_until([] { return false; }, 200);
+        QDir().mkpath(NY_SCREENS_DIR);
+        box->grab().save(QStringLiteral(NY_SCREENS_DIR "/inout_box_look_") +
+                         (t.thema ? "dark" : "white") + ".png");
+    }
+    // A change of language rewrites the caption and the kind buttons (one blank before each).
+    for (const char* language : {"korean", "english"}) {
+        SCOPED_TRACE(language);
+        QString name = QString::fromLatin1(language);
+        ASSERT_TRUE(start_language_dictionary(name));
+        form_list()->apply_dictionary_windows(0);
+        EXPECT_EQ(box->Skin_form->Caption.Text, dictionary_text(8000882));
+        EXPECT_EQ(box->BTN_msg_recv->Caption(), u' ' + dictionary_text(8000122));
+        EXPECT_EQ(box->BTN_top_msg->Caption(), dictionary_text(2435));
+    }
+    // The fold button of the recipients turns its picture with the rows it folds.
+    const QString folder = skin_dir();
+    QTest::mouseClick(box->BTN_recv_open, Qt::LeftButton, {}, box->BTN_recv_open->rect().center(),
+                      apart());
+    EXPECT_EQ(box->BTN_recv_open->BitmapFile(), folder + "btn_msg_open.png");
+}
