@@ -2,6 +2,7 @@
 #include "room/collect_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
 
@@ -80,25 +80,50 @@ TOnGraphicButton* kind_tab(QWidget* parent, const char* name, int text) {
 constexpr int kLaterBatch = 200;
 
 // The tile's thumbnail in the room's cache, written once from its hex picture; one written
-// before is only measured. Runs on the decoder thread.
+// before is only measured. The picture's own bytes are kept: only its head is read for the
+// size, nothing is decoded or encoded again. Runs on the decoder thread.
 void decode_thumbnail(TFM_collect_view::TPictureEntry& e) {
+    const auto size_of = [](QIODevice* device) {
+        QImageReader reader(device);
+        QSize size = reader.size();
+        // A format that tells no size in its head is read whole.
+        if (!size.isValid() && reader.canRead()) size = reader.read().size();
+        return size;
+    };
     if (QFileInfo::exists(e.file)) {
-        const QSize size = QImageReader(e.file).size();
-        if (size.isValid()) {
-            e.width = size.width();
-            e.height = size.height();
-            e.image_hex.clear();
+        QFile cached(e.file);
+        if (cached.open(QIODevice::ReadOnly))
+            if (const QSize size = size_of(&cached); !size.isEmpty()) {
+                e.width = size.width();
+                e.height = size.height();
+                e.image_hex.clear();
+                return;
+            }
+    }
+    QByteArray bytes = QByteArray::fromHex(e.image_hex.toLatin1());
+    e.image_hex.clear();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return;
+    const QSize size = size_of(&buffer);
+    if (size.isEmpty()) return;
+    // Written aside and renamed: a gallery opened again meanwhile never reads half a file (a
+    // cache file needs no flush to the disk).
+    const QString part = e.file + QStringLiteral(".part");
+    {
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size()) {
+            out.remove();
             return;
         }
     }
-    const QImage image = QImage::fromData(QByteArray::fromHex(e.image_hex.toLatin1()));
-    e.image_hex.clear();
-    if (image.isNull()) return;
-    // Written aside and renamed: a gallery opened again meanwhile never reads half a file.
-    QSaveFile out(e.file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit()) return;
-    e.width = image.width();
-    e.height = image.height();
+    QFile::remove(e.file);
+    if (!QFile::rename(part, e.file)) {
+        QFile::remove(part);
+        return;
+    }
+    e.width = size.width();
+    e.height = size.height();
 }
 
 // The end of the file work, checked on the main thread after what is queued now.
