@@ -132,17 +132,16 @@ TEST_F(SurveyPaneRoad, AReceivedSurveyIsAnsweredInTheMessagePane) {
 // The memo pane's result card of the demo's survey memos, by clicks.
 class SurveyResultRoad : public SurveyPaneRoad {
 protected:
-    void SetUp() override {
-        SurveyPaneRoad::SetUp();
-        ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
-        ASSERT_TRUE(log_in());
-        ASSERT_TRUE(start_button_ran());
+    // The user logged in with the memo pane beside the lists and the memo card shown.
+    bool memos_of(const QString& id, const QString& password) {
+        if (!start_client(company_rules(), "[program]\nvisible_right_tab=1\n") ||
+            !log_in(id, password) || !start_button_ran())
+            return false;
         form->resize(1000, 760);
         TOnGraphicButton* memos = func_button("DEMO_MSG");
-        ASSERT_TRUE(memos);
+        if (!memos) return false;
         QTest::mouseClick(memos, Qt::LeftButton, {}, memos->rect().center(), apart());
-        ASSERT_TRUE(
-            run_until([&] { return form->main_layout().TR_recv_msg_list->isVisible(); }, 10000));
+        return run_until([&] { return form->main_layout().TR_recv_msg_list->isVisible(); }, 10000);
     }
     // The memo of the key chosen in the list of the title tab's code; the pane once its result
     // card is built.
@@ -178,6 +177,7 @@ protected:
 };
 
 TEST_F(SurveyResultRoad, ASentSurveysResultShowsItsVotersSavesItsReportAndIsShared) {
+    ASSERT_TRUE(memos_of("demo1", "demo1pw"));
     TNY_survey_panel* pane = result_of("msg_send", "MEMO_DEMO_POLL_SENT");
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->survey_type, "RESULT");
@@ -242,6 +242,8 @@ TEST_F(SurveyResultRoad, ASentSurveysResultShowsItsVotersSavesItsReportAndIsShar
 }
 
 TEST_F(SurveyResultRoad, AReceivedSurveysResultOffersOnlyItsReport) {
+    // Ben received the survey whose result shows.
+    ASSERT_TRUE(memos_of("demo2", "demo2pw"));
     TNY_survey_panel* pane = result_of("msg_recv", "MEMO_DEMO_POLL_DONE");
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->survey_type, "SHARE_RESULT");

@@ -124,8 +124,7 @@ TEST(DemoFetch, EachUserGetsHisOwnMemoBoxes) {
         return f.DataRowCount;
     };
     const QStringList first_page{"99999999999999999", "", ""};
-    // The welcome memo (to demo1 and demo2) and demo2's survey memo (to demo1, demo3, jhkim).
-    EXPECT_EQ(rows(25803, "demo1", first_page), 2);
+    EXPECT_EQ(rows(25803, "demo1", first_page), 1);  // the welcome memo, to demo1 and demo2
     EXPECT_EQ(rows(25803, "demo4", first_page), 0);
     EXPECT_EQ(rows(25805, "demo3", first_page), 1);  // sent by demo3
     EXPECT_EQ(rows(25805, "demo1", first_page), 1);  // demo1's survey memo

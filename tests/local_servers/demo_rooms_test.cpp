@@ -203,8 +203,7 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
         return out;
     };
     const QStringList demo1 = box("demo1");
-    // The new memo, newest first, the welcome memo and the survey memo of demo2.
-    ASSERT_EQ(demo1.size(), 3);
+    ASSERT_EQ(demo1.size(), 2);  // the new memo, newest first, and the welcome memo
     EXPECT_EQ(demo1.front(), QStringLiteral("Quarterly figures:<p>숫자를 보세요</p>"));
     EXPECT_TRUE(box("demo4").isEmpty());
 }
