@@ -48,18 +48,6 @@ TOnTreeNode* memo_node(TOnTreeviewWidget* tree, const QString& key) {
     return nullptr;
 }
 
-// The window of class T once it shows, run inside a modal loop (tried every 100 ms).
-template <class T>
-void when_shown(QObject* context, std::function<void(T*)> step, int tries = 100) {
-    QTimer::singleShot(100, context, [context, step, tries] {
-        if (T* w = AssembledClient::shown_window<T>()) {
-            step(w);
-            return;
-        }
-        if (tries > 0) when_shown<T>(context, step, tries - 1);
-    });
-}
-
 // The survey memo the bot sent (the demo's own survey memos have keys of their own).
 TOnTreeNode* survey_node(TOnTreeviewWidget* tree) {
     for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
@@ -200,7 +188,7 @@ TEST_F(SurveyResultRoad, ASentSurveysResultShowsItsVotersSavesItsReportAndIsShar
 
     // Who chose Wednesday: the people popup under the count.
     QString voters;
-    when_shown<TFM_view_kinds>(form.get(), [&](TFM_view_kinds* popup) {
+    once_window_shown<TFM_view_kinds>(form.get(), [&](TFM_view_kinds* popup) {
         voters = popup->FC_value;
         grab_with("survey-pane-voters", popup);
         QTest::keyClick(popup, Qt::Key_Escape);
