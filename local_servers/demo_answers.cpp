@@ -89,14 +89,33 @@ QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
     QJsonArray groups, call_groups;
     if (const TDemoPerson* p = org.person(user_id)) {
         int call_seq = 0;
-        for (const TDemoGroup& g : p->call_groups)
+        for (const TDemoGroup& g : p->call_groups) {
+            // The group's outside entries, as the address book keeps them.
+            QJsonArray entries;
+            int e = 0;
+            for (const TDemoAddress& a : g.entries)
+                entries.append(QJsonObject{{"gubun", "1"},
+                                           {"g_depth", 2},
+                                           {"item_seq", ++e},
+                                           {"id", a.id},
+                                           {"upper_g_id", g.code},
+                                           {"name", a.name},
+                                           {"u_job_position", a.title},
+                                           {"u_company_name", a.company},
+                                           {"u_dept_name", a.department},
+                                           {"u_company_number", a.office_phone},
+                                           {"u_cel_phone", a.mobile_phone},
+                                           {"u_fax_number", a.fax},
+                                           {"u_email", a.email},
+                                           {"u_etc1", a.memo}});
             call_groups.append(QJsonObject{{"gubun", "3"},
                                            {"g_depth", 1},
                                            {"item_seq", ++call_seq},
                                            {"id", g.code},
                                            {"upper_g_id", "callAddress"},
                                            {"name", g.name},
-                                           {"subArray", QJsonArray()}});
+                                           {"subArray", entries}});
+        }
         int seq = 0;
         for (const TDemoGroup& g : p->groups) {
             QJsonArray members;
@@ -593,7 +612,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral(
         "CREATE TABLE memos(msg_key TEXT, msg_gubun TEXT, msg_subject TEXT, msg_send_id TEXT,"
         " msg_send_name TEXT, msg_send_date TEXT, msg_recv_ids TEXT, msg_recv_name TEXT,"
-        " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
+        " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT,"
+        " use_survey_opt TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
     // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
     o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
@@ -602,12 +622,25 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(
                        "INSERT INTO memos VALUES(%1, %9, %2, %3, %4, %5, %6, %7,"
-                       " '', '', %8, '')")
-                       .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
-                            sql_text(org.person(m.from)->name), sql_text(m.date),
-                            sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
-                            sql_text(m.content), sql_text(m.kind));
+                       " '', '', %8, '', ")
+                           .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
+                                sql_text(org.person(m.from)->name), sql_text(m.date),
+                                sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
+                                sql_text(m.content), sql_text(m.kind)) +
+                       (m.survey_reply.isEmpty() ? QStringLiteral("'0')") : QStringLiteral("'1')"));
         add_user_rows(o.setup, "memo_to", m.key, m.to);
+        // Its survey, for whoever opens it: the sender's box asks as a sent survey, the
+        // recipients' as a received one.
+        if (!m.survey_reply.isEmpty()) {
+            for (const int command : {25100, 25101})
+                o.survey_replies_of_key.insert(QString::number(command) + u':' + m.key,
+                                               m.survey_reply.toUtf8());
+            for (auto it = m.voters.begin(); it != m.voters.end(); ++it)
+                o.survey_replies_of_key.insert(
+                    QStringLiteral("25102:") + it.key(),
+                    QJsonDocument(QJsonObject{{"userList", QJsonArray::fromStringList(it.value())}})
+                        .toJson(QJsonDocument::Compact));
+        }
     }
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
     // one memo by its key.

@@ -231,8 +231,25 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         });
         if (!e.value("call_groups").isUndefined())
             each(e, "call_groups", "code", error, [&](TEntry& g) {
-                if (!g.keys({"code", "name"})) return;
+                if (!g.keys({"code", "name", "entries"})) return;
                 TDemoGroup group{g.text("code"), g.text("name"), {}};
+                if (!g.value("entries").isUndefined())
+                    each(g, "entries", "id", error, [&](TEntry& a) {
+                        if (!a.keys({"id", "name", "title", "company", "department", "office",
+                                     "mobile", "fax", "email", "memo"}))
+                            return;
+                        TDemoAddress entry{a.text("id"),
+                                           a.text("name"),
+                                           a.text("title", false),
+                                           a.text("company", false),
+                                           a.text("department", false),
+                                           a.text("office", false),
+                                           a.text("mobile", false),
+                                           a.text("fax", false),
+                                           a.text("email", false),
+                                           a.text("memo", false)};
+                        if (a.ok()) group.entries.push_back(entry);
+                    });
                 if (g.ok() && unique(g, codes, group.code)) p.call_groups.push_back(group);
             });
         if (!e.value("emoticon_packs").isUndefined()) p.emoticon_packs = e.texts("emoticon_packs");
@@ -265,7 +282,9 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind"})) return;
+        if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind", "survey_reply",
+                     "voters"}))
+            return;
         TDemoMemo m;
         m.kind = e.text("kind", false);
         if (m.kind.isEmpty()) m.kind = QStringLiteral("COMMON");
@@ -275,6 +294,17 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         m.subject = e.text("subject");
         m.content = e.text("content");
         m.date = e.text("date");
+        if (const QJsonValue reply = e.value("survey_reply"); !reply.isUndefined()) {
+            if (!reply.isObject()) e.fail(QStringLiteral("\"survey_reply\" is no object"));
+            m.survey_reply =
+                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
+        }
+        if (const QJsonValue voters = e.value("voters"); !voters.isUndefined()) {
+            const QJsonObject all = voters.toObject();
+            for (auto it = all.begin(); it != all.end(); ++it)
+                for (const QJsonValue& id : it.value().toArray())
+                    m.voters[it.key()] << id.toString();
+        }
         if (e.ok() &&
             (m.date.size() != 14 || !QDateTime::fromString(m.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(m.date));

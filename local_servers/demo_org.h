@@ -9,9 +9,16 @@
 #include <QStringList>
 #include <vector>
 
+// An outside person of a call address book group.
+struct TDemoAddress {
+    QString id, name, title, company, department, office_phone, mobile_phone, fax, email, memo;
+};
+
 struct TDemoGroup {
     QString code, name;
     QStringList members;
+    // The outside entries of a call address book group.
+    std::vector<TDemoAddress> entries = {};
 };
 
 struct TDemoPerson {
@@ -54,6 +61,11 @@ struct TDemoMemo {
     QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
     QString kind = QStringLiteral("COMMON");    // the memo's kind ("CONFIRM": may be answered)
     QStringList to;
+    // A memo with a survey: the query server's answer to its survey query (sent surveys with
+    // "totalCnt", received ones with "result" once they show results), and the voters of its
+    // choices by "survey key:choice".
+    QString survey_reply;
+    QMap<QString, QStringList> voters;
 };
 
 struct TDemoFunction {

@@ -316,12 +316,17 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     const QStringList to = ns_peer_memo_recipients(body);
     if (to.isEmpty()) return;
     const QString content = decrypt_by_scheme(f.encrypt_key, config()->Env_session_key, f.content);
+    // A memo that carries a survey says so in its options.
+    const bool survey = QJsonDocument::fromJson(f.option.toUtf8())
+                            .object()
+                            .value(QStringLiteral("useSurveyOpt"))
+                            .toString() == u"1";
     const int kept = fetch.execute(
-        QStringLiteral("INSERT INTO memos SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9, ?10, ?11"
-                       " WHERE NOT EXISTS (SELECT 1 FROM memos WHERE msg_key = ?1)"),
+        QStringLiteral("INSERT INTO memos SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9, ?10, ?11,"
+                       " ?12 WHERE NOT EXISTS (SELECT 1 FROM memos WHERE msg_key = ?1)"),
         {f.msg_key, f.msg_gubun.isEmpty() ? QStringLiteral("COMMON") : f.msg_gubun, f.subject,
          f.send_id, f.send_name, f.send_date, to.join(u'|') + u'|', f.recvnames, f.res_date,
-         content, f.file_list});
+         content, f.file_list, survey ? QStringLiteral("1") : QStringLiteral("0")});
     if (kept <= 0) return;
     for (const QString& id : to)
         fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});

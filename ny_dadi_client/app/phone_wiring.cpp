@@ -102,10 +102,12 @@ TNY_addr_record addr_record_of(const TNY_contacts_item& c) {
     r.addr_comp_name = c.user_comp_name;
     r.addr_group_name = c.user_group_name;
     r.addr_tel_mobile = c.user_tel_mobile;
-    r.addr_tel_comp = c.user_tel_company;
+    // An entry read from the address book keeps its company number and note in the office
+    // number and the memo: left out, the editor would show them empty and send them emptied.
+    r.addr_tel_comp = c.user_tel_company.isEmpty() ? c.user_tel_office : c.user_tel_company;
     r.addr_tel_fax = c.user_tel_fax;
     r.addr_email = c.user_email;
-    r.addr_etc1 = c.user_bigo;
+    r.addr_etc1 = c.user_bigo.isEmpty() ? c.user_memo : c.user_bigo;
     return r;
 }
 
@@ -115,19 +117,37 @@ void install_addr_form_calls() {
     calls.send_json = [](int command, const QString& json) {
         if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
     };
-    // The registry's entry shows what was sent until the next address-book load.
+    // The entry shows what was sent until the next address-book load: the registry's, or the
+    // buddy tree's own outside entry (the registry holds none of those).
     calls.entry_edited = [](const TNY_addr_record& r) {
-        TNY_contacts_item* c = find_contacts_item_of_id(r.addr_id);
-        if (!c) return;
-        c->user_name = TNY_search_text(r.addr_name);
-        c->user_paycl_name = TNY_search_text(r.addr_class);
-        c->user_comp_name = TNY_search_text(r.addr_comp_name);
-        c->user_group_name = TNY_search_text(r.addr_group_name);
-        c->user_tel_mobile = TNY_search_text(r.addr_tel_mobile);
-        c->user_tel_company = TNY_search_text(r.addr_tel_comp);
-        c->user_tel_fax = r.addr_fax;
-        c->user_email = r.addr_email;
-        c->user_bigo = r.addr_etc1;
+        const auto apply = [&r](TNY_contacts_item& c) {
+            c.user_name = TNY_search_text(r.addr_name);
+            c.user_paycl_name = TNY_search_text(r.addr_class);
+            c.user_comp_name = TNY_search_text(r.addr_comp_name);
+            c.user_group_name = TNY_search_text(r.addr_group_name);
+            c.user_tel_mobile = TNY_search_text(r.addr_tel_mobile);
+            c.user_tel_company = TNY_search_text(r.addr_tel_comp);
+            c.user_tel_fax = r.addr_fax;
+            c.user_email = r.addr_email;
+            c.user_bigo = r.addr_etc1;
+            if (c.user_gubun == u"4") {
+                c.user_tel_office = c.user_tel_company;
+                c.user_memo = r.addr_etc1;
+            }
+        };
+        if (TNY_contacts_item* c = find_contacts_item_of_id(r.addr_id)) {
+            apply(*c);
+            return;
+        }
+        TNY_trees_context* trees = main_context().trees;
+        auto* view = trees ? dynamic_cast<TNY_buddy_treeview*>(trees->buddy_view) : nullptr;
+        if (!view) return;
+        for (TOnTreeNode* n = view->tree().Items.GetFirstNode(); n; n = n->GetNext())
+            if (TNY_contacts_item* c = TNY_buddy_treeview::node_user(n);
+                c && c->user_gubun == u"4" && c->user_id == r.addr_id) {
+                apply(*c);
+                n->SetText(c->user_name);  // repaints the row
+            }
     };
     // A new outside contact's group opens in the buddy tree.
     calls.expand_group = [](const QString& group_code) {

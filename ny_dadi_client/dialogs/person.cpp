@@ -259,7 +259,9 @@ void TFM_person::PL_set_user_info() {
     BTN_tel_fax->setText(person_decode(u->user_tel_fax));
     BTN_email->setText(person_decode(u->user_email));
     ED_work_name->setPlainText(person_decode(u->user_work_name, true));
-    if (c->Env_use_usermemo && phone_window_calls().user_memo)
+    // An address-book entry's memo is its own note: the personal memo would overwrite it, and
+    // an edit of the entry would then send the note emptied.
+    if (c->Env_use_usermemo && !is_address_entry() && phone_window_calls().user_memo)
         u->user_memo = phone_window_calls().user_memo(u->user_id);
     ED_user_memo->Lines().SetText(person_decode(u->user_memo, true));
     const bool fax_click = fax_clickable_ && !u->user_tel_fax.isEmpty();

@@ -2,6 +2,7 @@
 #include "room/collect_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -75,6 +76,56 @@ TOnGraphicButton* kind_tab(QWidget* parent, const char* name, int text) {
     return b;
 }
 
+// Tiles of a decoded batch after the first screen's.
+constexpr int kLaterBatch = 200;
+
+// The tile's thumbnail in the room's cache, written once from its hex picture; one written
+// before is only measured. The picture's own bytes are kept: only its head is read for the
+// size, nothing is decoded or encoded again. Runs on the decoder thread.
+void decode_thumbnail(TFM_collect_view::TPictureEntry& e) {
+    const auto size_of = [](QIODevice* device) {
+        QImageReader reader(device);
+        QSize size = reader.size();
+        // A format that tells no size in its head is read whole.
+        if (!size.isValid() && reader.canRead()) size = reader.read().size();
+        return size;
+    };
+    if (QFileInfo::exists(e.file)) {
+        QFile cached(e.file);
+        if (cached.open(QIODevice::ReadOnly))
+            if (const QSize size = size_of(&cached); !size.isEmpty()) {
+                e.width = size.width();
+                e.height = size.height();
+                e.image_hex.clear();
+                return;
+            }
+    }
+    QByteArray bytes = QByteArray::fromHex(e.image_hex.toLatin1());
+    e.image_hex.clear();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return;
+    const QSize size = size_of(&buffer);
+    if (size.isEmpty()) return;
+    // Written aside and renamed: a gallery opened again meanwhile never reads half a file (a
+    // cache file needs no flush to the disk).
+    const QString part = e.file + QStringLiteral(".part");
+    {
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size()) {
+            out.remove();
+            return;
+        }
+    }
+    QFile::remove(e.file);
+    if (!QFile::rename(part, e.file)) {
+        QFile::remove(part);
+        return;
+    }
+    e.width = size.width();
+    e.height = size.height();
+}
+
 // The end of the file work, checked on the main thread after what is queued now.
 void post_end_file_work(QPointer<TFM_collect_view> w) {
     QMetaObject::invokeMethod(
@@ -89,6 +140,7 @@ void post_end_file_work(QPointer<TFM_collect_view> w) {
 
 TFM_collect_view::TFM_collect_view(QWidget* owner)
     : TNY_form(owner), FC_style(std::make_unique<TOnChatStyle>()) {
+    FC_decoder.setMaxThreadCount(1);
     setObjectName(QStringLiteral("FM_collect_view"));
     setAttribute(Qt::WA_DeleteOnClose);
     set_form_key(QStringLiteral("collect_view"));
@@ -217,6 +269,8 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
 
 TFM_collect_view::~TFM_collect_view() {
     form_close = true;
+    PL_stop_decoding();
+    FC_decoder.waitForDone();
     // The rows' items go with their rows, while the trees still are there.
     for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
         t->Items.Clear();
@@ -385,6 +439,7 @@ void TFM_collect_view::closeEvent(QCloseEvent* event) {
     }
     if (is_pc_suspended()) VIEW_collect->cancel_filequeue(false);
     form_close = true;
+    PL_stop_decoding();
     remove_form_window(this, QStringLiteral("TFM_collect_view"));
     if (the_window() == this) the_window() = nullptr;
     event->accept();
@@ -447,6 +502,7 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         ++index;
     }
     if (!k) return;
+    PL_stop_decoding();
     FC_loading = true;
     FC_kind = kind;
     const bool tiles = index <= 1;
@@ -491,20 +547,23 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     TOnChatView* view = tiles ? VIEW_collect : VIEW_collect_line;
     // Tiles are laid out as a grid from the first one on.
     VIEW_collect->UseThumnail = tiles;
+    if (index == 0) {
+        PL_decode_pictures(picture_entries(*room, rows), first_screen_tiles());
+        FC_loading = false;
+        return;
+    }
     QString day;
     for (int i = 0; i < rows.Count(); ++i) {
         const TNY_dadi_fetch_fields& r = *rows.GetFields(i);
         const QString date = r.FieldString(QStringLiteral("line_num_date"));
         const QString this_day = date.left(8);
-        if (i > 0 && this_day != day && tiles)
-            PL_add_collect_tile(index == 0, true, {}, {}, {}, date);
+        if (i > 0 && this_day != day && tiles) PL_add_collect_tile(false, true, {}, {}, date);
         if (i == 0 || this_day != day) add_chat_date_break(view, false, this_day + "000000", {});
         day = this_day;
         const QString key = r.FieldString(QStringLiteral("line_key"));
         if (tiles)
-            PL_add_collect_tile(index == 0, false, key,
-                                r.FieldString(QStringLiteral("chat_fileinfo")),
-                                r.FieldString(QStringLiteral("chat_image")), date);
+            PL_add_collect_tile(false, false, key, r.FieldString(QStringLiteral("chat_fileinfo")),
+                                date);
         else
             PL_add_collect_line(r.FieldString(QStringLiteral("chat_send_id")), date,
                                 r.FieldString(QStringLiteral("chat_contents")), key);
@@ -549,8 +608,8 @@ QWidget* TFM_collect_view::web_widget() const {
 }
 
 void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
-                                           const QString& file_info, const QString& image_hex,
-                                           const QString& date) {
+                                           const QString& file_info, const QString& date,
+                                           const TPictureEntry* decoded) {
     TNYChatLineData d;
     init_chat_line_data(d);
     d.width = picture ? 125 : 200;
@@ -587,22 +646,128 @@ void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QSt
         d.downurl = QDir(config()->get_download_dir()).filePath(name);
     if (!picture) d.url = name;
     if (picture) {
-        // The thumbnail goes into the room's cache under its line key, which must make a safe
-        // file name.
-        TNY_chat_room_item* room = room_item();
-        if (!is_safe_room_key(line_key) || room == nullptr) return;
-        const QImage image = QImage::fromData(QByteArray::fromHex(image_hex.toLatin1()));
-        if (image.isNull()) return;
-        const QString folder = room->Froom_cache_dir + QStringLiteral("/collect");
-        QDir().mkpath(folder);
-        const QString file = folder + u'/' + line_key + QStringLiteral(".png");
-        if (!QFile::exists(file) && !image.save(file)) return;
-        d.url = file;
-        d.ImageWidth = image.width();
-        d.ImageHeight = image.height();
+        // A picture without a thumbnail shows no tile.
+        if (!decoded || decoded->width <= 0 || decoded->height <= 0) return;
+        d.url = decoded->file;
+        d.ImageWidth = decoded->width;
+        d.ImageHeight = decoded->height;
         d.file_name = d.downurl;
     }
     VIEW_collect->add_thumnail(d);
+}
+
+// ---- pictures decoded off the main thread ------------------------------------------------------
+
+std::vector<TFM_collect_view::TPictureEntry> TFM_collect_view::picture_entries(
+    const TNY_chat_room_item& room, const TNY_dadi_fetch_result& rows) {
+    std::vector<TPictureEntry> out;
+    out.reserve(size_t(rows.Count()) + 8);
+    // Thumbnails go into the room's cache under their line keys.
+    const QString folder = room.Froom_cache_dir + QStringLiteral("/collect");
+    QDir().mkpath(folder);
+    QString day;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TNY_dadi_fetch_fields& r = *rows.GetFields(i);
+        const QString date = r.FieldString(QStringLiteral("line_num_date"));
+        const QString this_day = date.left(8);
+        if (i > 0 && this_day != day) {
+            TPictureEntry end;
+            end.kind = TPictureEntry::row_end;
+            end.date = date;
+            out.push_back(std::move(end));
+        }
+        if (i == 0 || this_day != day) {
+            TPictureEntry separator;
+            separator.kind = TPictureEntry::day_break;
+            separator.day = this_day;
+            out.push_back(std::move(separator));
+        }
+        day = this_day;
+        TPictureEntry e;
+        e.line_key = r.FieldString(QStringLiteral("line_key"));
+        // The key names the cached file: one that makes no safe file name has no tile.
+        if (!is_safe_room_key(e.line_key)) continue;
+        e.file_info = r.FieldString(QStringLiteral("chat_fileinfo"));
+        e.image_hex = r.FieldString(QStringLiteral("chat_image"));
+        e.date = date;
+        e.file = folder + u'/' + e.line_key + QStringLiteral(".png");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+int TFM_collect_view::first_screen_tiles() const {
+    // A row and a line more than the gallery shows, so its first paint is full.
+    const int side = 125;
+    return std::max(12, (VIEW_collect->width() / side + 1) * (VIEW_collect->height() / side + 2));
+}
+
+void TFM_collect_view::PL_stop_decoding() {
+    if (FC_decode_stop) FC_decode_stop->store(true);
+    FC_decode_stop.reset();
+    ++FC_decode_serial;
+    FC_tiles_pending = false;
+}
+
+void TFM_collect_view::PL_decode_pictures(std::vector<TPictureEntry> entries, int first) {
+    PL_stop_decoding();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    FC_decode_stop = stop;
+    const int serial = FC_decode_serial;
+    FC_tiles_pending = FC_first_batch = true;
+    QPointer<TFM_collect_view> self(this);
+    FC_decoder.start([self, stop, serial, first, entries = std::move(entries)]() mutable {
+        std::vector<TPictureEntry> batch;
+        int tiles = 0, limit = first;
+        const auto post = [&](bool last) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, serial, last, b = std::move(batch)] {
+                    if (self) self->PL_add_picture_batch(serial, b, last);
+                },
+                Qt::QueuedConnection);
+            batch = {};
+        };
+        for (TPictureEntry& e : entries) {
+            if (stop->load()) return;
+            if (e.kind == TPictureEntry::tile) {
+                decode_thumbnail(e);
+                ++tiles;
+            }
+            batch.push_back(std::move(e));
+            if (tiles >= limit) {
+                post(false);
+                tiles = 0;
+                limit = kLaterBatch;
+            }
+        }
+        post(true);
+    });
+}
+
+void TFM_collect_view::PL_add_picture_batch(int serial, const std::vector<TPictureEntry>& batch,
+                                            bool last) {
+    if (form_close || serial != FC_decode_serial) return;
+    for (const TPictureEntry& e : batch) {
+        switch (e.kind) {
+            case TPictureEntry::day_break:
+                add_chat_date_break(VIEW_collect, false, e.day + "000000", {});
+                break;
+            case TPictureEntry::row_end:
+                PL_add_collect_tile(true, true, {}, {}, e.date);
+                break;
+            case TPictureEntry::tile:
+                PL_add_collect_tile(true, false, e.line_key, e.file_info, e.date, &e);
+                break;
+        }
+    }
+    if (FC_first_batch) {
+        FC_first_batch = false;
+        VIEW_collect->show();
+    }
+    // Laid out at the size it shows at, the tiles already there keeping their places.
+    VIEW_collect->format_thumnail();
+    if (last) FC_tiles_pending = false;
 }
 
 // ---- saving tiles through the file server -----------------------------------------------------

@@ -5,12 +5,19 @@
 // for another room while it is open brings it forward for that room without reloading; a kind
 // tab then shows the new room's items.
 //
-// Threads: main thread only.
+// Threads: the window lives on the main thread; picture thumbnails are decoded and written to
+// the room's cache on its own decoder thread, and their tiles are added on the main thread in
+// batches as they come (the first batch is one screen), so opening a large gallery never holds
+// the window up.
 #pragma once
 
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include "forms/ny_form.h"
 
@@ -27,6 +34,7 @@ class TNY_chat_room_item;
 class TNY_line_handlers;
 class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
+class TNY_dadi_fetch_result;
 
 class TFM_collect_view : public TNY_form {
     Q_OBJECT
@@ -66,6 +74,19 @@ public:
     void set_room_item(TNY_chat_room_item* room);
     [[nodiscard]] const QString& kind() const { return FC_kind; }
     [[nodiscard]] TOnGraphicButton* select_tab() const { return FC_select_tab; }
+    // Picture tiles of the shown kind are still being decoded.
+    [[nodiscard]] bool tiles_pending() const { return FC_tiles_pending; }
+    // Tiles enough to fill the gallery's first screen (the first decoded batch).
+    [[nodiscard]] int first_screen_tiles() const;
+
+    // One entry of a picture gallery in shown order: a day separator, a row end or a tile; the
+    // decoder fills a tile's cached thumbnail and its size.
+    struct TPictureEntry {
+        enum Kind { day_break, row_end, tile } kind = tile;
+        QString day, line_key, file_info, image_hex, date;
+        QString file;  // the thumbnail in the room's cache
+        int width = 0, height = 0;
+    };
 
     // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE", "POLL") of the room.
     void PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind);
@@ -101,11 +122,22 @@ private:
     void PL_view_poll(const TNY_chat_room_item& room);
     // The tile of a picture or file row (row_end: the end of the tile row, no file).
     void PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
-                             const QString& file_info, const QString& image_hex,
-                             const QString& date);
+                             const QString& file_info, const QString& date,
+                             const TPictureEntry* decoded = nullptr);
+    // The gallery's entries of the picture rows (newest first), their thumbnails still to be
+    // decoded.
+    static std::vector<TPictureEntry> picture_entries(const TNY_chat_room_item& room,
+                                                      const TNY_dadi_fetch_result& rows);
+
     void PL_add_collect_line(const QString& sender, const QString& date, const QString& text,
                              const QString& line_key);
     void PL_select_kind_button(TOnGraphicButton* tab);
+    // Hands the gallery's pictures to the decoder thread; first: the size of the first batch.
+    void PL_decode_pictures(std::vector<TPictureEntry> entries, int first);
+    // A decoded batch of the run serial, in shown order (last: the run's end).
+    void PL_add_picture_batch(int serial, const std::vector<TPictureEntry>& batch, bool last);
+    // Stops the running decode; its batches still queued are dropped.
+    void PL_stop_decoding();
     // Queues a tile on the gallery's file thread into a free name of the download folder;
     // false when its name cannot make a path.
     bool PL_queue_tile(TNYChatLineInfo* line);
@@ -121,6 +153,11 @@ private:
     // Download targets of the running file work.
     QSet<QString> FC_reserved;
     TNY_line_handlers* FC_handlers = nullptr;  // owned by the window (QObject child)
+    // The picture decoder: one thread; a run stops when its flag is raised.
+    QThreadPool FC_decoder;
+    std::shared_ptr<std::atomic<bool>> FC_decode_stop;
+    int FC_decode_serial = 0;
+    bool FC_tiles_pending = false, FC_first_batch = false;
 };
 
 // Opens the collection for the room, or brings the open window forward with it (pinned: it

@@ -102,6 +102,14 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     TR_openchat_list->setObjectName(QStringLiteral("TR_openchat_list"));
     TR_openchat_list->ItemHeight = 28;
     TR_openchat_list->hide();
+    // The row under the pointer is drawn hot; hints and the button area as the main trees.
+    {
+        const auto cfg = config();
+        TR_openchat_list->Fhot_use_track = true;
+        TR_openchat_list->UseGroupHint = cfg->Env_main_use_hint;
+        TR_openchat_list->UseButtonArea = cfg->Env_main_use_button_area;
+        TR_openchat_list->ScaleHint(cfg->Env_scalefactor_d * 100.0, cfg->Env_scalefactor * 100.0);
+    }
     hook_row_painter(TR_openchat_list,
                      [this](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c, const TRect& r,
                             unsigned s, int stage, bool& pi, bool& dd) {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 
 #include "app/client_window.h"
 #include "client_fixture.h"
@@ -271,6 +272,18 @@ public:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
+    }
+    // Runs step with the shown window of class T once it shows, tried every 100 ms at most tries
+    // times: for a window that runs its own loop, opened by the input that follows.
+    template <class T>
+    static void once_window_shown(QObject* context, std::function<void(T*)> step, int tries = 150) {
+        QTimer::singleShot(100, context, [context, step, tries] {
+            if (T* w = shown_window<T>()) {
+                step(w);
+                return;
+            }
+            if (tries > 0) once_window_shown<T>(context, step, tries - 1);
+        });
     }
     // Clicks further apart than a double click.
     static int apart() { return QApplication::doubleClickInterval() + 50; }

@@ -36,11 +36,14 @@ inline TFM_inout_box* open_inout_box_from_menu(TFM_main& form) {
     return shown_window<TFM_inout_box>();
 }
 
-// The row of the first memo that carries a survey.
+// The row of the first memo that carries a survey the bot sent (the demo's own survey memos
+// have keys of their own).
 inline TOnTreeNode* survey_row(TFM_inout_box* box) {
     for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes())
         if (const auto* row = node->DataAs<TNY_msglist_item>())
-            if (row->Flineinfo && row->Flineinfo->survey) return node;
+            if (row->Flineinfo && row->Flineinfo->survey &&
+                !row->Flineinfo->Linekey.startsWith(QLatin1String("MEMO_DEMO_")))
+                return node;
     return nullptr;
 }
 

@@ -11,11 +11,14 @@
 #include <QWheelEvent>
 
 #include "assembled_client.h"
+#include "config/color_math.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
+#include "graphics/canvas.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "model/buddy_treeview.h"
@@ -265,6 +268,55 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     EXPECT_TRUE(card.value("open_info").endsWith(dictionary_text(8000259).replace("%s", "6")))
         << qPrintable(card.value("open_info"));
     EXPECT_TRUE(still_open);
+}
+
+// The directory marks the room under the pointer: its row is drawn hot (the selection colour
+// lightened), the others keep the tree's colour, and the mark follows the pointer.
+TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
+    ASSERT_TRUE(show_open_rooms());
+    TNY_main_layout& m = form->main_layout();
+    bool seen_window = false, followed = false;
+    TOnTreeNode *hot = nullptr, *second = nullptr, *third = nullptr;
+    QRgb plain = 0, marked = 0, moved_off = 0;
+    QTimer::singleShot(300, form.get(), [&] {
+        TFM_openchat_list* w = shown<TFM_openchat_list>();
+        if (!w) return;
+        seen_window = true;
+        TOnTreeviewWidget* tree = w->TR_openchat_list;
+        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
+        second = tree->Items.Item(1);
+        third = tree->Items.Item(2);
+        if (!second || !third) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+        // A point at the left of a row, away from its picture and texts.
+        const auto edge = [tree](TOnTreeNode* n) {
+            const TRect r = tree->DisplayRect(n);
+            return QPoint(r.Left + 3, r.Top + 3);
+        };
+        const auto colour_at = [tree](QPoint at) { return tree->grab().toImage().pixel(at); };
+        plain = colour_at(edge(third));
+        move_to(tree, on_row(tree, second));
+        run_until([] { return false; }, 200);
+        hot = tree->hot_node();
+        marked = colour_at(edge(second));
+        grab_with("open-chat-directory-hover", w);
+        move_to(tree, on_row(tree, third));
+        run_until([] { return false; }, 200);
+        followed = tree->hot_node() == third && colour_at(edge(third)) == marked;
+        moved_off = colour_at(edge(second));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    click(m.FC_open_list_menu);
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 40000));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(hot, second);
+    EXPECT_NE(marked, plain);
+    const TColor lit = gfx_color_lighten(config()->Env_select_item_color, 128);
+    EXPECT_EQ(QColor(marked).rgb(), QColor::fromRgb(gfx_rgb_to_pixel(lit)).rgb());
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(moved_off, plain);
 }
 
 TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {

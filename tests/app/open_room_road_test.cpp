@@ -56,18 +56,6 @@ TFM_chat* room_window(const QString& key) {
     return nullptr;
 }
 
-// Runs step once a window of class T shows (tried every 100 ms, at most tries times).
-template <class T>
-void once_shown(QObject* context, std::function<void(T*)> step, int tries = 150) {
-    QTimer::singleShot(100, context, [context, step, tries] {
-        if (T* w = AssembledClient::shown_window<T>()) {
-            step(w);
-            return;
-        }
-        if (tries > 0) once_shown<T>(context, step, tries - 1);
-    });
-}
-
 class OpenRoomRoad : public AssembledClient {
 protected:
     OpenRoomRoad() { control = true; }
@@ -240,7 +228,7 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
     QStringList notices;
     bool card_went = false;
     ASSERT_TRUE(in_directory([&](TFM_openchat_list* w) {
-        once_shown<TFM_confirmbox>(form.get(), [&](TFM_confirmbox* card) {
+        once_window_shown<TFM_confirmbox>(form.get(), [&](TFM_confirmbox* card) {
             type_into(card->ED_open_pass, "guess");
             // The join's answer comes before the click ends.
             const int before = last_dialog_notice().count;

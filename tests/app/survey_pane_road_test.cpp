@@ -1,19 +1,30 @@
 // The survey pane of the main window's message tab in the assembled client against the local
 // servers: the bot's survey memo chosen in the received tree shows its answer form under the
-// memo; ticked and typed answers go to the notification server.
+// memo; ticked and typed answers go to the notification server. A survey the user sent shows
+// its result with its counts, bars and text answers, the people behind a count, the report
+// saved and the result shared in a new memo; a received survey's result offers only the report.
+#include <QFile>
+#include <QLabel>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "addons/survey_panel.h"
 #include "assembled_client.h"
+#include "controls/custom_progress_bar.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_control.h"
 #include "controls/on_treeview_widget.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
+#include "layout/tab_buttons.h"
+#include "layout/title_tab_buttons.h"
+#include "memo/send_msg_form.h"
 #include "model/list_rows.h"
+#include "msgbox/view_kinds_form.h"
 
 namespace {
 
@@ -30,10 +41,20 @@ protected:
     }
 };
 
+TOnTreeNode* memo_node(TOnTreeviewWidget* tree, const QString& key) {
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+        if (const auto* row = n->DataAs<TNY_msglist_item>())
+            if (row->Flineinfo && row->Flineinfo->Linekey == key) return n;
+    return nullptr;
+}
+
+// The survey memo the bot sent (the demo's own survey memos have keys of their own).
 TOnTreeNode* survey_node(TOnTreeviewWidget* tree) {
     for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
         if (const auto* row = n->DataAs<TNY_msglist_item>())
-            if (row->Flineinfo && row->Flineinfo->survey) return n;
+            if (row->Flineinfo && row->Flineinfo->survey &&
+                !row->Flineinfo->Linekey.startsWith(QLatin1String("MEMO_DEMO_")))
+                return n;
     return nullptr;
 }
 
@@ -94,4 +115,130 @@ TEST_F(SurveyPaneRoad, AReceivedSurveyIsAnsweredInTheMessagePane) {
     EXPECT_TRUE(pane->answers_locked());
     EXPECT_EQ(pane->BTN_submit->Caption(), dictionary_text(8000848));
     grab("survey-pane-sent");
+}
+
+// The memo pane's result card of the demo's survey memos, by clicks.
+class SurveyResultRoad : public SurveyPaneRoad {
+protected:
+    // The user logged in with the memo pane beside the lists and the memo card shown.
+    bool memos_of(const QString& id, const QString& password) {
+        if (!start_client(company_rules(), "[program]\nvisible_right_tab=1\n") ||
+            !log_in(id, password) || !start_button_ran())
+            return false;
+        form->resize(1000, 760);
+        TOnGraphicButton* memos = func_button("DEMO_MSG");
+        if (!memos) return false;
+        QTest::mouseClick(memos, Qt::LeftButton, {}, memos->rect().center(), apart());
+        return run_until([&] { return form->main_layout().TR_recv_msg_list->isVisible(); }, 10000);
+    }
+    // The memo of the key chosen in the list of the title tab's code; the pane once its result
+    // card is built.
+    TNY_survey_panel* result_of(const char* tab_code, const QString& key) {
+        TNY_main_layout& m = form->main_layout();
+        TOnGraphicButton* tab = nullptr;
+        for (TOnGraphicButton* b : m.title_tabs().FC_msg_tab_btns)
+            if (b->Code == QLatin1String(tab_code)) tab = b;
+        if (!tab) return nullptr;
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
+        TOnTreeviewWidget* tree =
+            QString(tab_code) == u"msg_send" ? m.TR_send_msg_list : m.TR_recv_msg_list;
+        TOnTreeNode* node = nullptr;
+        if (!run_until([&] { return tree->isVisible() && (node = memo_node(tree, key)); }, 10000))
+            return nullptr;
+        tree->MakeVisible(node);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, node), apart());
+        TNY_survey_panel* pane = nullptr;
+        run_until(
+            [&] {
+                pane = form->findChild<TNY_survey_panel*>("PA_vote");
+                return pane && pane->isVisible() && pane->CARD_result->isVisible() &&
+                       !pane->FC_vote_list.empty();
+            },
+            10000);
+        return pane && pane->CARD_result->isVisible() ? pane : nullptr;
+    }
+    static const TNY_survey_count_label* count_of(TNY_survey_panel* pane, int choice) {
+        for (const TNY_survey_count_label& c : pane->FC_count_labels)
+            if (c.choice == choice) return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(SurveyResultRoad, ASentSurveysResultShowsItsVotersSavesItsReportAndIsShared) {
+    ASSERT_TRUE(memos_of("demo1", "demo1pw"));
+    TNY_survey_panel* pane = result_of("msg_send", "MEMO_DEMO_POLL_SENT");
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->survey_type, "RESULT");
+    EXPECT_TRUE(pane->BTN_survey_share->isVisible());
+    EXPECT_TRUE(pane->BTN_survey_save->isVisible());
+    EXPECT_TRUE(pane->LA_survey_count->text().contains("3"))
+        << qPrintable(pane->LA_survey_count->text());
+    // Counts where votes were given; the day nobody chose has a bar and no count.
+    ASSERT_EQ(pane->FC_count_labels.size(), 2u);
+    const TNY_survey_count_label* wednesday = count_of(pane, 2);
+    ASSERT_TRUE(wednesday && count_of(pane, 1));
+    EXPECT_FALSE(count_of(pane, 3));
+    EXPECT_EQ(wednesday->label->text(),
+              dictionary_text(8000135).replace(QStringLiteral("%s"), QStringLiteral("2")));
+    ASSERT_EQ(pane->FC_bars.size(), 3u);
+    EXPECT_EQ(pane->FC_bars[1]->Max(), 4);
+    EXPECT_EQ(pane->FC_bars[1]->Position(), 2);
+    EXPECT_EQ(pane->FC_bars[2]->Position(), 0);
+    grab("survey-pane-result-sent");
+
+    // Who chose Wednesday: the people popup under the count.
+    QString voters;
+    once_window_shown<TFM_view_kinds>(form.get(), [&](TFM_view_kinds* popup) {
+        voters = popup->FC_value;
+        grab_with("survey-pane-voters", popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    QTest::mouseClick(wednesday->label, Qt::LeftButton, {}, wednesday->label->rect().center());
+    ASSERT_TRUE(run_until([&] { return !voters.isEmpty(); }, 10000));
+    EXPECT_EQ(voters, "demo2|demo3");
+
+    // The report, into the file the save dialog names.
+    set_shell_programs("true", "pkexec");
+    const QString report = dir.path() + "/report.txt";
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, report, udk_file_dialog);
+        QTest::mouseClick(pane->BTN_survey_save, Qt::LeftButton, {},
+                          pane->BTN_survey_save->rect().center());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked().front().text("file_name"),
+                  QString::fromUtf8("설문결과_Offsite day.txt"));
+    }
+    set_shell_programs("xdg-open", "pkexec");
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("Q. Which day suits the offsite?")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("3. Thursday : ")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("A walk along the harbour")) << qPrintable(text);
+
+    // Shared: a new memo that forwards this one and carries its result.
+    QTest::mouseClick(pane->BTN_survey_share, Qt::LeftButton, {},
+                      pane->BTN_survey_share->rect().center());
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until([&] { return (memo = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
+    EXPECT_TRUE(memo->FC_share_survey);
+    EXPECT_EQ(memo->FC_share_survey_key, "MEMO_DEMO_POLL_SENT");
+    grab_with("survey-pane-shared", memo);
+    memo->force_close = true;
+    memo->close();
+}
+
+TEST_F(SurveyResultRoad, AReceivedSurveysResultOffersOnlyItsReport) {
+    // Ben received the survey whose result shows.
+    ASSERT_TRUE(memos_of("demo2", "demo2pw"));
+    TNY_survey_panel* pane = result_of("msg_recv", "MEMO_DEMO_POLL_DONE");
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->survey_type, "SHARE_RESULT");
+    EXPECT_FALSE(pane->BTN_survey_share->isVisible());
+    EXPECT_TRUE(pane->BTN_survey_save->isVisible());
+    const TNY_survey_count_label* coffee = count_of(pane, 1);
+    ASSERT_TRUE(coffee);
+    EXPECT_FALSE(count_of(pane, 2));
+    grab("survey-pane-result-received");
 }

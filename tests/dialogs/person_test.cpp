@@ -142,6 +142,28 @@ TEST_F(PersonCard, TheMemoShowsTheStoredLinesAndTakesNoTyping) {
     EXPECT_EQ(memo->Text(), "supplier\nsince 2019\n\"Net\" 30 days");
 }
 
+// With personal memos on, a person's card shows the memo the server keeps for him; an address
+// entry's card keeps the entry's own note (the personal memo is not asked for it).
+TEST_F(PersonCard, AnAddressEntrysNoteIsNotReplacedByThePersonalMemo) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = true; });
+    TNY_phone_window_calls calls = phone_window_calls();
+    QStringList asked;
+    calls.user_memo = [&asked](const QString& id) {
+        asked << id;
+        return QStringLiteral("personal memo");
+    };
+    set_phone_window_calls(calls);
+    TFM_person* entry = open(addr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->ED_user_memo->Text(), "supplier");
+    EXPECT_EQ(QString(addr.user_memo), "supplier");
+    TFM_person* person = open(lee);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->ED_user_memo->Text(), "personal memo");
+    EXPECT_TRUE(asked.contains("lee"));
+    EXPECT_FALSE(asked.contains("addr-7"));
+}
+
 TEST_F(PersonCard, OneCardPerPersonAndTheKinds) {
     TFM_person* card = open(lee);
     ASSERT_NE(card, nullptr);

@@ -129,7 +129,8 @@ TEST(DemoFetch, EachUserGetsHisOwnMemoBoxes) {
     EXPECT_EQ(rows(25803, "demo1", first_page), 1);  // the welcome memo, to demo1 and demo2
     EXPECT_EQ(rows(25803, "demo4", first_page), 0);
     EXPECT_EQ(rows(25805, "demo3", first_page), 1);  // sent by demo3
-    EXPECT_EQ(rows(25805, "demo1", first_page), 0);
+    EXPECT_EQ(rows(25805, "demo1", first_page), 1);  // demo1's survey memo
+    EXPECT_EQ(rows(25805, "demo4", first_page), 0);
     set_login_digest({});
     set_own_user_id({});
     update_config([&](TNY_dadi_config& c) { c = saved; });

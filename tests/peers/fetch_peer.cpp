@@ -287,8 +287,14 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (r.command == 25100) r.user_id = field(record.constData() + 12, 60);
             if (shape.choice) r.params = QByteArray::number(le32(record.constData() + 8));
             QByteArray text;
-            if (!keep_short(r, text,
-                            [&] { return options_.survey_replies.value(r.command, "{}"); }))
+            if (!keep_short(r, text, [&] {
+                    const QString of_key =
+                        QString::number(r.command) + u':' + QString::fromUtf8(r.key);
+                    for (const QString& at : {of_key + u':' + QString::fromUtf8(r.params), of_key})
+                        if (options_.survey_replies_of_key.contains(at))
+                            return options_.survey_replies_of_key.value(at);
+                    return options_.survey_replies.value(r.command, "{}");
+                }))
                 return;
             QByteArray answer(shape.head, '\0');
             std::memcpy(answer.data(), head, 4);

@@ -54,6 +54,9 @@ struct TFetchPeerOptions {
     // and 25104 (sent survey), 25102 (voters of a choice). The request's key (the memo key or
     // the survey key) is recorded in key, the choice number of 25102 in params.
     QMap<int, QByteArray> survey_replies;
+    // Answers of one survey query before survey_replies: by "command:key:choice" (25102), then
+    // by "command:key".
+    QMap<QString, QByteArray> survey_replies_of_key;
     // The body records answered by command: the request's text (recorded in body) in, the
     // answer's text out. Run on the peer's thread outside its lock, so an answer may read the
     // peer's database through value() and rows().

@@ -62,9 +62,10 @@ protected:
     TFM_collect_view* open_by_button(TFM_chat* chat) {
         QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
         TFM_collect_view* w = nullptr;
-        side->pump_until(3000, [&] {
+        // The pictures come from the decoder thread after the window shows.
+        side->pump_until(5000, [&] {
             w = collect_view_form();
-            return w && !w->kind().isEmpty();
+            return w && !w->kind().isEmpty() && !w->tiles_pending();
         });
         return w;
     }
@@ -165,6 +166,53 @@ TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAn
     EXPECT_FALSE(w->BTN_file->isVisible());
     EXPECT_FALSE(w->PA_bottom->isVisible());
     EXPECT_EQ(gallery(w->VIEW_collect_line), "|0");
+}
+
+// The pictures are decoded off the main thread and come in batches, the first one a screen: a
+// large gallery shows its first screen before the last tiles, and a kind chosen meanwhile gets
+// no late pictures of the run it stopped.
+TEST_F(RoomCollect, ALargeGalleryShowsItsFirstScreenFirstAndAKindSwitchDropsTheRestOfIt) {
+    TNY_chat_room_item* room = side->room("R_MANY", "kim|lee|park", 2);
+    const QString hex = picture_hex(40);
+    for (int i = 0; i < 600; ++i)
+        cache_line(room, QString("P%1").arg(1000 + i), "R",
+                   QString("shot%1.png|2048|SAVE_SERVER|127.0.0.1;1|s%1\r").arg(i) + hex,
+                   QString("2026120510%1000").arg(1000 + i, 4, 10, QChar(u'0')));
+    cache_line(room, "F1", "R", "notes.txt|10|SAVE_SERVER|127.0.0.1;1|n1", "20261206100000000");
+    room->disconnect_database();
+    ASSERT_NE(PL_show_collect_form(room, false), nullptr);
+    TFM_collect_view* w = nullptr;
+    const auto tiles = [&] {
+        int n = 0;
+        for (int i = 0; i < w->VIEW_collect->LineCount(); ++i) {
+            const TNYChatLineInfo* l = w->VIEW_collect->PeekChatLineInfo(i);
+            n += l->StyleNo == lk_thumnail && !l->ThumnailEndOfLine;
+        }
+        return n;
+    };
+    // The first screen shows while the rest still decodes.
+    int first = 0;
+    ASSERT_TRUE(side->pump_until(10000, [&] {
+        w = collect_view_form();
+        if (w && w->kind() == u"PICTURE" && tiles() > 0) first = tiles();
+        return first > 0;
+    }));
+    EXPECT_TRUE(w->VIEW_collect->isVisible());
+    EXPECT_GE(first, w->first_screen_tiles());
+    EXPECT_LT(first, 600);
+    ASSERT_TRUE(side->pump_until(20000, [&] { return !w->tiles_pending(); }));
+    EXPECT_EQ(tiles(), 600);
+    EXPECT_EQ(gallery(w->VIEW_collect), "|" + std::string(600, 't'));
+    EXPECT_TRUE(QFile::exists(room->Froom_cache_dir + "/collect/P1000.png"));
+
+    // Again, switching to the files at once: no picture of the stopped run lands there.
+    QTest::mouseClick(w->BTN_picture, Qt::LeftButton);
+    EXPECT_TRUE(w->tiles_pending());
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_FALSE(w->tiles_pending());
+    pump(500);
+    EXPECT_EQ(w->kind(), "FILE");
+    EXPECT_EQ(gallery(w->VIEW_collect), "|t");
 }
 
 // A poll page that is no web page is not opened.
