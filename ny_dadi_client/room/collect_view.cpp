@@ -41,6 +41,7 @@
 #include "model/chat_room_lists.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
+#include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "room/room_services.h"
@@ -270,7 +271,7 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
 TFM_collect_view::~TFM_collect_view() {
     form_close = true;
     PL_stop_decoding();
-    FC_decoder.waitForDone();
+    wait_for_pool(FC_decoder);
     // The rows' items go with their rows, while the trees still are there.
     for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
         t->Items.Clear();
@@ -716,16 +717,13 @@ void TFM_collect_view::PL_decode_pictures(std::vector<TPictureEntry> entries, in
     const int serial = FC_decode_serial;
     FC_tiles_pending = FC_first_batch = true;
     QPointer<TFM_collect_view> self(this);
-    FC_decoder.start([self, stop, serial, first, entries = std::move(entries)]() mutable {
+    start_in_pool(&FC_decoder, [self, stop, serial, first, entries = std::move(entries)]() mutable {
         std::vector<TPictureEntry> batch;
         int tiles = 0, limit = first;
         const auto post = [&](bool last) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, serial, last, b = std::move(batch)] {
-                    if (self) self->PL_add_picture_batch(serial, b, last);
-                },
-                Qt::QueuedConnection);
+            post_to_context(qApp, [self, serial, last, b = std::move(batch)] {
+                if (self) self->PL_add_picture_batch(serial, b, last);
+            });
             batch = {};
         };
         for (TPictureEntry& e : entries) {
