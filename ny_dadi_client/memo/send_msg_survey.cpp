@@ -3,7 +3,6 @@
 // shared, then a caption and a link that brings up the survey window beside this one. The
 // cover dims the window while it asks its question before closing.
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,42 +67,19 @@ private:
 }  // namespace
 
 void TFM_send_msg::PL_create_survey_strip(QVBoxLayout* root) {
-    PA_survey = new QWidget(PA_form);
-    PA_survey->setObjectName(QStringLiteral("PA_survey"));
+    PA_survey = make_memo_panel(PA_form, "PA_survey");
     LA_survey = new QLabel(dictionary_text(8000464), PA_survey);
     LA_survey->setObjectName(QStringLiteral("LA_survey"));
-    LA_survey->setFixedWidth(70);
     LA_survey_detail = new TSurveyLink(PA_survey, [this] { LA_survey_detailClick(); });
     LA_survey_detail->setObjectName(QStringLiteral("LA_survey_detail"));
     LA_survey_detail->setText(dictionary_text(8000851));
-    LA_survey_detail->setFixedHeight(30);
     QFont underlined = LA_survey_detail->font();
     underlined.setUnderline(true);
     LA_survey_detail->setFont(underlined);
     QPalette link = LA_survey_detail->palette();
     link.setColor(QPalette::WindowText, qt_colour(config()->Env_link_text_other_color));
     LA_survey_detail->setPalette(link);
-    LA_survey_detail->setFixedWidth(
-        QFontMetrics(underlined).horizontalAdvance(LA_survey_detail->text()) + 4);
-    SP_survey = new QWidget(PA_survey);
-    SP_survey->setObjectName(QStringLiteral("SP_survey"));
-    SP_survey->setAutoFillBackground(true);
-    QPalette line = SP_survey->palette();
-    line.setColor(QPalette::Window, QColor(0xEB, 0xEB, 0xEB));
-    SP_survey->setPalette(line);
-    SP_survey->setFixedHeight(1);
-    auto* strip = new QVBoxLayout(PA_survey);
-    strip->setContentsMargins(0, 4, 0, 1);
-    strip->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(LA_survey);
-    row->addSpacing(4);
-    row->addWidget(LA_survey_detail);
-    row->addStretch(1);
-    strip->addLayout(row);
-    strip->addStretch(1);
-    strip->addWidget(SP_survey);
+    SP_survey = make_memo_line(PA_survey, "SP_survey");
     root->addWidget(PA_survey);
     PL_show_survey_panel(false);
 }
@@ -112,10 +88,9 @@ void TFM_send_msg::PL_show_survey_panel(bool visible) {
     const int height = visible ? kStripShown : kStripFolded;
     PA_survey->setFixedHeight(height);
     // Folded, only the line is left.
-    PA_survey->layout()->setContentsMargins(0, visible ? 4 : 0, 0, visible ? 1 : 0);
     LA_survey->setVisible(visible);
     LA_survey_detail->setVisible(visible);
-    LA_survey->setFixedHeight(30);
+    PL_resize_form();
 }
 
 void TFM_send_msg::LA_survey_detailClick() {
