@@ -469,6 +469,12 @@ private:
 [[nodiscard]] QWidget* make_memo_line(QWidget* parent, const char* name);
 [[nodiscard]] QWidget* make_memo_frame_shape(QWidget* parent, const char* name);
 
+// The one cover window of the program over a window with the editor page: with show laid
+// over owner (its place and size, the menu colour, alpha the opacity out of 255), else
+// removed. Null while none is shown.
+void PL_shade_layer_form(QWidget* owner, int alpha, bool show);
+[[nodiscard]] QWidget* memo_shade_layer();
+
 // A capture reply (copied data for the window id from the process pid) for the compose window
 // that waits for it; false when no window took it.
 bool route_memo_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);

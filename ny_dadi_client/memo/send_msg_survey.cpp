@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "addons/survey_form.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kStripShown = 40, kStripFolded = 1;
+constexpr int kShadeAlpha = 128;
 
 QColor qt_colour(TColor c, int alpha = 255) {
     QColor q = QColor::fromRgba(gfx_rgb_to_pixel(c));
@@ -64,7 +66,31 @@ private:
     QColor FFill;
 };
 
+// The program's one cover window over the editor page (a page draws over sibling panels).
+QPointer<QWidget>& shade_layer() {
+    static QPointer<QWidget> layer;
+    return layer;
+}
+
 }  // namespace
+
+QWidget* memo_shade_layer() {
+    return shade_layer();
+}
+
+void PL_shade_layer_form(QWidget* owner, int alpha, bool show) {
+    // Any earlier cover goes first, whichever window it covered.
+    delete shade_layer().data();
+    if (!show || !owner) return;
+    auto* layer = new TShadeCover(owner, qt_colour(clMenu));
+    layer->setObjectName(QStringLiteral("FM_shade_layer"));
+    layer->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    layer->setAttribute(Qt::WA_DeleteOnClose);
+    layer->setWindowOpacity(alpha / 255.0);
+    layer->setGeometry(QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()));
+    shade_layer() = layer;
+    layer->show();
+}
 
 void TFM_send_msg::PL_create_survey_strip(QVBoxLayout* root) {
     PA_survey = make_memo_panel(PA_form, "PA_survey");
@@ -122,15 +148,18 @@ void TFM_send_msg::PL_survey_deleted() {
 }
 
 void TFM_send_msg::PL_shade_form(bool show) {
+    if (DED_content->editor_page()) {
+        PL_shade_layer_form(this, kShadeAlpha, show);
+        return;
+    }
     if (!show) {
         delete PopupPanel_msg;
         PopupPanel_msg = nullptr;
         return;
     }
     delete PopupPanel_msg;
-    // Over the editor page it is the menu colour, else the window's, half see-through.
-    const TColor fill = DED_content->editor_page() ? clMenu : clWindow;
-    PopupPanel_msg = new TShadeCover(this, qt_colour(fill, 128));
+    // The window's colour, half see-through.
+    PopupPanel_msg = new TShadeCover(this, qt_colour(clWindow, kShadeAlpha));
     PopupPanel_msg->setGeometry(-1, 0, width() + 2, height());
     PopupPanel_msg->raise();
     PopupPanel_msg->show();
