@@ -261,6 +261,7 @@ void TFM_send_msg::PL_update_file_options() {
     }
     CB_send_book->setEnabled(!heavy);
     CB_send_hot->setEnabled(!heavy);
+    PL_resize_form();
 }
 
 void TFM_send_msg::PL_copy_file(TOnChatView* source) {

@@ -267,6 +267,7 @@ void TFM_send_msg::PL_hide_memo_options(bool keep_use_confirm) {
         w->hide();
     CB_use_confirm->setVisible(keep_use_confirm);
     PL_place_toolbar();
+    PL_resize_form();
 }
 
 void TFM_send_msg::PL_set_notice_form() {
@@ -285,6 +286,7 @@ void TFM_send_msg::PL_set_notice_form() {
         p->show();
     }
     ED_noti_imp->show();
+    PL_resize_form();
 }
 
 void TFM_send_msg::PL_set_dest_notice_form() {
@@ -412,6 +414,8 @@ void TFM_send_msg::PL_post_first_paint() {
 void TFM_send_msg::PL_first_paint() {
     showing_end = true;
     PL_fit_first_content();
+    // The bar's options may need more room than the window was given.
+    PL_fit_check_bar();
     // Tab inside the body belongs to the window's cycle, not to the page.
     if (QWidget* input = DED_content->view()->focusProxy()) {
         FC_body_input = input;

@@ -209,8 +209,9 @@ void TFM_send_msg::PL_layout_check_bar() {
         QWidget* before = ED_noti_imp;
         for (TOnTimerPicker* p : {ED_noti_fr, ED_noti_to}) {
             if (p->isHidden()) continue;
+            // As wide as the caption with one "W", and 20.
             p->FitWidthToCaption();
-            p->setGeometry(right_of(before) + kNoticeGap, top, p->width(), line);
+            p->setGeometry(right_of(before) + kNoticeGap, top, p->width() + 20, line);
             before = p;
         }
         start = right_of(before) + kNoticeGap;

@@ -176,6 +176,14 @@ TEST_F(MemoOptions, NoticeLayoutsHideTheMemoOptionsAndAPeriodMayNotRunBackwards)
     EXPECT_FALSE(n->ED_noti_to->isHidden());
     const TDateTime today = std::floor(server_now());
     EXPECT_EQ(n->ED_noti_fr->SelectedDate(), today);
+    // From the left: the importance box, then each picker 10 pixels right of the one before,
+    // all one line high in the middle of the bar; the urgent box after them.
+    const int line = config()->get_font_height(1), top = (50 - line) / 2 - 1;
+    EXPECT_EQ(n->ED_noti_imp->geometry(), QRect(10, top, 80, line));
+    EXPECT_EQ(n->ED_noti_fr->geometry().topLeft(), QPoint(10 + 80 + 10, top));
+    EXPECT_EQ(n->ED_noti_fr->height(), line);
+    EXPECT_EQ(n->ED_noti_to->x(), n->ED_noti_fr->x() + n->ED_noti_fr->width() + 10);
+    EXPECT_GE(n->CB_send_hot->x(), n->ED_noti_to->x() + n->ED_noti_to->width());
 
     fill(n, "Office closed", "<p>On Friday.</p>");
     n->ED_noti_fr->SetSelectedDate(today + 3);
