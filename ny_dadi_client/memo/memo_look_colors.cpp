@@ -118,6 +118,7 @@ void TFM_recv_msg::PL_apply_skin_color(TColor colour) {
         CHS_style->HoverColor = CHS_style->BtnHoverColor = c->get_select_color();
         CHS_style->InfoColor = clBtnFace;
         CHS_style->LinkTextColor = c->Env_link_text_color;
+        set_chat_style_color(*CHS_style, colour, c->Env_skin_color, true);
     }
     // The transcript views: the attachment lines and the vote's views.
     for (QWidget* w : findChildren<QWidget*>())

@@ -603,6 +603,7 @@ TEST_F(RecvMsg, TheSkinColourGivesTheFileLinesTheirColours) {
         EXPECT_EQ(files->ProgressBarColor, gfx_color_shade_strong(w->CHS_style->SelColor, 64));
         EXPECT_EQ(w->CHS_style->HoverColor, c->get_select_color());
         EXPECT_EQ(w->CHS_style->LinkTextColor, c->Env_link_text_color);
+        EXPECT_EQ(w->CHS_style->HintColor, gfx_color_lighten(c->Env_skin_color, 80));
     };
     check(skin);
     // A skin change reaches them again.
