@@ -267,7 +267,7 @@ void TFM_send_msg::PL_hide_memo_options(bool keep_use_confirm) {
         w->hide();
     CB_use_confirm->setVisible(keep_use_confirm);
     PL_place_toolbar();
-    PL_resize_form();
+    PL_fit_check_bar();
 }
 
 void TFM_send_msg::PL_set_notice_form() {
@@ -286,7 +286,7 @@ void TFM_send_msg::PL_set_notice_form() {
         p->show();
     }
     ED_noti_imp->show();
-    PL_resize_form();
+    PL_fit_check_bar();
 }
 
 void TFM_send_msg::PL_set_dest_notice_form() {

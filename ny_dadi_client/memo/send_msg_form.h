@@ -428,8 +428,11 @@ private:
     void PL_layout_top_file();
     void PL_layout_check_bar();
     void PL_fit_first_content();
+    // The width the bottom bar needs for its shown controls and the send buttons.
+    [[nodiscard]] int PL_check_bar_need() const;
     bool FC_laying_out = false;
     bool FC_content_fitted = false;
+    bool FC_widening = false;
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
     void PL_open_file_panel();

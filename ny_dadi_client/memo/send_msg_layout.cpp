@@ -116,6 +116,14 @@ void TFM_send_msg::PL_resize_form() {
     FC_laying_out = false;
     // Panels whose height changed take it at once (their new sizes lay them out again).
     if (QLayout* root = PA_form->layout()) root->activate();
+    // The bar's width counts once the window shows (a hidden one has not laid its panels out).
+    const int missing = PL_check_bar_need() - PA_check->width();
+    if (missing > 0 && isVisible() && PA_check->isVisible() && !FC_widening) {
+        // Once: a window that cannot grow further stays as it is.
+        FC_widening = true;
+        resize(width() + missing, height());
+        FC_widening = false;
+    }
 }
 
 // The captions at the left (text and one "W" wide), the editors in the column.
@@ -152,13 +160,15 @@ void TFM_send_msg::PL_layout_survey_strip() {
     LA_survey_detail->setGeometry(
         x + 4, kRowTop, get_text_width(LA_survey_detail->font(), LA_survey_detail->text()),
         kRowHeight);
-    SP_survey->setGeometry(0, std::max(0, PA_survey->height() - 2), PA_dest_users->width(), 1);
+    SP_survey->setGeometry(0, std::max(0, PA_survey->height() - 2), PA_survey->width(), 1);
 }
 
 void TFM_send_msg::PL_layout_input() {
     const int x = PL_input_left();
     PL_place_caption(LA_subject, kRowTop, kRowHeight);
-    ED_subject->setGeometry(x, kRowTop, ED_dest_user->width(), kRowHeight);
+    // As the recipient editors: 15 pixels before the right edge (also without recipients).
+    ED_subject->setGeometry(x, kRowTop, std::max(0, PA_input->width() - x - kColumnGap),
+                            kRowHeight);
     SP_subject->setGeometry(0, bottom_of(ED_subject) + kLineGap, PA_input->width(), 1);
 }
 
@@ -190,7 +200,7 @@ void TFM_send_msg::PL_layout_top_file() {
     // Open, the list is 120 high with 6 below it; the list then fills the panel but 12.
     const int open = file_top + kFileListOpen + kFileListBottom;
     PA_top_file->setFixedHeight(PA_file->isHidden() ? closed : std::min(open, 220));
-    PA_file->setGeometry(x + 4, file_top, std::max(0, PA_dest_users->width() - x - 4 - 6),
+    PA_file->setGeometry(x + 4, file_top, std::max(0, PA_top_file->width() - x - 4 - 6),
                          std::max(0, PA_top_file->height() - file_top - kFileListRest));
     LV_files->setGeometry(kContentGap, 0, std::max(0, PA_file->width() - 2 * kContentGap),
                           std::max(0, PA_file->height() - 8));
@@ -245,6 +255,9 @@ void TFM_send_msg::PL_layout_check_bar() {
 // widens when they no longer fit, so none is drawn over another.
 void TFM_send_msg::PL_fit_check_bar() {
     PL_resize_form();
+}
+
+int TFM_send_msg::PL_check_bar_need() const {
     int right = 0;
     for (QWidget* w : PA_check->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isHidden() && w != SP_bottom && w != BTN_msg_send && w != BTN_send &&
@@ -253,8 +266,7 @@ void TFM_send_msg::PL_fit_check_bar() {
     int buttons = 0;
     for (TOnBitBtn* b : {BTN_msg_send, BTN_send, BTN_tmp_load})
         if (!b->isHidden()) buttons += b->width() + kSendRight;
-    const int missing = right + kSendRight + buttons - PA_check->width();
-    if (missing > 0) resize(width() + missing, height());
+    return right + kSendRight + buttons;
 }
 
 // A window without its geometry file: the body panel ends 450 pixels below the window's top.

@@ -184,6 +184,11 @@ TEST_F(MemoOptions, NoticeLayoutsHideTheMemoOptionsAndAPeriodMayNotRunBackwards)
     EXPECT_EQ(n->ED_noti_fr->height(), line);
     EXPECT_EQ(n->ED_noti_to->x(), n->ED_noti_fr->x() + n->ED_noti_fr->width() + 10);
     EXPECT_GE(n->CB_send_hot->x(), n->ED_noti_to->x() + n->ED_noti_to->width());
+    // Without recipients the subject still ends 15 pixels before the right edge, and once
+    // shown the send button stands clear of the options.
+    ASSERT_TRUE(wait_until(2000, [&] { return n->showing_end; }));
+    EXPECT_EQ(n->ED_subject->x() + n->ED_subject->width(), n->PA_input->width() - 15);
+    EXPECT_LE(n->CB_send_hot->x() + n->CB_send_hot->width(), n->BTN_msg_send->x());
 
     fill(n, "Office closed", "<p>On Friday.</p>");
     n->ED_noti_fr->SetSelectedDate(today + 3);
