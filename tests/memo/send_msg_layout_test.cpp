@@ -58,7 +58,8 @@ TEST_F(MemoLayout, TheRowsStandInOneColumnWithTheirLines) {
     ASSERT_TRUE(w);
     const int x = w->PL_input_left();
     int widest = 0;
-    for (QLabel* l : {w->LA_dest, w->LA_refer, w->LA_hidden_refer, w->LA_subject, w->LA_file})
+    for (QLabel* l :
+         {w->LA_dest, w->LA_refer, w->LA_hidden_refer, w->LA_subject, w->LA_survey, w->LA_file})
         widest = std::max(widest, 14 + text_w(l, l->text()));
     EXPECT_EQ(x, widest + 15);
     const int width = w->PA_dest_users->width();
