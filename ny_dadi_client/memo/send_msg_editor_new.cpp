@@ -169,7 +169,7 @@ void TFM_send_msg::PL_start_editor_capture() {
         working = true;
 }
 
-void TFM_send_msg::PL_create_editor_buttons(QHBoxLayout* bar) {
+void TFM_send_msg::PL_create_editor_buttons() {
     const auto c = config();
     const auto button = [&](const char* name, int caption, int hint) {
         auto* b = new TOnBitBtn(PA_check);
@@ -185,9 +185,6 @@ void TFM_send_msg::PL_create_editor_buttons(QHBoxLayout* bar) {
     };
     BTN_send = button("BTN_send", 10000214, 10000216);
     BTN_send->OnClick = [this](TOnBitBtn*) { BTN_sendClick(); };
-    // The draft list 8 pixels left of the send button, both at the right end.
-    bar->addWidget(BTN_tmp_load);
-    bar->addWidget(BTN_send);
     const bool page = c->Env_msg_editor_new;
     BTN_send->setVisible(page);
     BTN_tmp_load->setVisible(page && !c->Env_no_visible_temp_msg);

@@ -42,16 +42,10 @@ constexpr double kMegabyte = 1048576.0;
 void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     const auto c = config();
     // The attachment area: its title, the panel toggle and the attach buttons above the list.
-    PA_top_file = new QWidget(PA_form);
-    PA_top_file->setObjectName(QStringLiteral("PA_top_file"));
-    auto* area = new QVBoxLayout(PA_top_file);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->setSpacing(4);
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
+    PA_top_file = make_memo_panel(PA_form, "PA_top_file");
+    SP_top_bottom = make_memo_line(PA_top_file, "SP_top_bottom");
     LA_file = new QLabel(dictionary_text(800072), PA_top_file);
     LA_file->setObjectName(QStringLiteral("LA_file"));
-    LA_file->setFixedWidth(70);
     BTN_file = new TOnBitBtn(PA_top_file);
     BTN_file->setObjectName(QStringLiteral("BTN_file"));
     BTN_file->setFixedSize(30, 30);
@@ -69,18 +63,8 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     BTN_upload_unlimit->OnClick = [this](TOnBitBtn*) { BTN_upload_unlimitClick(); };
     BTN_upload->setVisible(c->Env_send_file_yes);
     BTN_upload_unlimit->setVisible(c->Env_send_file_yes && c->Env_send_unlimit_file);
-    bar->addWidget(LA_file);
-    bar->addWidget(BTN_file);
-    bar->addWidget(BTN_upload);
-    bar->addWidget(BTN_upload_unlimit);
-    bar->addStretch(1);
-    area->addLayout(bar);
 
-    PA_file = new QWidget(PA_top_file);
-    PA_file->setObjectName(QStringLiteral("PA_file"));
-    PA_file->setFixedHeight(120);
-    auto* box = new QVBoxLayout(PA_file);
-    box->setContentsMargins(78, 2, 8, 2);
+    PA_file = make_memo_panel(PA_top_file, "PA_file");
     LV_files = new TOnChatView(PA_file);
     LV_files->setObjectName(QStringLiteral("LV_files"));
     LV_files->UseFileList = true;
@@ -88,8 +72,6 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     LV_files->FileProgressPercent = false;
     CHS_files = new TOnChatStyle;
     LV_files->SetStyle(CHS_files);
-    box->addWidget(LV_files);
-    area->addWidget(PA_file);
     root->addWidget(PA_top_file);
     // The uploads run through the program's file handlers; the list's clicks stay the window's.
     if (const auto& bind = memo_window_calls().bind_file_list) bind(this, LV_files);
@@ -279,6 +261,7 @@ void TFM_send_msg::PL_update_file_options() {
     }
     CB_send_book->setEnabled(!heavy);
     CB_send_hot->setEnabled(!heavy);
+    PL_resize_form();
 }
 
 void TFM_send_msg::PL_copy_file(TOnChatView* source) {
@@ -305,6 +288,7 @@ void TFM_send_msg::BTN_fileClick() {
     const bool open = PA_file->isHidden();
     PA_file->setVisible(open);
     PL_draw_file_toggle(open);
+    PL_resize_form();
 }
 
 void TFM_send_msg::PL_open_file_panel() {
@@ -312,6 +296,7 @@ void TFM_send_msg::PL_open_file_panel() {
     PA_top_file->show();
     PA_file->show();
     PL_draw_file_toggle(true);
+    PL_resize_form();
 }
 
 void TFM_send_msg::BTN_uploadClick() {

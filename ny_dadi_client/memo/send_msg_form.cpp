@@ -42,21 +42,19 @@
 
 namespace {
 
-constexpr int kRowsFolded = 40, kRowsShown = 120;
 constexpr int kMinWidth = 450;
 constexpr int kRestoreShowMs = 200;
+constexpr int kInputHeight = 40, kCheckBarHeight = 50;
 
-QLabel* make_label(QWidget* parent, const char* name, int width) {
-    auto* label = new QLabel(parent);
+QLabel* make_label(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFixedWidth(width);
     return label;
 }
 
 TOnCheckBox* make_check(QWidget* parent, const char* name) {
     auto* box = new TOnCheckBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMinimumHeight(22);
     return box;
 }
 
@@ -100,42 +98,34 @@ void TFM_send_msg::FormCreate() {
         DED_content->hide();
         QTimer::singleShot(kRestoreShowMs, DED_content, [body = DED_content] { body->show(); });
     };
+    // The panels stack without gaps; each places its own controls (send_msg_layout.cpp).
     auto* root = new QVBoxLayout(PA_form);
-    root->setContentsMargins(8, 8, 8, 8);
-    root->setSpacing(6);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
 
-    PA_dest_users = new QWidget(PA_form);
-    PA_dest_users->setObjectName(QStringLiteral("PA_dest_users"));
-    auto* rows = new QVBoxLayout(PA_dest_users);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    const auto add_row = [&](QLabel*& label, const char* label_name, TOnListEditor*& editor,
-                             const char* editor_name, const QString& text) {
-        auto* row = new QHBoxLayout;
-        label = make_label(PA_dest_users, label_name, 70);
-        label->setText(text);
-        editor = new TOnListEditor(PA_dest_users);
-        editor->setObjectName(QLatin1String(editor_name));
-        editor->setFixedHeight(34);
-        PL_create_recipient_editor(editor);
-        row->addWidget(label);
-        row->addWidget(editor, 1);
-        rows->addLayout(row);
-        return row;
-    };
-    QHBoxLayout* first =
-        add_row(LA_dest, "LA_dest", ED_dest_user, "ED_dest_user", dictionary_text(800070));
+    PA_dest_users = make_memo_panel(PA_form, "PA_dest_users");
+    LA_dest = make_label(PA_dest_users, "LA_dest", dictionary_text(800070));
+    // Below the editor: the editor covers the button's right edge.
     BTN_refer = new TOnBitBtn(PA_dest_users);
     BTN_refer->setObjectName(QStringLiteral("BTN_refer"));
     BTN_refer->SetCaption(QStringLiteral("▼"));
     BTN_refer->setFixedSize(30, 30);
     BTN_refer->setToolTip(dictionary_text(500124));
     BTN_refer->OnClick = [this](TOnBitBtn*) { BTN_referClick(); };
-    first->addWidget(BTN_refer);
-    add_row(LA_refer, "LA_refer", ED_dest_refer_user, "ED_dest_refer_user",
-            dictionary_text(800071));
+    const auto add_row = [&](QLabel*& label, const char* label_name, TOnListEditor*& editor,
+                             const char* editor_name, QWidget*& line, const char* line_name,
+                             int text) {
+        if (!label) label = make_label(PA_dest_users, label_name, dictionary_text(text));
+        editor = new TOnListEditor(PA_dest_users);
+        editor->setObjectName(QLatin1String(editor_name));
+        PL_create_recipient_editor(editor);
+        line = make_memo_line(PA_dest_users, line_name);
+    };
+    add_row(LA_dest, "LA_dest", ED_dest_user, "ED_dest_user", SP_dest, "SP_dest", 800070);
+    add_row(LA_refer, "LA_refer", ED_dest_refer_user, "ED_dest_refer_user", SP_refer, "SP_refer",
+            800071);
     add_row(LA_hidden_refer, "LA_hidden_refer", ED_dest_hidden_user, "ED_dest_hidden_user",
-            dictionary_text(99901));
+            SP_hidden_refer, "SP_hidden_refer", 99901);
     root->addWidget(PA_dest_users);
     PL_create_survey_strip(root);
     ED_dest_user->SetEmptyText(config()->Env_virtual_group_list.isEmpty()
@@ -144,32 +134,33 @@ void TFM_send_msg::FormCreate() {
     ED_dest_refer_user->SetEmptyText(dictionary_text(99904));
     ED_dest_hidden_user->SetEmptyText(dictionary_text(99905));
 
-    auto* subject_row = new QHBoxLayout;
-    LA_subject = make_label(PA_form, "LA_subject", 70);
-    LA_subject->setText(dictionary_text(2429));
-    ED_subject = new TOnEdit(PA_form);
+    PA_input = make_memo_panel(PA_form, "PA_input");
+    PA_input->setFixedHeight(kInputHeight);
+    LA_subject = make_label(PA_input, "LA_subject", dictionary_text(2429));
+    ED_subject = new TOnEdit(PA_input);
     ED_subject->setObjectName(QStringLiteral("ED_subject"));
-    ED_subject->setFixedHeight(26);
     ED_subject->SetEmptyText(dictionary_text(3113));
     ED_subject->EditLabel().SetCaption({});
     ED_subject->EditLabel().SetWidth(0);
-    subject_row->addWidget(LA_subject);
-    subject_row->addWidget(ED_subject, 1);
-    root->addLayout(subject_row);
+    SP_subject = make_memo_line(PA_input, "SP_subject");
+    root->addWidget(PA_input);
 
     const auto cfg = config();
+    // The body panel: the toolbar over the body, or the editor page alone.
+    PA_content = make_memo_panel(PA_form, "PA_content");
     DED_content = new TNY_memo_body(
-        PA_form, cfg->Env_msg_editor_new,
+        PA_content, cfg->Env_msg_editor_new,
         cfg->Env_msg_editor_new ? QUrl(cfg->Env_msg_editor_url + QStringLiteral("/editable"))
                                 : QUrl());
-    DED_content->setMinimumHeight(200);
+    DED_content->setObjectName(QStringLiteral("PA_dhtml_edit"));
+    PA_content->setMinimumHeight(120);
     DED_content->OnWebMessage = [this](const QString& json) {
         DED_content_edgeWebMessageReceived(json);
     };
-    PL_create_toolbar(root);
+    PL_create_toolbar();
     // The editor page brings its own tools.
     if (cfg->Env_msg_editor_new) PA_edit_btns->hide();
-    root->addWidget(DED_content, 1);
+    root->addWidget(PA_content, 1);
     DED_content->container()->OnChangeData = [this](QObject*) {
         FC_change_content = true;
         // The body's text stays out of the log: memos are private.
@@ -182,14 +173,9 @@ void TFM_send_msg::FormCreate() {
     FC_drop_target = new TOnCustomDropTarget(this, this);
     DED_content->container()->SetDropTarget(FC_drop_target);
 
-    PA_check = new QWidget(PA_form);
-    PA_check->setObjectName(QStringLiteral("PA_check"));
-    auto* check_rows = new QVBoxLayout(PA_check);
-    check_rows->setContentsMargins(0, 0, 0, 0);
-    check_rows->setSpacing(2);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
-    check_rows->addLayout(bar);
+    PA_check = make_memo_panel(PA_form, "PA_check");
+    PA_check->setFixedHeight(kCheckBarHeight);
+    SP_bottom = make_memo_line(PA_check, "SP_bottom");
     CB_recv_ok = make_check(PA_check, "CB_recv_ok");
     CB_recv_ok->SetCaption(dictionary_text(3012));
     CB_send_self = make_check(PA_check, "CB_send_self");
@@ -210,23 +196,16 @@ void TFM_send_msg::FormCreate() {
     BTN_msg_send->SetCaption(dictionary_text(10000214));
     BTN_msg_send->setFixedSize(90, 30);
     BTN_msg_send->OnClick = [this](TOnBitBtn*) { BTN_sendClick(); };
-    for (TOnCheckBox* box : {CB_recv_ok, CB_send_self, CB_send_book})
-        box->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(box->Caption()) + 30);
-    bar->addWidget(CB_recv_ok);
-    bar->addWidget(CB_send_self);
-    bar->addWidget(CB_send_book);
-    bar->addWidget(DTP_book_picker);
-    bar->addWidget(CB_send_hot);
-    CB_send_hot->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(CB_send_hot->Caption()) +
-                                 30);
-    PL_create_further_options(bar, check_rows);
-    bar->addStretch(1);
-    bar->addWidget(BTN_msg_send);
-    PL_create_editor_buttons(bar);
+    PL_create_further_options();
+    PL_create_editor_buttons();
     root->addWidget(PA_check);
     PL_create_vote_panel(root);
+    for (QWidget* panel : {PA_dest_users, PA_survey, PA_input, PA_content, PA_top_file, PA_file,
+                           PA_edit_btns, PA_check})
+        panel->installEventFilter(this);
 
-    PL_show_refer_rows(false);
+    // The copy rows open with the window unless the organisation keeps them folded.
+    PL_show_refer_rows(!config()->Env_no_use_auto_expand_cc);
     // Option defaults.
     const auto c = config();
     CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
@@ -248,11 +227,6 @@ void TFM_send_msg::PL_apply_scale(bool) {
     Skin_form->update();
 }
 
-void TFM_send_msg::PL_resize_form() {
-    if (form_close) return;
-    PA_form->layout()->activate();
-}
-
 void TFM_send_msg::PL_set_form_caption() {
     setWindowTitle(FC_form_caption);
     // The frame shows the caption too: a frameless window has no other title to show.
@@ -267,13 +241,17 @@ void TFM_send_msg::resizeEvent(QResizeEvent* event) {
 
 void TFM_send_msg::PL_show_refer_rows(bool on) {
     const bool shown = on && config()->Env_refer_msg_use;
-    for (QWidget* w : std::initializer_list<QWidget*>{LA_refer, ED_dest_refer_user, LA_hidden_refer,
-                                                      ED_dest_hidden_user})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LA_refer, ED_dest_refer_user, SP_refer, LA_hidden_refer,
+                                         ED_dest_hidden_user, SP_hidden_refer})
         w->setVisible(shown);
-    PA_dest_users->setFixedHeight(shown ? kRowsShown : kRowsFolded);
+    // Folded, the copy editors leave the tab cycle.
+    for (TOnListEditor* e : {ED_dest_refer_user, ED_dest_hidden_user})
+        e->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
     BTN_refer->setVisible(config()->Env_refer_msg_use);
     BTN_refer->setProperty("Tag", shown ? 1 : 0);
     BTN_refer->SetCaption(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+    PL_resize_form();
 }
 
 void TFM_send_msg::BTN_referClick() {
@@ -289,6 +267,7 @@ void TFM_send_msg::PL_hide_memo_options(bool keep_use_confirm) {
         w->hide();
     CB_use_confirm->setVisible(keep_use_confirm);
     PL_place_toolbar();
+    PL_fit_check_bar();
 }
 
 void TFM_send_msg::PL_set_notice_form() {
@@ -307,6 +286,7 @@ void TFM_send_msg::PL_set_notice_form() {
         p->show();
     }
     ED_noti_imp->show();
+    PL_fit_check_bar();
 }
 
 void TFM_send_msg::PL_set_dest_notice_form() {
@@ -337,14 +317,6 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
     PL_fit_check_bar();
 }
 
-// The option bar's boxes, the reservation field and the send button stand side by side: the
-// window widens when they no longer fit, so none is drawn over another.
-void TFM_send_msg::PL_fit_check_bar() {
-    PA_check->layout()->activate();
-    const int missing = PA_check->layout()->minimumSize().width() - PA_check->width();
-    if (missing > 0) resize(width() + missing, height());
-}
-
 // The reservation field: a calendar with the clock, dates from today on, the skin's arrow,
 // time and close pictures and the compose window's button captions.
 void TFM_send_msg::PL_setup_book_picker() {
@@ -362,7 +334,6 @@ void TFM_send_msg::PL_setup_book_picker() {
     p->CalendarCloseImgFile = skin_image(QStringLiteral("view_chat_emoinfo_close.png"));
     p->CalendarDatePopupToday = dictionary_text(500174);
     p->CalendarDatePopupClear = dictionary_text(500175);
-    p->setFixedHeight(QFontMetrics(font()).height() + 8);
     const TDateTime now = server_now();
     p->SetSelectedDate(std::floor(now));
     p->SetSelectedTime(now);
@@ -442,6 +413,9 @@ void TFM_send_msg::PL_post_first_paint() {
 
 void TFM_send_msg::PL_first_paint() {
     showing_end = true;
+    PL_fit_first_content();
+    // The bar's options may need more room than the window was given.
+    PL_fit_check_bar();
     // Tab inside the body belongs to the window's cycle, not to the page.
     if (QWidget* input = DED_content->view()->focusProxy()) {
         FC_body_input = input;

@@ -69,23 +69,28 @@ public:
     TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
     QWidget* PA_dest_users = nullptr;
+    // The line under each recipient row.
+    QWidget *SP_dest = nullptr, *SP_refer = nullptr, *SP_hidden_refer = nullptr;
     TOnListEditor *ED_dest_user = nullptr, *ED_dest_refer_user = nullptr,
                   *ED_dest_hidden_user = nullptr;
     QLabel *LA_dest = nullptr, *LA_refer = nullptr, *LA_hidden_refer = nullptr;
     TOnBitBtn* BTN_refer = nullptr;
+    // The subject row with its line; the body panel (toolbar over the body).
+    QWidget *PA_input = nullptr, *SP_subject = nullptr;
     QLabel* LA_subject = nullptr;
     TOnEdit* ED_subject = nullptr;
+    QWidget* PA_content = nullptr;
     TNY_memo_body* DED_content = nullptr;
     // The attachment area: its title, the panel toggle, the attach buttons (normal and large
     // files) and the list panel.
-    QWidget* PA_top_file = nullptr;
+    QWidget *PA_top_file = nullptr, *SP_top_bottom = nullptr;
     QLabel* LA_file = nullptr;
     TOnBitBtn *BTN_file = nullptr, *BTN_upload = nullptr, *BTN_upload_unlimit = nullptr;
     // The attachments: one file-list line each; its file thread uploads them.
     QWidget* PA_file = nullptr;
     TOnChatView* LV_files = nullptr;
     TOnChatStyle* CHS_files = nullptr;  // the attachment lines' style
-    QWidget* PA_check = nullptr;
+    QWidget *PA_check = nullptr, *SP_bottom = nullptr;
     TOnBitBtn* BTN_msg_send = nullptr;
     // With the editor page: its send button and the draft list (the toolbar is the page's).
     TOnBitBtn *BTN_send = nullptr, *BTN_tmp_load = nullptr;
@@ -260,6 +265,7 @@ public:
 
     // ---- the toolbar over the body (send_msg_toolbar.cpp)
     QWidget* PA_edit_btns = nullptr;
+    QWidget *SP_fontname = nullptr, *SP_fontsize = nullptr;  // the font boxes' frames
     QComboBox *CB_fontname = nullptr, *CB_fontsize = nullptr;
     TOnGraphicButton *TB_FontColor = nullptr, *TB_FontBackColor = nullptr, *TB_FontBold = nullptr,
                      *TB_FontItalic = nullptr, *TB_FontUnderline = nullptr, *TB_AlignLeft = nullptr,
@@ -384,7 +390,11 @@ public:
     // The window, check boxes, font boxes, section labels and the send button
     // (memo_look_colors.cpp).
     void PL_apply_skin_color(TColor colour) override;
+    // Places every panel's controls (send_msg_layout.cpp); a first start's body panel ends
+    // 450 pixels below the window's top.
     void PL_resize_form() override;
+    // Where the rows' editors start: right of the widest caption.
+    [[nodiscard]] int PL_input_left() const;
     // The body to the caret at its start (after a body was put in).
     void PL_setfocus_DED_content(bool home);
     // The hint at this window: text, title 91739, ms, error picture.
@@ -404,16 +414,31 @@ private:
     void PL_create_file_list(QVBoxLayout* root);
     void PL_create_vote_panel(QVBoxLayout* root);
     void PL_create_survey_strip(QVBoxLayout* root);
-    // The further options on a row of their own under the bar; a notice's fields lead the bar.
-    void PL_create_further_options(QHBoxLayout* bar, QVBoxLayout* rows);
+    // The further options in the bottom bar; a notice's fields lead the bar.
+    void PL_create_further_options();
     // The editor page's own send and draft-list buttons at the bar's right end.
-    void PL_create_editor_buttons(QHBoxLayout* bar);
+    void PL_create_editor_buttons();
+    // A panel's size change lays its controls out again.
+    void PL_layout_event(QObject* watched, const QEvent* event);
+    void PL_place_caption(QLabel* label, int top, int height);
+    void PL_layout_dest_users();
+    void PL_layout_survey_strip();
+    void PL_layout_input();
+    void PL_layout_content();
+    void PL_layout_top_file();
+    void PL_layout_check_bar();
+    void PL_fit_first_content();
+    // The width the bottom bar needs for its shown controls and the send buttons.
+    [[nodiscard]] int PL_check_bar_need() const;
+    bool FC_laying_out = false;
+    bool FC_content_fitted = false;
+    bool FC_widening = false;
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
     void PL_open_file_panel();
     void PL_post_first_paint();
     void PL_create_edit_menu();
-    void PL_create_toolbar(QVBoxLayout* root);
+    void PL_create_toolbar();
     void PL_create_file_menu();
     // Whether pasted HTML comes from an office program (read in the hidden page WB_temp, whose
     // class rules it then loads).
@@ -441,6 +466,17 @@ private:
     bool FC_adding_batch = false;
     QSet<QString> FC_batch_ids;  // the editor's ids while a batch adds
 };
+
+// A panel of the window, a 1 pixel line in the shapes' colour, a font box's frame.
+[[nodiscard]] QWidget* make_memo_panel(QWidget* parent, const char* name);
+[[nodiscard]] QWidget* make_memo_line(QWidget* parent, const char* name);
+[[nodiscard]] QWidget* make_memo_frame_shape(QWidget* parent, const char* name);
+
+// The one cover window of the program over a window with the editor page: with show laid
+// over owner (its place and size, the menu colour, alpha the opacity out of 255), else
+// removed. Null while none is shown.
+void PL_shade_layer_form(QWidget* owner, int alpha, bool show);
+[[nodiscard]] QWidget* memo_shade_layer();
 
 // A capture reply (copied data for the window id from the process pid) for the compose window
 // that waits for it; false when no window took it.

@@ -2,8 +2,6 @@
 // a read confirmation, also by SMS, to each recipient alone, and for a notice its importance
 // and period. The settings decide which of them show; the send reads only the shown ones.
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -18,9 +16,7 @@ namespace {
 TOnCheckBox* option_box(QWidget* parent, const char* name, int text) {
     auto* box = new TOnCheckBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMinimumHeight(22);
     box->SetCaption(dictionary_text(text));
-    box->setMinimumWidth(QFontMetrics(box->font()).horizontalAdvance(box->Caption()) + 30);
     return box;
 }
 
@@ -34,7 +30,6 @@ TOnTimerPicker* period_picker(QWidget* parent, const char* name, int label) {
     p->CalendarHeadLeftImgFile = skin_image(QStringLiteral("view_tab_left.png"));
     p->CalendarHeadRightImgFile = skin_image(QStringLiteral("view_tab_right.png"));
     p->CalendarCloseImgFile = skin_image(QStringLiteral("view_chat_emoinfo_close.png"));
-    p->setFixedHeight(QFontMetrics(p->font()).height() + 8);
     const TDateTime today = std::floor(server_now());
     p->SetSelectedDate(today);
     p->SetSelectedTime(today);
@@ -45,24 +40,16 @@ TOnTimerPicker* period_picker(QWidget* parent, const char* name, int label) {
 
 }  // namespace
 
-void TFM_send_msg::PL_create_further_options(QHBoxLayout* bar, QVBoxLayout* rows) {
+void TFM_send_msg::PL_create_further_options() {
     CB_save_other = option_box(PA_check, "CB_save_other", 91420);
     CB_use_confirm = option_box(PA_check, "CB_use_confirm", 2487);
     CB_send_sms = option_box(PA_check, "CB_send_sms", 3021);
     CB_individual = option_box(PA_check, "CB_individual", 700129);
-    // Hidden boxes take no room: without any the row is not there.
-    auto* more = new QHBoxLayout;
-    more->setContentsMargins(0, 0, 0, 0);
-    for (TOnCheckBox* box : {CB_save_other, CB_use_confirm, CB_send_sms, CB_individual})
-        more->addWidget(box);
-    more->addStretch(1);
-    rows->addLayout(more);
 
     // A notice's importance and period lead the bar (a notice has none of the memo options).
     ED_noti_imp = new QComboBox(PA_check);
     ED_noti_imp->setObjectName(QStringLiteral("ED_noti_imp"));
     ED_noti_imp->addItems({dictionary_text(600324), dictionary_text(600325)});
-    ED_noti_imp->setFixedWidth(80);
     ED_noti_imp->hide();
     ED_noti_fr = period_picker(PA_check, "ED_noti_fr", 600327);
     ED_noti_to = period_picker(PA_check, "ED_noti_to", 600328);
@@ -71,9 +58,6 @@ void TFM_send_msg::PL_create_further_options(QHBoxLayout* bar, QVBoxLayout* rows
             picker->FitWidthToCaption();
             PL_fit_check_bar();
         };
-    bar->insertWidget(0, ED_noti_to);
-    bar->insertWidget(0, ED_noti_fr);
-    bar->insertWidget(0, ED_noti_imp);
 }
 
 void TFM_send_msg::PL_apply_option_visibility() {
@@ -85,9 +69,9 @@ void TFM_send_msg::PL_apply_option_visibility() {
     CB_send_book->setVisible(c->Env_send_res_msg);
     // The read receipt follows the organisation's default; the box is not offered.
     CB_recv_ok->hide();
-    // Read confirmations are asked for only where the organisation uses them; the box starts
-    // with the organisation's default.
-    CB_use_confirm->setVisible(c->Env_send_use_confirm_msg);
+    // The read confirmation is offered by a notice to people only (its layout shows the box);
+    // where the organisation uses it the box starts with the organisation's default.
+    CB_use_confirm->hide();
     CB_use_confirm->SetChecked(c->Env_send_use_confirm_msg && c->Env_send_use_confirm_msg_check);
 }
 

@@ -74,6 +74,7 @@ void TFM_send_msg::PL_create_recipient_editor(TOnListEditor* editor) {
 }
 
 bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
+    PL_layout_event(watched, event);
     if (watched == LV_files && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (!FC_sending && LV_files->CurrentDrawInfo)

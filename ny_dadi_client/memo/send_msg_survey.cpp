@@ -3,10 +3,10 @@
 // shared, then a caption and a link that brings up the survey window beside this one. The
 // cover dims the window while it asks its question before closing.
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "addons/survey_form.h"
@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kStripShown = 40, kStripFolded = 1;
+constexpr int kShadeAlpha = 128;
 
 QColor qt_colour(TColor c, int alpha = 255) {
     QColor q = QColor::fromRgba(gfx_rgb_to_pixel(c));
@@ -65,45 +66,46 @@ private:
     QColor FFill;
 };
 
+// The program's one cover window over the editor page (a page draws over sibling panels).
+QPointer<QWidget>& shade_layer() {
+    static QPointer<QWidget> layer;
+    return layer;
+}
+
 }  // namespace
 
+QWidget* memo_shade_layer() {
+    return shade_layer();
+}
+
+void PL_shade_layer_form(QWidget* owner, int alpha, bool show) {
+    // Any earlier cover goes first, whichever window it covered.
+    delete shade_layer().data();
+    if (!show || !owner) return;
+    auto* layer = new TShadeCover(owner, qt_colour(clMenu));
+    layer->setObjectName(QStringLiteral("FM_shade_layer"));
+    layer->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    layer->setAttribute(Qt::WA_DeleteOnClose);
+    layer->setWindowOpacity(alpha / 255.0);
+    layer->setGeometry(QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()));
+    shade_layer() = layer;
+    layer->show();
+}
+
 void TFM_send_msg::PL_create_survey_strip(QVBoxLayout* root) {
-    PA_survey = new QWidget(PA_form);
-    PA_survey->setObjectName(QStringLiteral("PA_survey"));
+    PA_survey = make_memo_panel(PA_form, "PA_survey");
     LA_survey = new QLabel(dictionary_text(8000464), PA_survey);
     LA_survey->setObjectName(QStringLiteral("LA_survey"));
-    LA_survey->setFixedWidth(70);
     LA_survey_detail = new TSurveyLink(PA_survey, [this] { LA_survey_detailClick(); });
     LA_survey_detail->setObjectName(QStringLiteral("LA_survey_detail"));
     LA_survey_detail->setText(dictionary_text(8000851));
-    LA_survey_detail->setFixedHeight(30);
     QFont underlined = LA_survey_detail->font();
     underlined.setUnderline(true);
     LA_survey_detail->setFont(underlined);
     QPalette link = LA_survey_detail->palette();
     link.setColor(QPalette::WindowText, qt_colour(config()->Env_link_text_other_color));
     LA_survey_detail->setPalette(link);
-    LA_survey_detail->setFixedWidth(
-        QFontMetrics(underlined).horizontalAdvance(LA_survey_detail->text()) + 4);
-    SP_survey = new QWidget(PA_survey);
-    SP_survey->setObjectName(QStringLiteral("SP_survey"));
-    SP_survey->setAutoFillBackground(true);
-    QPalette line = SP_survey->palette();
-    line.setColor(QPalette::Window, QColor(0xEB, 0xEB, 0xEB));
-    SP_survey->setPalette(line);
-    SP_survey->setFixedHeight(1);
-    auto* strip = new QVBoxLayout(PA_survey);
-    strip->setContentsMargins(0, 4, 0, 1);
-    strip->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(LA_survey);
-    row->addSpacing(4);
-    row->addWidget(LA_survey_detail);
-    row->addStretch(1);
-    strip->addLayout(row);
-    strip->addStretch(1);
-    strip->addWidget(SP_survey);
+    SP_survey = make_memo_line(PA_survey, "SP_survey");
     root->addWidget(PA_survey);
     PL_show_survey_panel(false);
 }
@@ -112,10 +114,9 @@ void TFM_send_msg::PL_show_survey_panel(bool visible) {
     const int height = visible ? kStripShown : kStripFolded;
     PA_survey->setFixedHeight(height);
     // Folded, only the line is left.
-    PA_survey->layout()->setContentsMargins(0, visible ? 4 : 0, 0, visible ? 1 : 0);
     LA_survey->setVisible(visible);
     LA_survey_detail->setVisible(visible);
-    LA_survey->setFixedHeight(30);
+    PL_resize_form();
 }
 
 void TFM_send_msg::LA_survey_detailClick() {
@@ -147,15 +148,18 @@ void TFM_send_msg::PL_survey_deleted() {
 }
 
 void TFM_send_msg::PL_shade_form(bool show) {
+    if (DED_content->editor_page()) {
+        PL_shade_layer_form(this, kShadeAlpha, show);
+        return;
+    }
     if (!show) {
         delete PopupPanel_msg;
         PopupPanel_msg = nullptr;
         return;
     }
     delete PopupPanel_msg;
-    // Over the editor page it is the menu colour, else the window's, half see-through.
-    const TColor fill = DED_content->editor_page() ? clMenu : clWindow;
-    PopupPanel_msg = new TShadeCover(this, qt_colour(fill, 128));
+    // The window's colour, half see-through.
+    PopupPanel_msg = new TShadeCover(this, qt_colour(clWindow, kShadeAlpha));
     PopupPanel_msg->setGeometry(-1, 0, width() + 2, height());
     PopupPanel_msg->raise();
     PopupPanel_msg->show();

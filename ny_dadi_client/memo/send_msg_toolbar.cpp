@@ -89,11 +89,12 @@ QString memo_picture_dir() {
 
 // ---- the toolbar -------------------------------------------------------------------------
 
-void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
+void TFM_send_msg::PL_create_toolbar() {
     const auto c = config();
-    PA_edit_btns = new QWidget(PA_form);
-    PA_edit_btns->setObjectName(QStringLiteral("PA_edit_btns"));
-    PA_edit_btns->setFixedHeight(QFontMetrics(font()).height() + 15);
+    PA_edit_btns = make_memo_panel(PA_content, "PA_edit_btns");
+    // Each font box lies 2 pixels inside its frame.
+    SP_fontname = make_memo_frame_shape(PA_edit_btns, "SP_fontname");
+    SP_fontsize = make_memo_frame_shape(PA_edit_btns, "SP_fontsize");
     CB_fontname = new QComboBox(PA_edit_btns);
     CB_fontname->setObjectName(QStringLiteral("CB_fontname"));
     CB_fontname->addItems(QFontDatabase::families());
@@ -101,16 +102,11 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     // under its own name all the same.
     if (!c->Env_msg_font_name.isEmpty() && CB_fontname->findText(c->Env_msg_font_name) < 0)
         CB_fontname->insertItem(0, c->Env_msg_font_name);
-    CB_fontname->setFixedWidth(120);
     CB_fontsize = new QComboBox(PA_edit_btns);
     CB_fontsize->setObjectName(QStringLiteral("CB_fontsize"));
     for (int i = 0; i < memo_font_size_captions().size(); ++i)
         CB_fontsize->addItem(memo_font_size_captions()[i], memo_font_size_key(i));
-    CB_fontsize->setFixedWidth(60);
-    for (QComboBox* box : {CB_fontname, CB_fontsize}) {
-        box->setFixedHeight(QFontMetrics(font()).height() + 4);
-        box->setFocusPolicy(Qt::ClickFocus);
-    }
+    for (QComboBox* box : {CB_fontname, CB_fontsize}) box->setFocusPolicy(Qt::ClickFocus);
     FC_current_font_name = CB_fontname->findText(c->Env_msg_font_name);
     if (FC_current_font_name >= 0) CB_fontname->setCurrentIndex(FC_current_font_name);
     connect(CB_fontname, &QComboBox::activated, this, [this](int) {
@@ -171,33 +167,41 @@ void TFM_send_msg::PL_create_toolbar(QVBoxLayout* root) {
     // The body tells of caret moves and typing; the state is read then.
     DED_content->OnCaretMoved = [this] { PL_display_changed(); };
     DED_content->container()->OnDisplayChanged = [this](QObject*) { PL_display_changed(); };
-    root->addWidget(PA_edit_btns);
     PL_set_font(false);
     PL_place_toolbar();
 }
 
 void TFM_send_msg::PL_place_toolbar() {
     if (!PA_edit_btns) return;
-    const int h = PA_edit_btns->height();
-    const int box_top = (h - CB_fontname->height()) / 2;
-    CB_fontname->move(14 + 2, box_top);
-    CB_fontsize->move(CB_fontname->geometry().right() + 1 + 4 + 2, box_top);
-    int x = CB_fontsize->geometry().right() + 1 + 4 + 4;
-    const auto place = [&](QWidget* w) {
-        if (w->isHidden()) return;
+    const auto c = config();
+    const int line = c->get_font_height(1);
+    const int h = line + 15;
+    PA_edit_btns->setFixedHeight(h);
+    // The font boxes in their frames, 4 pixels larger, centred.
+    const int frame_top = (h - line) / 2 - 2;
+    SP_fontname->setGeometry(14, frame_top, c->get_scale_factor(120) + 4, line + 4);
+    CB_fontname->setGeometry(SP_fontname->x() + 2, frame_top + 2, c->get_scale_factor(120), line);
+    SP_fontsize->setGeometry(SP_fontname->x() + SP_fontname->width() + 2, frame_top,
+                             c->get_scale_factor(60) + 4, line + 4);
+    CB_fontsize->setGeometry(SP_fontsize->x() + 2, frame_top + 2, c->get_scale_factor(60), line);
+    static const char* const kBevels[] = {"BV_1", "BV_2", "BV_3"};
+    QWidget* bevels[3];
+    for (int i = 0; i < 3; ++i) {
+        bevels[i] = PA_edit_btns->findChild<QWidget*>(QLatin1String(kBevels[i]));
+        if (!bevels[i]) bevels[i] = bevel(PA_edit_btns, kBevels[i]);
+    }
+    bevels[0]->move(SP_fontsize->x() + SP_fontsize->width() + 4, (h - bevels[0]->height()) / 2 - 1);
+    // Each visible button 2 pixels right of the previous one: a hidden one takes no room.
+    int x = bevels[0]->x() + bevels[0]->width() + kButtonGap;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TB_FontColor, TB_FontBackColor, TB_FontBold, TB_FontItalic, TB_FontUnderline,
+             bevels[1], TB_AlignLeft, TB_AlignCenter, TB_AlignRight, TB_Number, TB_Bullet,
+             bevels[2], TB_emoticon, TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp,
+             TB_poll}) {
+        if (!w || w->isHidden()) continue;
         w->move(x, (h - w->height()) / 2 - 1);
         x += w->width() + kButtonGap;
-    };
-    static const char* const kBevels[] = {"BV_2", "BV_3"};
-    QWidget* bv2 = PA_edit_btns->findChild<QWidget*>(QLatin1String(kBevels[0]));
-    QWidget* bv3 = PA_edit_btns->findChild<QWidget*>(QLatin1String(kBevels[1]));
-    if (!bv2) bv2 = bevel(PA_edit_btns, kBevels[0]);
-    if (!bv3) bv3 = bevel(PA_edit_btns, kBevels[1]);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             TB_FontColor, TB_FontBackColor, TB_FontBold, TB_FontItalic, TB_FontUnderline, bv2,
-             TB_AlignLeft, TB_AlignCenter, TB_AlignRight, TB_Number, TB_Bullet, bv3, TB_emoticon,
-             TB_BackColor, TB_addimg, TB_capture, TB_addlink, TB_save_tmp, TB_poll})
-        if (w) place(w);
+    }
 }
 
 // ---- commands -----------------------------------------------------------------------------

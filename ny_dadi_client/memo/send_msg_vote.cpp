@@ -31,7 +31,7 @@ constexpr int kVoteClosedMinHeight = 450;
 }  // namespace
 
 void TFM_send_msg::PL_create_vote_panel(QVBoxLayout* root) {
-    SP_vote = make_vote_splitter(root, DED_content, true, PA_vote);
+    SP_vote = make_vote_splitter(root, PA_content, true, PA_vote);
     root->setStretchFactor(SP_vote, 1);
     PA_vote->show_result_buttons = false;
     PA_vote->OnLoneQuestionDelete = [this] { PL_close_vote_panel(true); };

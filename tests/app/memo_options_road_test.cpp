@@ -1,8 +1,9 @@
 // The compose window's further options in the assembled client against the local servers, for an
 // organisation with document memos, read confirmations and large files: a memo opened with
 // Ctrl+B for the person chosen in the buddy list takes a large file by its button (reservation
-// and urgent then off), loses it again with Del on its line, and goes to the server with
-// the confirmation it asked for stored beside the sent memo. Every step is an input event.
+// and urgent then off), loses it again with Del on its line, and goes to the server; a memo
+// does not offer the read confirmation, so none is stored beside it. Every step is an input
+// event.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored) {
+TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndAMemoAsksForNoConfirmation) {
     ASSERT_TRUE(config()->Env_send_unlimit_file);
     ASSERT_TRUE(choose_person(buddy(), "My team", "Ben Demo"));
     form->activateWindow();
@@ -68,8 +69,25 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored
         },
         10000));
     ASSERT_TRUE(memo->CB_save_other->isVisible());
-    ASSERT_TRUE(memo->CB_use_confirm->isVisible());
+    // A memo does not offer the read confirmation (a notice to people does).
+    ASSERT_FALSE(memo->CB_use_confirm->isVisible());
     ASSERT_TRUE(memo->BTN_upload_unlimit->isVisible());
+    // The rows stand in one column, each editor 15 pixels from the right; the copy rows open.
+    const int input_column = memo->PL_input_left();
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{memo->ED_dest_user, memo->ED_dest_refer_user,
+                                         memo->ED_dest_hidden_user, memo->ED_subject}) {
+        EXPECT_TRUE(editor->isVisible()) << editor->objectName().toStdString();
+        EXPECT_EQ(editor->x(), input_column);
+        EXPECT_EQ(editor->x() + editor->width(), memo->PA_dest_users->width() - 15);
+        EXPECT_EQ(editor->height(), 30);
+    }
+    EXPECT_EQ(memo->PA_dest_users->height(), 120);
+    EXPECT_EQ(memo->PA_input->height(), 40);
+    EXPECT_EQ(memo->PA_check->height(), 50);
+    EXPECT_EQ(memo->CB_send_hot->x(), 10);
+    EXPECT_EQ(memo->BTN_msg_send->x() + memo->BTN_msg_send->width(), memo->PA_check->width() - 8);
+    grab_with("memo-options-layout", memo);
     // Reserved memos are granted; the copy to oneself as the settings say; receipts are never
     // offered.
     EXPECT_TRUE(memo->CB_send_book->isVisible());
@@ -102,14 +120,9 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored
     EXPECT_TRUE(memo->CB_send_book->isEnabled());
     EXPECT_TRUE(memo->CB_send_hot->isEnabled());
 
-    // A document memo that asks for a read confirmation.
+    // A document memo; the hidden confirmation box keeps the organisation's default (ticked)
+    // but a memo does not ask for it.
     QTest::mouseClick(memo->CB_save_other, Qt::LeftButton, {}, QPoint(8, 10), apart());
-    // The confirmation box starts as the organisation's default (ticked); two clicks bring it
-    // back there.
-    ASSERT_TRUE(memo->CB_use_confirm->Checked());
-    QTest::mouseClick(memo->CB_use_confirm, Qt::LeftButton, {}, QPoint(8, 10), apart());
-    EXPECT_FALSE(memo->CB_use_confirm->Checked());
-    QTest::mouseClick(memo->CB_use_confirm, Qt::LeftButton, {}, QPoint(8, 10), apart());
     ASSERT_TRUE(memo->CB_use_confirm->Checked());
     ASSERT_TRUE(memo->CB_save_other->Checked());
     type_into(memo->ED_subject, "Site visit");
@@ -131,5 +144,5 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndTheAskedConfirmationIsStored
         column(db_file_paths().msg,
                "SELECT msg_etc3 FROM tbl_message WHERE msg_kind = 'send' AND msg_subject = "
                "'Site visit'");
-    EXPECT_EQ(stored, QStringList{"TRUE"});
+    EXPECT_EQ(stored, QStringList{"FALSE"});
 }

@@ -15,6 +15,7 @@
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
 #include "core/folders.h"
@@ -576,4 +577,36 @@ TEST_F(RecvMsg, APagesNewWindowOpensOutsideOnlyForWebAddresses) {
     EXPECT_EQ(outside, (QStringList{"https://www.example.com/new", "mailto:kim@example.com"}));
     ASSERT_TRUE(web);
     EXPECT_TRUE(web->DED_msg_content->body_text().contains("page"));
+}
+
+TEST_F(RecvMsg, TheSkinColourGivesTheFileLinesTheirColours) {
+    update_config([](TNY_dadi_config& c) { c.Env_skin_color = 0x804020; });
+    const TColor skin = 0x804020;
+    TNYChatLineInfo* line = line_of(lines, "C1", "<p>colours</p>");
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_normal, "C1", {}, {}, {}, {});
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(8000, [&] { return w->showing_end && w->FC_first_load_data; }));
+    ASSERT_TRUE(w->LV_msg_files);
+    const auto check = [&](TColor colour) {
+        const auto c = config();
+        TOnChatView* files = w->LV_msg_files;
+        EXPECT_TRUE(files->AcceptDraw);
+        EXPECT_EQ(files->AcceptPenDeep, 32);
+        EXPECT_EQ(files->AcceptControlColor, colour);
+        EXPECT_EQ(files->EmoticonInfoColor, gfx_color_shade_strong(colour, 8));
+        EXPECT_EQ(files->ThumnailColor, gfx_color_shade_strong(colour, 32));
+        EXPECT_EQ(files->NotifyColor, gfx_color_shade_strong(colour, 0));
+        EXPECT_EQ(files->SelectedLineColor, c->get_select_line_color());
+        EXPECT_EQ(w->CHS_style->Color, colour);
+        EXPECT_EQ(w->CHS_style->SelColor, gfx_color_darken(c->get_select_color(), 48));
+        EXPECT_EQ(files->ProgressBarColor, gfx_color_shade_strong(w->CHS_style->SelColor, 64));
+        EXPECT_EQ(w->CHS_style->HoverColor, c->get_select_color());
+        EXPECT_EQ(w->CHS_style->LinkTextColor, c->Env_link_text_color);
+        EXPECT_EQ(w->CHS_style->HintColor, gfx_color_lighten(c->Env_skin_color, 80));
+    };
+    check(skin);
+    // A skin change reaches them again.
+    w->PL_apply_skin_color(clWhite);
+    check(clWhite);
 }

@@ -9,11 +9,14 @@
 #include <QWebEngineView>
 
 #include "capture_overlay/capture_reply.h"
+#include "config/color_math.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/capture_start.h"
+#include "dialogs/dialog_answerer.h"
+#include "graphics/canvas.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"
@@ -183,6 +186,59 @@ TEST_F(MemoEditorNew, ThePagesCaptureStartsTheToolWithTheUsersLanguageAndUploads
 }
 
 }  // namespace
+
+TEST_F(MemoEditorNew, TheCloseQuestionLaysTheCoverWindowOverThePageUntilItIsAnswered) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    // The page fills the body panel without the toolbar.
+    EXPECT_TRUE(w->PA_edit_btns->isHidden());
+    EXPECT_EQ(w->DED_content->geometry(),
+              QRect(0, 0, w->PA_content->width(), w->PA_content->height() - 4));
+    w->DED_content->run_page_script("editorAPI.importHTML('<p>Half a thought</p>');");
+    ASSERT_TRUE(wait_until(3000, [&] { return page_html(w).contains("Half a thought"); }));
+    struct Seen {
+        bool window = false, on_top = false;
+        QRect place;
+        double opacity = 0;
+        QColor fill;
+        QWidget* parent = nullptr;
+    } seen;
+    // Esc keeps the window: the cover goes with the question.
+    script->answer(umk_close, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        QWidget* layer = memo_shade_layer();
+        if (!layer || !layer->isVisible()) return true;
+        seen.window = layer->isWindow();
+        seen.on_top = layer->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                      layer->windowFlags().testFlag(Qt::FramelessWindowHint);
+        seen.place = layer->geometry();
+        seen.opacity = layer->windowOpacity();
+        seen.parent = layer->parentWidget();
+        seen.fill = layer->grab().toImage().pixelColor(2, 2);
+        return true;
+    });
+    w->close();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(seen.window);
+    EXPECT_TRUE(seen.on_top);
+    EXPECT_EQ(seen.parent, w.data());
+    EXPECT_EQ(seen.place, QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    EXPECT_NEAR(seen.opacity, 128 / 255.0, 0.01);
+    EXPECT_EQ(seen.fill, QColor::fromRgba(gfx_rgb_to_pixel(clMenu)));
+    EXPECT_EQ(w->PopupPanel_msg, nullptr) << "the page's window has no cover panel";
+    EXPECT_EQ(memo_shade_layer(), nullptr);
+    // One cover for the whole program: another window's cover replaces it.
+    QPointer<TFM_send_msg> other = open("park");
+    ASSERT_TRUE(other);
+    PL_shade_layer_form(w, 128, true);
+    QPointer<QWidget> first = memo_shade_layer();
+    PL_shade_layer_form(other, 128, true);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_TRUE(memo_shade_layer());
+    EXPECT_EQ(memo_shade_layer()->parentWidget(), other.data());
+    PL_shade_layer_form(other, 128, false);
+    EXPECT_EQ(memo_shade_layer(), nullptr);
+}
 
 TEST_F(MemoEditorNew, TheWindowsOwnSendAndDraftButtonsStandBesideThePage) {
     QPointer<TFM_send_msg> w = open("lee");

@@ -7,11 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QSplitter>
 #include <QTest>
 #include <QWebEngineView>
 #include <QtEndian>
 
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/color_math.h"
+#include "config/color_text.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
@@ -21,6 +26,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "edits/on_timer_picker.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
@@ -56,18 +62,20 @@ TEST_F(MemoOptions, TheSettingsDecideWhichFurtherOptionsShow) {
         {"none", [](TNY_dadi_config&) {}, false, false, false, false, false},
         {"product memos", [](TNY_dadi_config& c) { c.Env_pd_msg_use = true; }, true, false, false,
          false, false},
+        // A memo never offers the confirmation box (a notice to people does); it keeps the
+        // organisation's default all the same.
         {"confirmation, ticked by default",
          [](TNY_dadi_config& c) {
              c.Env_send_use_confirm_msg = true;
              c.Env_send_use_confirm_msg_check = true;
          },
-         false, true, true, false, false},
+         false, false, true, false, false},
         {"confirmation, not ticked",
          [](TNY_dadi_config& c) {
              c.Env_send_use_confirm_msg = true;
              c.Env_send_use_confirm_msg_check = false;
          },
-         false, true, false, false, false},
+         false, false, false, false, false},
         {"SMS without the phone", [](TNY_dadi_config& c) { c.Env_send_ipphone_sms = true; }, false,
          false, false, false, false},
         {"SMS with the phone",
@@ -104,13 +112,14 @@ TEST_F(MemoOptions, TheConfirmationAskedForIsStoredWithTheSentMemoAndHiddenBoxes
         c.Env_send_use_confirm_msg = true;
         c.Env_send_use_confirm_msg_check = false;
     });
-    QPointer<TFM_send_msg> w = open("lee");
+    // A notice to people offers the confirmation.
+    QPointer<TFM_send_msg> w = show_send_msg_to_users("lee", {}, nullptr, true, false);
     ASSERT_TRUE(w);
     ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
     fill(w, "Minutes", "<p>Please confirm you read them.</p>");
-    click_box(w->CB_save_other);
+    ASSERT_TRUE(w->CB_use_confirm->isVisible());
+    ASSERT_FALSE(w->CB_use_confirm->Checked());
     click_box(w->CB_use_confirm);
-    ASSERT_TRUE(w->CB_save_other->Checked());
     ASSERT_TRUE(w->CB_use_confirm->Checked());
     grab(w, "memo_compose_further_options");
     click_send(w);
@@ -121,7 +130,21 @@ TEST_F(MemoOptions, TheConfirmationAskedForIsStoredWithTheSentMemoAndHiddenBoxes
     EXPECT_TRUE(db_use_send_use_confirm_msg(f.msg_key)) << "asked for, and stored so";
     EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
 
-    // The same ticks on boxes the organisation does not offer count for nothing.
+    // A memo does not offer it: a tick left on the hidden box counts for nothing, as do
+    // ticks on boxes the organisation does not offer.
+    QPointer<TFM_send_msg> memo = open("lee");
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->CB_use_confirm->isHidden());
+    click_box(memo->CB_save_other);
+    ASSERT_TRUE(memo->CB_save_other->Checked());
+    fill(memo, "Minutes, a memo", "<p>Same text.</p>");
+    memo->CB_use_confirm->SetChecked(true);
+    click_send(memo);
+    ASSERT_TRUE(sent_memo(2, f));
+    EXPECT_EQ(f.subject, "Minutes, a memo");
+    EXPECT_FALSE(db_use_send_use_confirm_msg(f.msg_key));
+    EXPECT_TRUE(wait_until(2000, [&] { return memo.isNull(); }));
+
     update_config(
         [](TNY_dadi_config& c) { c.Env_pd_msg_use = c.Env_send_use_confirm_msg = false; });
     QPointer<TFM_send_msg> plain = open("lee");
@@ -130,7 +153,7 @@ TEST_F(MemoOptions, TheConfirmationAskedForIsStoredWithTheSentMemoAndHiddenBoxes
     plain->CB_save_other->SetChecked(true);
     plain->CB_use_confirm->SetChecked(true);
     click_send(plain);
-    ASSERT_TRUE(sent_memo(2, f));
+    ASSERT_TRUE(sent_memo(3, f));
     EXPECT_EQ(f.subject, "Minutes again");
     EXPECT_TRUE(db_exists_message(f.msg_key, "send"));
     EXPECT_FALSE(db_use_send_use_confirm_msg(f.msg_key));
@@ -153,6 +176,19 @@ TEST_F(MemoOptions, NoticeLayoutsHideTheMemoOptionsAndAPeriodMayNotRunBackwards)
     EXPECT_FALSE(n->ED_noti_to->isHidden());
     const TDateTime today = std::floor(server_now());
     EXPECT_EQ(n->ED_noti_fr->SelectedDate(), today);
+    // From the left: the importance box, then each picker 10 pixels right of the one before,
+    // all one line high in the middle of the bar; the urgent box after them.
+    const int line = config()->get_font_height(1), top = (50 - line) / 2 - 1;
+    EXPECT_EQ(n->ED_noti_imp->geometry(), QRect(10, top, 80, line));
+    EXPECT_EQ(n->ED_noti_fr->geometry().topLeft(), QPoint(10 + 80 + 10, top));
+    EXPECT_EQ(n->ED_noti_fr->height(), line);
+    EXPECT_EQ(n->ED_noti_to->x(), n->ED_noti_fr->x() + n->ED_noti_fr->width() + 10);
+    EXPECT_GE(n->CB_send_hot->x(), n->ED_noti_to->x() + n->ED_noti_to->width());
+    // Without recipients the subject still ends 15 pixels before the right edge, and once
+    // shown the send button stands clear of the options.
+    ASSERT_TRUE(wait_until(2000, [&] { return n->showing_end; }));
+    EXPECT_EQ(n->ED_subject->x() + n->ED_subject->width(), n->PA_input->width() - 15);
+    EXPECT_LE(n->CB_send_hot->x() + n->CB_send_hot->width(), n->BTN_msg_send->x());
 
     fill(n, "Office closed", "<p>On Friday.</p>");
     n->ED_noti_fr->SetSelectedDate(today + 3);
@@ -346,17 +382,49 @@ TEST_F(MemoOptions, TheSkinColourGivesTheComposeWindowItsColours) {
     EXPECT_EQ(w->CB_send_book->Font().Color, gfx_contrast_color(skin, gfx_color_shade(skin, 192)));
     EXPECT_TRUE(w->LA_dest->styleSheet().contains("#212529"))
         << qPrintable(w->LA_dest->styleSheet());
-    // The subject's caption on the dark window is written light.
-    EXPECT_FALSE(w->LA_subject->styleSheet().contains("#212529"));
+    // The subject's caption lies on a light panel as the other captions do, bold as they are.
+    for (QLabel* caption : {w->LA_dest, w->LA_subject, w->LA_file}) {
+        EXPECT_TRUE(caption->styleSheet().contains("#212529"));
+        EXPECT_TRUE(caption->styleSheet().contains("bold"));
+    }
+    EXPECT_EQ(w->PA_input->palette().color(QPalette::Window), QColor("#F4F6F8"));
     EXPECT_TRUE(w->CB_fontname->styleSheet().contains("background:#FFFFFF"));
     EXPECT_EQ(w->PA_dest_users->palette().color(QPalette::Window), QColor("#F4F6F8"));
+    // The recipient editors stay in the window colour; their entries take the skin with a
+    // readable text.
+    for (TOnListEditor* e : {w->ED_dest_user, w->ED_dest_refer_user, w->ED_dest_hidden_user}) {
+        EXPECT_EQ(e->Color(), clWindow);
+        EXPECT_EQ(e->BorderColor(), clWindow);
+        EXPECT_EQ(e->FocusedColor, clWindow);
+        EXPECT_EQ(e->CountFontColor, clWindow);
+        EXPECT_EQ(e->CloseButtonGap, 4);
+        EXPECT_EQ(e->Appearance().Normal.ColorFrom(), skin);
+        EXPECT_EQ(e->Appearance().Normal.BorderColor(), skin);
+        EXPECT_EQ(e->Appearance().Selected.BorderColor(), clWindow);
+        EXPECT_TRUE(e->Appearance().Hot.UseUnderline());
+        EXPECT_EQ(e->Appearance().Normal.TextColor(), gfx_contrast_color(skin, clWindowText));
+    }
+    // The date fields, the toolbar's buttons, the attachment lines and the splitter.
+    EXPECT_EQ(w->DTP_book_picker->Color, skin);
+    EXPECT_EQ(w->DTP_book_picker->BorderColor, gfx_color_shade(skin, 24));
+    EXPECT_EQ(w->DTP_book_picker->FocusBorderColor, gfx_color_shade(skin, 50));
+    EXPECT_EQ(w->ED_noti_fr->Font.Color, gfx_contrast_color(skin, clWindowText));
+    EXPECT_EQ(w->TB_FontBold->StartColor, skin);
+    EXPECT_EQ(w->TB_FontBold->EndColor, gfx_color_shade(skin, 24));
+    EXPECT_EQ(w->CHS_files->Color, skin);
+    EXPECT_EQ(w->LV_files->ThumnailColor, gfx_color_shade_strong(skin, 32));
+    EXPECT_EQ(w->LV_files->NotifyColor, gfx_color_shade_strong(skin, 0));
+    EXPECT_EQ(w->LV_files->ProgressBarColor, config()->get_msg_ftp_color());
+    EXPECT_TRUE(w->SP_vote->styleSheet().contains(gfx_color_to_html(skin)));
     const TColor s10 = gfx_color_shade(skin, 10);
     EXPECT_EQ(w->BTN_msg_send->EndColor(), s10);
     EXPECT_EQ(w->BTN_msg_send->StartColor(), gfx_color_lighten(s10, 32));
     EXPECT_TRUE(w->BTN_msg_send->Font.Style & fsBold);
-    // A skin change reaches the window again.
+    // A skin change reaches the window again; the recipient editors keep the window colour.
     w->PL_apply_skin_color(clWhite);
     EXPECT_EQ(w->CB_send_book->BackColor, clWhite);
+    EXPECT_EQ(w->ED_dest_user->Color(), clWindow);
+    EXPECT_EQ(w->ED_dest_user->Appearance().Normal.ColorFrom(), clWhite);
     w->PL_apply_skin_color(skin);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
