@@ -18,6 +18,7 @@
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "memo/send_msg_body.h"
