@@ -7,8 +7,8 @@
 // search over the rows' tops; the hit boxes of a row are kept with the row, so neither a pass
 // nor a hit test walks every box. Inserted lines outside the band get an estimated height and
 // are measured when they come into the band (or a selection needs their runs; a search
-// measures only the rows whose texts hold its word); the
-// rows below an insert move and are renumbered each when next read, not all in the pass.
+// measures only the rows whose texts hold its word); the rows below an insert move and are
+// renumbered each when next read, not all in the pass.
 //
 // Threads: main thread only.
 #pragma once
