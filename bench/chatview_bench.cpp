@@ -383,11 +383,11 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
                          "paint 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
+    // Medians when repeated (--benchmark_repetitions), else the one run.
     for (const char* word : {"0", "1"}) {
-        const std::string big = std::string("BM_find_view/100000/") + word,
-                          small = std::string("BM_find_view/1000/") + word;
-        if (const double b = reporter.find(big.c_str()), s = reporter.find(small.c_str());
-            b > 0 && s > 0)
+        const std::string big = std::string("BM_find_view/100000/") + word + "/iterations:3",
+                          small = std::string("BM_find_view/1000/") + word + "/iterations:3";
+        if (const double b = reporter.median(big), s = reporter.median(small); b > 0 && s > 0)
             std::printf(
                 "find %s word in 100,000 lines: %.1f ms (target < 50); per line, 100,000 / "
                 "1,000: %.2f\n",
