@@ -10,6 +10,7 @@
 #include <map>
 
 #include "chatview/on_chat_view.h"
+#include "core/common_helpers_text.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_pictures.h"
@@ -662,32 +663,21 @@ void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, i
 }
 
 namespace {
-// Whether text holds word, case-sensitive: the first character is looked for with the fast
-// single-character scan, most texts of a room do not hold it at all.
-bool holds(QStringView text, QStringView word) {
-    const qsizetype n = word.size();
-    if (n == 0) return true;
-    const QChar first = word.front();
-    for (qsizetype at = text.indexOf(first); at >= 0 && at + n <= text.size();
-         at = text.indexOf(first, at + 1))
-        if (text.sliced(at, n) == word) return true;
-    return false;
-}
 // Rows measured one by one in their places up to this many; more are measured in one pass.
 constexpr size_t kInPlaceRows = 64;
 }  // namespace
 
 bool TOnChatView::find_sources_hold(const TNYChatLineInfo& L) const {
-    if (holds(L.Text, FindWord)) return true;
+    if (text_holds(L.Text, FindWord)) return true;
     for (const auto& item : L.extra().LinkItems)
-        if (holds(item.data, FindWord)) return true;
+        if (text_holds(item.data, FindWord)) return true;
     if (L.replyLine) {
         // A picture's reply header is a text run of the row.
         const QString name = L.extra().replySender.section(u'|', 1, 1);
-        if (holds(ReplyDictionary.isEmpty()
-                      ? name
-                      : QString(ReplyDictionary).replace(QStringLiteral("%s"), name),
-                  FindWord))
+        if (text_holds(ReplyDictionary.isEmpty()
+                           ? name
+                           : QString(ReplyDictionary).replace(QStringLiteral("%s"), name),
+                       FindWord))
             return true;
     }
     // A shortened run ends in "...", which its text does not hold.
