@@ -17,7 +17,8 @@
 //   BM_find_view/<n>/<word>: the first find in a room just opened (n lines given as the history
 //   read
 //     gives them, first screen shown): word 0 is in one line of 10,000 (one line at 1,000),
-//     word 1 in none; timed from the find to its runs listed and the band laid out again
+//     word 1 in none, word 2 in nearly every line (10,000 lines: each of those rows is
+//     measured); timed from the find to its runs listed and the band laid out again
 //     (target: under 50 ms at 100,000 lines, 100,000 within 1.5x of 1,000 per line).
 #include <benchmark/benchmark.h>
 
@@ -318,8 +319,9 @@ void BM_hover_link_view(benchmark::State& state) {
 BENCHMARK(BM_hover_link_view)->Unit(benchmark::kMicrosecond);
 
 const QString& find_word(int kind) {
-    static const QString rare = QStringLiteral("바늘"), absent = QStringLiteral("없는말");
-    return kind == 0 ? rare : absent;
+    static const QString rare = QStringLiteral("바늘"), absent = QStringLiteral("없는말"),
+                         common = QStringLiteral("오늘");
+    return kind == 0 ? rare : kind == 1 ? absent : common;
 }
 
 void BM_find_view(benchmark::State& state) {
@@ -350,6 +352,7 @@ BENCHMARK(BM_find_view)
     ->Args({100000, 0})
     ->Args({1000, 1})
     ->Args({100000, 1})
+    ->Args({10000, 2})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
