@@ -779,7 +779,14 @@ void TOnChatView::clear_find_chatdata() {
 
 void TOnChatView::clear_find_marks(std::vector<int>* Acleared) {
     findchats.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Entries and their records lie apart in memory: fetched some lines ahead.
+        if (i + 8 < n) __builtin_prefetch(entries_[i + 8].get());
+        if (i + 4 < n) {
+            __builtin_prefetch(entries_[i + 4]->line.get());
+            __builtin_prefetch(entries_[i + 4]->row.get());
+        }
         auto& e = entries_[i];
         if (e->line->extra().FindPosList.empty() && e->row->FindList.empty()) continue;
         e->line->Clear_FindPosList();
