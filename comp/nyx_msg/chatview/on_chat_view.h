@@ -775,7 +775,7 @@ public:
     QString FindWord;  // exact, case-sensitive
     // Marks every occurrence of FindWord and lists each text run that holds one; true when
     // something matched. Rows waiting for their measure are measured only where their texts
-    // hold the word. Always lays the band out again.
+    // hold the word; the rows whose marks came or went are laid out again.
     bool find_chatData();
     void clear_find_chatdata();
     [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
