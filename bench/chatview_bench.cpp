@@ -14,6 +14,12 @@
 //     1024 x 768, against a QListView of uniform rows painting the same texts (targets: under
 //     16 ms, 100,000 within 1.3x of 1,000, within 3x of the list).
 //   BM_hover_link_view: the repaint of one link's box, as a hover does it (target: under 2 ms).
+//   BM_find_view/<n>/<word>: the first find in a room just opened (n lines given as the history
+//   read
+//     gives them, first screen shown): word 0 is in one line of 10,000 (one line at 1,000),
+//     word 1 in none, word 2 in nearly every line (10,000 lines: each of those rows is
+//     measured); timed from the find to its runs listed and the band laid out again
+//     (target: under 50 ms at 100,000 lines, 100,000 within 1.5x of 1,000 per line).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -312,6 +318,44 @@ void BM_hover_link_view(benchmark::State& state) {
 }
 BENCHMARK(BM_hover_link_view)->Unit(benchmark::kMicrosecond);
 
+const QString& find_word(int kind) {
+    static const QString rare = QStringLiteral("바늘"), absent = QStringLiteral("없는말"),
+                         common = QStringLiteral("오늘");
+    return kind == 0 ? rare : kind == 1 ? absent : common;
+}
+
+void BM_find_view(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    int found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = empty_view();
+        view->insert_index = 0;
+        for (int i = lines - 1; i >= 0; --i)
+            view->add_text(record(i),
+                           i % 10000 == 500 ? texts()[i] + u' ' + find_word(0) : texts()[i], true);
+        view->format_after_insert_view();
+        view->GotoBottom();
+        view->FindWord = find_word(int(state.range(1)));
+        state.ResumeTiming();
+        view->find_chatData();
+        found = view->FindChatCount();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["runs_found"] = found;
+}
+BENCHMARK(BM_find_view)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 2})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +386,16 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
                          "paint 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
+    // Medians when repeated (--benchmark_repetitions), else the one run.
+    for (const char* word : {"0", "1"}) {
+        const std::string big = std::string("BM_find_view/100000/") + word + "/iterations:3",
+                          small = std::string("BM_find_view/1000/") + word + "/iterations:3";
+        if (const double b = reporter.median(big), s = reporter.median(small); b > 0 && s > 0)
+            std::printf(
+                "find %s word in 100,000 lines: %.1f ms (target < 50); per line, 100,000 / "
+                "1,000: %.2f\n",
+                *word == '0' ? "a rare" : "an absent", b, (b / 100000) / (s / 1000));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -178,6 +178,16 @@ int count_substring(const QString& text, const QString& sub, int start) {
     return n;
 }
 
+bool text_holds(QStringView text, QStringView word) {
+    const qsizetype n = word.size();
+    if (n == 0) return true;
+    const QChar first = word.front();
+    for (qsizetype at = text.indexOf(first); at >= 0 && at + n <= text.size();
+         at = text.indexOf(first, at + 1))
+        if (text.sliced(at, n) == word) return true;
+    return false;
+}
+
 namespace {
 // Walks UTF-8 characters, adding their widths; returns the byte length kept and the width.
 std::pair<int, int> utf8_walk(const QByteArray& s, int units, bool wide_double) {

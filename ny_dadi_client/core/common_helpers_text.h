@@ -60,6 +60,10 @@
 [[nodiscard]] QString remove_chars(const QString& text, const QString& set);
 // Occurrences of sub from position start (0-based), overlapping ones counted.
 [[nodiscard]] int count_substring(const QString& text, const QString& sub, int start = 0);
+// Whether text holds word (case-sensitive; an empty word is held), as QStringView::contains
+// says, in less time where most texts do not hold the word's first character (the scan for one
+// character is the fast one): for searches over many texts.
+[[nodiscard]] bool text_holds(QStringView text, QStringView word);
 // The longest start of the text whose display width stays within units: ASCII counts 1, a
 // 2-byte UTF-8 character 1 (2 with wide_double), a 3-byte one 2 (3 with wide_double), a
 // 4-byte one 2 (3). Text after a malformed sequence is dropped.

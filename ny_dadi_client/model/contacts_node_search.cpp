@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/common_helpers_text.h"
 #include "core/personal_filter.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
@@ -13,6 +14,8 @@ namespace {
 // Between two fields of a key. A search text holding it is matched field by field instead,
 // so a match never spans two fields.
 constexpr char16_t kSeparator = 0xFFFF;
+// The block of precomposed syllables.
+constexpr char16_t kFirstSyllable = 0xAC00, kLastSyllable = 0xD7A3;
 
 const QString& field_of(const TNY_contacts_item& e, int f) {
     using I = TNY_contacts_search_index;
@@ -274,18 +277,60 @@ void TNY_contacts_search_index::make_key(size_t user) {
     ++keys_made_count_;
 }
 
+TNY_contacts_search_index::Query TNY_contacts_search_index::query(const QString& find,
+                                                                  const QString& upper,
+                                                                  bool all_fields) {
+    Query q;
+    q.find = &find;
+    q.upper = &upper;
+    q.all_fields = all_fields;
+    q.field_by_field = upper.contains(QChar(kSeparator));
+    if (find.isEmpty()) return q;
+    // The initial-consonant rule compares first characters so: a typed syllable takes a name
+    // syllable of the same initial and vowel (a run of 28 finals), a typed bare consonant a
+    // name syllable of that initial (a run of 588) or itself, any other character itself.
+    const char16_t t = find.front().unicode();
+    if (t >= kFirstSyllable && t <= kLastSyllable) {
+        q.lo = char16_t(kFirstSyllable + (t - kFirstSyllable) / 28 * 28);
+        q.hi = char16_t(q.lo + 27);
+        return q;
+    }
+    q.has_exact = true;
+    q.exact = t;
+    for (int k = 0; k < 19; ++k) {
+        const auto first = char16_t(kFirstSyllable + k * 588);
+        QChar initial, vowel, final_;
+        if (TNY_hanguel_splite::Detail_SplitJaMo(QChar(first), initial, vowel, final_) &&
+            initial.unicode() == t) {
+            q.lo = first;
+            q.hi = char16_t(first + 587);
+            break;
+        }
+    }
+    return q;
+}
+
 bool TNY_contacts_search_index::matches(const User& u, const QString& find, const QString& upper,
                                         bool all_fields) const {
-    if (u.name_len >= find.size() &&
-        TNY_hanguel_splite::Check_SplitJaMo(
-            QString::fromRawData(text_.constData() + u.name, find.size()), find))
-        return true;
-    if (upper.contains(QChar(kSeparator))) {
+    return matches(u, query(find, upper, all_fields));
+}
+
+bool TNY_contacts_search_index::matches(const User& u, const Query& q) const {
+    const QString& find = *q.find;
+    if (u.name_len >= find.size() && u.name_len > 0) {
+        // Most names cannot match by their first character: the full rule only for the others.
+        const char16_t n = text_.at(u.name).unicode();
+        if (((q.has_exact && n == q.exact) || (n >= q.lo && n <= q.hi)) &&
+            TNY_hanguel_splite::Check_SplitJaMo(
+                QString::fromRawData(text_.constData() + u.name, find.size()), find))
+            return true;
+    }
+    if (q.field_by_field) {
         const auto& held = held_[size_t(&u - users_.data())];
-        for (int f = all_fields ? 0 : kAllOnly; f < f_count; ++f)
-            if (held[size_t(f)].toUpper().contains(upper)) return true;
+        for (int f = q.all_fields ? 0 : kAllOnly; f < f_count; ++f)
+            if (held[size_t(f)].toUpper().contains(*q.upper)) return true;
         return false;
     }
-    const std::int32_t from = all_fields ? u.key : u.common;
-    return QStringView(text_).sliced(from, u.end - from).contains(upper);
+    const std::int32_t from = q.all_fields ? u.key : u.common;
+    return text_holds(QStringView(text_).sliced(from, u.end - from), *q.upper);
 }

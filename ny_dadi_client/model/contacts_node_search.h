@@ -82,6 +82,19 @@ public:
     // (every field when all_fields, else those after the first kAllOnly).
     [[nodiscard]] bool matches(const User& u, const QString& find, const QString& upper,
                                bool all_fields) const;
+    // The same with what a keystroke's find gives made once for all users: among them the
+    // first characters a name can start with to match by its initial consonants or syllables.
+    struct Query {
+        const QString* find = nullptr;
+        const QString* upper = nullptr;
+        bool all_fields = false;
+        bool field_by_field = false;  // upper holds the key's separator
+        bool has_exact = false;       // a first character that is no syllable matches itself
+        char16_t exact = 0;
+        char16_t lo = 1, hi = 0;  // the syllables a name may start with (none: lo > hi)
+    };
+    [[nodiscard]] static Query query(const QString& find, const QString& upper, bool all_fields);
+    [[nodiscard]] bool matches(const User& u, const Query& q) const;
 
     // Lists of a search build, kept here so that a keystroke allocates nothing: per item
     // whether the build reaches it and its row, the users that match, per user whether it

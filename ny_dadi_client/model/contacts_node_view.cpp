@@ -309,9 +309,9 @@ void TNY_contacts_node::find_users(ViewBuild& b, bool top_level) {
     auto& matched = index.matched;
     found.clear();
     matched.assign(users.size(), 0);
+    const auto query = TNY_contacts_search_index::query(b.find_data, b.find_upper, all_fields);
     for (size_t i = 0; i < users.size(); ++i)
-        if (shown[size_t(users[i].item)] &&
-            index.matches(users[i], b.find_data, b.find_upper, all_fields)) {
+        if (shown[size_t(users[i].item)] && index.matches(users[i], query)) {
             found.push_back(std::int32_t(i));
             matched[i] = 1;
         }

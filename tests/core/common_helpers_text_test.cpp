@@ -121,6 +121,19 @@ TEST(CommonText, SizesAndSmallValues) {
     EXPECT_EQ(QByteArray(buf, 4), QByteArray("\0\0\0x", 4));
 }
 
+// The quick containment agrees with QString's own over texts where the first character comes
+// often, late, cut off at the end or not at all.
+TEST(CommonText, TextHoldsAgreesWithContains) {
+    const QStringList texts = {"",          "a",         "aab",
+                               "abab",      "xxxxab",    "xxxxa",
+                               "바늘 없음", "없는말 끝", QString(300, u'a') + "b"};
+    const QStringList words = {"", "a", "ab", "aab", "b", "바늘", "말 끝", "끝 ", "aaab"};
+    for (const QString& t : texts)
+        for (const QString& w : words)
+            EXPECT_EQ(text_holds(t, w), t.contains(w))
+                << t.toStdString() << " / " << w.toStdString();
+}
+
 TEST(CommonText, HitRectsAndZones) {
     const QStringList rects = {"0,0,10,10", "20,0,10,10"};
     const QString sep(QChar(0x14));

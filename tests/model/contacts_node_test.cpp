@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/personal_filter.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node_search.h"
 #include "model/friends.h"
@@ -431,6 +432,37 @@ TEST_F(TreeView, SearchByIndexKeepsTheRulesOfTheWalk) {
     users = 0;
     view.for_each([&](const TNY_ps_tree_node* n) { users += n->User != nullptr; });
     EXPECT_EQ(users, 1);
+}
+
+// The search's quick look at a name's first character lets through every user the
+// initial-consonant rule or a field match takes: the rows equal a plain check of each user.
+TEST_F(TreeView, SearchMatchesTheRulePlainlyAppliedToEveryUser) {
+    const QStringList names = {
+        QStringLiteral("김철수"), QStringLiteral("기철"), QStringLiteral("각하"),
+        QStringLiteral("가나"),   QStringLiteral("깊은"), QStringLiteral("까치"),
+        QStringLiteral("힣힣"),   QStringLiteral("ㄱ자"), QStringLiteral("Kim Lee"),
+        QStringLiteral("kong"),   QStringLiteral(" 김"),  QStringLiteral("이영희")};
+    TNY_contacts_node* g = group(&root, "all");
+    for (int i = 0; i < names.size(); ++i) user(g, QStringLiteral("u%1").arg(i), 1, names[i]);
+    for (const QString& find :
+         {QStringLiteral("ㄱ"), QStringLiteral("ㄲ"), QStringLiteral("기"), QStringLiteral("김"),
+          QStringLiteral("김ㅊ"), QStringLiteral("가"), QStringLiteral("각"), QStringLiteral("ㅏ"),
+          QStringLiteral("힣"), QStringLiteral("ㅎ"), QStringLiteral("K"), QStringLiteral("ki"),
+          QStringLiteral(" 김"), QStringLiteral("철"), QStringLiteral("ㄱㅊ")}) {
+        QStringList expected;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString id = QStringLiteral("u%1").arg(i);
+            const QString& name = names[i];
+            const bool by_initials =
+                name.size() >= find.size() &&
+                TNY_hanguel_splite::Check_SplitJaMo(name.left(find.size()), find);
+            if (by_initials || name.toUpper().contains(find.toUpper()) ||
+                id.toUpper().contains(find.toUpper()))
+                expected << id;
+        }
+        EXPECT_EQ(search_rows(find, false).filter(QStringLiteral("u")), expected)
+            << find.toStdString();
+    }
 }
 
 // A keystroke keeps the rows of the one before that still match and adds the new matches in

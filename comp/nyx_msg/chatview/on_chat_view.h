@@ -6,8 +6,9 @@
 // appending lays out only the new lines; the first and last visible rows are found by binary
 // search over the rows' tops; the hit boxes of a row are kept with the row, so neither a pass
 // nor a hit test walks every box. Inserted lines outside the band get an estimated height and
-// are measured when they come into the band (or a search or selection needs their runs); the
-// rows below an insert move and are renumbered each when next read, not all in the pass.
+// are measured when they come into the band (or a selection needs their runs; a search
+// measures only the rows whose texts hold its word); the rows below an insert move and are
+// renumbered each when next read, not all in the pass.
 //
 // Threads: main thread only.
 #pragma once
@@ -85,6 +86,8 @@ struct TOnChatEntry {
     bool dirty = true;    // content changed since the last measure
     // Placed with an estimated height and no runs: measured when it comes into the band.
     bool estimated = false;
+    // Measured by the next pass wherever it stands (a find reads its runs).
+    bool measure_soon = false;
     int shift_gen = 0, shifts_seen = 0;  // the deferred moves already applied (see settled)
 
     // From shared blocks on huge pages, in the order lines arrive (main thread only).
@@ -771,7 +774,8 @@ public:
     // ---- search ----
     QString FindWord;  // exact, case-sensitive
     // Marks every occurrence of FindWord and lists each text run that holds one; true when
-    // something matched. Always lays the band out again.
+    // something matched. Rows waiting for their measure are measured only where their texts
+    // hold the word; the rows whose marks came or went are laid out again.
     bool find_chatData();
     void clear_find_chatdata();
     [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
@@ -951,8 +955,18 @@ private:
     // Measures the estimated rows that the band shows, keeping the rows below the window's
     // top where they stood.
     void measure_band();
-    // Measures every estimated row (for work that reads all rows' runs).
-    void measure_all();
+    // Measures every estimated row (for work that reads all rows' runs), or only those marked
+    // measure_soon; the row at the window's top stays where it is.
+    void measure_all(bool Aonly_marked = false);
+    // Whether a text the row's data runs are cut from may hold FindWord: a row that no such
+    // text holds it in has no run holding it, so a find need not measure it.
+    [[nodiscard]] bool find_sources_hold(const TNYChatLineInfo& L) const;
+    // Measures the rows (ascending) of a long transcript where they stand, the rows below
+    // moved by what they grew and the window's top row kept; false (nothing done) when a pass
+    // must do it instead (too many rows, a grid, a fold or a pass pending).
+    bool measure_in_place(const std::vector<int>& Arows);
+    // Takes the find marks away, collecting the rows that had some.
+    void clear_find_marks(std::vector<int>* Acleared);
     TOnChatEntry* entry(int index);
     TNYChatLineInfo* make_line(int Astyleno, const TNYChatLineData& Alinedata);
     void add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata, bool Ainsert);

@@ -125,7 +125,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             y = FLastBaseline + dy;
             break;
         }
-        if (measure && e.line->Visible &&
+        if (measure && e.line->Visible && !e.measure_soon &&
             (lazy || (defer_new && (e.laid_width < 0 || e.estimated)))) {
             const int h = e.laid_width >= 0 && e.row->CtrlHeight > 0 ? e.row->CtrlHeight : estimate;
             if (y + h < band_top || y > band_bottom) {
@@ -560,13 +560,15 @@ void TOnChatView::measure_band() {
     Fskipformatting = false;
 }
 
-void TOnChatView::measure_all() {
+void TOnChatView::measure_all(bool Aonly_marked) {
     if (Festimated_ <= 0 || Fskipformatting) return;
-    // A pass from the top measures every row that waits; the row at the window's top stays.
+    // A pass from the top measures every row that waits (or the marked ones: the others keep
+    // their estimate and just move); the row at the window's top stays.
     const int anchor = GetDrawLineNo(get_vert_pos(), 2);
     const int offset = anchor >= 0 ? get_vert_pos() - settled(anchor).row->CtrlTop : 0;
     dirty_from_ = 0;
-    Fmeasure_every_ = true;
+    Fonly_inserts_ = false;  // a pass of inserts alone stops below them
+    Fmeasure_every_ = !Aonly_marked;
     apply_format(rf_Change, rvfkInsert);
     Fmeasure_every_ = false;
     if (anchor >= 0) ScrollTo(std::max(0, settled(anchor).row->CtrlTop + offset));

@@ -248,6 +248,7 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
     e.links.clear();
     e.persons.clear();
     e.dirty = false;
+    e.measure_soon = false;
     e.laid_width = FTextWidth;
     if (e.estimated) {
         e.estimated = false;

@@ -6,9 +6,11 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 
 #include "chatview/on_chat_view.h"
+#include "core/common_helpers_text.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_pictures.h"
@@ -660,42 +662,139 @@ void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, i
     }
 }
 
-bool TOnChatView::find_chatData() {
-    clear_find_chatdata();
-    measure_all();  // rows waiting for their measure have no runs yet
-    bool found = false;
-    if (!FindWord.isEmpty()) {
-        for (auto& e : entries_) {
-            bool line_found = false;
-            for (const auto& run : e->row->ChatLines)
-                if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) {
-                    findchats.push_back(e->row.get());
-                    line_found = true;
-                }
-            if (!line_found) continue;
-            found = true;
-            ExtractFindPos(e->line->Text, e->line.get(), -1);
-            for (const auto& item : e->line->extra().LinkItems)
-                ExtractFindPos(item.data, e->line.get(), item.ItemNo + 1);
-            e->dirty = true;
-        }
-        dirty_from_ = 0;
+namespace {
+// Rows measured one by one in their places up to this many; more are measured in one pass.
+constexpr size_t kInPlaceRows = 64;
+}  // namespace
+
+bool TOnChatView::find_sources_hold(const TNYChatLineInfo& L) const {
+    if (text_holds(L.Text, FindWord)) return true;
+    for (const auto& item : L.extra().LinkItems)
+        if (text_holds(item.data, FindWord)) return true;
+    if (L.replyLine) {
+        // A picture's reply header is a text run of the row.
+        const QString name = L.extra().replySender.section(u'|', 1, 1);
+        if (text_holds(ReplyDictionary.isEmpty()
+                           ? name
+                           : QString(ReplyDictionary).replace(QStringLiteral("%s"), name),
+                       FindWord))
+            return true;
     }
-    refresh_all(rf_None);
+    // A shortened run ends in "...", which its text does not hold.
+    const int k = L.StyleNo;
+    return (k == lk_file || k == lk_accept || k == lk_list_subject) && FindWord.contains(u'.');
+}
+
+bool TOnChatView::measure_in_place(const std::vector<int>& Arows) {
+    if (Festimated_ <= 0 || Arows.size() > kInPlaceRows || Fskipformatting || FStyle == nullptr ||
+        FTextWidth < 0 || tops_stale_ || Fins_count_ > 0 || UseCollapse || UseThumnail ||
+        UseButtonList || static_cast<int>(tops_.size()) != LineCount())
+        return false;
+    Fskipformatting = true;
+    // The row at the window's top stays where it is on the screen.
+    const int anchor = GetDrawLineNo(get_vert_pos(), 2);
+    const int offset = anchor >= 0 ? get_vert_pos() - settled(anchor).row->CtrlTop : 0;
+    for (const int i : Arows) {
+        auto& e = settled(i);
+        if (!e.line->Visible) continue;
+        const int old_top = e.row->baseline;
+        const int old_end = old_top + e.row->CtrlHeight + lineGap;
+        int y = old_top;
+        format_line(i, false, rvfkInsert, y);
+        tops_[static_cast<size_t>(i)] = top_of(e);
+        // The rows below move with what it grew, each when next read.
+        if (const int dy = y - old_end; dy != 0) {
+            defer_shift(i + 1, dy);
+            FLastBaseline += dy;
+            FTextHeight += dy;
+        }
+    }
+    SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
+    Fskipformatting = false;
+    if (anchor >= 0) ScrollTo(std::max(0, settled(anchor).row->CtrlTop + offset));
+    visible_range();
+    update_scroll_bars();
+    return true;
+}
+
+bool TOnChatView::find_chatData() {
+    std::vector<int> changed;  // rows whose marks go or come, in line order
+    clear_find_marks(&changed);
+    bool found = false;
+    std::vector<int> held;
+    if (!FindWord.isEmpty()) {
+        // Only rows whose texts hold the word can have a run that does: those are measured
+        // with their hits (rows waiting elsewhere keep their estimate), then their runs read.
+        const int n = LineCount();
+        for (int i = 0; i < n; ++i) {
+            // Entries, lines and texts lie apart in memory: each is fetched some lines ahead.
+            if (i + 12 < n) __builtin_prefetch(entries_[static_cast<size_t>(i + 12)].get());
+            if (i + 8 < n) __builtin_prefetch(entries_[static_cast<size_t>(i + 8)]->line.get());
+            if (i + 4 < n)
+                __builtin_prefetch(entries_[static_cast<size_t>(i + 4)]->line->Text.constData());
+            auto& e = *entries_[static_cast<size_t>(i)];
+            if (!find_sources_hold(*e.line)) continue;
+            held.push_back(i);
+            ExtractFindPos(e.line->Text, e.line.get(), -1);
+            for (const auto& item : e.line->extra().LinkItems)
+                ExtractFindPos(item.data, e.line.get(), item.ItemNo + 1);
+            e.dirty = true;
+            e.measure_soon = true;
+        }
+    }
+    std::vector<int> rows;
+    std::set_union(changed.begin(), changed.end(), held.begin(), held.end(),
+                   std::back_inserter(rows));
+    // A few rows of a long transcript are measured where they stand; more, or a transcript
+    // laid out whole, take a pass.
+    const bool placed = !rows.empty() && measure_in_place(rows);
+    if (!placed && !held.empty()) {
+        dirty_from_ = std::min(dirty_from_, held.front());
+        measure_all(true);
+    }
+    for (const int i : held) {
+        auto& e = *entries_[static_cast<size_t>(i)];
+        e.measure_soon = false;
+        bool line_found = false;
+        for (const auto& run : e.row->ChatLines)
+            if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) {
+                findchats.push_back(e.row.get());
+                line_found = true;
+            }
+        // No run shows it (cut by the wrap or past the rows shown): no hit is marked.
+        if (!line_found) e.line->Clear_FindPosList();
+        found = found || line_found;
+    }
+    if (placed || rows.empty())
+        update();
+    else
+        refresh_all(rf_None);
     return found;
 }
 
 void TOnChatView::clear_find_chatdata() {
+    clear_find_marks(nullptr);
+    update();
+}
+
+void TOnChatView::clear_find_marks(std::vector<int>* Acleared) {
     findchats.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Entries and their records lie apart in memory: fetched some lines ahead.
+        if (i + 8 < n) __builtin_prefetch(entries_[i + 8].get());
+        if (i + 4 < n) {
+            __builtin_prefetch(entries_[i + 4]->line.get());
+            __builtin_prefetch(entries_[i + 4]->row.get());
+        }
         auto& e = entries_[i];
         if (e->line->extra().FindPosList.empty() && e->row->FindList.empty()) continue;
         e->line->Clear_FindPosList();
         e->row->Clear_FindList();
         e->dirty = true;
         dirty_from_ = std::min(dirty_from_, static_cast<int>(i));
+        if (Acleared) Acleared->push_back(static_cast<int>(i));
     }
-    update();
 }
 
 TNYChatDrawLineInfo* TOnChatView::GetFindChatDrawInfo(int Ano) const {

@@ -200,8 +200,7 @@ TEST(ChatInsert, ALongTranscriptGivenAtOnceMeasuresOnlyItsFirstScreen) {
     whole.view->GotoBottom();
 
     lazy.view->insert_index = 0;
-    for (int i = kLines - 1; i >= 0; --i)
-        lazy.view->add_text(older_line(i), older_text(i), true);
+    for (int i = kLines - 1; i >= 0; --i) lazy.view->add_text(older_line(i), older_text(i), true);
     lazy.view->format_after_insert_view();
     lazy.view->GotoBottom();
     // The rows of two bands (the top one of the pass, the bottom one shown), not all of them.
@@ -221,4 +220,93 @@ TEST(ChatInsert, ALongTranscriptGivenAtOnceMeasuresOnlyItsFirstScreen) {
         ASSERT_EQ(a->CtrlTop, b->CtrlTop) << i;
         ASSERT_EQ(a->ChatLines.size(), b->ChatLines.size()) << i;
     }
+}
+
+// A find in a long transcript given at once measures the rows whose texts hold the word and no
+// other, and lists the same runs as a find over the whole layout.
+TEST(ChatInsert, AFindInALongTranscriptMeasuresOnlyTheRowsHoldingTheWord) {
+    constexpr int kLines = 1500;
+    ViewFixture lazy(500, 300), whole(500, 300);
+    for (auto* f : {&lazy, &whole}) {
+        f->view->OpenGraphicUse = false;
+        for (const char* id : {"ann", "bob"}) f->user(id);
+    }
+    // Line 700 holds the word on two of its rows, line 900 only below the rows it shows,
+    // line 1499 is in the band.
+    auto text = [](int i) {
+        QString t = older_text(i);
+        if (i == 30 || i == 1200 || i == 1499) t += QStringLiteral(" needle");
+        if (i == 700) t = QStringLiteral("needle one\nand needle two");
+        if (i == 900) t = QStringLiteral("a\n").repeated(14) + QStringLiteral("needd");
+        return t;
+    };
+    for (int i = 0; i < kLines; ++i) whole.view->add_text(older_line(i), text(i), false);
+    whole.view->GotoBottom();
+    lazy.view->insert_index = 0;
+    for (int i = kLines - 1; i >= 0; --i) lazy.view->add_text(older_line(i), text(i), true);
+    lazy.view->format_after_insert_view();
+    lazy.view->GotoBottom();
+    auto measured = [&] {
+        int n = 0;
+        for (int i = 0; i < kLines; ++i) n += !lazy.view->GetChatDrawLineInfo(i)->ChatLines.empty();
+        return n;
+    };
+    const int shown = measured();
+    ASSERT_LT(shown, 100);
+
+    struct Case {
+        const char* word;
+        std::vector<int> rows;  // the line of each listed run
+    };
+    for (const Case& c :
+         {Case{"needle", {30, 700, 700, 1200, 1499}}, Case{"needd", {}}, Case{"absent", {}}}) {
+        for (auto* f : {&lazy, &whole}) {
+            f->view->FindWord = QString::fromLatin1(c.word);
+            EXPECT_EQ(f->view->find_chatData(), !c.rows.empty()) << c.word;
+            ASSERT_EQ(f->view->FindChatCount(), static_cast<int>(c.rows.size())) << c.word;
+            for (size_t k = 0; k < c.rows.size(); ++k)
+                EXPECT_EQ(f->view->GetFindChatLineInfo(static_cast<int>(k))->LineNo, c.rows[k]);
+        }
+        for (const int i : c.rows) {
+            // The whole layout marks a row's hits when it is laid out in the band again.
+            const auto* b = whole.view->GetChatDrawLineInfo(i);
+            whole.view->ScrollTo(b->CtrlTop);
+            whole.view->refresh_all();
+            const auto* a = lazy.view->GetChatDrawLineInfo(i);
+            ASSERT_EQ(a->FindList.size(), b->FindList.size()) << c.word << " " << i;
+            EXPECT_FALSE(a->FindList.empty()) << i;
+            EXPECT_EQ(a->CtrlHeight, b->CtrlHeight) << i;
+        }
+        // Line 900 holds a word that no run shows: measured, nothing marked.
+        EXPECT_TRUE(lazy.view->GetChatDrawLineInfo(900)->FindList.empty());
+        EXPECT_TRUE(lazy.view->GetChatLineInfo(900)->extra().FindPosList.empty());
+    }
+    // The word's three rows outside the band and line 900, and nothing else.
+    EXPECT_EQ(measured(), shown + 4);
+    EXPECT_TRUE(lazy.view->GetChatDrawLineInfo(1000)->ChatLines.empty());
+    EXPECT_EQ(lazy.view->LastLineVisible(), kLines - 1) << "the band stays";
+
+    // A word of more rows than are measured one by one (lines 14, 140-149 and 1400-1499):
+    // one pass measures them, and only them.
+    for (auto* f : {&lazy, &whole}) {
+        f->view->FindWord = QStringLiteral("line 14");
+        EXPECT_TRUE(f->view->find_chatData());
+        ASSERT_EQ(f->view->FindChatCount(), 111);
+    }
+    for (int k = 0; k < 111; ++k)
+        ASSERT_EQ(lazy.view->GetFindChatLineInfo(k)->LineNo,
+                  whole.view->GetFindChatLineInfo(k)->LineNo);
+    EXPECT_FALSE(lazy.view->GetChatDrawLineInfo(145)->FindList.empty());
+    EXPECT_TRUE(lazy.view->GetChatDrawLineInfo(1000)->ChatLines.empty());
+    EXPECT_EQ(lazy.view->LastLineVisible(), kLines - 1);
+
+    // The rows measured out of turn stand where the whole layout puts them once the rows
+    // around them are measured.
+    lazy.view->GotoTop();
+    for (int y = 0; y < lazy.view->LastBaseline(); y += 150) lazy.view->ScrollTo(y);
+    ASSERT_EQ(lazy.view->LastBaseline(), whole.view->LastBaseline());
+    for (int i = 0; i < kLines; i += 7)
+        ASSERT_EQ(lazy.view->GetChatDrawLineInfo(i)->CtrlTop,
+                  whole.view->GetChatDrawLineInfo(i)->CtrlTop)
+            << i;
 }
