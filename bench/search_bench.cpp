@@ -335,8 +335,8 @@ void BM_HitReadAlone(benchmark::State& state) {
 BENCHMARK(BM_HitReadAlone)->Unit(benchmark::kMillisecond);
 
 // The floor does the viewer's work in a bare view of the same size: the same page read from
-// the store, its line records built and inserted by the line builder, laid out once and
-// scrolled to the found line.
+// the store, its line records built and inserted by the line builder, laid out once, scrolled
+// to the found line and painted.
 struct BareView {
     QWidget host;
     TOnChatView view{&host};
@@ -354,11 +354,15 @@ struct BareView {
     }
     void add(const TNY_dadi_fetch_result& rows, bool insert) {
         view.NoDraw = true;
+        // Appended lines carry the day on, so that each day gets one separator.
+        QString day;
         for (int i = 0; i < rows.Count(); ++i) {
             TNY_chat_params p;
             QString display;
             chat_params_of_history_row(*rows.GetFields(i), p, display);
+            p.history_last_date = day;
             (void)add_chat(&view, &room, p, nullptr, insert);
+            day = p.history_last_date;
         }
         view.NoDraw = false;
     }
@@ -368,7 +372,10 @@ struct BareView {
         view.format_after_insert_view();
         view.GotoBottom();
         (void)view.find_linekey(line_key_of(0), true, false);
+        shown();
     }
+    // The view painted, as the viewer's is before its read counts as shown.
+    static void shown() { QCoreApplication::processEvents(); }
 };
 
 void BM_HitBareView(benchmark::State& state) {
@@ -400,6 +407,7 @@ void BM_HitNewerBareView(benchmark::State& state) {
         bare.add(*rows, false);
         bare.view.ScrollTo(pos);
         bare.view.refresh_all(rf_None);
+        BareView::shown();
         if (bare.view.LineCount() < shown + kSrhChatHitPage)
             return state.SkipWithError("lines missing");
         benchmark::DoNotOptimize(bare.view.LineCount());

@@ -266,8 +266,11 @@ void TFM_srh_user::PL_view_chat_newer() {
             w->PL_append_chat_data_list(rows.get());
             view->NoDraw = false;
             view->ScrollTo(pos);
-            view->refresh_all(rf_None);
-            if (count > 0 && !view->FindWord.isEmpty()) view->find_chatData();
+            // The marks of the searched word take in the new lines (and lay the view out).
+            if (count > 0 && !view->FindWord.isEmpty())
+                view->find_chatData();
+            else
+                view->refresh_all(rf_None);
             // A failed read ends the reading downwards, as a failed older page does upwards.
             view->set_LastReadData(!rows || count < kSrhChatHitPage);
         });
