@@ -2,8 +2,9 @@
 // keyword over 100,000 memos: the first page of 50 read on the thread pool and handed back,
 // against the same store read alone. The chat card's line search for a common word over
 // 1,000,000 stored lines: the first page of 50 on the thread pool, against the same store read
-// alone. A found line with 50,000 newer lines: the chat card's viewer reading and showing all of
-// them, against the same lines put into a bare transcript view by the line builder. The
+// alone. A found line with 50,000 newer lines: the chat card's viewer showing the found line's
+// page, and the next page when scrolled past it, against the same pages read from the store
+// and put into a bare transcript view by the line builder. The
 // integrated card's chat-line look-up for a common word: the capped result through the fetch
 // client, against the same capped SQL through the store wrapper; the uncapped query is timed
 // once and printed.
@@ -265,94 +266,154 @@ TFM_srh_user* hit_window() {
     return w;
 }
 
+// Runs the event loop until the viewer's read has been shown.
+void wait_shown(TFM_srh_user* w) {
+    wait_until(10000, {}, [w](const QString&) { return !w->FC_chat_reading; });
+}
+
+// The chat card's transcript of the found line's room, empty, with the searched word that
+// marks the lines shown.
+void reset_hit_view(TFM_srh_user* w) {
+    auto room = std::make_unique<TNY_chat_room_item>(nullptr);
+    (void)room->set_room_key(kHitRoom);
+    room->set_attend_ids("bench01|lee02|kim03|");
+    w->FC_selected_room_item = std::move(room);
+    ++w->FC_chat_view_serial;
+    w->FC_find_chat_keyword = QStringLiteral("meeting");
+    w->FC_last_linekey = kTopKey;
+    w->VIEW_chat->clear_all(true);
+    w->VIEW_chat->FirstReadData = false;
+}
+
 void BM_HitShownInViewer(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     TFM_srh_user* w = hit_window();
     if (!w) return state.SkipWithError("no window");
     for (auto _ : state) {
         state.PauseTiming();
-        auto room = std::make_unique<TNY_chat_room_item>(nullptr);
-        (void)room->set_room_key(kHitRoom);
-        room->set_attend_ids("bench01|lee02|kim03|");
-        w->FC_selected_room_item = std::move(room);
-        // The searched word is marked in every line shown.
-        w->FC_find_chat_keyword = QStringLiteral("meeting");
-        w->FC_last_linekey = kTopKey;
-        w->VIEW_chat->clear_all(true);
-        w->VIEW_chat->FirstReadData = false;
+        reset_hit_view(w);
         state.ResumeTiming();
         w->PL_view_chat_history(kHitRoom, line_key_of(0));
-        while (w->FC_chat_reading) delay(1);
-        if (w->VIEW_chat->LineCount() < kHitNewer) return state.SkipWithError("lines missing");
+        wait_shown(w);
+        if (w->VIEW_chat->LineCount() < kSrhChatHitPage || w->VIEW_chat->LastReadData)
+            return state.SkipWithError("lines missing");
         benchmark::DoNotOptimize(w->VIEW_chat->LineCount());
     }
 }
-BENCHMARK(BM_HitShownInViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HitShownInViewer)->Unit(benchmark::kMillisecond);
 
-// The read of the found line's room alone (printed beside the two, not a floor).
+// The viewer scrolled past the newest line read: the next lines put under the shown ones.
+void BM_HitNewerInViewer(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    TFM_srh_user* w = hit_window();
+    if (!w) return state.SkipWithError("no window");
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_hit_view(w);
+        w->PL_view_chat_history(kHitRoom, line_key_of(0));
+        wait_shown(w);
+        const int shown = w->VIEW_chat->LineCount();
+        state.ResumeTiming();
+        w->PL_view_chat_newer();
+        wait_shown(w);
+        if (w->VIEW_chat->LineCount() < shown + kSrhChatHitPage)
+            return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(w->VIEW_chat->LineCount());
+    }
+}
+BENCHMARK(BM_HitNewerInViewer)->Unit(benchmark::kMillisecond);
+
+// The read of the found line's page alone (printed beside the two, not a floor).
 void BM_HitReadAlone(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     for (auto _ : state) {
-        QString unused;
-        const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
-        if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
+        const auto rows = db_select_chat_line_from(kHitRoom, line_key_of(0), true, kSrhChatHitPage);
+        if (!rows || rows->Count() != kSrhChatHitPage) return state.SkipWithError("lines missing");
         benchmark::DoNotOptimize(rows->Count());
     }
 }
-BENCHMARK(BM_HitReadAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HitReadAlone)->Unit(benchmark::kMillisecond);
 
-void BM_HitParamsAlone(benchmark::State& state) {
-    if (!files().ok) return state.SkipWithError(files().failed);
-    QString unused;
-    const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
-    for (auto _ : state) {
-        for (int i = 0; i < rows->Count(); ++i) {
+// The floor does the viewer's work in a bare view of the same size: the same page read from
+// the store, its line records built and inserted by the line builder, laid out once, scrolled
+// to the found line and painted.
+struct BareView {
+    QWidget host;
+    TOnChatView view{&host};
+    TOnChatStyle style;
+    TNY_chat_room_item room{nullptr};
+    BareView() {
+        // As wide as the viewer's transcript.
+        TFM_srh_user* w = hit_window();
+        const QSize size = w ? w->VIEW_chat->size() : QSize(350, 480);
+        host.resize(size);
+        view.SetStyle(&style);
+        view.setGeometry(QRect(QPoint(0, 0), size));
+        host.show();
+        (void)room.set_room_key(kHitRoom);
+    }
+    void add(const TNY_dadi_fetch_result& rows, bool insert) {
+        view.NoDraw = true;
+        // Appended lines carry the day on, so that each day gets one separator.
+        QString day;
+        for (int i = 0; i < rows.Count(); ++i) {
             TNY_chat_params p;
             QString display;
-            chat_params_of_history_row(*rows->GetFields(i), p, display);
-            benchmark::DoNotOptimize(p);
+            chat_params_of_history_row(*rows.GetFields(i), p, display);
+            p.history_last_date = day;
+            (void)add_chat(&view, &room, p, nullptr, insert);
+            day = p.history_last_date;
         }
-    }
-}
-BENCHMARK(BM_HitParamsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The floor: the same lines, already read and turned into line records, inserted by the line
-// builder into a bare view of the same size.
-void BM_HitBareView(benchmark::State& state) {
-    if (!files().ok) return state.SkipWithError(files().failed);
-    QString unused;
-    const auto rows = db_select_chat_line_history(kHitRoom, kTopKey, line_key_of(0), unused);
-    if (!rows || rows->Count() < kHitNewer) return state.SkipWithError("lines missing");
-    // As wide as the viewer's transcript.
-    TFM_srh_user* w = hit_window();
-    const QSize size = w ? w->VIEW_chat->size() : QSize(350, 480);
-    QWidget host;
-    host.resize(size);
-    TOnChatView view(&host);
-    TOnChatStyle style;
-    view.SetStyle(&style);
-    view.setGeometry(QRect(QPoint(0, 0), size));
-    host.show();
-    TNY_chat_room_item room(nullptr);
-    (void)room.set_room_key(kHitRoom);
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.clear_all(true);
-        std::vector<TNY_chat_params> params(size_t(rows->Count()));
-        for (int i = 0; i < rows->Count(); ++i) {
-            QString display;
-            chat_params_of_history_row(*rows->GetFields(i), params[size_t(i)], display);
-        }
-        state.ResumeTiming();
-        view.NoDraw = true;
-        for (TNY_chat_params& p : params) (void)add_chat(&view, &room, p, nullptr, true);
         view.NoDraw = false;
+    }
+    void show_hit_page() {
+        const auto rows = db_select_chat_line_from(kHitRoom, line_key_of(0), true, kSrhChatHitPage);
+        add(*rows, true);
         view.format_after_insert_view();
         view.GotoBottom();
-        benchmark::DoNotOptimize(view.LineCount());
+        (void)view.find_linekey(line_key_of(0), true, false);
+        shown();
+    }
+    // The view painted, as the viewer's is before its read counts as shown.
+    static void shown() { QCoreApplication::processEvents(); }
+};
+
+void BM_HitBareView(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    BareView bare;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare.view.clear_all(true);
+        state.ResumeTiming();
+        bare.show_hit_page();
+        if (bare.view.LineCount() < kSrhChatHitPage) return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(bare.view.LineCount());
     }
 }
-BENCHMARK(BM_HitBareView)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HitBareView)->Unit(benchmark::kMillisecond);
+
+void BM_HitNewerBareView(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    BareView bare;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare.view.clear_all(true);
+        bare.show_hit_page();
+        const int shown = bare.view.LineCount();
+        const QString newest = line_key_of(kSrhChatHitPage - 1);
+        state.ResumeTiming();
+        const auto rows = db_select_chat_line_from(kHitRoom, newest, false, kSrhChatHitPage);
+        const int pos = bare.view.get_vert_pos();
+        bare.add(*rows, false);
+        bare.view.ScrollTo(pos);
+        bare.view.refresh_all(rf_None);
+        BareView::shown();
+        if (bare.view.LineCount() < shown + kSrhChatHitPage)
+            return state.SkipWithError("lines missing");
+        benchmark::DoNotOptimize(bare.view.LineCount());
+    }
+}
+BENCHMARK(BM_HitNewerBareView)->Unit(benchmark::kMillisecond);
 
 // ---- the integrated card's look-up
 
@@ -423,8 +484,10 @@ int main(int argc, char** argv) {
                  fetch = reporter.median("BM_ChatSearchFetchCapped"),
                  line_alone = reporter.median("BM_ChatLinePageAlone"),
                  line_pool = reporter.median("BM_ChatLinePageOnPool"),
-                 hit = reporter.median("BM_HitShownInViewer/iterations:3"),
-                 bare = reporter.median("BM_HitBareView/iterations:3");
+                 hit = reporter.median("BM_HitShownInViewer"),
+                 bare = reporter.median("BM_HitBareView"),
+                 newer = reporter.median("BM_HitNewerInViewer"),
+                 newer_bare = reporter.median("BM_HitNewerBareView");
     std::printf("memos stored: %d, chat lines stored: %d\n", memos(), lines());
     if (alone > 0 && pool > 0)
         std::printf("memo first page: pool / alone = %.2f (goal 1.2)\n", pool / alone);
@@ -434,6 +497,9 @@ int main(int argc, char** argv) {
     if (hit > 0 && bare > 0)
         std::printf("found line with %d newer lines: viewer / bare view = %.2f (goal 1.5)\n",
                     kHitNewer, hit / bare);
+    if (newer > 0 && newer_bare > 0)
+        std::printf("found line, the next %d newer lines: viewer / bare view = %.2f\n",
+                    kSrhChatHitPage, newer / newer_bare);
     if (sql > 0 && fetch > 0)
         std::printf("chat search, capped: fetch client / store SQL = %.2f (goal 1.2)\n",
                     fetch / sql);

@@ -143,21 +143,27 @@ bool get_chat_line_search(TNY_fetch_packet_object& f) {
     // The rows are made from the statement's columns: a common word fills the whole cap, and a
     // record of every column first would cost more than the query.
     int rows = 0;
+    // Lines of one room come together: their room, type, sender and members repeat.
+    TNY_local_row::Repeat room, type_text, sender_text, users;
     const bool ok = for_each_local_row(
         f, log_name, sql, values, &chat_search_connection(), [&](const TNY_local_row& r) {
+            const QString type = r.FieldString("chat_type", type_text);
+            const QString sender = r.FieldString("chat_send_id", sender_text);
+            // The row's fields in one go, under one lock and in one run of the row's store.
+            std::pair<QString, QString> fields[] = {
+                {QStringLiteral("room_key"), r.FieldString("room_key", room)},
+                {QStringLiteral("line_key"), r.FieldString("line_key")},
+                {QStringLiteral("last_date_time"), r.FieldString("line_num_date")},
+                {QStringLiteral("last_chat_type"), type},
+                {QStringLiteral("last_chat_data"),
+                 chat_search_row_text(type, r.FieldString("chat_contents"))},
+                {QStringLiteral("list_etc1"), sender},
+                {QStringLiteral("list_etc2"), sender},
+                {QStringLiteral("room_users"), r.FieldString("chat_users", users)}};
             auto row = std::make_unique<TRow>();
-            row->AddString(QStringLiteral("room_key"), r.FieldString("room_key"));
-            row->AddString(QStringLiteral("line_key"), r.FieldString("line_key"));
-            row->AddString(QStringLiteral("last_date_time"), r.FieldString("line_num_date"));
-            const QString type = r.FieldString("chat_type");
-            row->AddString(QStringLiteral("last_chat_type"), type);
-            row->AddString(QStringLiteral("last_chat_data"),
-                           chat_search_row_text(type, r.FieldString("chat_contents")));
-            const QString sender = r.FieldString("chat_send_id");
-            row->AddString(QStringLiteral("list_etc1"), sender);
-            row->AddString(QStringLiteral("list_etc2"), sender);
-            row->AddString(QStringLiteral("room_users"), r.FieldString("chat_users"));
-            push(f, std::move(row));
+            row->AddStrings(fields);
+            // A row just made: no list holds it yet.
+            f.sqlResult.PushNew(row.release());
             ++rows;
         });
     if (ok) finish_local_read(f, log_name, rows, {});

@@ -66,6 +66,18 @@ QString TNY_local_row::FieldString(const char* name) const {
     return column < 0 ? QString() : st_.text(column);
 }
 
+QString TNY_local_row::FieldString(const char* name, Repeat& last) const {
+    const int column = column_of(name);
+    if (column < 0 || st_.is_null(column)) return QString();
+    const QByteArrayView bytes = st_.text_utf8(column);
+    if (!last.set || bytes != QByteArrayView(last.bytes)) {
+        last.bytes = bytes.toByteArray();
+        last.text = QString::fromUtf8(bytes);
+        last.set = true;
+    }
+    return last.text;
+}
+
 bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QString& sql,
                         const TNY_sql_values& values, TNY_db_connection* connection,
                         const std::function<void(const TNY_local_row&)>& row) {

@@ -40,6 +40,15 @@ public:
         : st_(statement), columns_(columns) {}
     // The first column of that name (ASCII case not counting), as text.
     [[nodiscard]] QString FieldString(const char* name) const;
+    // The text a column held in the row read before, kept by the caller across rows.
+    struct Repeat {
+        QByteArray bytes;
+        QString text;
+        bool set = false;
+    };
+    // The same text, handed on from last while the column repeats the row before's value: a
+    // value that runs on over many rows (the room, the sender) is made into text once.
+    [[nodiscard]] QString FieldString(const char* name, Repeat& last) const;
 
 private:
     [[nodiscard]] int column_of(const char* name) const {

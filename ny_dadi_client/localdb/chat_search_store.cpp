@@ -34,12 +34,20 @@ const char kKeyword[] =
     "WHERE room_key = :room_key AND chat_contents LIKE :keyword" NY_LIKE_ESCAPE
     " AND IFNULL(chat_type, '') <> 'D' ORDER BY line_key DESC";
 
-#define NY_HISTORY_SELECT                                                                      \
+#define NY_HISTORY_COLUMNS                                                                     \
     "SELECT line_key, chat_type, chat_send_id, chat_send_name, line_num_date, chat_contents, " \
-    "target_id, chat_font_name FROM tbl_chat_line_srh "                                        \
-    "WHERE room_key = :room_key AND line_key < :before_key "
+    "target_id, chat_font_name FROM tbl_chat_line_srh "
+#define NY_HISTORY_SELECT \
+    NY_HISTORY_COLUMNS "WHERE room_key = :room_key AND line_key < :before_key "
 const char kHistoryPage[] = NY_HISTORY_SELECT "ORDER BY line_key DESC LIMIT 30";
 const char kHistoryGoto[] = NY_HISTORY_SELECT "AND line_key >= :goto_key ORDER BY line_key DESC";
+// The first lines from a key up, read by the key index and handed back newest first.
+const char kHistoryFrom[] =
+    "SELECT * FROM (" NY_HISTORY_COLUMNS
+    "WHERE room_key = :room_key AND line_key >= :from_key ORDER BY line_key LIMIT :limit) "
+    "ORDER BY line_key DESC";
+const char kHistoryAfter[] = NY_HISTORY_COLUMNS
+    "WHERE room_key = :room_key AND line_key > :from_key ORDER BY line_key LIMIT :limit";
 
 // The chat list file rides on the line search connection only for the length of one search:
 // the connection stays open between searches, so the attachment is ended explicitly.
@@ -119,21 +127,18 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_keyword(const QString
     return nullptr;
 }
 
-std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString& room_key,
-                                                                   const QString& before_key,
-                                                                   const QString& goto_key,
-                                                                   QString& out_text) {
-    out_text.clear();
-    const bool to_goto = !goto_key.isEmpty();
-    const char* sql = to_goto ? kHistoryGoto : kHistoryPage;
+namespace {
+
+// The transcript rows of a history statement whose values bind has set.
+template <class Bind>
+std::unique_ptr<TNY_dadi_fetch_result> history_rows(const char* sql, Bind&& bind) {
     add_log(QString::fromLatin1(sql), 0);
     const QString default_font = config()->Env_font_name;
     auto rows = std::make_unique<TNY_dadi_fetch_result>();
     TNY_db_session s(chat_line_search_connection());
     TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
     TNY_kept_rewind rewind(st);
-    bool ok = st && st->bind("room_key", room_key) && st->bind("before_key", before_key);
-    if (ok && to_goto) ok = st->bind("goto_key", goto_key);
+    const bool ok = st && bind(*st);
     while (ok && st->next()) {
         const QString date_text = st->text(4);
         const TDateTime date = stamp_to_datetime(true, date_text, false);
@@ -162,6 +167,29 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString
     if (ok && st->error().isEmpty()) return rows;
     log_line_error(store_failure(s, st));
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString& room_key,
+                                                                   const QString& before_key,
+                                                                   const QString& goto_key,
+                                                                   QString& out_text) {
+    out_text.clear();
+    const bool to_goto = !goto_key.isEmpty();
+    return history_rows(to_goto ? kHistoryGoto : kHistoryPage, [&](TNY_sqlite_statement& st) {
+        return st.bind("room_key", room_key) && st.bind("before_key", before_key) &&
+               (!to_goto || st.bind("goto_key", goto_key));
+    });
+}
+
+std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_from(const QString& room_key,
+                                                                const QString& from_key,
+                                                                bool with_key, int limit) {
+    return history_rows(with_key ? kHistoryFrom : kHistoryAfter, [&](TNY_sqlite_statement& st) {
+        return st.bind("room_key", room_key) && st.bind("from_key", from_key) &&
+               st.bind("limit", limit);
+    });
 }
 
 std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(

@@ -37,6 +37,14 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString
                                                                    const QString& goto_key,
                                                                    QString& out_text);
 
+// The room's first lines from from_key up, at most limit, with the transcript's fields as
+// above: with_key takes in the line of from_key itself and hands the lines back newest first
+// (the page a found line opens with); without it the lines above the key come oldest first
+// (the lines under those shown). Null on failure.
+std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_from(const QString& room_key,
+                                                                const QString& from_key,
+                                                                bool with_key, int limit);
+
 // The search window's line search: lines of rooms of the room type (room kind and state as in
 // db_select_chat_list_room_type) with a non-empty key, a type other than "D", "I" and "O", a
 // line_num_date in (start_stamp, end_stamp] and the keyword in their contents; newest line key

@@ -282,6 +282,12 @@ QString TNY_sqlite_statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArrayView TNY_sqlite_statement::text_utf8(int column) const {
+    if (is_null(column)) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, column));
+}
+
 qint64 TNY_sqlite_statement::int64(int column) const {
     if (is_null(column)) return 0;
     return sqlite3_column_int64(stmt_, column);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     [[nodiscard]] bool is_null(int column) const;
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] QString text(const char* name) const { return text(column_index(name)); }
+    // The column's text as the engine holds it (UTF-8), valid until the next step; empty for
+    // null.
+    [[nodiscard]] QByteArrayView text_utf8(int column) const;
     [[nodiscard]] qint64 int64(int column) const;
     [[nodiscard]] qint64 int64(const char* name) const { return int64(column_index(name)); }
     [[nodiscard]] double real(int column) const;

@@ -94,7 +94,7 @@ TNYChatLineData notice_data(const TNY_chat_params& p, bool Ainsert) {
 
 TNYChatLineInfo* add_notice(TOnChatView* view, const TNY_chat_params& p, bool Ainsert,
                             const QString& text) {
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     TNYChatLineData d = notice_data(p, Ainsert);
     d.room_state = rvrsInvite;
     return view->add_invite(d, text, Ainsert);
@@ -159,7 +159,7 @@ void set_meeting_time_zone(const QString& zone_id) {
 // ---- calls and remote-PC sessions -----------------------------------------------------------
 
 TNYChatLineInfo* add_chat_call_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     TOnChatAccept a;
     const QString& t = p.chat_type;
     a.Title_code = p.chat_data.trimmed();
@@ -196,7 +196,7 @@ TNYChatLineInfo* add_chat_call_line(TOnChatView* view, TNY_chat_params& p, bool 
 }
 
 TNYChatLineInfo* add_chat_remote_pc_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     TOnChatAccept a;
     a.Title = a.subject = dictionary_text(2542);
     const QString& t = p.chat_type;
@@ -226,7 +226,7 @@ TNYChatLineInfo* add_chat_remote_pc_line(TOnChatView* view, TNY_chat_params& p, 
 // ---- meetings -------------------------------------------------------------------------------
 
 TNYChatLineInfo* add_chat_meeting_card(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     TOnChatAccept a;
     const QJsonObject o = QJsonDocument::fromJson(p.chat_data.toUtf8()).object();
     QString start, password;
@@ -338,7 +338,7 @@ TNYChatLineInfo* add_chat_auto_translate_line(TOnChatView* view, TNY_chat_params
     if (source < 0) return nullptr;
     const bool inserted = source != view->LineCount() - 1;
     if (inserted) view->insert_index = source + 1;
-    if (has_chat_date_line(view, p.line_key, inserted)) return nullptr;
+    if (has_chat_line_key(view, p.line_key, inserted)) return nullptr;
     const auto c = config();
     const bool own = is_own_user_id(p.send_id);
     derive_use_dadi(p.link_dadi);
@@ -400,7 +400,7 @@ TNYChatLineInfo* add_chat_member_line(TOnChatView* view, TNY_chat_params& p, boo
 
 TNYChatLineInfo* add_chat_invite_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
     if (!view || p.last_chat_data.isEmpty()) return nullptr;
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     const QStringList fields = p.last_chat_data.split(u'|');
     QString names;
     QStringList listed;
@@ -440,7 +440,7 @@ TNYChatLineInfo* add_chat_leave_line(TOnChatView* view, TNY_chat_params& p,
     const bool removal = p.chat_type == u"FO";
     const QString removed = p.last_chat_data.section(u'\r', 1, 1).trimmed();
     if (removal && removed.isEmpty()) return nullptr;
-    if (Ainsert && has_chat_date_line(view, p.line_key, true)) return nullptr;
+    if (Ainsert && has_chat_line_key(view, p.line_key, true)) return nullptr;
     QString sender = known_name(p.send_id);
     if (sender.isEmpty() && !removal) sender = p.send_name;
     QString text;

@@ -109,7 +109,7 @@ QString format_byte_size(double bytes) {
 
 TNYChatLineInfo* add_chat_file(TOnChatView* view, TNY_chat_params& p, bool Ainsert, bool check) {
     if (!view) return nullptr;
-    if ((p.history || (check && !Ainsert)) && has_chat_date_line(view, p.line_key, Ainsert)) {
+    if ((p.history || (check && !Ainsert)) && has_chat_line_key(view, p.line_key, Ainsert)) {
         if (!Ainsert)
             add_log(QStringLiteral("[add_chat_file-Exists the near key=%1] %2")
                         .arg(p.line_key, p.last_chat_data),
@@ -218,7 +218,7 @@ TNYChatLineInfo* add_chat_file(TOnChatView* view, TNY_chat_params& p, bool Ainse
 TNYChatLineInfo* add_chat_emoticon_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert,
                                         bool check) {
     if (!view) return nullptr;
-    if ((Ainsert || check) && has_chat_date_line(view, p.line_key, Ainsert)) return nullptr;
+    if ((Ainsert || check) && has_chat_line_key(view, p.line_key, Ainsert)) return nullptr;
     const auto c = config();
     QString file = emoticon_file_inside(p.chat_filename);
     if (file.isEmpty()) {

@@ -30,9 +30,21 @@ namespace {
 constexpr int kFirstLinesChecked = 5;  // inserting above: duplicates among the first lines
 constexpr int kLastLinesChecked = 10;  // appending: among the last lines
 
-bool line_key_matches(const TNYChatLineInfo& line, const QString& key) {
+bool line_key_matches(const TNYChatLineInfo& line, const QString& key, bool day) {
     if (line.Linekey == key) return true;
-    return line.StyleNo == lk_break && line.Linekey.left(8) == key.left(8);
+    return day && line.StyleNo == lk_break && line.Linekey.left(8) == key.left(8);
+}
+
+bool has_line_near_end(TOnChatView* view, const QString& key, bool at_top, bool day) {
+    if (!view || key.isEmpty()) return false;
+    const int n = view->LineCount();
+    const int from = at_top ? 0 : std::max(0, n - kLastLinesChecked);
+    const int to = at_top ? std::min(n, kFirstLinesChecked) : n;
+    for (int i = from; i < to; ++i)
+        if (const TNYChatLineInfo* line = view->PeekChatLineInfo(i);
+            line && line_key_matches(*line, key, day))
+            return true;
+    return false;
 }
 
 bool is_one_of(const QString& t, std::initializer_list<const char16_t*> types) {
@@ -193,15 +205,11 @@ QString fill_text_arguments(const QString& text, const QString& first, const QSt
 // ---- look-ups and separators ----------------------------------------------------------------
 
 bool has_chat_date_line(TOnChatView* view, const QString& key, bool at_top) {
-    if (!view || key.isEmpty()) return false;
-    const int n = view->LineCount();
-    const int from = at_top ? 0 : std::max(0, n - kLastLinesChecked);
-    const int to = at_top ? std::min(n, kFirstLinesChecked) : n;
-    for (int i = from; i < to; ++i)
-        if (const TNYChatLineInfo* line = view->PeekChatLineInfo(i);
-            line && line_key_matches(*line, key))
-            return true;
-    return false;
+    return has_line_near_end(view, key, at_top, true);
+}
+
+bool has_chat_line_key(TOnChatView* view, const QString& key, bool at_top) {
+    return has_line_near_end(view, key, at_top, false);
 }
 
 void track_chat_day(TOnChatView* view, const QString& stamp, bool Ainsert, QString& last_day) {
@@ -348,7 +356,7 @@ TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_
 TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert,
                                     bool check) {
     if (!view) return nullptr;
-    if ((Ainsert || check) && has_chat_date_line(view, p.line_key, Ainsert)) return nullptr;
+    if ((Ainsert || check) && has_chat_line_key(view, p.line_key, Ainsert)) return nullptr;
     const auto c = config();
     const bool own = is_own_user_id(p.send_id);
     const bool translate = p.chat_type == u"TM" || p.chat_type == u"TO";

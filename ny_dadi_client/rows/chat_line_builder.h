@@ -36,6 +36,9 @@ TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_
 // Whether a line with the key lies among the first 5 lines (at_top) or the last 10. A day
 // separator matches on the first 8 characters (the day). An empty key never matches.
 [[nodiscard]] bool has_chat_date_line(TOnChatView* view, const QString& key, bool at_top);
+// The same for a line of the key itself, the builders' duplicate check: line keys begin with
+// their day, and a line is no copy of its day's separator.
+[[nodiscard]] bool has_chat_line_key(TOnChatView* view, const QString& key, bool at_top);
 // Adds a day separator when the stamp's day (today for an empty stamp) differs from last_day,
 // which then takes the day.
 void track_chat_day(TOnChatView* view, const QString& stamp, bool Ainsert, QString& last_day);

@@ -48,6 +48,17 @@ TOnGraphicButton* top_button(QWidget* parent, const char* name, const QString& c
     return b;
 }
 
+// The line record of a stored row; a sender who left the room is marked as such.
+TNY_chat_params line_record(const TNY_dadi_fetch_fields& row, const TNY_chat_room_item* room) {
+    TNY_chat_params params;
+    QString display;
+    chat_params_of_history_row(row, params, display);
+    if (config()->Env_show_expired_user && room &&
+        !(u'|' + room->Fattend_ids + u'|').contains(u'|' + params.send_id + u'|'))
+        params.send_name += dictionary_text(8000737);
+    return params;
+}
+
 }  // namespace
 
 void TFM_srh_user::build_chat_view(QWidget* pane) {
@@ -164,6 +175,7 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
         },
         line_handler_calls());
     FC_chat_handlers->bind();
+    VIEW_chat->OnReadData = [this](QObject*) { PL_view_chat_newer(); };
     FC_chat_handlers->OnPrevReadData = [this] {
         if (FC_chat_reading || !FC_selected_room_item || VIEW_chat->FirstReadData) return;
         FC_find_linekey.clear();
@@ -181,12 +193,16 @@ void TFM_srh_user::PL_view_chat_history(const QString& room_key, const QString& 
     FC_find_linekey = goto_key;
     const QString page_key = FC_last_linekey;
     const int serial = FC_chat_view_serial;
-    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), room_key, page_key, goto_key,
-                            serial] {
+    // A found line opens with itself and one page of the newer lines; the view reads the next
+    // ones as it is scrolled past them, so a hit with thousands of newer lines shows at once.
+    const bool hit_page = !goto_key.isEmpty() && page_key == kTopKey;
+    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), room_key, page_key, goto_key, serial,
+                            hit_page] {
         QString unused;
         std::shared_ptr<TNY_dadi_fetch_result> rows =
-            db_select_chat_line_history(room_key, page_key, goto_key, unused);
-        queue_to_main_thread([w, rows, page_key, goto_key, serial, room_key] {
+            hit_page ? db_select_chat_line_from(room_key, goto_key, true, kSrhChatHitPage)
+                     : db_select_chat_line_history(room_key, page_key, goto_key, unused);
+        queue_to_main_thread([w, rows, page_key, goto_key, serial, room_key, hit_page] {
             if (!w || w->FC_form_close) return;
             w->FC_chat_reading = false;
             // Another room was chosen meanwhile.
@@ -197,6 +213,14 @@ void TFM_srh_user::PL_view_chat_history(const QString& room_key, const QString& 
             const int count = rows ? rows->Count() : 0;
             if (!rows || (goto_key.isEmpty() && count < kSrhChatLinePage))
                 view->FirstReadData = true;
+            if (page_key == kTopKey)
+                w->FC_newest_linekey =
+                    count > 0 ? rows->GetFields(0)->FieldString(QStringLiteral("line_key"))
+                              : QString();
+            // Reading either end held the view's read events: they start again, and the
+            // newest line is known to be read unless a found line's page came back full.
+            view->set_LastReadData(page_key == kTopKey ? !(hit_page && count >= kSrhChatHitPage)
+                                                       : view->LastReadData);
             view->all_gif_ani(true);
             view->NoDraw = false;
             view->format_after_insert_view();
@@ -219,6 +243,62 @@ void TFM_srh_user::PL_view_chat_history(const QString& room_key, const QString& 
     });
 }
 
+void TFM_srh_user::PL_view_chat_newer() {
+    if (FC_chat_reading || !FC_selected_room_item || VIEW_chat->LastReadData ||
+        FC_newest_linekey.isEmpty())
+        return;
+    FC_chat_reading = true;
+    const int serial = FC_chat_view_serial;
+    start_in_pool(nullptr,
+                  [w = QPointer<TFM_srh_user>(this), room_key = FC_selected_room_item->room_key(),
+                   after = FC_newest_linekey, serial] {
+                      std::shared_ptr<TNY_dadi_fetch_result> rows =
+                          db_select_chat_line_from(room_key, after, false, kSrhChatHitPage);
+                      queue_to_main_thread([w, rows, serial] {
+                          if (!w || w->FC_form_close) return;
+                          w->FC_chat_reading = false;
+                          if (serial != w->FC_chat_view_serial) return;
+                          TOnChatView* view = w->VIEW_chat;
+                          const int count = rows ? rows->Count() : 0;
+                          // The lines shown stay where they are; the new ones wait below.
+                          const int pos = view->get_vert_pos();
+                          view->NoDraw = true;
+                          w->PL_append_chat_data_list(rows.get());
+                          view->NoDraw = false;
+                          view->ScrollTo(pos);
+                          // The marks of the searched word take in the new lines (and lay the view
+                          // out).
+                          if (count > 0 && !view->FindWord.isEmpty())
+                              view->find_chatData();
+                          else
+                              view->refresh_all(rf_None);
+                          // A failed read ends the reading downwards, as a failed older page does
+                          // upwards.
+                          view->set_LastReadData(!rows || count < kSrhChatHitPage);
+                      });
+                  });
+}
+
+void TFM_srh_user::PL_append_chat_data_list(const TNY_dadi_fetch_result* rows) {
+    if (!rows || rows->Count() == 0) return;
+    TNY_chat_room_item* room = FC_selected_room_item.get();
+    // The day of the newest line shown: the first line of another day gets its separator.
+    QString day = VIEW_chat->LineCount() > 0
+                      ? VIEW_chat->PeekChatLineInfo(VIEW_chat->LineCount() - 1)->real_date.left(8)
+                      : QString();
+    for (int i = 0; i < rows->Count(); ++i) {
+        const TNY_dadi_fetch_fields* row = rows->GetFields(i);
+        if (!row) continue;
+        const QString key = row->FieldString(QStringLiteral("line_key"));
+        FC_newest_linekey = key;
+        if (key.size() > kMaxLineKey) continue;
+        TNY_chat_params params = line_record(*row, room);
+        params.history_last_date = day;
+        (void)add_chat(VIEW_chat, room, params, nullptr, false);
+        day = params.history_last_date;
+    }
+}
+
 void TFM_srh_user::PL_add_chat_data_list(const TNY_dadi_fetch_result* rows) {
     if (!rows) {
         add_log(QStringLiteral("PL_add_chat_data_list not Assigned(FC_chat_data_list)"), 3);
@@ -228,7 +308,6 @@ void TFM_srh_user::PL_add_chat_data_list(const TNY_dadi_fetch_result* rows) {
         add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read] sqlResult is zero."), 0);
         return;
     }
-    const auto c = config();
     TNY_chat_room_item* room = FC_selected_room_item.get();
     QString day, previous;
     bool first = true;
@@ -249,12 +328,7 @@ void TFM_srh_user::PL_add_chat_data_list(const TNY_dadi_fetch_result* rows) {
             add_chat_date_break(VIEW_chat, true, previous, {});
         }
         previous = day;
-        TNY_chat_params params;
-        QString display;
-        chat_params_of_history_row(*row, params, display);
-        if (c->Env_show_expired_user && room &&
-            !(u'|' + room->Fattend_ids + u'|').contains(u'|' + params.send_id + u'|'))
-            params.send_name += dictionary_text(8000737);
+        TNY_chat_params params = line_record(*row, room);
         (void)add_chat(VIEW_chat, room, params, nullptr, true);
         FC_last_linekey = key;
     }

@@ -158,6 +158,9 @@ void set_srh_user_calls(const TNY_srh_user_calls& calls);
 // Rooms or found lines per page of the chat search, and lines per page of its transcript.
 inline constexpr int kSrhChatPage = 50;
 inline constexpr int kSrhChatLinePage = 30;
+// Lines a found line's transcript reads at a time: the found line and the newer ones after it,
+// then as many more each time the view is scrolled past the newest line read.
+inline constexpr int kSrhChatHitPage = 100;
 
 // The window's size when it opens, also its smallest.
 inline constexpr int kSrhUserWidth = 820;
@@ -451,6 +454,8 @@ public:
     // The shown room (owned): its key and member ids.
     std::unique_ptr<TNY_chat_room_item> FC_selected_room_item;
     QString FC_last_linekey, FC_find_linekey, FC_form_caption;
+    // The newest line read of a found line's transcript; newer lines are read on scrolling.
+    QString FC_newest_linekey;
     bool FC_search = false, FC_load_data = false, FC_chat_reading = false;
     QString FC_prev_find_data;
     std::unique_ptr<TNY_chat_find_list> FC_find_chat_linekey;
@@ -460,6 +465,9 @@ public:
 
     void PL_view_chat_history(const QString& room_key, const QString& goto_key);
     void PL_add_chat_data_list(const TNY_dadi_fetch_result* rows);
+    // The next lines newer than FC_newest_linekey, put under the shown ones.
+    void PL_view_chat_newer();
+    void PL_append_chat_data_list(const TNY_dadi_fetch_result* rows);
     void PL_show_chat_title(const TNY_local_chat_room& row);
     void BTN_top_countClick();
     void BTN_top_searchClick();

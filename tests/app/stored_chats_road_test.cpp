@@ -15,6 +15,8 @@
 #include "edits/on_custom_edit.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -305,4 +307,60 @@ TEST_F(StoredChatsRoad, TheSearchViewerSavesTheTalkOpensItsCollectionAndLeavesTh
     EXPECT_TRUE(run_until([&] { return w->TR_search_chat_list->Items.Count() == 0; }, 3000));
     EXPECT_FALSE(in_tree());
     EXPECT_FALSE(w->PA_search_chat_view->isVisible());
+}
+
+TEST_F(StoredChatsRoad, AFoundLineWithManyNewerLinesShowsOnePageAndReadsTheRestAsTheViewerScrolls) {
+    const QString text = QStringLiteral("lighthouse keys to hand over");
+    ASSERT_TRUE(write_to_cleo(text));
+    // 120 newer lines of the room in the chat search file, as a long talk leaves them there.
+    {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s);
+        TNY_sqlite_statement found = s.prepare(
+            "SELECT room_key, line_key, line_num_date FROM tbl_chat_line_srh WHERE "
+            "chat_contents = :text");
+        found.bind(":text", text);
+        ASSERT_TRUE(found.next());
+        const QString room = found.text(0), key = found.text(1), date = found.text(2);
+        // The keys after it, of its length: its number counted on.
+        bool number = false;
+        const qulonglong first = key.toULongLong(&number);
+        ASSERT_TRUE(number) << key.toStdString();
+        for (int i = 1; i <= 120; ++i) {
+            TNY_sqlite_statement add = s.prepare(
+                "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
+                "chat_send_id, chat_send_name, chat_contents) VALUES (:r, :k, :d, 'U', 'demo3', "
+                "'Cleo Demo', :c)");
+            add.bind(":r", room);
+            add.bind(":k",
+                     QString("%1").arg(first + qulonglong(i), int(key.size()), 10, QChar('0')));
+            add.bind(":d", date);
+            add.bind(":c", QString("tide table %1").arg(i));
+            ASSERT_TRUE(add.exec()) << add.error().toStdString();
+        }
+    }
+    TFM_srh_user* w = search_window_at("lighthouse", text);
+    ASSERT_NE(w, nullptr);
+    TOnChatView* view = w->VIEW_chat;
+    const auto lines = [view] {
+        int n = 0;
+        for (int i = 0; i < view->LineCount(); ++i)
+            if (view->PeekChatLineInfo(i)->StyleNo >= 0) ++n;
+        return n;
+    };
+    // The found line and one page of the newer lines.
+    EXPECT_EQ(lines(), kSrhChatHitPage);
+    EXPECT_FALSE(view->LastReadData);
+    EXPECT_EQ(view->FindWord, "lighthouse");
+    EXPECT_EQ(shown_line(view, "tide table 120"), nullptr);
+    // End at the bottom of the transcript reads the rest under it.
+    for (int i = 0; i < 6 && !view->LastReadData; ++i) {
+        QTest::keyClick(view, Qt::Key_End);
+        run_until([&] { return !w->FC_chat_reading; }, 5000);
+    }
+    EXPECT_TRUE(view->LastReadData);
+    EXPECT_EQ(lines(), 121);
+    EXPECT_NE(shown_line(view, "tide table 120"), nullptr);
+    EXPECT_NE(shown_line(view, text), nullptr);
+    grab(w, "stored-chats-search-newer");
 }

@@ -114,6 +114,15 @@ TEST_F(Builder, DuplicatesAreLookedForNearTheInsertionEnd) {
     EXPECT_TRUE(has_chat_date_line(view, stamp_of(19, 18), false));
     EXPECT_EQ(add_chat_date_break(view, false, stamp_of(19, 18), {}), nullptr);
     EXPECT_FALSE(has_chat_date_line(view, stamp_of(18, 9), false));
+    // Line keys begin with their day: a line of the day, appended under its separator or put
+    // above it, is no copy of the separator.
+    for (const bool insert : {false, true}) {
+        TNY_chat_params day_line = rec(stamp_of(19, insert ? 11 : 10), "U", "kim", "of the day",
+                                       stamp_of(19, insert ? 11 : 10));
+        view->insert_index = 0;
+        EXPECT_NE(add_keep(day_line, insert), nullptr) << insert;
+        EXPECT_EQ(add_keep(day_line, insert), nullptr) << "the same line again " << insert;
+    }
 }
 
 TEST_F(Builder, DaySeparatorsOncePerDayAndTaggedViews) {

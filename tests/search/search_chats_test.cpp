@@ -197,6 +197,73 @@ TEST_F(SearchChatsTest, ALineHitShowsEveryNewerLineMarkedAndTheFindBarStepsAndWr
     EXPECT_TRUE(hints.contains(dictionary_text(99020)));
 }
 
+namespace {
+
+// Group room R3: 150 lines half an hour apart over four days, "lighthouse" in line 5.
+QString day_line_key(int i) {
+    return QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0))
+        .addSecs(1800 * (i - 1))
+        .toString("yyyyMMddHHmmss");
+}
+
+}  // namespace
+
+TEST_F(SearchChatsTest, AHitWithManyNewerLinesReadsThemPageByPageAsTheViewScrolls) {
+    room("R3", 2, "Kim,Lee,Choi");
+    for (int i = 1; i <= 150; ++i)
+        index_chat_line(
+            "R3", day_line_key(i), "U",
+            i == 5 ? QStringLiteral("the lighthouse") : QStringLiteral("day %1").arg(i));
+    TFM_srh_user* w = open_chat_card();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->BTN_chat_n, Qt::LeftButton);
+    wait_until(3000, [&] { return !w->FC_loading; });
+    search(w, 1, "lighthouse");
+    ASSERT_EQ(rows(w).size(), 1);
+    click_row(w, 0);
+    TOnChatView* view = w->VIEW_chat;
+    // The found line and one page of the newer ones; the rest wait for the scroll.
+    QStringList shown = keys(view);
+    ASSERT_EQ(shown.size(), kSrhChatHitPage);
+    EXPECT_EQ(shown.front(), day_line_key(5));
+    EXPECT_EQ(shown.back(), day_line_key(104));
+    EXPECT_FALSE(view->LastReadData);
+    EXPECT_EQ(view->FindWord, "lighthouse");
+
+    // Up at the top reads the older lines; then down at the bottom reads the newer ones, so
+    // neither read leaves the other end's keys dead.
+    view->setFocus();
+    for (int i = 0; i < 2 && !view->FirstReadData; ++i) {
+        QTest::keyClick(view, Qt::Key_Home);
+        wait_until(3000, [&] { return !w->FC_chat_reading; });
+    }
+    EXPECT_TRUE(view->FirstReadData);
+    for (int i = 0; i < 4 && !view->LastReadData; ++i) {
+        QTest::keyClick(view, Qt::Key_End);
+        wait_until(3000, [&] { return !w->FC_chat_reading; });
+    }
+    EXPECT_TRUE(view->LastReadData);
+    shown = keys(view);
+    ASSERT_EQ(shown.size(), 150);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(shown[i], day_line_key(i + 1)) << i;
+    // One day separator over each day's first line, none twice, on both sides of the found
+    // line's page.
+    QStringList days;
+    QString day;
+    for (int i = 0; i < view->LineCount(); ++i) {
+        const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
+        if (l->StyleNo == lk_break) {
+            days << l->real_date.left(8);
+            continue;
+        }
+        ASSERT_FALSE(days.isEmpty());
+        EXPECT_EQ(days.back(), l->Linekey.left(8)) << l->Linekey.toStdString();
+    }
+    EXPECT_EQ(days.size(), 4);
+    EXPECT_EQ(days.removeDuplicates(), 0);
+    grab(w, "search_chat_hit_newer");
+}
+
 TEST_F(SearchChatsTest, ARoomHitReadsPagesOf30UntilTheFirstLine) {
     fill();
     TFM_srh_user* w = open_chat_card();
