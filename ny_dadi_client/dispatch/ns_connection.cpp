@@ -132,7 +132,10 @@ void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] START..."), 3);
     set_chat_reloading();
     call(calls.reload_open_chats);
-    if (ns) resend_all_refused_receipts(*ns);
+    if (ns) {
+        resend_all_refused_receipts(*ns);
+        resend_unanswered_lines(*ns);
+    }
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] END..."), 3);
 }
 
