@@ -34,6 +34,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
+#include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
@@ -855,9 +856,11 @@ TEST_F(ChatRoad, ALineTheDroppedLinkLeftQueuedReachesTheLocalFileAfterTheRenewal
         << qPrintable(stored_texts(key).join(" / "));
 }
 
-// demo1's line goes into a link the server is closing and is never read there: once the link
-// is renewed the line goes again, reaches Cleo once, is kept once on the servers and takes the
-// servers' key in the local file.
+// demo1's line goes into a link the server is closing and is never read there. The client is
+// busy (its queue pumps held) as the link is renewed, and a line of Cleo's on the new link
+// comes before the answer to the renewal's login is handled. Once the link is renewed the line
+// goes again, reaches Cleo once, is kept once on the servers and takes the servers' key in the
+// local file.
 TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
@@ -867,8 +870,16 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     const QString key = own.room_key;
     ASSERT_TRUE(tell_servers("lose demo1"));
     const QString lost = QString::fromUtf8("회의록 sent as the link closed");
-    type(chat->ED_chat, lost);
-    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    {
+        const TNY_pump_hold busy;
+        type(chat->ED_chat, lost);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        ASSERT_TRUE(run_until([] { return ns_client()->reconnecting(); }, 15000));
+        // The renewal, first in the queue, logs in on the new link.
+        ASSERT_TRUE(run_recv_queue_tick());
+        cleo_says(key, "on the new link");
+        ASSERT_TRUE(run_until([] { return !ns_client()->reconnecting(); }, 15000));
+    }
     ASSERT_NE(room_after_renewal(before), nullptr);
     EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == lost; }, 15000));
     const auto kept_once = [&] {
@@ -878,7 +889,9 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     EXPECT_TRUE(run_until(kept_once, 10000));
     EXPECT_TRUE(run_until(
         [&] {
-            return stored_texts(key) == QStringList({"before the loss", lost});
+            const QStringList stored = stored_texts(key);
+            return stored.size() == 3 && stored.contains(lost) &&
+                   stored.contains("on the new link") && stored[0] == "before the loss";
         },
         10000))
         << qPrintable(stored_texts(key).join(" / "));
