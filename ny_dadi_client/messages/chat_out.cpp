@@ -49,6 +49,7 @@ struct TUnansweredLine {
     QString key;
     int command = 0;
     QByteArray packet;
+    std::uint64_t link = 0;  // the link it went on
 };
 constexpr size_t kMaxUnanswered = 500;
 
@@ -57,14 +58,15 @@ std::vector<TUnansweredLine>& unanswered_lines() {
     return lines;
 }
 
-void keep_unanswered(const QString& key, int command, const QByteArray& packet) {
+void keep_unanswered(const QString& key, int command, const QByteArray& packet,
+                     std::uint64_t link) {
     auto& lines = unanswered_lines();
     // A line whose answer never comes is not kept for ever: the oldest goes first.
     if (lines.size() >= kMaxUnanswered) {
         add_log("[send_chat_data] no key answer for line key[" + lines.front().key + "]", 1);
         lines.erase(lines.begin());
     }
-    lines.push_back({key, command, packet});
+    lines.push_back({key, command, packet, link});
 }
 
 }  // namespace
@@ -76,8 +78,12 @@ void forget_unanswered_line(const QString& key) {
 
 int resend_unanswered_lines(TNY_ns_packet_object& ns) {
     int sent = 0;
-    for (const TUnansweredLine& line : unanswered_lines()) {
+    const std::uint64_t link = ns.link_generation();
+    for (TUnansweredLine& line : unanswered_lines()) {
+        // A line of this link may still get its answer.
+        if (line.link == link) continue;
         if (!ns.Connected() || !ns.add_send_data(line.command, line.packet)) break;
+        line.link = link;
         add_log("[resend_unanswered_lines] line key[" + line.key + "]", 3);
         ++sent;
     }
@@ -285,7 +291,7 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
         queued = ns.add_send_data(Acommand, packet);
         if (queued && Acommand == SB_CHAT_DATA && line_kind &&
             key.startsWith(QLatin1String("NO_LINE_KEY_")))
-            keep_unanswered(key, Acommand, packet);
+            keep_unanswered(key, Acommand, packet, ns.link_generation());
         if (!queued) {
             add_log(QStringLiteral("[send_chat_data] not queued: room key[%1] line key[%2]")
                         .arg(f.room_key, key),

@@ -238,6 +238,9 @@ public:
     [[nodiscard]] QString Fsalert_result() const { return Replies.Fsalert_result.get(); }
     [[nodiscard]] TNY_tcp_client& tcp_client() { return *FTCP_client; }
     [[nodiscard]] int worker_count() const;
+    // Grows when a link ends and when a new one starts: what was sent under another value went
+    // on an earlier link. Any thread.
+    [[nodiscard]] std::uint64_t link_generation() const { return link_generation_.load(); }
 
     std::atomic<int> Fcommand{-1};
     std::atomic<bool> FConnected{false}, FConnectedEtc{false}, FAutoLogoutTime{false},
