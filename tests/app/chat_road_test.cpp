@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -870,15 +871,23 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     const QString key = own.room_key;
     ASSERT_TRUE(tell_servers("lose demo1"));
     const QString lost = QString::fromUtf8("회의록 sent as the link closed");
+    QStringList new_link;
     {
         const TNY_pump_hold busy;
         type(chat->ED_chat, lost);
         QTest::keyClick(chat->ED_chat, Qt::Key_Return);
         ASSERT_TRUE(run_until([] { return ns_client()->reconnecting(); }, 15000));
-        // The renewal, first in the queue, logs in on the new link.
+        // The renewal, first in the queue, logs in on the new link; Cleo's lines reach the
+        // client once the servers have that login.
         ASSERT_TRUE(run_recv_queue_tick());
-        cleo_says(key, "on the new link");
-        ASSERT_TRUE(run_until([] { return !ns_client()->reconnecting(); }, 15000));
+        QElapsedTimer talking;
+        talking.start();
+        while (ns_client()->reconnecting() && talking.elapsed() < 15000) {
+            cleo_says(key, QStringLiteral("on the new link %1").arg(new_link.size()));
+            new_link << QStringLiteral("on the new link %1").arg(new_link.size());
+            run_until([] { return !ns_client()->reconnecting(); }, 300);
+        }
+        ASSERT_FALSE(ns_client()->reconnecting());
     }
     ASSERT_NE(room_after_renewal(before), nullptr);
     EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == lost; }, 15000));
@@ -890,8 +899,10 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     EXPECT_TRUE(run_until(
         [&] {
             const QStringList stored = stored_texts(key);
-            return stored.size() == 3 && stored.contains(lost) &&
-                   stored.contains("on the new link") && stored[0] == "before the loss";
+            return stored.size() == 2 + new_link.size() && stored.count(lost) == 1 &&
+                   stored[0] == "before the loss" &&
+                   std::all_of(new_link.begin(), new_link.end(),
+                               [&](const QString& l) { return stored.contains(l); });
         },
         10000))
         << qPrintable(stored_texts(key).join(" / "));
