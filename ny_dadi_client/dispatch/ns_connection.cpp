@@ -108,6 +108,8 @@ void TNY_ns_connection::PL_data_velmor_ns_work() {
     ns->FCanSendKeepAlive.store(false);
     if (!renewal) ns->Fhide_login.store(ask(calls.offline_login));
     ns->Execute();
+    // Right behind the new login: lines typed in the windows opened again come after them.
+    if (renewal) resend_unanswered_lines(*ns);
     if (c->Env_contacts_dept) PG_push_work_message(kReadDeptGroup, nullptr);
 }
 
@@ -132,10 +134,7 @@ void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] START..."), 3);
     set_chat_reloading();
     call(calls.reload_open_chats);
-    if (ns) {
-        resend_all_refused_receipts(*ns);
-        resend_unanswered_lines(*ns);
-    }
+    if (ns) resend_all_refused_receipts(*ns);
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] END..."), 3);
 }
 

@@ -40,9 +40,9 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
 
 // A line sent with its key left to the server ("NO_LINE_KEY_...") is kept until the server's
 // answer with its key comes (forget_unanswered_line with the sent key): a packet written just
-// as the server closed the link never reached it. On a renewed link the kept lines that went
-// on an earlier link go again, oldest first; the server keeps a line it already has once and
-// answers its key again. The count queued again. Main thread.
+// as the server closed the link never reached it. On a renewed link (right behind its login)
+// the kept lines that went on an earlier link go again, oldest first; the server keeps a line
+// it already has once and answers its key again. The count queued again. Main thread.
 void forget_unanswered_line(const QString& key);
 int resend_unanswered_lines(TNY_ns_packet_object& ns);
 
