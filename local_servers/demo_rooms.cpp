@@ -270,7 +270,8 @@ bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THtt
     return false;
 }
 
-QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
+TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t command,
+                                          const QByteArray& body) {
     // One record at a time: a line's key is chosen from what the store holds.
     static std::mutex order;
     const std::lock_guard guard(order);
@@ -284,7 +285,15 @@ QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByte
         return {};
     }
     keep_room(fetch, f);
-    return command == SB_CHAT_DATA ? keep_line(fetch, packet, f) : QString();
+    if (command != SB_CHAT_DATA) return {};
+    if (f.line_key.startsWith(QLatin1String("NO_LINE_KEY_"))) {
+        const QString before =
+            fetch.value(QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND"
+                                       " sent_key = ?2 AND chat_send_id = ?3"),
+                        {f.room_key, f.line_key, f.send_id});
+        if (!before.isEmpty()) return {before, true};
+    }
+    return {keep_line(fetch, packet, f), false};
 }
 
 QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "peers/ns_peer.h"
+
 class TFetchPeer;
 struct TFetchPeerOptions;
 struct TFetchPeerRequest;
@@ -33,8 +35,11 @@ QByteArray answer_import_check(TFetchPeer& fetch, const QByteArray& text);
 bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THttpPeerReply& reply);
 // Keeps what a chat record (5003, 5010 body without its head) tells of its room on the query
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
-// or the server's for a line the sender left to it), empty when no line was kept. Any thread.
-QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// or the server's for a line the sender left to it), empty when no line was kept; a line the
+// sender left to the server that it kept before (sent again after the answer with its key was
+// lost with the link) is kept once and answered with that key, marked kept before. Any thread.
+TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t command,
+                                          const QByteArray& body);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
 // does and answers the body the members are to get: for a receipt of all unread lines whose
 // one key stands for every line up to it, the keys of the lines it read; empty to relay the

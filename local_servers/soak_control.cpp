@@ -61,6 +61,9 @@ void TSoakControl::run(const QString& command) {
     const QString verb = w.value(0);
     if (verb == u"drop" && w.size() == 2) {
         soak_say(ns_.close_user(w[1]) ? "ok drop" : "no drop: " + w[1] + " has no connection");
+    } else if (verb == u"lose" && w.size() == 2) {
+        ns_.lose_next_line(w[1]);
+        soak_say("ok lose");
     } else if (verb == u"stall" && w.size() == 2) {
         ns_.set_paused(true);
         QTimer::singleShot(w[1].toInt(), this, [this] {

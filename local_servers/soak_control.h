@@ -2,6 +2,8 @@
 // one a line, each answered with one line on standard output that starts with "ok" or "no":
 //
 //   drop <user>            the NS closes the user's connections
+//   lose <user>            the NS never reads the user's next chat line: it shuts that link
+//                          down instead, as a link that closes under a line written into it
 //   stall <ms>             the NS reads nothing for ms (answered when it reads again)
 //   garbage <user>         the NS writes the user bytes that are no packet
 //   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the

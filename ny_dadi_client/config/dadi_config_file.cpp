@@ -304,6 +304,9 @@ void TNY_dadi_config::UpdateString(const QString& section, const QString& key,
     std::lock_guard g(file_lock);
     TNY_ini_file ini;
     if (!open_for_update(FFilename, ini)) return;
+    // A key that holds the text already is not saved again: each save syncs the file to disk,
+    // and a renewed link writes a dozen unchanged server keys on the main thread.
+    if (const QString* held = ini.find_value(section, key); held && *held == text) return;
     if (!ini.write_string(section, key, text)) {
         add_log(QStringLiteral("Settings: [%1] %2 cannot be written").arg(section, key), 1);
         return;

@@ -108,6 +108,8 @@ void TNY_ns_connection::PL_data_velmor_ns_work() {
     ns->FCanSendKeepAlive.store(false);
     if (!renewal) ns->Fhide_login.store(ask(calls.offline_login));
     ns->Execute();
+    // Right behind the new login: lines typed in the windows opened again come after them.
+    if (renewal) resend_unanswered_lines(*ns);
     if (c->Env_contacts_dept) PG_push_work_message(kReadDeptGroup, nullptr);
 }
 
@@ -120,7 +122,7 @@ void TNY_ns_connection::PL_recieved_ns_connect(const QByteArray& packet) {
 
 void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
     TNY_ns_packet_object* ns = ns_client();
-    const bool reconnecting = ns && ns->reconnecting();
+    const bool reconnecting = ns && ns->renewing();
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] is_pc_resume[%1] "
                            "NS_client.reconnecting[%2]")
                 .arg(tf(is_pc_resume()), tf(reconnecting)),

@@ -1,6 +1,8 @@
 // send_chat_data: one outgoing chat record, its local echo and its queueing.
 #include "messages/chat_out.h"
 
+#include <vector>
+
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
@@ -40,7 +42,53 @@ bool is_translation_kind(int cmd) {
     return cmd == 15777 || cmd == 15778 || cmd == 15780;
 }
 
+// Lines sent with their key left to the server whose answer with the key has not come yet,
+// oldest first: a packet written just as the server closed the link is taken by the socket and
+// never read. Main thread.
+struct TUnansweredLine {
+    QString key;
+    int command = 0;
+    QByteArray packet;
+    std::uint64_t link = 0;  // the link it went on
+};
+constexpr size_t kMaxUnanswered = 500;
+
+std::vector<TUnansweredLine>& unanswered_lines() {
+    static std::vector<TUnansweredLine> lines;
+    return lines;
+}
+
+void keep_unanswered(const QString& key, int command, const QByteArray& packet,
+                     std::uint64_t link) {
+    auto& lines = unanswered_lines();
+    // A line whose answer never comes is not kept for ever: the oldest goes first.
+    if (lines.size() >= kMaxUnanswered) {
+        add_log("[send_chat_data] no key answer for line key[" + lines.front().key + "]", 1);
+        lines.erase(lines.begin());
+    }
+    lines.push_back({key, command, packet, link});
+}
+
 }  // namespace
+
+void forget_unanswered_line(const QString& key) {
+    auto& lines = unanswered_lines();
+    std::erase_if(lines, [&](const TUnansweredLine& l) { return l.key == key; });
+}
+
+int resend_unanswered_lines(TNY_ns_packet_object& ns) {
+    int sent = 0;
+    const std::uint64_t link = ns.link_generation();
+    for (TUnansweredLine& line : unanswered_lines()) {
+        // A line of this link may still get its answer.
+        if (line.link == link) continue;
+        if (!ns.Connected() || !ns.add_send_data(line.command, line.packet)) break;
+        line.link = link;
+        add_log("[resend_unanswered_lines] line key[" + line.key + "]", 3);
+        ++sent;
+    }
+    return sent;
+}
 
 void set_line_unsent_handler(TNY_line_unsent_event handler) {
     unsent_handler() = std::move(handler);
@@ -239,7 +287,11 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
     // Queue first, so that a refused packet is never stored or shown as sent.
     bool queued = false;
     if (Asend) {
-        queued = ns.add_send_data(Acommand, make_chat_packet(f));
+        const QByteArray packet = make_chat_packet(f);
+        queued = ns.add_send_data(Acommand, packet);
+        if (queued && Acommand == SB_CHAT_DATA && line_kind &&
+            key.startsWith(QLatin1String("NO_LINE_KEY_")))
+            keep_unanswered(key, Acommand, packet, ns.link_generation());
         if (!queued) {
             add_log(QStringLiteral("[send_chat_data] not queued: room key[%1] line key[%2]")
                         .arg(f.room_key, key),

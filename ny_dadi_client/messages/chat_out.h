@@ -38,6 +38,14 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
                     TNYChatLineInfo* Alineinfo, TNY_form* AForm, bool Asend,
                     TNY_contacts_item* Auser, bool Adefault_img, const QString& Ajson);
 
+// A line sent with its key left to the server ("NO_LINE_KEY_...") is kept until the server's
+// answer with its key comes (forget_unanswered_line with the sent key): a packet written just
+// as the server closed the link never reached it. On a renewed link (right behind its login)
+// the kept lines that went on an earlier link go again, oldest first; the server keeps a line
+// it already has once and answers its key again. The count queued again. Main thread.
+void forget_unanswered_line(const QString& key);
+int resend_unanswered_lines(TNY_ns_packet_object& ns);
+
 // 15031: nothing is sent for a blank key, or for "ALL_UNREAD_KEY" with an empty list.
 bool send_read_ok(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& line_key,
                   TNY_form* form, const QString& keys);

@@ -4,6 +4,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/token_strings.h"
+#include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -124,6 +125,7 @@ void recieved_ns_chat_linekey_response(const QByteArray& packet) {
                     1);
             return;
         }
+        forget_unanswered_line(old_key);
         TNY_chat_room_item* room = nullptr;
         for (TNY_chat_room_list* list :
              {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})

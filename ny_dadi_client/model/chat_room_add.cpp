@@ -189,8 +189,8 @@ QString TNY_chat_room_item::add_chat(TNY_info_chat_record c, TNY_contacts_item* 
         p->last_chat_data = display;
     }
 
-    // While the NS client reconnects the server sends the lines again: they are neither
-    // listed as unread nor cached twice.
+    // While the NS client reconnects its room windows are closed and opened again: a line
+    // handled meanwhile (one the old link left queued) is not listed as unread.
     const bool reconnecting = g_add_calls.ns_reconnecting && g_add_calls.ns_reconnecting();
     if (!reconnecting) {
         const bool shown =
@@ -264,10 +264,14 @@ QString TNY_chat_room_item::add_chat(TNY_info_chat_record c, TNY_contacts_item* 
         if (d.chat_info.room_members.isEmpty())
             d.chat_info.room_members = user_names_of(Fattend_ids_noself);
     }
-    if (!reconnecting) {
-        add_log("[TNY_chat_room_item.add_chat] call dml_chat_line_recv()", 0);
-        dml_chat_line_recv(d, false);
-    }
+    // The line cache takes the line also while reconnecting: the catch-up read after the
+    // renewal starts behind the newest line stored, so a line left out here would never come
+    // again. A line the cache holds already is refused by its key.
+    if (reconnecting)
+        add_log("[TNY_chat_room_item.add_chat] stored while reconnecting: line_key=" + c.line_key,
+                3);
+    add_log("[TNY_chat_room_item.add_chat] call dml_chat_line_recv()", 0);
+    dml_chat_line_recv(d, false);
     if (!reconnecting || config()->get_use_save_media() == cum_only_svr) {
         add_log("[TNY_chat_room_item.add_chat] call dml_chat_line_search()", 0);
         dml_chat_line_search(d, false);

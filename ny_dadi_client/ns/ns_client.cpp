@@ -95,6 +95,7 @@ void TNY_ns_packet_object::set_user_state(int state) {
 
 void TNY_ns_packet_object::set_reconnecting(bool on) {
     Freconnecting.store(on);
+    Frenewal_pending.store(on);
     if (on) FCanSendKeepAlive.store(false);
 }
 
@@ -569,8 +570,11 @@ void TNY_ns_packet_object::recieved_ns_connect(const QByteArray& packet,
                                                const std::function<void()>& enable_panel,
                                                const std::function<void()>& after_login) {
     try {
+        // A renewal's answer, also when a line that came on the new link before it was handled
+        // ended the reconnecting state already.
+        const bool renewal = Freconnecting.load() || Frenewal_pending.load();
         add_log(QStringLiteral("[START] Recieved the data of NS_CONNECT.=>reconnecting[%1]")
-                    .arg(tf(Freconnecting.load())),
+                    .arg(tf(renewal)),
                 3);
         const QString stamp = ns_connect_answer_time(packet);
         if (!stamp.isEmpty()) {
@@ -585,12 +589,15 @@ void TNY_ns_packet_object::recieved_ns_connect(const QByteArray& packet,
                     3);
         }
         FCanSendKeepAlive.store(true);
-        if (Freconnecting.load()) {
+        if (renewal) {
+            Frenewing = true;
             if (FOnRegisterFriends) FOnRegisterFriends();
             clear_logining();
             if (after_login) after_login();
             clear_pc_resume();
+            Frenewing = false;
             Freconnecting.store(false);
+            Frenewal_pending.store(false);
         } else {
             if (is_pc_resume() && after_login) after_login();
             add_msg_data_work(DATA_VELMOR_INIT_SHOW_MESSENGER, nullptr, {}, {}, {});
@@ -599,6 +606,7 @@ void TNY_ns_packet_object::recieved_ns_connect(const QByteArray& packet,
         add_log(QStringLiteral("[END] recieved_ns_connect the data of NS_CONNECT."), 3);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("Error(recieved_ns_connect) : ") + QString::fromUtf8(e.what()), 1);
+        Frenewing = false;
         if (enable_panel) enable_panel();
         clear_logining();
     }

@@ -231,10 +231,16 @@ public:
     [[nodiscard]] bool reconnecting() const { return Freconnecting.load(); }
     // True also closes the keep-alive gate.
     void set_reconnecting(bool on);
+    // True while reconnecting and while the answer to a renewal's login runs its renewal steps:
+    // a line that came on the new link first ended the reconnecting state already. Main thread.
+    [[nodiscard]] bool renewing() const { return Freconnecting.load() || Frenewing; }
     [[nodiscard]] QString FError() const;
     [[nodiscard]] QString Fsalert_result() const { return Replies.Fsalert_result.get(); }
     [[nodiscard]] TNY_tcp_client& tcp_client() { return *FTCP_client; }
     [[nodiscard]] int worker_count() const;
+    // Grows when a link ends and when a new one starts: what was sent under another value went
+    // on an earlier link. Any thread.
+    [[nodiscard]] std::uint64_t link_generation() const { return link_generation_.load(); }
 
     std::atomic<int> Fcommand{-1};
     std::atomic<bool> FConnected{false}, FConnectedEtc{false}, FAutoLogoutTime{false},
@@ -242,6 +248,10 @@ public:
         FOccursError{false}, FCanSendKeepAlive{false}, FNormalDisconnect{false},
         FIsAutoAbsent{false};
     std::atomic<int> Fuser_state{8}, FIdle_user_state{8};
+    // Set with the reconnecting state and kept when a line on the new link ends it: the answer
+    // to the renewal's login still runs the renewal's steps. Frenewing: main thread only.
+    std::atomic<bool> Frenewal_pending{false};
+    bool Frenewing = false;
     std::atomic<TNY_kind_idle> Fkind_idle{uki_none};
 
     // ---- error reporting shared by the NS code
@@ -277,7 +287,8 @@ private:
     std::unique_ptr<TNY_tcp_client> FTCP_etc_client;
     const TNY_ns_stream_read* stream_read_ = nullptr;  // set only inside receive_from
     // Bytes the receive worker read from the socket ahead of the packet it takes apart: one
-    // read brings in many small packets. Only the receive worker uses it; emptied when a link's workers start.
+    // read brings in many small packets. Only the receive worker uses it; emptied when a link's
+    // workers start.
     QByteArray in_buf_;
     qsizetype in_pos_ = 0, in_len_ = 0;
     std::unique_ptr<QObject> context_;  // lives on the main thread; posted calls die with it

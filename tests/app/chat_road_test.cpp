@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +37,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
+#include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
@@ -53,6 +55,7 @@
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
+#include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
@@ -257,6 +260,21 @@ protected:
                        !chat_window_open();
             },
             20000);
+    }
+
+    // Once the renewal closed the room's window before and the link is up again, the room's
+    // window: the one a line of Cleo's opened again, or opened from her row; null when none.
+    TFM_chat* room_after_renewal(const QPointer<TFM_chat>& before) {
+        if (!run_until(
+                [&] {
+                    return before.isNull() && ns_client()->Connected() &&
+                           !ns_client()->reconnecting();
+                },
+                20000))
+            return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) return w;
+        return open_chat_with_cleo();
     }
 
     // The texts of the room's lines in demo1's local files, in key order.
@@ -772,9 +790,8 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
     }
     // The renewal closes the room's window; a line of hers that comes after it may open it
     // again.
-    ASSERT_TRUE(run_until(
-        [&] { return before.isNull() && ns_client()->Connected() && !ns_client()->reconnecting(); },
-        20000));
+    chat = room_after_renewal(before);
+    ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(run_until(
         [&] {
             QStringList kept;
@@ -782,11 +799,6 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
                    kept.filter("meanwhile ").size() == meanwhile.size();
         },
         20000));
-    chat = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) chat = w;
-    if (!chat) chat = open_chat_with_cleo();
-    ASSERT_NE(chat, nullptr);
     QStringList expected{"before the drop"};
     expected << meanwhile;
     EXPECT_TRUE(run_until(
@@ -800,6 +812,123 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
         << qPrintable(texts(chat->VIEW_chat).join(" / "));
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
+}
+
+// Cleo's line reaches demo1's client just before its link drops, while the client is busy (its
+// queue pumps held): the renewal goes ahead of it, so the client handles it while reconnecting.
+// She talks on meanwhile; the room opened again holds every line in its local file, once, in
+// order.
+TEST_F(ChatRoad, ALineTheDroppedLinkLeftQueuedReachesTheLocalFileAfterTheRenewal) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QPointer<TFM_chat> before(chat);
+    const TSeen own = send_to_cleo(chat, "before the drop");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    ASSERT_TRUE(run_until([&] { return stored_texts(key).contains("before the drop"); }, 10000));
+    const QStringList later = numbered_lines("later ", chat_page_data_first_count + 5);
+    {
+        const TNY_pump_hold busy;
+        cleo_says(key, "left on the old link");
+        ASSERT_TRUE(run_until(
+            [&] {
+                QStringList kept;
+                return tell_servers("lines", &kept) &&
+                       !kept.filter("left on the old link").isEmpty();
+            },
+            10000));
+        // The client's receive worker reads it into the queue.
+        run_until([] { return false; }, 300);
+        // Cleo talks on as the link drops: more than a page after it, so the page the window
+        // shows first once opened again does not bring it.
+        for (const QString& line : later) cleo_says(key, line);
+        ASSERT_TRUE(tell_servers("drop demo1"));
+        ASSERT_TRUE(run_until(
+            [&] {
+                QStringList kept;
+                return tell_servers("lines", &kept) && kept.filter("later ").size() == later.size();
+            },
+            20000));
+        ASSERT_TRUE(run_until([] { return ns_client()->reconnecting(); }, 15000));
+    }
+    chat = room_after_renewal(before);
+    ASSERT_NE(chat, nullptr);
+    QStringList expected{"before the drop", "left on the old link"};
+    expected << later;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}
+
+// demo1's line goes into a link the server is closing and is never read there. The client is
+// busy (its queue pumps held) as the link is renewed, and a line of Cleo's on the new link
+// comes before the answer to the renewal's login is handled. Once the link is renewed the line
+// goes again, reaches Cleo once, is kept once on the servers and takes the servers' key in the
+// local file.
+TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QPointer<TFM_chat> before(chat);
+    const TSeen own = send_to_cleo(chat, "before the loss");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    ASSERT_TRUE(tell_servers("lose demo1"));
+    const QString lost = QString::fromUtf8("회의록 sent as the link closed");
+    QStringList new_link;
+    {
+        const TNY_pump_hold busy;
+        type(chat->ED_chat, lost);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        ASSERT_TRUE(run_until([] { return ns_client()->reconnecting(); }, 15000));
+        // The renewal, first in the queue, logs in on the new link; Cleo's lines reach the
+        // client once the servers have that login.
+        ASSERT_TRUE(run_recv_queue_tick());
+        QElapsedTimer talking;
+        talking.start();
+        while (ns_client()->reconnecting() && talking.elapsed() < 15000) {
+            cleo_says(key, QStringLiteral("on the new link %1").arg(new_link.size()));
+            new_link << QStringLiteral("on the new link %1").arg(new_link.size());
+            run_until([] { return !ns_client()->reconnecting(); }, 300);
+        }
+        ASSERT_FALSE(ns_client()->reconnecting());
+    }
+    ASSERT_NE(room_after_renewal(before), nullptr);
+    EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == lost; }, 15000));
+    const auto kept_once = [&] {
+        QStringList kept;
+        return tell_servers("lines", &kept) && kept.filter(lost).size() == 1;
+    };
+    EXPECT_TRUE(run_until(kept_once, 10000));
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList stored = stored_texts(key);
+            return stored.size() == 2 + new_link.size() && stored.count(lost) == 1 &&
+                   stored[0] == "before the loss" &&
+                   std::all_of(new_link.begin(), new_link.end(),
+                               [&](const QString& l) { return stored.contains(l); });
+        },
+        10000))
+        << qPrintable(stored_texts(key).join(" / "));
+    // Taken by the servers once, shown to Cleo once, and no line of the local file is left
+    // waiting for its key.
+    run_until([] { return false; }, 500);
+    read_cleo();
+    EXPECT_EQ(
+        std::count_if(seen.begin(), seen.end(), [&](const TSeen& s) { return s.text == lost; }), 1);
+    EXPECT_TRUE(kept_once());
+    EXPECT_TRUE(run_until(
+        [&] {
+            TNY_sqlite_db db;
+            QDirIterator it(dir.path(), {"chat_room_demo1.db"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            if (!it.hasNext() ||
+                !db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(),
+                         false))
+                return false;
+            return db.scalar(
+                       "SELECT COUNT(*) FROM tbl_chat_line_recv WHERE line_key LIKE "
+                       "'NO_LINE_KEY_%'") == u"0";
+        },
+        10000));
 }
 
 TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) {

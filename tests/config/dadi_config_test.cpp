@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "config/color_text.h"
@@ -172,6 +173,26 @@ TEST_F(ConfigFile, UpdateWritesAtOnceAndLeavesField) {
     c.UpdateInteger(QStringLiteral("person"), QStringLiteral("empty"), 11);
     EXPECT_EQ(c.ReadInteger(QStringLiteral("person"), QStringLiteral("empty"), 0), 11);
     EXPECT_EQ(c.ReadInteger(QStringLiteral("person"), QStringLiteral("none"), -4), -4);
+}
+
+// A key written again with the text it holds leaves the file as it is (no new file, no sync);
+// another text, or a key the file lacks, is saved.
+TEST_F(ConfigFile, AnUnchangedKeyIsNotSavedAgain) {
+    write_file(path(), "[system]\r\nps_ip=127.0.0.1\r\n");
+    TNY_dadi_config c(path());
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto before = inode();
+    c.UpdateString(QStringLiteral("system"), QStringLiteral("ps_ip"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(read_file(path()), QByteArray("[system]\r\nps_ip=127.0.0.1\r\n"));
+    c.UpdateString(QStringLiteral("system"), QStringLiteral("ps_port"), QString());
+    EXPECT_NE(inode(), before);
+    EXPECT_TRUE(read_file(path()).contains("ps_port="));
+    c.UpdateString(QStringLiteral("system"), QStringLiteral("ps_ip"), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(c.ReadString(QStringLiteral("system"), QStringLiteral("ps_ip"), {}), "10.0.0.2");
 }
 
 TEST_F(ConfigFile, UnreadableAndUnwritableFiles) {

@@ -176,6 +176,26 @@ TEST_F(DemoRooms, TheSiteRoomsMobileFilesCarryTheirDeviceAndTheirImportGoesByIts
     EXPECT_EQ(web("GET", "/notice/board.do"), "not answered");
 }
 
+// The sender's answer with the line's key was lost with the link, so the client sends the line
+// again: it is kept once, under the key it got first, and not carried to the members again.
+TEST_F(DemoRooms, ALineSentAgainAfterItsAnswerWasLostIsKeptOnceUnderItsFirstKey) {
+    const QByteArray line = record(0, "demo1", "NO_LINE_KEY_demo120261227130000001", "once");
+    const TNsPeerOptions::TKept first = keep_room_of_record(*peer, SB_CHAT_DATA, line);
+    ASSERT_EQ(first.key.size(), 16);
+    EXPECT_FALSE(first.before);
+    const TNsPeerOptions::TKept again = keep_room_of_record(*peer, SB_CHAT_DATA, line);
+    EXPECT_EQ(again.key, first.key);
+    EXPECT_TRUE(again.before);
+    // Another sender's line under the same client key is a line of its own.
+    const TNsPeerOptions::TKept other = keep_room_of_record(
+        *peer, SB_CHAT_DATA, record(0, "demo3", "NO_LINE_KEY_demo120261227130000001", "mine"));
+    EXPECT_FALSE(other.before);
+    EXPECT_NE(other.key, first.key);
+    const auto page = rows(25815, {"9999999999999999", kRoom});
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[1].at("chat_data"), "once");
+}
+
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
 // copy when the sender was told): a receipt under that key counts the reader too.
 TEST_F(DemoRooms, AReceiptUnderTheKeyTheServerKeptALineByCountsItsReader) {

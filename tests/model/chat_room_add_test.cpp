@@ -198,7 +198,10 @@ TEST_F(ChatAdd, FillsTheParamsFromTheRoom) {
     EXPECT_FALSE(own.unread_line);
 }
 
-TEST_F(ChatAdd, WhileReconnectingNothingIsCachedButServerOnlyStorageStillIndexes) {
+// A line handled while the link is renewed (one the old link left queued) is not listed in the
+// closed windows, but the line cache keeps it, once: the catch-up read after the renewal starts
+// behind the newest stored line and would never bring it again.
+TEST_F(ChatAdd, WhileReconnectingALineIsCachedOnceButNotListed) {
     TNY_chat_room_item* r = make("R1");
     ASSERT_TRUE(r);
     int form = 0;
@@ -210,18 +213,19 @@ TEST_F(ChatAdd, WhileReconnectingNothingIsCachedButServerOnlyStorageStillIndexes
 
     add(r, line("L1", "you"), ucic_New);
     EXPECT_EQ(r->find_linekey("L1"), nullptr);
-    EXPECT_TRUE(cached(r).isEmpty());
+    EXPECT_EQ(cached(r), QStringList({"L1"}));
     EXPECT_TRUE(searched().isEmpty());
 
     settings([](TNY_dadi_config& c) { c.Env_use_save_option = 3; });
     add(r, line("L2", "you"), ucic_New);
-    EXPECT_TRUE(cached(r).isEmpty());
-    EXPECT_EQ(searched(), QStringList({"L2"}));
+    add(r, line("L1", "you"), ucic_New);
+    EXPECT_EQ(cached(r), QStringList({"L1", "L2"}));
+    EXPECT_EQ(searched(), QStringList({"L1", "L2"}));
 
     reconnecting = false;
     add(r, line("L3", "you"), ucic_New);
     EXPECT_NE(r->find_linekey("L3"), nullptr);
-    EXPECT_EQ(cached(r), QStringList({"L3"}));
+    EXPECT_EQ(cached(r), QStringList({"L1", "L2", "L3"}));
     r->Fform = nullptr;
 }
 

@@ -101,6 +101,7 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
         TPeerPacket packet;
         if (!c.read_packet(packet)) break;
+        if (loses_line(c, packet)) continue;
         TNsPeerOptions o;
         {
             std::lock_guard g(lock_);
@@ -108,13 +109,16 @@ void TNsPeer::serve(TPeerConnection& c) {
             o = options_;
         }
         changed_.notify_all();
+        bool kept_before = false;
         if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
             if (QByteArray body = o.on_read_receipt(packet.body); !body.isEmpty())
                 packet.body = std::move(body);
         } else if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010)) {
-            rekey_chat_record(c, packet, o.on_chat_record(packet.command, packet.body));
+            const TNsPeerOptions::TKept kept = o.on_chat_record(packet.command, packet.body);
+            rekey_chat_record(c, packet, kept.key);
+            kept_before = kept.before;
         }
-        if (o.relay_chat && (packet.command == 5003 || packet.command == 5010)) {
+        if (o.relay_chat && !kept_before && (packet.command == 5003 || packet.command == 5010)) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
         }
@@ -398,6 +402,24 @@ bool TNsPeer::push_raw_to(const QString& user, const QByteArray& bytes) {
     for (const TLogin& l : logins_)
         if (l.user_id == user) any = l.connection->write(bytes) || any;
     return any;
+}
+
+void TNsPeer::lose_next_line(const QString& user) {
+    std::lock_guard g(lock_);
+    lose_line_of_ = user;
+}
+
+bool TNsPeer::loses_line(TPeerConnection& from, const TPeerPacket& packet) {
+    // The chat command at 760 of the record.
+    constexpr int kChatCommand = 760 - 8;
+    if (packet.command != 5003 || packet.body.size() < kChatCommand + 4) return false;
+    const qint32 chat_command = qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand);
+    if (chat_command == 15004 || chat_command == 15005 || chat_command == 15031) return false;
+    std::lock_guard g(lock_);
+    if (lose_line_of_.isEmpty() || user_of_locked(&from) != lose_line_of_) return false;
+    lose_line_of_.clear();
+    ::shutdown(from.fd(), SHUT_RDWR);
+    return true;
 }
 
 void TNsPeer::set_paused(bool on) {

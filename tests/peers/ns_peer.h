@@ -30,8 +30,13 @@ struct TNsPeerOptions {
     // Sees every chat record (5003, 5010) a client sends, its body without the 8-byte head; on
     // the connection's thread. It answers the line key the server keeps the line under, or
     // nothing: a key other than the sender's is relayed in its place, and the sender is told
-    // the pair "old|new" (4641).
-    std::function<QString(std::int32_t command, const QByteArray& body)> on_chat_record;
+    // the pair "old|new" (4641). A record kept before (sent again after its answer was lost
+    // with the link) is answered so and not relayed again.
+    struct TKept {
+        QString key;
+        bool before = false;
+    };
+    std::function<TKept(std::int32_t command, const QByteArray& body)> on_chat_record;
     // Sees each read receipt (a 5003 record of chat command 15031) in place of on_chat_record,
     // before it is relayed; a non-empty answer is the body relayed in its place (a server tells
     // the members which lines the reader read).
@@ -83,6 +88,10 @@ public:
     // the user has none.
     bool close_user(const QString& user);
     bool push_raw_to(const QString& user, const QByteArray& bytes);
+    // The next chat line (not a typing notice or a read receipt) of the user goes unread: the
+    // peer shuts that connection down instead, as a server whose link is closing takes the
+    // bytes a client wrote into it and never reads them.
+    void lose_next_line(const QString& user);
     // The user ids of the connections logged in now.
     [[nodiscard]] std::vector<QString> logged_in_users();
     // A user's presence as the peer knows it (wire code; 0 offline).
@@ -104,6 +113,8 @@ private:
     // Under lock_: hands a chat record to the destination's other connections.
     void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key);
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+    // True when the packet is the line lose_next_line waits for: the connection is shut down.
+    bool loses_line(TPeerConnection& from, const TPeerPacket& packet);
     // The room count of one member (4249).
     void send_unread_locked(TPeerConnection& to, const QString& room, int count);
     // Under lock_: the packet to every connection of the ids but from.
@@ -131,6 +142,7 @@ private:
     TPeerConnection* current_ = nullptr;  // under lock_
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
+    QString lose_line_of_;                      // under lock_: lose_next_line's user
     std::vector<TLogin> logins_;                // under lock_
     QMap<QString, int> states_;                 // under lock_: wire presence of logged-in users
     QMap<QString, QMap<QString, int>> unread_;  // under lock_: room key -> user -> lines unread

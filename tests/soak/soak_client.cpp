@@ -7,7 +7,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTest>
+#include <QTime>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 
 #include "chat_typing.h"
@@ -85,7 +87,16 @@ TSoakClient::TSoakClient(TFM_main& window, TSoakClientArgs args)
     watchdog_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] {
         const qint64 gap = since_tick_.restart();
-        if (ready_) longest_gap_ = std::max(longest_gap_, gap);
+        if (!ready_) return;
+        longest_gap_ = std::max(longest_gap_, gap);
+        // The longest gaps with the time they ended, to find in the client's log what held the
+        // main thread.
+        if (gap >= 50) {
+            worst_gaps_.emplace_back(gap, QTime::currentTime());
+            std::sort(worst_gaps_.begin(), worst_gaps_.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (worst_gaps_.size() > 8) worst_gaps_.pop_back();
+        }
     });
 }
 
@@ -365,6 +376,9 @@ void TSoakClient::report() {
     // The room as the person sees it at the end, to look at.
     if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");
     soak_say(QStringLiteral("gap %1").arg(longest_gap_));
+    for (const auto& [ms, at] : worst_gaps_)
+        soak_say(
+            QStringLiteral("long gap %1 ms ending %2").arg(ms).arg(at.toString("HH:mm:ss.zzz")));
     soak_say(QStringLiteral("held %1").arg(held_));
     soak_say(QStringLiteral("read %1").arg(memos_read_));
     soak_say("proc " + proc_text());

@@ -16,8 +16,9 @@
 //                        <unread count>\t<key>\t<text>"), the memos whose subject starts with
 //                        the run's tag in the local files ("memo <subject>\t<read date>") and
 //                        in the memo box's list ("listed <subject>\t<key>"), the transcript's
-//                        line count ("history <n>"), the longest main-thread gap ("gap <ms>")
-//                        and /proc ("proc ...") -> "end"
+//                        line count ("history <n>"), the longest main-thread gap ("gap <ms>"),
+//                        the eight longest of 50 ms or more with the time each ended ("long
+//                        gap <ms> ms ending <hh:mm:ss.zzz>") and /proc ("proc ...") -> "end"
 //   quit                 closes the program
 //
 // A memo's read window that opens is read and closed, and the room's window made active again.
@@ -29,8 +30,11 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTime>
 #include <QTimer>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TFM_main;
 class TFM_chat;
@@ -70,6 +74,7 @@ private:
     int held_ = 0;  // Enter pressed again on a line the window kept
     QString room_key_;
     qint64 longest_gap_ = 0;
+    std::vector<std::pair<qint64, QTime>> worst_gaps_;  // longest first
     bool ready_ = false;
     int next_ = 0, last_ = 0;
     QByteArray pending_;
