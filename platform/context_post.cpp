@@ -51,7 +51,9 @@ std::deque<TCall> g_calls;      // under g_relay_lock, oldest first
 // thread wrote and the main thread's event filters read, handed over by Qt's event queue, which a
 // race detector does not see; a worker takes a spare one and makes its own only when none is left.
 constexpr std::size_t kSpareWakes = 32;
-std::vector<QEvent*> g_spare_wakes;  // under g_relay_lock; ours until posted
+// Kept for the whole process: a program that ends without its application object's end still
+// holds them.
+std::vector<QEvent*>& g_spare_wakes = *new std::vector<QEvent*>;  // under g_relay_lock
 
 // Main thread, under g_relay_lock.
 void refill_spare_wakes() {

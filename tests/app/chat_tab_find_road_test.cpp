@@ -61,17 +61,28 @@ protected:
     }
     // The chat tab, Cleo's lines said, then her room by a click on its row.
     TNY_chat_tab* open_cleos_room(const QStringList& lines) {
-        if (!show_chat_tab()) return nullptr;
+        if (!show_chat_tab()) {
+            ADD_FAILURE() << "no chat tab";
+            return nullptr;
+        }
         TNY_chat_tab* tab = main_chat_tab();
         for (const QString& l : lines) say(key, l);
         TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
         const QPoint at = row_point(list, key);
-        if (at.isNull()) return nullptr;
+        if (at.isNull()) {
+            ADD_FAILURE() << "no row of Cleo's room";
+            return nullptr;
+        }
         QTest::mouseClick(list, Qt::LeftButton, {}, at);
         if (!run_until([&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
-                       10000) ||
-            !run_until([&] { return line_of(tab->VIEW_chat, lines.last()); }, 10000))
+                       10000)) {
+            ADD_FAILURE() << "the room did not open";
             return nullptr;
+        }
+        if (!run_until([&] { return line_of(tab->VIEW_chat, lines.last()); }, 10000)) {
+            ADD_FAILURE() << "the last line is not shown";
+            return nullptr;
+        }
         run_until([] { return false; }, 300);
         return tab;
     }
