@@ -455,7 +455,8 @@ void TNY_PS_recieved_items::splite_data(const QString& data, bool state_raw) {
             append(std::move(current));
             continue;
         }
-        const QString value = TNY_xml_node::get_attr_content(item, QStringLiteral("value"));
+        // The setters decode the entities themselves.
+        const QString value = TNY_xml_node::get_attr_raw(item, QStringLiteral("value"));
         if (name == QLatin1String("user_state")) {
             target->user_state = state_raw ? to_int(value) : str_to_state_imageindex(value);
             continue;

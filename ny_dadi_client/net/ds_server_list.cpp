@@ -168,6 +168,10 @@ void TNY_ds_packet_object::apply_server_element(TNY_dadi_config& c, const TNY_xm
     const auto attr = [&item](const char* name) {
         return TNY_xml_node::get_attr_content(&item, QLatin1String(name));
     };
+    // Values this reader decodes itself.
+    const auto raw_attr = [&item](const char* name) {
+        return TNY_xml_node::get_attr_raw(&item, QLatin1String(name));
+    };
     const auto is = [&kind](std::initializer_list<const char*> kinds) {
         for (const char* k : kinds)
             if (kind == QLatin1String(k)) return true;
@@ -278,11 +282,11 @@ void TNY_ds_packet_object::apply_server_element(TNY_dadi_config& c, const TNY_xm
         if (!is({"ALL", "UPGRADE"})) return;
         c.Env_cert_user_method = attr("method");
         if (c.Env_cert_user_method == QLatin1String("URL(CLIENT)")) {
-            c.Env_cert_URL_URL = html_entity_decode(attr("URL_URL"));
+            c.Env_cert_URL_URL = html_entity_decode(raw_attr("URL_URL"));
             c.Env_cert_URL_option = attr("URL_option");
         } else if (c.Env_cert_user_method == QLatin1String("LOCAL_ETC")) {
-            c.Env_etc_1 = html_entity_decode(attr("ETC_1"));
-            c.Env_etc_2 = html_entity_decode(attr("ETC_2"));
+            c.Env_etc_1 = html_entity_decode(raw_attr("ETC_1"));
+            c.Env_etc_2 = html_entity_decode(raw_attr("ETC_2"));
         }
     } else if (tag == QLatin1String("send_msg_org")) {
         send_msg_org_enabled = is_true_text(attr("use"));

@@ -3,6 +3,7 @@
 #include "net/xml_reader.h"
 
 #include "core/token_strings.h"
+#include "net/xml_scanner_internal.h"
 
 void TNY_xml_node_item::SetTheAttr(const TAttrList* attrs) {
     AttrName.clear();
@@ -42,9 +43,55 @@ QString TNY_xml_node::get_content(const QString& tag) const {
     return i < 0 ? QString() : items_[size_t(i)]->GetContent();
 }
 
-QString TNY_xml_node::get_attr_content(const TNY_xml_node_item* item, const QString& name) {
+namespace {
+
+// Servers also send a bare "&" in values, so only a well-formed reference is decoded; anything
+// else stays as written.
+QString decode_value_references(const QString& value) {
+    if (!value.contains(QLatin1Char('&'))) return value;
+    constexpr qsizetype kLongestName = 10;  // "#x10FFFF" and the entity names fit
+    QString out;
+    out.reserve(value.size());
+    qsizetype i = 0;
+    while (i < value.size()) {
+        const qsizetype amp = value.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) break;
+        out += QStringView(value).mid(i, amp - i);
+        const qsizetype semi = value.indexOf(QLatin1Char(';'), amp + 1);
+        const QStringView name = QStringView(value).mid(amp + 1, semi - amp - 1);
+        bool decoded = false;
+        if (semi > amp + 1 && name.size() <= kLongestName) {
+            if (name.startsWith(u'#')) {
+                const char32_t c = xml_scan::parse_char_ref(name.mid(1));
+                if (c) {
+                    xml_scan::append_ucs4(c, out);
+                    decoded = true;
+                }
+            } else {
+                decoded = xml_scan::predefined_entity(name, out);
+            }
+        }
+        if (decoded) {
+            i = semi + 1;
+        } else {
+            out += QLatin1Char('&');
+            i = amp + 1;
+        }
+    }
+    out += QStringView(value).mid(i);
+    return out;
+}
+
+}  // namespace
+
+QString TNY_xml_node::get_attr_raw(const TNY_xml_node_item* item, const QString& name) {
     const int i = find_attr_tag(item, name);
     return i < 0 ? QString() : item->AttrValue.value(i);
+}
+
+QString TNY_xml_node::get_attr_content(const TNY_xml_node_item* item, const QString& name) {
+    const QString value = get_attr_raw(item, name);
+    return item && item->FAttrRaw ? decode_value_references(value) : value;
 }
 
 TNY_xml_node_item* TNY_xml_node::add(const QString& tag, const QString& content) {
@@ -64,8 +111,13 @@ namespace {
 // Builds the item list of scan_xml_data.
 class TItemSink final : public TNY_xml_part_sink {
 public:
-    TItemSink(TNY_xml_node& node, const TAttrList& attrs, bool end_tags, bool dtd_tags)
-        : node_(node), attrs_(attrs), end_tags_(end_tags), dtd_tags_(dtd_tags) {}
+    TItemSink(TNY_xml_node& node, const TAttrList& attrs, bool end_tags, bool dtd_tags,
+              bool raw_values)
+        : node_(node),
+          attrs_(attrs),
+          end_tags_(end_tags),
+          dtd_tags_(dtd_tags),
+          raw_values_(raw_values) {}
     void prolog(const QString& content, int depth) override {
         node_.add(QStringLiteral("<?xml?>"), content)->FDepth = depth;
     }
@@ -76,6 +128,7 @@ public:
         static const QString kEmpty = QStringLiteral("empty");
         TNY_xml_node_item* item = node_.add(name, empty ? kEmpty : QString());
         item->FDepth = depth;
+        item->FAttrRaw = raw_values_;
         if (attrs_.Count() > 0) item->SetTheAttr(&attrs_);
         if (!empty)
             parents_.push_back(item);
@@ -91,6 +144,7 @@ public:
         if (end_tags_) {
             TNY_xml_node_item* item = node_.add(name, QString());
             item->FEndTag = true;
+            item->FAttrRaw = raw_values_;
             if (attrs_.Count() > 0) item->SetTheAttr(&attrs_);
         }
         if (!parents_.empty()) parents_.pop_back();  // none: the top level's end
@@ -99,7 +153,7 @@ public:
 private:
     TNY_xml_node& node_;
     const TAttrList& attrs_;
-    bool end_tags_, dtd_tags_;
+    bool end_tags_, dtd_tags_, raw_values_;
     std::vector<TNY_xml_node_item*> parents_;  // the items whose level is being read
 };
 
@@ -107,7 +161,7 @@ private:
 
 void TNY_xml_parser::scan_xml_data(const QString& text, bool no_amp) {
     node_.clear_item();
-    TItemSink sink(node_, scan_.CurAttr, InsertEndTag, InsetDTDTag);
+    TItemSink sink(node_, scan_.CurAttr, InsertEndTag, InsetDTDTag, !no_amp);
     scan_xml_parts(text, no_amp, sink);
 }
 

@@ -33,6 +33,8 @@ public:
     bool FEndTag = false;
     QStringList AttrName;
     QStringList AttrValue;  // index-aligned with AttrName
+    // AttrValue holds the values as written, references undecoded (read without no_amp).
+    bool FAttrRaw = false;
 
     [[nodiscard]] const QString& NameTag() const { return FNameTag; }
     [[nodiscard]] const QString& DataType() const { return FDataType; }
@@ -60,9 +62,13 @@ public:
     [[nodiscard]] static int find_attr_tag(const TNY_xml_node_item* item, const QString& name);
     // Content of the first item found by find; '' when none.
     [[nodiscard]] QString get_content(const QString& tag) const;
-    // Value of the item's first attribute with that name (case ignored); '' when none.
+    // Value of the item's first attribute with that name (case ignored); '' when none. Values
+    // read as written get their predefined entities and character references decoded; an
+    // "&" that starts no such reference stays.
     [[nodiscard]] static QString get_attr_content(const TNY_xml_node_item* item,
                                                   const QString& name);
+    // The same value as stored, references undecoded, for readers that decode it themselves.
+    [[nodiscard]] static QString get_attr_raw(const TNY_xml_node_item* item, const QString& name);
     // Appends an item and returns it (owned by the list).
     TNY_xml_node_item* add(const QString& tag, const QString& content);
     // Frees all items, last first.

@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view.h"
 #include "cleo_client.h"
 #include "config/dadi_config.h"
+#include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/on_help_window.h"
 #include "memo/recv_msg_form.h"
@@ -154,11 +155,13 @@ TEST_F(ChatImportRoad, AWaitingImportIsWithdrawnAndTheImportPageAsksForTheFileAg
     choose(chat->PM_chat_popup_menu, chat->PM_popup_chat_importing);
     TFM_recv_msg* page = nullptr;
     ASSERT_TRUE(run_until([&] { return page = import_page(); }, 10000));
-    // The demo's page address names the file alone: its room key, "|" and line key.
-    EXPECT_EQ(page->FC_url,
-              QStringLiteral("http://127.0.0.1:%1/nyweb/file/importing?roomKey=ROOM%5FDEMO%5FSITE")
-                      .arg(ports.value("http")) +
-                  "%7C" + kReadings);
+    // The demo's page address names the user, the file (its room key, "|" and line key) and the
+    // language; the "&" of its query came escaped in the rule delivery.
+    ASSERT_FALSE(own_user_id().isEmpty());
+    EXPECT_EQ(page->FC_url, "http://127.0.0.1:" + QString::number(ports.value("http")) +
+                                "/nyweb/file/importing?sendID=" + own_user_id() +
+                                "&roomKey=ROOM%5FDEMO%5FSITE%7C" + kReadings +
+                                "&lang=" + config()->Env_language_name.toLower());
     grab_with("chat-import-page", page);
     page->close();
 

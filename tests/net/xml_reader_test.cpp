@@ -144,3 +144,36 @@ TEST(XmlReader, MalformedTextKeepsItemsReadBeforeTheFault) {
     ASSERT_EQ(r.XmlNode().Count(), kDepth);
     EXPECT_EQ(r.XmlNode()[kDepth - 1]->Depth(), kDepth - 1);
 }
+
+TEST(XmlReader, AttributeValuesDecodeReferences) {
+    const struct {
+        const char* value;  // as written in the attribute
+        const char* read;   // what get_attr_content gives
+    } cases[] = {
+        {"a&amp;b", "a&b"},
+        {"&lt;&gt;&quot;&apos;", "<>\"'"},
+        {"&amp;lt;", "&lt;"},  // decoded once
+        {"&#65;&#x42;&#x1F600;", "AB\xF0\x9F\x98\x80"},
+        {"A&B", "A&B"},  // a bare "&" stays
+        {"a & b;", "a & b;"},
+        {"&nbsp;&x;&#;&#0;&#xD800;&#1114112;", "&nbsp;&x;&#;&#0;&#xD800;&#1114112;"},
+        {"tail&", "tail&"},
+        {"&amp", "&amp"},
+        {"q=1&amp;r=2&s", "q=1&r=2&s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TNY_xml_parser r;
+        r.scan_xml_data(QStringLiteral("<a v=\"%1\"/>").arg(QString::fromUtf8(c.value)));
+        ASSERT_EQ(r.XmlNode().Count(), 1);
+        EXPECT_EQ(TNY_xml_node::get_attr_content(r.XmlNode()[0], QStringLiteral("v")),
+                  QString::fromUtf8(c.read));
+    }
+    // The raw value, for readers that decode it themselves.
+    TNY_xml_parser r;
+    r.scan_xml_data(QStringLiteral("<a v=\"x&amp;lt;\"/>"));
+    EXPECT_EQ(TNY_xml_node::get_attr_raw(r.XmlNode()[0], QStringLiteral("V")), "x&amp;lt;");
+    // With no_amp the scanner has decoded the values already: not decoded a second time.
+    r.scan_xml_data(QStringLiteral("<a v=\"&amp;lt;\"/>"), true);
+    EXPECT_EQ(TNY_xml_node::get_attr_content(r.XmlNode()[0], QStringLiteral("v")), "&lt;");
+}

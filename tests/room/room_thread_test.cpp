@@ -115,6 +115,34 @@ TEST_F(RoomThread, TheThreadLoadsInPagesOfTwentyAndAReplyGoesToItsLastLineOnce) 
     ASSERT_EQ(lines.size(), 23) << all.join(",").toStdString();
     EXPECT_EQ(lines.first(), key_of(1));
     EXPECT_FALSE(all.contains(key_of(24) + "X"));
+    {
+        // The end line's notice picture is drawn once, stretched across the line: a tiled one
+        // repeats its frame every picture width.
+        TOnChatView* view = thread->VIEW_chat;
+        view->GotoTop();
+        const int at = int(all.indexOf("PREV_NO_LINE_KEY"));
+        const TNYChatDrawLineInfo* row = view->GetChatDrawLineInfo(at);
+        ASSERT_NE(row, nullptr);
+        const QImage shot = view->grab().toImage();
+        const int left = row->Left, top = row->Top - view->get_vert_pos();
+        const int mid = top + row->Height / 2, width = row->Width;
+        ASSERT_GT(width, 340);
+        ASSERT_GE(top, 0);
+        ASSERT_LT(top + row->Height, shot.height());
+        const auto near = [&](int x, int y, QRgb want) {
+            const QRgb got = shot.pixel(x, y);
+            return std::abs(qRed(got) - qRed(want)) < 12 &&
+                   std::abs(qGreen(got) - qGreen(want)) < 12 &&
+                   std::abs(qBlue(got) - qBlue(want)) < 12;
+        };
+        const QRgb fill = shot.pixel(left + 40, top + 4);
+        for (int x = left + 290; x <= left + 310; ++x)
+            EXPECT_TRUE(near(x, top + 4, fill)) << "frame inside the line at " << x - left;
+        // The frame closes the box at both ends of the line.
+        EXPECT_FALSE(near(left, mid, fill));
+        EXPECT_FALSE(near(left + width - 1, mid, fill));
+        grab(thread, "thread_window_top");
+    }
     const auto seen = fetch->requests();
     ASSERT_GE(seen.size(), 3u);
     QStringList params;

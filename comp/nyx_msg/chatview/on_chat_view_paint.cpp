@@ -355,8 +355,9 @@ void TOnChatView::paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L,
                                ThumnailColor, 64, 1, gfx_color_darken(ThumnailColor, 128));
             break;
         case lk_info:
+            // One notice box across the line: a tiled picture would repeat its frame.
             if (!L.file_name.isEmpty() && QFileInfo::exists(L.file_name))
-                eml_draw_tiled_image_file(c, box, L.file_name);
+                eml_draw_stretched_image_file(c, box, L.file_name);
             else if (L.BackColor == clNone)
                 gfx_alpha_rect(c, box, NotifyColor, NotifyOpacity, 0,
                                gfx_color_shade_strong(NotifyColor, 64));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/log_thread.h"
 #include "graphics/picture_cache.h"
@@ -219,6 +220,31 @@ void eml_draw_tiled_image_file(TNY_canvas& canvas, const TRect& r, const QString
     for (int row = 0; row < r.Height() / h; ++row)
         for (int col = 0; col <= r.Width() / w; ++col)
             eml_draw_bitmap(canvas, r.Left + col * w, r.Top + row * h, picture, keyed);
+}
+
+void eml_draw_stretched_image_file(TNY_canvas& canvas, const TRect& r, const QString& file) {
+    if (r.Width() < 1 || r.Height() < 1 || !QFileInfo::exists(file)) return;
+    bool keyed = false;
+    const QImage picture = load_skin_picture(file, false, &keyed);
+    const int w = picture.width(), h = picture.height();
+    if (w < 1 || h < 1) return;
+    // The ends hold the rounded corners: stretching them across would flatten them.
+    int end = std::min(w / 3, h / 2);
+    if (2 * end >= r.Width()) end = 0;
+    QImage out(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(keyed ? picture.pixel(0, 0) : 0u);
+    {
+        QPainter p(&out);
+        // A keyed picture keeps its key colour exact, so no smoothing there.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, !keyed);
+        const int rh = r.Height(), rw = r.Width();
+        if (end > 0) {
+            p.drawImage(QRect(0, 0, end, rh), picture, QRect(0, 0, end, h));
+            p.drawImage(QRect(rw - end, 0, end, rh), picture, QRect(w - end, 0, end, h));
+        }
+        p.drawImage(QRect(end, 0, rw - 2 * end, rh), picture, QRect(end, 0, w - 2 * end, h));
+    }
+    eml_draw_bitmap(canvas, r.Left, r.Top, out, keyed);
 }
 
 void eml_draw_image_file(TNY_canvas& canvas, int x, int y, const QString& file, int width,

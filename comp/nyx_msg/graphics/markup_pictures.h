@@ -53,6 +53,9 @@ void eml_assign_png_image_file_rect(QImage& bitmap, const QString& file, const T
                                     const TRect& source);
 // Tiles: rows that fit whole, one column more than fits whole.
 void eml_draw_tiled_image_file(TNY_canvas& canvas, const TRect& r, const QString& file);
+// The picture stretched over r. Its two ends, each the lesser of a third of its width and half
+// its height, keep their width (unless r is too narrow for both); only the middle is widened.
+void eml_draw_stretched_image_file(TNY_canvas& canvas, const TRect& r, const QString& file);
 // A PNG at its size; another type into width x height (stretched or fitted), keyed.
 void eml_draw_image_file(TNY_canvas& canvas, int x, int y, const QString& file, int width,
                          int height, bool stretch);

@@ -284,6 +284,33 @@ TEST(MarkupPictures, PaletteAlphaTilingStripsAndComposedPictures) {
     EXPECT_EQ(rgb_at(area, 35, 5), clWhite);
     EXPECT_EQ(rgb_at(area, 5, 22), clWhite);  // no partial row
 
+    // Stretched over a wider, taller box: the ends keep their width, the middle is widened and
+    // nothing repeats; a box too narrow for both ends takes the whole picture stretched.
+    QImage framed(30, 10, QImage::Format_ARGB32);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            framed.setPixel(x, y, x < 5 ? 0xFFFF0000 : x >= 25 ? 0xFF0000FF : 0xFF00FF00);
+    const QString framed_file = dir.filePath("framed.png");
+    ASSERT_TRUE(framed.save(framed_file));
+    QImage wide = gfx_new_bitmap(100, 30, clWhite);
+    {
+        TNY_canvas c(&wide);
+        eml_draw_stretched_image_file(c, {0, 0, 90, 20}, framed_file);
+        eml_draw_stretched_image_file(c, {0, 22, 8, 30}, framed_file);
+    }
+    const struct {
+        int x, y;
+        TColor colour;
+    } stretched[] = {
+        {2, 10, 0x0000FF},  {6, 10, 0x00FF00},  {32, 10, 0x00FF00}, {45, 18, 0x00FF00},
+        {83, 10, 0x00FF00}, {87, 10, 0xFF0000}, {95, 10, clWhite},  {45, 21, clWhite},
+        {0, 26, 0x0000FF},  {7, 26, 0xFF0000},
+    };
+    for (const auto& p : stretched) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(rgb_at(wide, p.x, p.y), p.colour);
+    }
+
     // A strip of three frames: index 3 shows frame 0.
     QImage strip(30, 10, QImage::Format_ARGB32);
     for (int x = 0; x < 30; ++x)
