@@ -71,10 +71,7 @@ TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     set_form_key(QStringLiteral("FM_upgrade_info"));
     popup_position = 5;
-    setMinimumSize(kWidth, kHeight);
-    resize(kWidth, kHeight);
     PA_title = panel(this, "PA_title");
-    PA_title->setFixedHeight(40);
     LA_title = label(PA_title, "LA_title", 11, false);
     LA_title->setText(QStringLiteral("업데이트 내역"));
     PA_client = panel(this, "PA_client");
@@ -96,6 +93,7 @@ TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
     PA_title->installEventFilter(this);
     LA_title->installEventFilter(this);
     PL_assign_dictionary();
+    PL_apply_scale(false);
     PL_apply_skin_color(config()->Env_skin_color);
     PL_layout();
     PL_load_notes();
@@ -126,22 +124,34 @@ void TFM_upgrade_info::PL_apply_skin_color(TColor colour) {
         QStringLiteral("QTextEdit { background: white; color: black; }"
                        "QScrollBar:vertical { background: #C0C0C0; width: %1px; }"
                        "QScrollBar::handle:vertical { background: silver; }")
-            .arg(kScrollWidth));
+            .arg(config()->get_scale_factor(kScrollWidth)));
+}
+
+void TFM_upgrade_info::PL_apply_scale(bool) {
+    const auto c = config();
+    const QSize size(c->get_scale_factor(kWidth), c->get_scale_factor(kHeight));
+    setMinimumSize(size);
+    resize(size);
 }
 
 void TFM_upgrade_info::PL_layout() {
+    const auto c = config();
     const int W = width(), H = height();
-    PA_title->setGeometry(0, 0, W, 40);
+    const int bar = c->get_scale_factor(40), buttons = c->get_scale_factor(60);
+    const int gap = c->get_scale_factor(10), scroll = c->get_scale_factor(kScrollWidth);
+    PA_title->setGeometry(0, 0, W, bar);
     LA_title->adjustSize();
-    LA_title->resize(std::max(100, LA_title->width()), LA_title->height());
-    LA_title->move((W - LA_title->width()) / 2, (40 - LA_title->height()) / 2);
-    PA_buttons->setGeometry(0, H - 60, W, 60);
-    BTN_close->setGeometry((W - 70) / 2, 10, 70, 40);
-    PA_client->setGeometry(0, 40, W, H - 100);
-    PA_ver->setGeometry(0, 0, W - kScrollWidth, 40);
+    LA_title->resize(std::max(c->get_scale_factor(100), LA_title->width()), LA_title->height());
+    LA_title->move((W - LA_title->width()) / 2, (bar - LA_title->height()) / 2);
+    PA_buttons->setGeometry(0, H - buttons, W, buttons);
+    const QSize close(c->get_scale_factor(70), c->get_scale_factor(40));
+    BTN_close->setGeometry((W - close.width()) / 2, (buttons - close.height()) / 2, close.width(),
+                           close.height());
+    PA_client->setGeometry(0, bar, W, H - bar - buttons);
+    PA_ver->setGeometry(0, 0, W - scroll, bar);
     LA_ver->adjustSize();
-    LA_ver->move(16, (40 - LA_ver->height()) / 2);
-    ED_ver_text->setGeometry(10, 40, W - 10 - 10, PA_client->height() - 40);
+    LA_ver->move(c->get_scale_factor(16), (bar - LA_ver->height()) / 2);
+    ED_ver_text->setGeometry(gap, bar, W - 2 * gap, PA_client->height() - bar);
 }
 
 void TFM_upgrade_info::PL_load_notes() {

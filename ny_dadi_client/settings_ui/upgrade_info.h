@@ -24,6 +24,9 @@ public:
     void PL_assign_dictionary() override;
     void PL_apply_skin_color(TColor colour) override;
     void PL_set_menu_skin_color() override {}
+    // Design sizes through the current scale; the registry's scale broadcast runs both again.
+    void PL_apply_scale(bool apply_to_main) override;
+    void PL_resize_form() override { PL_layout(); }
     void PL_layout();
     void PL_load_notes();
 

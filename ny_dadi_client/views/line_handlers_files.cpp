@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -50,6 +51,18 @@ QString with_ext(const QString& path, const QString& ext) {
     return QFileInfo(path).suffix().isEmpty() && !ext.isEmpty() ? path + ext : path;
 }
 
+// The name a fetched file is kept under. A chat file line's caption is its transcript text
+// ("[File] name"); the file keeps its own name, the last part of its address in either
+// separator, and the caption serves only a line without one.
+QString target_name(const TNYChatLineInfo& L) {
+    if (L.StyleNo == lk_file) {
+        const qsizetype cut = std::max(L.url.lastIndexOf(u'/'), L.url.lastIndexOf(u'\\'));
+        const QString own = L.url.mid(cut + 1).trimmed();
+        if (!own.isEmpty()) return own;
+    }
+    return L.caption.trimmed();
+}
+
 }  // namespace
 
 void TNY_line_handlers::open_local_file(const QString& path) {
@@ -70,7 +83,7 @@ QString TNY_line_handlers::ask_save_path(const QString& proposed_name, const QSt
 bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, bool& chose) {
     chose = false;
     const auto cfg = config();
-    const QString name = L->caption.trimmed();
+    const QString name = target_name(*L);
     const bool safe = is_safe_path_name(name);
     const QString download_dir = with_slash(cfg->get_download_dir());
     // The chosen path as the target; the extension of the file is added to a name without.

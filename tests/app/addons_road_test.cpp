@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/form_list.h"
 #include "layout/main_layout.h"
 #include "model/chat_room_item.h"
 #include "peers/http_peer.h"
@@ -66,6 +67,38 @@ TEST_F(AddonsRoad, TheFirstShowOfANewVersionOpensTheUpdateNotesOnce) {
     EXPECT_TRUE(notes->isVisible());
     EXPECT_TRUE(notes->LA_ver->text().contains(QStringLiteral("48")));
     grab_with("addons_road_update_notes", notes);
+    click(notes->BTN_close);
+    EXPECT_TRUE(run_until([] { return upgrade_info_form() == nullptr; }, 3000));
+}
+
+// A scale change reaches the open notes window through the open windows' registry: it takes
+// the new design sizes and lays its controls out again, and takes the old ones back.
+TEST_F(AddonsRoad, TheUpdateNotesFollowAScaleChangeOfTheOpenWindows) {
+    TFM_upgrade_info* notes = upgrade_info_form();
+    ASSERT_TRUE(notes);
+    ASSERT_TRUE(run_until([notes] { return notes->isVisible(); }, 3000));
+    const QSize first = notes->size();
+    const auto set_scale = [](int index) {
+        update_config([index](TNY_dadi_config& c) {
+            c.Env_scalefactor_idx = index;
+            c.set_scale_factor_index(index);
+        });
+        form_list()->apply_scale(true);
+    };
+    set_scale(5);
+    const auto c = config();
+    const QSize big(c->get_scale_factor(350), c->get_scale_factor(370));
+    ASSERT_GT(big.width(), first.width());
+    EXPECT_EQ(notes->size(), big);
+    EXPECT_EQ(notes->minimumSize(), big);
+    EXPECT_EQ(notes->PA_title->height(), c->get_scale_factor(40));
+    EXPECT_EQ(notes->PA_buttons->geometry().bottom(), big.height() - 1);
+    EXPECT_EQ(notes->BTN_close->size(), QSize(c->get_scale_factor(70), c->get_scale_factor(40)));
+    EXPECT_NEAR(notes->BTN_close->geometry().center().x(), notes->PA_buttons->width() / 2, 1);
+    EXPECT_EQ(notes->ED_ver_text->geometry().bottom(), notes->PA_client->height() - 1);
+    grab_with("addons_road_update_notes_scaled", notes);
+    set_scale(0);
+    EXPECT_EQ(notes->size(), first);
     click(notes->BTN_close);
     EXPECT_TRUE(run_until([] { return upgrade_info_form() == nullptr; }, 3000));
 }

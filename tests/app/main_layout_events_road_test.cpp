@@ -2,9 +2,11 @@
 // servers: the list area's width is the mini form's width, the window with the right-hand pane
 // keeps room for the list area and the pane, and the organisation strip's top tab row follows
 // the window's width; a logout stops the chat tab's download that the file server holds up and
-// lets the next login reach the automatic logout's time again.
+// lets the next login reach the automatic logout's time again; a chat file opened to the
+// temporary folder keeps its own name there.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -12,6 +14,7 @@
 #include "cleo_client.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "core/folders.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
 #include "layout/title_tab_buttons.h"
@@ -172,40 +175,51 @@ protected:
         QTest::keyClick(menu, Qt::Key_Return);
         return run_until([&] { return form->visible_card() == mc_login; }, 20000);
     }
+    // The room's tab with Cleo's file "report.txt" and a click on the line's open link, which
+    // downloads the file into the program's temporary folder. The line's number, -1 on failure.
+    int open_sent_report(TOnChatView*& view) {
+        form->resize(1000, 700);
+        TNY_chat_tab* tab = open_room_with_line(key, "the report follows");
+        if (!tab) return -1;
+        view = tab->VIEW_chat;
+        send_file(key, "report.txt", "demo_report.txt", 30000);
+        int line = -1;
+        if (!run_until(
+                [&] {
+                    for (int i = view->LineCount() - 1; i >= 0 && line < 0; --i)
+                        if (const TNYChatLineInfo* l = view->GetChatLineInfo(i);
+                            l && l->StyleNo == lk_file &&
+                            l->extra().file_svr_name == "demo_report.txt")
+                            line = i;
+                    return line >= 0;
+                },
+                10000))
+            return -1;
+        QPoint save;
+        if (!run_until(
+                [&] {
+                    view->update();
+                    save = link_point(view, line, rvlkTempSave);
+                    return !save.isNull();
+                },
+                5000)) {
+            ADD_FAILURE() << qPrintable(link_kinds(view, line));
+            return -1;
+        }
+        QTest::mouseMove(view, save);
+        QTest::mouseClick(view, Qt::LeftButton, {}, save);
+        return line;
+    }
     static constexpr int kHoldMs = 4000;
     const QString key = make_room_key(false, "demo1|demo3", u'|', true);
 };
 
 TEST_F(LogoutTransfersRoad, ALogoutStopsTheChatTabsDownloadThatTheServerHoldsUp) {
-    form->resize(1000, 700);
-    TNY_chat_tab* tab = open_room_with_line(key, "the report follows");
-    ASSERT_TRUE(tab);
-    TOnChatView* view = tab->VIEW_chat;
-    send_file(key, "report.txt", "demo_report.txt", 30000);
-    int line = -1;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (int i = view->LineCount() - 1; i >= 0 && line < 0; --i)
-                if (const TNYChatLineInfo* l = view->GetChatLineInfo(i);
-                    l && l->StyleNo == lk_file && l->extra().file_svr_name == "demo_report.txt")
-                    line = i;
-            return line >= 0;
-        },
-        10000));
-    // The line's open link downloads the file into the program's temporary folder (a desktop
-    // opener that only writes down what it is given stands by for the end).
+    // A desktop opener that only writes down what it is given stands by for the end.
     const QString opened = record_opened_pages(dir.path());
-    QPoint save;
-    ASSERT_TRUE(run_until(
-        [&] {
-            view->update();
-            save = link_point(view, line, rvlkTempSave);
-            return !save.isNull();
-        },
-        5000))
-        << qPrintable(link_kinds(view, line));
-    QTest::mouseMove(view, save);
-    QTest::mouseClick(view, Qt::LeftButton, {}, save);
+    TOnChatView* view = nullptr;
+    const int line = open_sent_report(view);
+    ASSERT_GE(line, 0);
     // The first block came; the server holds the rest.
     TNYChatLineInfo* file = view->GetChatLineInfo(line);
     ASSERT_TRUE(run_until(
@@ -228,6 +242,27 @@ TEST_F(LogoutTransfersRoad, ALogoutStopsTheChatTabsDownloadThatTheServerHoldsUp)
     EXPECT_FALSE(QFileInfo::exists(target)) << qPrintable(target);
     EXPECT_FALSE(QFileInfo::exists(target + ".part")) << qPrintable(target);
     EXPECT_TRUE(opened_pages(opened).isEmpty());
+    set_shell_programs("xdg-open", "pkexec");
+}
+
+// The file opened from its line keeps its own name in the temporary folder, not the line's
+// text: the opener is handed "<temporary folder>/<line key>/report.txt", the whole file there.
+TEST_F(LogoutTransfersRoad, AChatFileOpenedToTheTemporaryFolderKeepsItsOwnName) {
+    const QString opened = record_opened_pages(dir.path());
+    TOnChatView* view = nullptr;
+    const int line = open_sent_report(view);
+    ASSERT_GE(line, 0);
+    TNYChatLineInfo* file = view->GetChatLineInfo(line);
+    EXPECT_TRUE(file->caption.contains("report.txt")) << qPrintable(file->caption);
+    ASSERT_TRUE(run_until([&] { return !opened_pages(opened).isEmpty(); }, 30000));
+    const QString expected =
+        get_program_data_dir(true) + "dn_temporary/" + file->Linekey + "/report.txt";
+    EXPECT_EQ(QDir::cleanPath(file->downurl), QDir::cleanPath(expected));
+    EXPECT_EQ(opened_pages(opened), QStringList{file->downurl});
+    // The whole file the server offers under that server name, no part file beside it.
+    EXPECT_GT(QFileInfo(expected).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(expected + ".part"));
+    EXPECT_EQ(file->DownloadState, rdsComplete);
     set_shell_programs("xdg-open", "pkexec");
 }
 

@@ -92,6 +92,32 @@ TEST_F(Handlers, TargetsReuseATemporaryCopyTakeAFreeNameAndAddTheExtensionOfTheF
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/evil.sh"));
 }
 
+// A file line's caption is its transcript text; the fetched file is named after the last part
+// of its address in either separator, and after the caption only when it has no address.
+TEST_F(Handlers, AFileLineIsFetchedUnderItsOwnNameNotUnderItsText) {
+    update_config([](TNY_dadi_config& c) { c.Env_fs_port = 1; });  // nothing listens
+    const struct {
+        const char* url;
+        const char* kept;
+    } cases[] = {
+        {"report.txt", "report.txt"},
+        {"sub/dir/report.txt", "report.txt"},
+        {"C:\\Users\\kim\\plan.doc", "plan.doc"},
+        {"", "[File] old.txt"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString key = "N" + QString::number(n++);
+        TNYChatLineInfo* L = file_line("[File] old.txt", key);
+        L->url = c.url;
+        click(L, rvlkTempSave);
+        EXPECT_EQ(L->ftp_kind, rdkTempDown) << c.url;
+        EXPECT_EQ(L->downurl,
+                  get_program_data_dir(true) + "dn_temporary/" + key + "/" + QString(c.kept))
+            << c.url;
+    }
+}
+
 TEST_F(Handlers, ConferenceCardsOpenByTypeAndTheSecondButtonCopiesTheJoinAddress) {
     const QString zoom = R"({"is_conference":"true","type":"ZOOM","key":"k","title":"t",)"
                          R"("start_url":"https://z/start","join_url":"https://z/join"})";
