@@ -85,6 +85,7 @@ void install_inout_box_calls() {
         anchor->move(box->TR_msg_list->mapFromGlobal(at));
         show_people(box, utvk_send_msg_person, key, ids, anchor);
     };
+    calls.get_binary_data = PL_get_binary_data;
     calls.show_recv_msg_form = [](TNYChatLineInfo* line, bool sent, bool top_most) {
         (void)PL_show_recv_msg_form(inout_box(), sent ? umfk_send : umfk_recv, line, top_most, 0,
                                     line->Linekey, {}, {}, {}, {});

@@ -8,6 +8,7 @@
 #include "addons/ai_requests.h"
 #include "app/chat_tab_wiring.h"
 #include "app/file_translation.h"
+#include "app/line_handlers_wiring.h"
 #include "app/main_query_helpers.h"
 #include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
@@ -92,6 +93,13 @@ QString ai_translate_memo_html(const QString& target, const QString& html) {
     return PL_ai_translate(status, own_user_id(), html, target, true);
 }
 
+void PL_get_binary_data(const TNYChatLineInfo* line) {
+    if (!line || line->Linekey.isEmpty()) return;
+    TNY_line_query q(33027, {line->Linekey});
+    q.client.UseAllRead = false;
+    q.run();
+}
+
 TNY_message_tab* main_message_tab() {
     return g_tab.data();
 }
@@ -141,6 +149,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         db_update_message_confirm(line->Linekey, false);
         PL_send_msg_confirm(*line);
     };
+    c.get_binary_data = PL_get_binary_data;
     c.show_recv_msg_form = [form](TNY_msg_form_kind kind, TNYChatLineInfo* line) {
         if (line)
             PL_show_recv_msg_form(form, kind, line, get_main_topmost(), rsm_normal, line->Linekey,

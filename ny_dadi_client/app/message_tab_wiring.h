@@ -23,6 +23,9 @@ void release_message_tab();
 // window came.
 bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
                        TOnChatView* files);
+// Asks the fetch server for the memo's attachment data before its window opens; the reply is
+// not read. Nothing for a line without a key.
+void PL_get_binary_data(const TNYChatLineInfo* line);
 // A memo's HTML translated into target by the file server (source detected), or by the AI
 // service for the own user; "" on failure.
 [[nodiscard]] QString translate_memo_html(const QString& target, const QString& html);

@@ -15,6 +15,7 @@
 #include "edits/on_list_editor.h"
 #include "fetch/fetch_jobs.h"
 #include "localdb/db_files.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_form.h"
 #include "views/message_tab.h"
@@ -32,6 +33,7 @@ protected:
                                        {"content", "<p>The plan of the week</p>"},
                                        {"date", "20261202090000"},
                                        {"kind", "CONFIRM"}});
+        control = true;
         ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -210,6 +212,27 @@ TEST_F(MessageTabRoad, CtrlRRepliesToTheMemoSelectedInTheReceivedTree) {
     ASSERT_TRUE(run_until([&] { return (memo = shown<TFM_send_msg>()) != nullptr; }, 10000));
     EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo3"); }, 5000))
         << memo->ED_dest_user->user_ids().toStdString();
+}
+
+TEST_F(MessageTabRoad, ADoubleClickAsksForTheMemosDataAndOpensItsReadWindow) {
+    const auto data_asked = [&] {
+        QStringList lines;
+        EXPECT_TRUE(tell_servers("asked NEW_GET_MSG_INFO", &lines));
+        return lines.filter("MEMO_ROAD_PLAN").size();
+    };
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    // Showing the memo in the pane asked once already.
+    const qsizetype before = data_asked();
+    EXPECT_GE(before, 1);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
+    EXPECT_EQ(read->FC_key, u"MEMO_ROAD_PLAN");
+    EXPECT_EQ(data_asked(), before + 1);
+    read->force_close = true;
+    read->close();
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ protected:
         (void)tell_servers(QByteArray("seen ") + command, &lines);
         return lines;
     }
+    // How often the fetch server was asked for the attachment data of the memo.
+    qsizetype data_asked(const QString& key) {
+        QStringList lines;
+        (void)tell_servers("asked NEW_GET_MSG_INFO", &lines);
+        return lines.filter(key).size();
+    }
 };
 
 }  // namespace
@@ -89,6 +95,16 @@ TEST_F(ReadWindowRoad, AMemoIsForwardedAndDeletedFromItsReadWindow) {
     EXPECT_TRUE(!read || !read->BTN_delete_msg->isEnabled());
     EXPECT_TRUE(run_until([&] { return read.isNull() || read->form_close; }, 10000));
     EXPECT_TRUE(run_until([&] { return seen("4026").join("\n").contains(key); }, 10000));
+}
+
+TEST_F(ReadWindowRoad, ADoubleClickAsksForTheMemosDataBeforeItsReadWindowOpens) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    const QString key = survey_row(box)->DataAs<TNY_msglist_item>()->Flineinfo->Linekey;
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(data_asked(key), 0);
+    ASSERT_TRUE(open_read_window(box));
+    EXPECT_EQ(data_asked(key), 1);
 }
 
 TEST_F(ReadWindowRoad, TheSendersLabelShowsTheProfileCardAndTheSubjectIsCopied) {

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QStackedWidget>
 
+#include "controls/on_scroll_bar.h"
 #include "core/date_time.h"
 #include "edits/on_custom_edit.h"
 #include "inout_box_fixture.h"
@@ -262,6 +263,15 @@ TEST_F(InoutBoxTest, BoxKindsOpenTheirCardAndTopButton) {
             EXPECT_FALSE(box->BTN_top_web->isVisible());
         }
         if (k.kind == uibk_unread_msg) EXPECT_EQ(box->FC_curr_msg_view_btn, box->BTN_msg_unread);
+        // The bars found by class are the box's two, scaled (any other widget taken for a bar
+        // would be read past its end).
+        QStringList bars;
+        for (TOnScrollBar* bar : box->findChildren<TOnScrollBar*>()) {
+            EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10)) << what;
+            bars << bar->objectName();
+        }
+        bars.sort();
+        EXPECT_EQ(bars, QStringList({"SCR_view_chat_list_vert", "SCR_view_msg_list_vert"})) << what;
         box->FC_force_close = true;
         delete box;
         EXPECT_EQ(inout_box(), nullptr);

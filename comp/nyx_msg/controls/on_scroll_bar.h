@@ -22,7 +22,10 @@ enum TScrollBarKind { sbHorizontal, sbVertical };
 // Which of its own scroll bars a control shows.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// Its own meta object lets findChildren and qobject_cast tell it from any other widget.
 class TOnScrollBar : public QWidget {
+    Q_OBJECT
+
 public:
     using TNotifyEvent = std::function<void(TOnScrollBar*)>;
 
