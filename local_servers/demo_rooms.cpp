@@ -286,11 +286,14 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
     }
     keep_room(fetch, f);
     if (command != SB_CHAT_DATA) return {};
-    if (f.line_key.startsWith(QLatin1String("NO_LINE_KEY_"))) {
-        const QString before =
-            fetch.value(QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND"
-                                       " sent_key = ?2 AND chat_send_id = ?3"),
-                        {f.room_key, f.line_key, f.send_id});
+    // A line sent again is the same text under the same sender's key; two lines sent in one
+    // millisecond share such a key and are two lines.
+    if (TNY_info_chat_record r; f.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) &&
+                                recieved_splite_chat_record(packet, r)) {
+        const QString before = fetch.value(
+            QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND sent_key = ?2 AND"
+                           " chat_send_id = ?3 AND chat_contents = ?4"),
+            {f.room_key, f.line_key, f.send_id, r.chat_data_desc});
         if (!before.isEmpty()) return {before, true};
     }
     return {keep_line(fetch, packet, f), false};

@@ -222,6 +222,8 @@ public:
     // Shows a list tab by its button on the function bar (found by its hint text).
     bool show_tab(int text, QWidget* card) {
         TNY_main_layout& m = form->main_layout();
+        // The login's start button switches the card once: a click before it would be undone.
+        start_button_ran();
         QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         QList<TOnGraphicButton*> tabs;

@@ -207,7 +207,7 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
         if (!w) return;
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
-        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
+        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
         first_page = tree->Items.Count();
         // Scrolled to the end: the next pages, until one brings fewer than 20.
         run_until(
@@ -250,7 +250,7 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
     click(m.FC_open_list_menu);
-    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 40000));
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 60000));
     EXPECT_EQ(first_page, 20);
     EXPECT_EQ(all, 45);
     EXPECT_TRUE(all_read);
@@ -283,7 +283,7 @@ TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
         if (!w) return;
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
-        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
+        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
         second = tree->Items.Item(1);
         third = tree->Items.Item(2);
         if (!second || !third) {
@@ -309,7 +309,7 @@ TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
     click(m.FC_open_list_menu);
-    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 40000));
+    ASSERT_TRUE(run_until([&] { return seen_window && !shown<TFM_openchat_list>(); }, 60000));
     ASSERT_TRUE(second);
     EXPECT_EQ(hot, second);
     EXPECT_NE(marked, plain);

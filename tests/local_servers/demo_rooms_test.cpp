@@ -191,9 +191,14 @@ TEST_F(DemoRooms, ALineSentAgainAfterItsAnswerWasLostIsKeptOnceUnderItsFirstKey)
         *peer, SB_CHAT_DATA, record(0, "demo3", "NO_LINE_KEY_demo120261227130000001", "mine"));
     EXPECT_FALSE(other.before);
     EXPECT_NE(other.key, first.key);
+    // A second line sent in the same millisecond has the same key and is a line of its own.
+    const TNsPeerOptions::TKept next = keep_room_of_record(
+        *peer, SB_CHAT_DATA, record(0, "demo1", "NO_LINE_KEY_demo120261227130000001", "twice"));
+    EXPECT_FALSE(next.before);
+    EXPECT_NE(next.key, first.key);
     const auto page = rows(25815, {"9999999999999999", kRoom});
-    ASSERT_EQ(page.size(), 2u);
-    EXPECT_EQ(page[1].at("chat_data"), "once");
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(page[2].at("chat_data"), "once");
 }
 
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
