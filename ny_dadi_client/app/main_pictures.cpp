@@ -255,11 +255,7 @@ void PL_apply_person_drawing(TFM_main& w) {
     PL_set_list_person_drawing(w, pictures);
     TNY_chat_tab* tab = main_chat_tab();
     TOnChatView* chat = tab ? tab->VIEW_chat : nullptr;
-    if (!chat) return;
-    chat->set_NoDrawPerson(!pictures);
-    const int size = c->get_scale_factor(c->Env_chat_view_person_size);
-    chat->set_person_width(pictures ? size : 14);
-    chat->set_person_height(pictures ? size : 20);
+    apply_chat_view_person_pictures(chat, pictures);
 }
 
 void PL_set_tray_icon(TFM_main& w, bool online) {

@@ -203,6 +203,7 @@ void TFM_inout_box::PL_apply_form() {
     // The memo card shows neither the plain favourite list nor the unread list as buttons.
     if (BTN_msg_favor) BTN_msg_favor->hide();
     if (BTN_msg_unread) BTN_msg_unread->hide();
+    PL_apply_view_options();
 }
 
 void TFM_inout_box::PL_assign_dictionary() {
@@ -223,6 +224,7 @@ void TFM_inout_box::PL_assign_dictionary() {
             msg_kind_buttons[k]->SetCaption(u' ' + dictionary_text(kKindTexts[k]));
     assign_phone_texts();
     PL_set_view_list_buttons();
+    apply_chat_view_texts(VIEW_chat);
     // The attachment list's buttons; it saves with its own word.
     if (LV_msg_files) {
         apply_chat_view_texts(LV_msg_files);

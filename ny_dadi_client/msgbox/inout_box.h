@@ -309,6 +309,14 @@ public:
     void PL_load_image_file() override;
     // The fold button's picture by its Tag (0: its rows show).
     void PL_set_fold_picture(TOnGraphicButton* button);
+    // The options pass of the transcript, the line lists and the trees (PL_apply_form's part
+    // for them), and the colour pass of their styles for the skin colour.
+    void PL_apply_view_options();
+    void PL_apply_list_styles(TColor colour);
+    // The line lists' styles (the memo lines, the phone history, the attachments).
+    [[nodiscard]] std::vector<TOnChatStyle*> list_styles() const;
+    // The box's trees: the memo list, the folders, the chat list.
+    [[nodiscard]] std::vector<TOnTreeviewWidget*> tree_views() const;
     // The scroll bars of the lists.
     [[nodiscard]] std::vector<TOnScrollBar*> scroll_bars() const;
     // The skin colour of the last colour pass (none before it) and the tab buttons' back colour

@@ -2,7 +2,6 @@
 // rename, delete, the auto-sort switch), the tree of the user's folders, and copying the
 // chosen memos of the list into a folder. A folder holds copies of memo records under its
 // group id; deleting a folder deletes those copies only.
-#include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +24,7 @@
 #include "platform/drag_format.h"
 #include "platform/event_wait.h"
 #include "rows/row_frame.h"
+#include "trees/tree_interaction.h"
 
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns = new QLabel(dictionary_text(900935), left);
@@ -194,11 +194,10 @@ QStringList dropped_memo_keys(const QMimeData* data) {
 void TFM_inout_box::PL_drag_msg_rows() {
     const QStringList keys = chosen_msg_keys();
     if (keys.isEmpty()) return;
-    auto* drag = new QDrag(TR_msg_list);
     auto* data = new QMimeData;
     data->setData(QLatin1String(kNYDadiFormatName), kMemoKeysMark + keys.join(u'|').toUtf8());
-    drag->setMimeData(data);
-    const Qt::DropAction result = drag->exec(Qt::CopyAction);
+    // The system's drag loop, or the runner of a platform without one.
+    const Qt::DropAction result = run_tree_drag(TR_msg_list, data, {}, Qt::CopyAction);
     FC_cur_msg_treenode = nullptr;
     TR_msg_box->update();
     add_log(

@@ -1,6 +1,7 @@
 // The message box's look passes, as the open-window registry re-runs them after a change of
 // language, theme, scale or skin colour: the skinned frame, the pictures of the skin folder, the
-// colours taken from the skin colour and the caption font.
+// colours taken from the skin colour and the caption font; and the options of its transcript,
+// line lists and trees with the colours of their styles.
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/color_text.h"
@@ -18,6 +21,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_custom_edit.h"
 #include "forms/scheme_form.h"
@@ -38,6 +42,10 @@ constexpr int kMinWidth = 760;
 // Header label sizes: 13 and 12 points of the drawing scale, 1.3 to the point.
 constexpr int kHeaderPoints = 10, kDatePoints = 9;
 constexpr int kFoldSize = 18;
+// The line lists' text styles up to the list subject's plain style.
+constexpr int kListTextStyles = 13;
+// The transcript's selection: navy darkened by 16.
+constexpr TColor kTranscriptSelection = gfx_color_darken(0x800000, 16);
 
 void header_label(QLabel* l, TColor colour, int points, bool bold) {
     if (!l) return;
@@ -58,6 +66,42 @@ std::vector<TOnScrollBar*> TFM_inout_box::scroll_bars() const {
 
 TColor TFM_inout_box::tab_back_colour() const {
     return FC_look_colour == clNone ? clWindow : gfx_color_darken(FC_look_colour, 24);
+}
+
+std::vector<TOnChatStyle*> TFM_inout_box::list_styles() const {
+    std::vector<TOnChatStyle*> out;
+    for (TOnChatStyle* s : {CHS_msg_list, CHS_phone_list, CHS_msg_files})
+        if (s) out.push_back(s);
+    return out;
+}
+
+std::vector<TOnTreeviewWidget*> TFM_inout_box::tree_views() const {
+    std::vector<TOnTreeviewWidget*> out;
+    for (TOnTreeviewWidget* t : {TR_msg_list, TR_msg_box, TR_chat_list})
+        if (t) out.push_back(t);
+    return out;
+}
+
+// ---- options ------------------------------------------------------------------------------------
+
+void TFM_inout_box::PL_apply_view_options() {
+    const auto c = config();
+    const bool pictures = c->get_draw_user_buddy(0);
+    if (VIEW_chat) {
+        // The chat tab's transcript settings, then the stored conversation's own: no unread
+        // counts, the date hints in sequence as set, the person pictures as the buddy drawing
+        // allows.
+        apply_chat_view_options(VIEW_chat);
+        VIEW_chat->SelfUserId = own_user_id();
+        VIEW_chat->NoDisplayUnreadCount = true;
+        VIEW_chat->UseHintSequence = c->Env_hint_view_seq;
+        VIEW_chat->UseBtnBackColor = c->Env_btn_use_back_color;
+        apply_chat_view_person_pictures(VIEW_chat, pictures);
+        VIEW_chat->LastChatVisibleHeight = VIEW_chat->person_height() + 12;
+    }
+    if (VIEW_phone_list) VIEW_phone_list->set_NoDrawPerson(!pictures);
+    // The trees paint their own background.
+    for (TOnTreeviewWidget* t : tree_views()) t->Transparent = false;
 }
 
 // ---- frame --------------------------------------------------------------------------------------
@@ -191,4 +235,59 @@ void TFM_inout_box::PL_apply_skin_color(TColor colour) {
                                          .arg(gfx_color_to_html(colour), gfx_color_to_html(text)));
     ED_msg_downdir->setStyleSheet(
         QStringLiteral("QLineEdit{background:#FFFFFF;color:#000000;border:1px solid #FFFFFF}"));
+    PL_apply_list_styles(colour);
+}
+
+void TFM_inout_box::PL_apply_list_styles(TColor colour) {
+    const auto c = config();
+    const TColor select = c->get_select_color();
+    // Every value is set outright: the pass runs again with each theme.
+    for (TOnChatStyle* s : list_styles()) {
+        s->Color = colour;
+        while (s->TextStyles.Count() < kListTextStyles) s->AddTextStyle();
+        TOnFontInfos& t = s->TextStyles;
+        const int size0 = t.Items(0).Size;
+        t.Items(3).Color = clWindow;
+        t.Items(4).Style = kFontStyleBold;
+        t.Items(lk_person).Style = c->Env_view_list_name_bold_font ? kFontStyleBold : 0;
+        t.Items(lk_person).Color = c->Env_view_list_name_font_color;
+        t.Items(lk_list_subject).Style = 0;
+        t.Items(lk_list_subject).Color = clBtnFace;
+        TOnFontInfo& subject = t.Items(12);
+        subject.Style = c->Env_view_list_subject_normal_font ? 0 : kFontStyleBold;
+        subject.Size = c->Env_view_list_subject_big_font_size ? size0 + 1 : size0;
+        subject.Color = c->Env_view_list_subject_font_color;
+        s->SelColor = select;
+        s->HoverColor = c->Env_use_view_list_over_color ? gfx_color_lighten(select, 128) : colour;
+    }
+    if (LV_msg_files && CHS_msg_files) {
+        LV_msg_files->NotifyColor = CHS_msg_files->Color;
+        LV_msg_files->update();
+    }
+    for (TOnChatView* v : {VIEW_msg_list, VIEW_phone_list})
+        if (v) v->update();
+    if (CHS_chat_style) {
+        CHS_chat_style->Color = colour;
+        CHS_chat_style->SelColor = kTranscriptSelection;
+        CHS_chat_style->HoverColor = gfx_color_shade_strong(colour, 128);
+    }
+    if (VIEW_chat) {
+        VIEW_chat->color_finded = c->Env_view_finded_color;
+        VIEW_chat->backcolor_finded = c->Env_view_finded_backcolor;
+        VIEW_chat->update();
+    }
+    // The trees in the tree colour, their hints in the list style's colours a point larger
+    // than the configured font.
+    const TColor tree = c->get_treeview_color();
+    const TOnChatStyle* hints = CHS_msg_list;
+    for (TOnTreeviewWidget* t : tree_views()) {
+        if (tree != clNone) t->Color = tree;
+        t->BorderColor = gfx_color_darken(colour, 24);
+        if (hints) {
+            t->HintColor = hints->HintColor;
+            t->HintFontColor = hints->HintFontColor;
+        }
+        t->HintFontSize = c->Env_font_size + 1;
+        t->update();
+    }
 }

@@ -77,6 +77,15 @@ void apply_chat_view_options(TOnChatView* v) {
     v->NouseDeleteStyle = true;
 }
 
+void apply_chat_view_person_pictures(TOnChatView* v, bool pictures) {
+    if (!v) return;
+    const auto cfg = config();
+    const int size = cfg->get_scale_factor(cfg->Env_chat_view_person_size);
+    v->set_NoDrawPerson(!pictures);
+    v->set_person_width(pictures ? size : 14);
+    v->set_person_height(pictures ? size : 20);
+}
+
 void apply_chat_view_texts(TOnChatView* v) {
     if (!v) return;
     v->ChatLastBtnHint = dictionary_text(91605);

@@ -18,6 +18,8 @@ class TOnChatView;
 
 // The settings of the transcript from the configuration and the skin.
 void apply_chat_view_options(TOnChatView* view);
+// The sender pictures: of the configured size (scaled) with pictures, else 14 x 20 without.
+void apply_chat_view_person_pictures(TOnChatView* view, bool pictures);
 // The captions of its buttons and notes from the dictionary.
 void apply_chat_view_texts(TOnChatView* view);
 // The transcript's pictures of the skin: the floating notice, the empty person, the last-line

@@ -58,6 +58,9 @@ public:
     QJsonArray extra_rooms;
     // Memos the organisation holds beside the demo's own, as its "memos" entries.
     QJsonArray extra_memos;
+    // The program starts as on a new PC, without a settings file (ini is not written): the
+    // server address is then typed on the login card's settings.
+    bool first_run = false;
     // The second value of the demo's function-button group ("LINK": the bar also carries the
     // link-alert list button); empty keeps the demo's.
     QString button_value2;
@@ -101,9 +104,10 @@ public:
         out.write(QJsonDocument(org).toJson());
         out.close();
         if (!start_servers(data)) return false;
-        settings("[dictionary]\nlanguage_name=english\n[system]\nds_ip=127.0.0.1\nds_port=" +
-                 QByteArray::number(ports.value("ds")) +
-                 "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
+        if (!first_run)
+            settings("[dictionary]\nlanguage_name=english\n[system]\nds_ip=127.0.0.1\nds_port=" +
+                     QByteArray::number(ports.value("ds")) +
+                     "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
         start();
         install_client_process_calls();
         form = make_client_window({}, false);

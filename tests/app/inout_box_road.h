@@ -56,18 +56,32 @@ inline QPoint survey_row_point(TFM_inout_box* box) {
     return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
 }
 
+// The row of the memo of the key in the box's memo list, or null.
+inline TOnTreeNode* memo_row(TFM_inout_box* box, const QString& key) {
+    for (TOnTreeNode* n : box->TR_msg_list->Items.Nodes())
+        if (const auto* r = n->DataAs<TNY_msglist_item>();
+            r && r->Flineinfo && r->Flineinfo->Linekey == key)
+            return n;
+    return nullptr;
+}
+
 // The assembled client of demo1 beside the bot demo3 and the message box its tests start from.
 class InoutBoxRoad : public AssembledClient {
 protected:
-    // Logs in with the company's rules, the box's and extra, opens the box from the menu and
-    // has the bot send its survey memo into it; null on a failure (reported).
-    TFM_inout_box* box_with_survey_memo(const QJsonArray& extra = {}) {
+    // Starts the servers (taking commands, with the bot) under the company's rules, the box's
+    // and extra; false on a failure.
+    bool start_with_box_rules(const QJsonArray& extra = {}) {
         QJsonArray rules = company_rules();
         rules.append(rule("FUNC_BOX_1"));
         for (const QJsonValue& r : extra) rules.append(r);
         control = true;
         bot = "demo3";
-        if (!start_client(rules) || !log_in()) return nullptr;
+        return start_client(rules);
+    }
+    // Logs in with the company's rules, the box's and extra, opens the box from the menu and
+    // has the bot send its survey memo into it; null on a failure (reported).
+    TFM_inout_box* box_with_survey_memo(const QJsonArray& extra = {}) {
+        if (!start_with_box_rules(extra) || !log_in()) return nullptr;
         if (!run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000))
             return nullptr;
         TFM_inout_box* box = open_inout_box_from_menu(*form);

@@ -9,11 +9,14 @@
 #include <QStackedWidget>
 
 #include "assembled_client.h"
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
@@ -59,6 +62,46 @@ QString look_theme_folder(const TLookTheme& t) {
     const QString folder = skin_dir();
     EXPECT_TRUE(folder.endsWith(QLatin1String(t.folder))) << qPrintable(folder);
     return folder.endsWith(QLatin1String(t.folder)) ? folder : QString();
+}
+
+// The colours of the message box's line lists, transcript and trees for the skin colour, as
+// the settings of the list texts ask.
+void expect_box_list_looks(TFM_inout_box* box, TColor skin) {
+    const auto c = config();
+    const TColor select = c->get_select_color();
+    for (TOnChatStyle* s : {box->CHS_msg_list, box->CHS_phone_list, box->CHS_msg_files}) {
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(s->TextStyles.Count(), 13);
+        EXPECT_EQ(s->Color, skin);
+        EXPECT_EQ(s->SelColor, select);
+        EXPECT_EQ(s->HoverColor,
+                  c->Env_use_view_list_over_color ? gfx_color_lighten(select, 128) : skin);
+        const TOnFontInfos& t = s->TextStyles;
+        EXPECT_EQ(t.Items(3).Color, clWindow);
+        EXPECT_EQ(t.Items(4).Style, kFontStyleBold);
+        EXPECT_EQ(t.Items(11).Style, 0);
+        EXPECT_EQ(t.Items(11).Color, clBtnFace);
+        EXPECT_EQ(t.Items(5).Style, c->Env_view_list_name_bold_font ? kFontStyleBold : 0);
+        EXPECT_EQ(t.Items(5).Color, c->Env_view_list_name_font_color);
+        EXPECT_EQ(t.Items(12).Style, c->Env_view_list_subject_normal_font ? 0 : kFontStyleBold);
+        EXPECT_EQ(t.Items(12).Size,
+                  t.Items(0).Size + (c->Env_view_list_subject_big_font_size ? 1 : 0));
+        EXPECT_EQ(t.Items(12).Color, c->Env_view_list_subject_font_color);
+    }
+    EXPECT_EQ(box->LV_msg_files->NotifyColor, skin);
+    ASSERT_NE(box->CHS_chat_style, nullptr);
+    EXPECT_EQ(box->CHS_chat_style->Color, skin);
+    EXPECT_EQ(box->CHS_chat_style->SelColor, gfx_color_darken(0x800000, 16));
+    EXPECT_EQ(box->CHS_chat_style->HoverColor, gfx_color_shade_strong(skin, 128));
+    EXPECT_EQ(box->VIEW_chat->color_finded, c->Env_view_finded_color);
+    EXPECT_EQ(box->VIEW_chat->backcolor_finded, c->Env_view_finded_backcolor);
+    for (TOnTreeviewWidget* tree : {box->TR_msg_list, box->TR_msg_box, box->TR_chat_list}) {
+        EXPECT_EQ(tree->Color, c->get_treeview_color()) << qPrintable(tree->objectName());
+        EXPECT_EQ(tree->HintFontSize, c->Env_font_size + 1);
+        EXPECT_EQ(tree->HintColor, box->CHS_msg_list->HintColor);
+        EXPECT_FALSE(tree->Transparent);
+        EXPECT_EQ(tree->BorderColor, gfx_color_darken(skin, 24));
+    }
 }
 
 class StoredLooksRoad : public InoutBoxRoad {
@@ -323,11 +366,37 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
             EXPECT_TRUE(l.label->styleSheet().contains(l.text, Qt::CaseInsensitive))
                 << qPrintable(l.label->objectName()) << " " << qPrintable(l.label->styleSheet());
         EXPECT_TRUE(box->LA_msg_send_date->styleSheet().contains("9pt"));
+        expect_box_list_looks(box, t.skin);
         run_until([] { return false; }, 200);
         QDir().mkpath(NY_SCREENS_DIR);
         box->grab().save(QStringLiteral(NY_SCREENS_DIR "/inout_box_look_") +
                          (t.thema ? "dark" : "white") + ".png");
     }
+    // The list texts follow their settings at the next colour pass.
+    const struct {
+        bool name_bold, subject_normal, subject_big, over;
+    } text_settings[] = {{true, true, false, false}, {false, false, true, true}};
+    for (const auto& v : text_settings) {
+        update_config([&v](TNY_dadi_config& c) {
+            c.Env_view_list_name_bold_font = v.name_bold;
+            c.Env_view_list_subject_normal_font = v.subject_normal;
+            c.Env_view_list_subject_big_font_size = v.subject_big;
+            c.Env_use_view_list_over_color = v.over;
+        });
+        form_list()->apply_skin_color_windows(kLookThemes[0].skin);
+        SCOPED_TRACE(v.name_bold);
+        expect_box_list_looks(box, kLookThemes[0].skin);
+    }
+    // The stored conversation's transcript: the chat tab's options without unread counts, the
+    // sender pictures as the buddy drawing allows, also on the call list.
+    const bool pictures = config()->get_draw_user_buddy(0);
+    EXPECT_TRUE(box->VIEW_chat->NoDisplayUnreadCount);
+    EXPECT_EQ(box->VIEW_chat->NoBubble, config()->Env_chat_use_bubble_opt == 1);
+    EXPECT_EQ(box->VIEW_chat->UseBubbleStyle, config()->Env_chat_use_bubble_opt == 1);
+    EXPECT_EQ(box->VIEW_chat->NoDrawPerson, !pictures);
+    EXPECT_EQ(box->VIEW_chat->LastChatVisibleHeight, box->VIEW_chat->person_height() + 12);
+    EXPECT_EQ(box->VIEW_phone_list->NoDrawPerson, !pictures);
+    EXPECT_EQ(box->VIEW_chat->OpenCaption, dictionary_text(91608));
     // A change of language rewrites the caption and the kind buttons (one blank before each).
     for (const char* language : {"korean", "english"}) {
         SCOPED_TRACE(language);

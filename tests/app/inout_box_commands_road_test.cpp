@@ -1,0 +1,87 @@
+// The message box's memo commands in the assembled client: a memo demo3 sent to demo1 and demo2
+// waits unread in demo1's store; a click on its row shows it and sends its read receipt to the
+// notification server once, and reply-all opens the compose window to demo3 and demo2 without
+// demo1, no second receipt going out.
+#include <QDateTime>
+
+#include "edits/on_list_editor.h"
+#include "inout_box_road.h"
+#include "localdb/memo_store.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+class InoutBoxCommandsRoad : public InoutBoxRoad {
+protected:
+    // The lines the servers print for the NS packets of the command that name the key.
+    QStringList seen_with(const char* command, const QString& key) {
+        QStringList lines;
+        (void)tell_servers(QByteArray("seen ") + command, &lines);
+        return lines.filter(key);
+    }
+    // The memo of an earlier run, not yet read, in demo1's store.
+    static void store_unread_memo(const QString& key) {
+        TNY_info_message_record memo;
+        memo.msg_key = key;
+        memo.msg_kind = "recv";
+        memo.msg_gubun = "CONFIRM";
+        memo.subject = "Plan of the week";
+        memo.send_id = "demo3";
+        memo.send_name = "Cleo Demo";
+        memo.send_date =
+            QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss") + "000";
+        memo.dest_recvids = "demo1|demo2|";
+        memo.dest_recvnames = "Ada Demo,Ben Demo";
+        memo.srh_contents = "the plan";
+        memo.decypt_content = "<p>The plan of the week</p>";
+        memo.read_date = "00000000000000000";
+        QString error;
+        ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    }
+};
+
+TEST_F(InoutBoxCommandsRoad, ReplyAllAddressesTheSenderAndTheOtherRecipientAfterOneReceipt) {
+    ASSERT_TRUE(start_with_box_rules());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    const QString key = "BOX_ROAD_PLAN";
+    store_unread_memo(key);
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_TRUE(box);
+    TOnTreeNode* node = nullptr;
+    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
+    EXPECT_TRUE(seen_with("4018", key).isEmpty());
+
+    box->TR_msg_list->MakeVisible(node);
+    const TRect r = box->TR_msg_list->DisplayRect(node);
+    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until(
+        [&] {
+            return box->FC_select_msg_lineinfo && box->FC_select_msg_lineinfo->Linekey == key &&
+                   box->BTN_tab_reply_all_msg->isVisible();
+        },
+        10000));
+    // The receipt went out as the memo showed, before any command.
+    ASSERT_TRUE(run_until([&] { return seen_with("4018", key).size() == 1; }, 10000));
+    grab_with("inout-box-commands-shown", box);
+
+    QTest::mouseClick(box->BTN_tab_reply_all_msg, Qt::LeftButton, {},
+                      box->BTN_tab_reply_all_msg->rect().center(), apart());
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
+    QString ids;
+    ASSERT_TRUE(run_until(
+        [&] {
+            ids = compose->ED_dest_user->user_ids();
+            return ids.contains("demo3") && ids.contains("demo2");
+        },
+        5000))
+        << qPrintable(ids);
+    EXPECT_FALSE(ids.contains("demo1")) << qPrintable(ids);
+    grab_with("inout-box-commands-reply-all", compose);
+    EXPECT_EQ(seen_with("4018", key).size(), 1);
+}
+
+}  // namespace
