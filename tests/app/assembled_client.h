@@ -172,9 +172,16 @@ public:
             // The servers end with the test program, also when it dies.
             servers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             servers.start(NY_LOCAL_SERVERS, args);
-            while (servers.waitForReadyRead(10000) || servers.canReadLine())
+            // A loaded machine may take a while to bring the servers up: their "ready" is
+            // awaited for 30 s while they run.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 30000 &&
+                   (servers.canReadLine() || servers.state() != QProcess::NotRunning)) {
+                if (!servers.canReadLine()) servers.waitForReadyRead(1000);
                 while (servers.canReadLine())
                     if (servers.readLine().trimmed() == "ready") return true;
+            }
             servers.waitForFinished(3000);
             if (!servers.readAllStandardError().contains("Address already in use")) return false;
         }

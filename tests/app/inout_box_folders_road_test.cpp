@@ -165,6 +165,8 @@ TEST_F(InoutBoxFoldersRoad, OnANewPcAFolderIsMadeFilledByArrivalAndDragsAndDelet
     ASSERT_TRUE(
         run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
     ASSERT_FALSE(config()->Env_no_msg_rule_box);
+    // The program's folder list of an earlier test of this program goes; the new user has none.
+    inout_box_infos().Clear();
     TFM_inout_box* box = open_inout_box_from_menu(*form);
     ASSERT_TRUE(box);
     ASSERT_TRUE(run_until(
