@@ -246,7 +246,13 @@ TEST_F(ComposeNoticeRoad, ClosingUnsentTextOverTheEditorPageLaysTheCoverUntilThe
             seen.on_top =
                 layer->isWindow() && layer->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             seen.place = layer->geometry();
-            grab_with("compose-editor-page-cover", layer);
+            // The window as it shows under its see-through cover.
+            QImage shot = memo->grab().toImage();
+            QPainter paint(&shot);
+            paint.setOpacity(layer->windowOpacity());
+            paint.drawPixmap(0, 0, layer->grab());
+            paint.end();
+            shot.save(QStringLiteral(NY_SCREENS_DIR "/compose-editor-page-cover.png"));
             return true;
         };
     };
