@@ -574,7 +574,7 @@ constexpr TSizeRow kSizes[] = {
     {"btn_msg_reply", 30, 30, 1},     {"btn_msg_reply_all", 30, 30, 1},
     {"btn_msg_res_cancel", 30, 30, 1}, {"btn_msg_res_edit", 30, 30, 1},
     {"btn_msg_resend", 30, 30, 1},    {"btn_msg_summary", 30, 30, 1},
-    {"btn_send_msg", 30, 30, 1},      {"btn_vote_close", 16, 16, 1},
+    {"btn_send_msg", 30, 30, 4},      {"btn_vote_close", 16, 16, 1},
     {"btn_vote_delete", 12, 12, 1},   {"btn_icon_sort", 20, 20, 4},
     {"btn_icon_invite", 24, 24, 1},   {"btn_icon_save", 24, 24, 1},
     {"btn_new_openchat", 24, 24, 1},  {"btn_new_openchat_en", 24, 24, 1},

@@ -20,6 +20,7 @@
 #include "edits/on_timer_picker.h"
 #include "forms/scheme_form.h"
 #include "memo/recv_msg_form.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 
 namespace {
@@ -110,6 +111,12 @@ void TFM_recv_msg::PL_apply_skin_color(TColor colour) {
         ED_msg_downdir->setStyleSheet(
             QStringLiteral("QLineEdit{background:#FFFFFF;color:#000000;border:none}"));
     scroll_and_split_colours(this, colour);
+    // The button bar's captions in silver.
+    for (TOnBitBtn* b : PA_msg_btns->findChildren<TOnBitBtn*>()) {
+        TNY_font font = b->Font;
+        font.Color = clSilver;
+        b->SetFont(font);
+    }
     const auto c = config();
     if (CHS_style) {
         CHS_style->Color = colour;
@@ -149,10 +156,16 @@ void TFM_send_msg::PL_apply_skin_color(TColor colour) {
             box->SetColor(colour);
         }
     // The font boxes stay white whatever the skin.
-    const QString combo =
+    QString combo =
         QStringLiteral("QComboBox{background:#FFFFFF;color:%1}QComboBox:disabled{background:%2}")
             .arg(gfx_color_to_html(gfx_contrast_color(clWhite, clWindowText)),
                  gfx_color_to_html(kDisabledCombo));
+    // The skin's drop-down glyph in place of the style's arrow.
+    if (!FC_dropdown_icon.isEmpty())
+        combo += QStringLiteral(
+                     "QComboBox::drop-down{border:none;width:18px}"
+                     "QComboBox::down-arrow{image:url(%1)}")
+                     .arg(FC_dropdown_icon);
     for (QComboBox* box : {CB_fontname, CB_fontsize, ED_noti_imp})
         if (box) box->setStyleSheet(combo);
     // The panels of the section labels stay light under their dark texts.
@@ -201,6 +214,10 @@ void TFM_send_msg::PL_apply_skin_color(TColor colour) {
         LV_files->AddButtonPos = at >= 0 && at <= 6 ? TNYChatPosition(at) : rvpCenter;
         LV_files->update();
     }
+    // The body's frame in the skin colour.
+    if (DED_content) DED_content->set_border_colour(QColor(gfx_color_to_html(colour)));
+    // The bit buttons show no focus rectangle.
+    for (TOnBitBtn* b : findChildren<TOnBitBtn*>()) b->use_focus_rect = false;
     if (BTN_msg_send && !c->Env_chat_use_send_backimg) {
         const TColor s10 = gfx_color_shade(colour, 10), s24 = gfx_color_shade(colour, 24);
         BTN_msg_send->SetStartColor(gfx_color_lighten(s10, 32));

@@ -225,6 +225,7 @@ void TFM_recv_msg::PL_create_controls() {
     root->addWidget(PA_msg_content, 1);
     PL_create_menus();
     PL_bind_actions();
+    PL_look_msg_buttons();
     PL_apply_skin_color(config()->Env_skin_color);
 
     PM_linkfile = new QMenu(this);

@@ -335,6 +335,9 @@ private:
     void FormCreate();
     void PL_create_content();
     void PL_create_controls();
+    // The button bar's buttons: their pictures left of the captions, the round box with its
+    // line, the font (send_msg_look.cpp); the colour pass gives their font colour.
+    void PL_look_msg_buttons();
     void PL_create_menus();
     void PL_create_vote_panel();
     void PL_bind_actions();

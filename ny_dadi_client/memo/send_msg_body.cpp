@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -390,4 +391,12 @@ bool memo_wait_loaded(QWebEngineView* view, int ms, const std::function<void()>&
     loop.exec();
     QObject::disconnect(c);
     return ok;
+}
+
+void TNY_memo_body::set_border_colour(const QColor& colour) {
+    layout()->setContentsMargins(1, 1, 1, 1);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
 }

@@ -8,6 +8,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,8 @@ public:
     void caret_to_start();
     void caret_to_end();
     void set_enabled(bool on);
+    // A 1 pixel frame of the colour around the document.
+    void set_border_colour(const QColor& colour);
 
     // ---- the editor page ----
     [[nodiscard]] bool editor_page() const { return FEditorPage; }

@@ -18,6 +18,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
@@ -93,7 +94,11 @@ void TFM_send_msg::PL_draw_file_toggle(bool open) {
     // Drawn as the copy rows' toggle is: an arrow that says which way the list goes.
     BTN_file->setProperty("Tag", open ? 1 : 0);
     BTN_file->setToolTip(dictionary_text(500124));
-    BTN_file->SetCaption(open ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
+    set_strip_picture(BTN_file, skin_image(open ? QStringLiteral("btn_chat_srh_up.png")
+                                                : QStringLiteral("btn_chat_srh_down.png")));
+    BTN_file->SetCaption(strip_picture_shown(BTN_file) ? QString()
+                         : open                        ? QStringLiteral("\u25B2")
+                                                       : QStringLiteral("\u25BC"));
 }
 
 std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {

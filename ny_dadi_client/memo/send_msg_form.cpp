@@ -212,6 +212,7 @@ void TFM_send_msg::FormCreate() {
     PL_apply_option_visibility();
     FC_current_editor = ED_dest_user;
     FC_form_caption = dictionary_text(3000);
+    PL_load_memo_pictures();
     PL_apply_skin_form();
     PL_apply_scale(true);
     PL_apply_skin_color(c->Env_skin_color);
@@ -250,7 +251,11 @@ void TFM_send_msg::PL_show_refer_rows(bool on) {
         e->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
     BTN_refer->setVisible(config()->Env_refer_msg_use);
     BTN_refer->setProperty("Tag", shown ? 1 : 0);
-    BTN_refer->SetCaption(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+    PL_show_refer_strip();
+    // The skin's arrow stands in the picture; the caption's only without it.
+    BTN_refer->SetCaption(strip_picture_shown(BTN_refer) ? QString()
+                          : shown                        ? QStringLiteral("▲")
+                                                         : QStringLiteral("▼"));
     PL_resize_form();
 }
 

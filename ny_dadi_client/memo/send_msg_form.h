@@ -390,6 +390,8 @@ public:
     // The window, check boxes, font boxes, section labels and the send button
     // (memo_look_colors.cpp).
     void PL_apply_skin_color(TColor colour) override;
+    // The base pictures, then the window's own (send_msg_look.cpp).
+    void PL_load_image_file() override;
     // Places every panel's controls (send_msg_layout.cpp); a first start's body panel ends
     // 450 pixels below the window's top.
     void PL_resize_form() override;
@@ -430,11 +432,17 @@ private:
     void PL_fit_first_content();
     // The width the bottom bar needs for its shown controls and the send buttons.
     [[nodiscard]] int PL_check_bar_need() const;
+    [[nodiscard]] int PL_toolbar_need() const;
     bool FC_laying_out = false;
     bool FC_content_fitted = false;
     bool FC_widening = false;
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
+    // The strips of the fold, file and send buttons, the check boxes' pictures and the font
+    // boxes' glyph; the fold button's strip by its state.
+    void PL_load_memo_pictures();
+    void PL_show_refer_strip();
+    QString FC_dropdown_icon;  // the skin's drop-down glyph, empty without the file
     void PL_open_file_panel();
     void PL_post_first_paint();
     void PL_create_edit_menu();
@@ -477,6 +485,13 @@ private:
 // removed. Null while none is shown.
 void PL_shade_layer_form(QWidget* owner, int alpha, bool show);
 [[nodiscard]] QWidget* memo_shade_layer();
+
+// A bit button painted from a skin strip of four looks (normal, hover, pressed, disabled), its
+// caption right of the picture; without the file it keeps its own look (send_msg_look.cpp).
+void set_strip_picture(TOnBitBtn* button, const QString& file);
+[[nodiscard]] QString strip_picture(const TOnBitBtn* button);
+// Whether the button's strip file is there to paint.
+[[nodiscard]] bool strip_picture_shown(const TOnBitBtn* button);
 
 // A capture reply (copied data for the window id from the process pid) for the compose window
 // that waits for it; false when no window took it.

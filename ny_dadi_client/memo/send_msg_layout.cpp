@@ -117,7 +117,13 @@ void TFM_send_msg::PL_resize_form() {
     // Panels whose height changed take it at once (their new sizes lay them out again).
     if (QLayout* root = PA_form->layout()) root->activate();
     // The bar's width counts once the window shows (a hidden one has not laid its panels out).
-    const int missing = PL_check_bar_need() - PA_check->width();
+    int missing = PL_check_bar_need() - PA_check->width();
+    // Nor is a toolbar button cut off at the right edge. Measured on the window itself: the
+    // frame places the panels only after this pass, so their widths may still be the old ones.
+    if (!PA_edit_btns->isHidden()) {
+        const int borders = 2 * std::max(0, config()->Env_tit_form_border_width);
+        missing = std::max(missing, PL_toolbar_need() + 2 * kContentGap + borders - width());
+    }
     if (missing > 0 && isVisible() && PA_check->isVisible() && !FC_widening) {
         // Once: a window that cannot grow further stays as it is.
         FC_widening = true;
@@ -267,6 +273,14 @@ int TFM_send_msg::PL_check_bar_need() const {
     for (TOnBitBtn* b : {BTN_msg_send, BTN_send, BTN_tmp_load})
         if (!b->isHidden()) buttons += b->width() + kSendRight;
     return right + kSendRight + buttons;
+}
+
+// The toolbar's width for its shown buttons, with the font boxes' gap at its right end too.
+int TFM_send_msg::PL_toolbar_need() const {
+    int right = 0;
+    for (QWidget* w : PA_edit_btns->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) right = std::max(right, right_of(w));
+    return right + SP_fontname->x();
 }
 
 // A window without its geometry file: the body panel ends 450 pixels below the window's top.

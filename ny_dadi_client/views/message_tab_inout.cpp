@@ -108,6 +108,8 @@ void TNY_message_tab::build_inout_lists() {
             if (kBoxViews[i] >= 0 && main_context().open_inout_box)
                 main_context().open_inout_box(kBoxViews[i], {});
         };
+        // The notice list offers a notice to chosen people by its add button.
+        if (views[i] == &VIEW_recv_msg_noti_list) v->UseAddButton = true;
         v->OnAddBtnClick = [this, v](QObject*) {
             if (v == VIEW_recv_msg_noti_list) {
                 if (calls.select_notice_users) calls.select_notice_users();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -208,6 +209,24 @@ public:
             },
             15000);
         return answered && !refused;
+    }
+
+    // The packets of the command that the servers have received, once there is one (control
+    // set); empty when none came within ms.
+    QStringList wait_packets(const char* command, int ms = 15000) {
+        QStringList seen;
+        run_until(
+            [&] {
+                seen.clear();
+                return tell_servers(QByteArray("packets ") + command, &seen) && !seen.isEmpty();
+            },
+            ms);
+        return seen;
+    }
+    // The skin the build drew beside the test's program (before start_client).
+    bool link_built_skin() {
+        return QFileInfo(root + "skin").isSymLink() ||
+               QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin");
     }
 
     // The JSON bodies of the command that the NS has received so far (control set).

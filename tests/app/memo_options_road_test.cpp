@@ -132,13 +132,8 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndAMemoAsksForNoConfirmation) 
     grab_with("memo-options-compose", memo);
     const QPointer<TFM_send_msg> sending = memo;
     click(memo->BTN_msg_send);
-    QStringList seen;
-    ASSERT_TRUE(run_until(
-        [&] {
-            seen.clear();
-            return tell_servers("packets 4011", &seen) && !seen.isEmpty();
-        },
-        15000));
+    const QStringList seen = wait_packets("4011");
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(seen.join("\n").contains("Site visit")) << qPrintable(seen.join("\n"));
     EXPECT_TRUE(run_until([&] { return sending.isNull(); }, 5000)) << "a sent memo's window goes";
     const QStringList stored =

@@ -2,21 +2,32 @@
 // from the frame's close button; the compose window's attach button adds the files chosen in
 // the open dialog and its toggle folds the list; a read window takes its place on the screen
 // by the memo popup setting and its saved geometry, also when it comes up from blink state.
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QTest>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_text.h"
+#include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "forms/ny_form.h"
 #include "forms/scheme_form.h"
+#include "graphics/picture_loading.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"
 
@@ -224,3 +235,87 @@ TEST_F(MemoFrame, AReadWindowTakesItsPlaceByThePopupSettingAlsoFromBlinkState) {
 }
 
 }  // namespace
+
+// The compose window's buttons and boxes in the drawn skin: the fold and file toggles show the
+// arrow strip of their state, the send button its strip whose hover look differs, the check
+// boxes their state pictures, the font boxes the skin's glyph; no bit button draws a focus
+// rectangle and the body has its frame in the skin colour.
+TEST_F(MemoFrame, TheComposeButtonsAndBoxesDrawTheSkinsPictures) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(5000, [&] { return w->showing_end; }));
+    const QString skin = skin_dir();
+    // The copy rows open with the window: the fold button points up, without its arrow text.
+    ASSERT_EQ(w->BTN_refer->property("Tag").toInt(), 1);
+    EXPECT_EQ(strip_picture(w->BTN_refer), skin + "btn_chat_srh_up.png");
+    EXPECT_TRUE(strip_picture_shown(w->BTN_refer));
+    EXPECT_TRUE(w->BTN_refer->Caption().isEmpty());
+    QTest::mouseClick(w->BTN_refer, Qt::LeftButton);
+    EXPECT_EQ(strip_picture(w->BTN_refer), skin + "btn_chat_srh_down.png");
+    EXPECT_EQ(strip_picture(w->BTN_file), skin + "btn_chat_srh_down.png");
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(strip_picture(w->BTN_file), skin + "btn_chat_srh_up.png");
+    // The send button's strip: four looks, the hovered one painted apart from the resting one.
+    EXPECT_EQ(strip_picture(w->BTN_msg_send), skin + "btn_send_msg.png");
+    const QImage strip(strip_picture(w->BTN_msg_send));
+    EXPECT_EQ(strip.size(), QSize(120, 30));
+    const QImage resting = w->BTN_msg_send->grab().toImage();
+    w->activateWindow();
+    QTest::mouseMove(w->PA_check, QPoint(2, 2));
+    QTest::mouseMove(w->BTN_msg_send, w->BTN_msg_send->rect().center());
+    ASSERT_TRUE(wait_until(2000, [&] { return w->BTN_msg_send->MouseInControl(); }))
+        << qPrintable(QApplication::widgetAt(QCursor::pos())
+                          ? QApplication::widgetAt(QCursor::pos())->objectName()
+                          : QString("none"));
+    EXPECT_NE(w->BTN_msg_send->grab().toImage(), resting);
+    QTest::mouseMove(w->PA_check, QPoint(2, 2));
+    ASSERT_TRUE(wait_until(2000, [&] { return !w->BTN_msg_send->MouseInControl(); }));
+    EXPECT_EQ(w->BTN_msg_send->grab().toImage(), resting);
+    EXPECT_FALSE(w->BTN_msg_send->Caption().isEmpty()) << "the caption stays beside the picture";
+    for (TOnCheckBox* box : {w->CB_send_hot, w->CB_use_confirm, w->CB_send_book}) {
+        EXPECT_EQ(box->Glyph_check().BitmapFile(), skin + "btn_check_on.png");
+        EXPECT_EQ(box->Glyph_uncheck().BitmapFile(), skin + "btn_check_off.png");
+    }
+    for (QComboBox* box : {w->CB_fontname, w->CB_fontsize, w->ED_noti_imp})
+        EXPECT_TRUE(box->styleSheet().contains(skin + "dropdown_icon.png"))
+            << qPrintable(box->objectName());
+    for (TOnBitBtn* b : w->findChildren<TOnBitBtn*>())
+        EXPECT_FALSE(b->use_focus_rect) << qPrintable(b->objectName());
+    const TColor colour = config()->Env_skin_color;
+    EXPECT_EQ(w->DED_content->palette().color(QPalette::Window), QColor(gfx_color_to_html(colour)));
+    EXPECT_EQ(w->DED_content->layout()->contentsMargins(), QMargins(1, 1, 1, 1));
+    grab(w, "memo_compose_skin_pictures");
+}
+
+// The read window's bar: each button with its picture left of its caption, as wide as both, in
+// the round box with its light line and the caption in silver.
+TEST_F(MemoFrame, TheReadWindowsBarButtonsShowTheirPicturesBesideSilverCaptions) {
+    QPointer<TFM_recv_msg> read = PL_show_recv_msg_form(nullptr, umfk_recv, memo("B1"), false,
+                                                        rsm_normal, "B1", {}, {}, {}, {});
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(wait_until(8000, [&] { return read->showing_end && read->FC_first_load_data; }));
+    const QString skin = skin_dir();
+    const struct {
+        TOnBitBtn* button;
+        const char* picture;
+    } bar[] = {{read->BTN_reply_msg, "btn_msg_reply.png"},
+               {read->BTN_reply_all_msg, "btn_msg_reply_all.png"},
+               {read->BTN_forward_msg, "btn_msg_forward.png"},
+               {read->BTN_delete_msg, "btn_msg_delete.png"}};
+    for (const auto& [b, picture] : bar) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(strip_picture(b), skin + picture);
+        EXPECT_EQ(b->Font.Color, clSilver);
+        EXPECT_EQ(b->LineColor(), TColor(0xDAD4CE));
+        EXPECT_EQ(b->Font.Size, 10);
+        EXPECT_EQ(b->toolTip(), b->Caption());
+        // Picture and caption fit: nothing of the caption is cut.
+        const int caption = QFontMetrics(b->Font.to_qfont()).horizontalAdvance(b->Caption());
+        EXPECT_GE(b->width(), 30 + caption);
+    }
+    // The buttons stand apart from each other.
+    EXPECT_LT(read->BTN_reply_all_msg->geometry().right(), read->BTN_reply_msg->x());
+    EXPECT_LT(read->BTN_reply_msg->geometry().right(), read->BTN_forward_msg->x());
+    grab(read, "memo_read_bar_pictures");
+}
