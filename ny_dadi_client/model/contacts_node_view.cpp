@@ -310,8 +310,20 @@ void TNY_contacts_node::find_users(ViewBuild& b, bool top_level) {
     found.clear();
     matched.assign(users.size(), 0);
     const auto query = TNY_contacts_search_index::query(b.find_data, b.find_upper, all_fields);
+    if (query.field_by_field) {
+        for (size_t i = 0; i < users.size(); ++i)
+            if (shown[size_t(users[i].item)] && index.matches(users[i], query)) {
+                found.push_back(std::int32_t(i));
+                matched[i] = 1;
+            }
+        return;
+    }
+    // The field texts are searched in one scan of the whole buffer, the names user by user.
+    auto& hits = index.key_hits;
+    index.field_hits(query, hits);
     for (size_t i = 0; i < users.size(); ++i)
-        if (shown[size_t(users[i].item)] && index.matches(users[i], query)) {
+        if (shown[size_t(users[i].item)] &&
+            (hits[size_t(users[i].key)] || index.name_matches(users[i], query))) {
             found.push_back(std::int32_t(i));
             matched[i] = 1;
         }
