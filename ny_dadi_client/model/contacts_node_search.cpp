@@ -43,6 +43,18 @@ const QString& field_of(const TNY_contacts_item& e, int f) {
     }
 }
 
+// Puts with in place of the count elements at at, moving the rest only by the difference.
+template <class T>
+void splice(std::vector<T>& list, size_t at, size_t count, const std::vector<T>& with) {
+    const size_t same = std::min(count, with.size());
+    std::copy(with.begin(), with.begin() + std::ptrdiff_t(same), list.begin() + std::ptrdiff_t(at));
+    const auto end = list.begin() + std::ptrdiff_t(at + same);
+    if (with.size() > count)
+        list.insert(end, with.begin() + std::ptrdiff_t(same), with.end());
+    else
+        list.erase(end, end + std::ptrdiff_t(count - same));
+}
+
 // The same text, not only equal contents: a field written since the copy has a text of its
 // own (see the head comment of the header).
 bool same_text(const QString& a, const QString& b) {
@@ -133,11 +145,10 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     // A group inside another changed one is walked with it.
-    std::vector<char> is_changed(items_.size(), 0);
-    for (const std::int32_t i : changed) is_changed[size_t(i)] = 1;
+    const std::vector<std::int32_t> all_changed = changed;
     std::erase_if(changed, [&](std::int32_t i) {
         for (std::int32_t p = items_[size_t(i)].parent; p >= 0; p = items_[size_t(p)].parent)
-            if (is_changed[size_t(p)]) return true;
+            if (std::binary_search(all_changed.begin(), all_changed.end(), p)) return true;
         return false;
     });
 
@@ -198,10 +209,8 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
             std::int32_t(part.users.size()) - (part.user_to - part.user_from);
         for (Item& item : part.items)
             if (item.user >= 0) item.user += part.user_from;
-        items_.erase(items_.begin() + part.at + 1, items_.begin() + part.end);
-        items_.insert(items_.begin() + part.at + 1, part.items.begin(), part.items.end());
-        users_.erase(users_.begin() + part.user_from, users_.begin() + part.user_to);
-        users_.insert(users_.begin() + part.user_from, part.users.begin(), part.users.end());
+        splice(items_, size_t(part.at) + 1, size_t(part.end - part.at - 1), part.items);
+        splice(users_, size_t(part.user_from), size_t(part.user_to - part.user_from), part.users);
         items_[size_t(part.at)].has_children = part.has_children;
         const auto after = size_t(part.at + 1) + part.items.size();
         if (item_delta != 0 || user_delta != 0)
@@ -229,10 +238,17 @@ void TNY_contacts_search_index::assign_keys(std::vector<User>& users) {
         wanted.emplace_back(std::uintptr_t(users[i].entry), std::int32_t(i));
     std::sort(wanted.begin(), wanted.end());
     std::vector<std::int32_t> first_user;  // of each entry new to the index
+    // A few users (a group walked again) look their entries up; many go through in one merge.
+    const bool few = wanted.size() * 64 < by_address_.size();
     size_t j = 0;
     for (size_t k = 0; k < wanted.size();) {
         const std::uintptr_t entry = wanted[k].first;
-        while (j < by_address_.size() && by_address_[j].first < entry) ++j;
+        if (few)
+            j = size_t(std::lower_bound(by_address_.begin(), by_address_.end(),
+                                        std::pair<std::uintptr_t, std::int32_t>(entry, -1)) -
+                       by_address_.begin());
+        else
+            while (j < by_address_.size() && by_address_[j].first < entry) ++j;
         std::int32_t key;
         if (j < by_address_.size() && by_address_[j].first == entry) {
             key = by_address_[j].second;

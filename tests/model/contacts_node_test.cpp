@@ -677,11 +677,12 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
     const auto new_user = [&](TNY_contacts_node* parent) {
         return user(parent, QStringLiteral("u%1").arg(++made_users), 1, name());
     };
-    for (int g = 0; g < 4; ++g) {
+    // Enough users that a group walked again looks its few entries up one by one.
+    for (int g = 0; g < 6; ++g) {
         TNY_contacts_node* top = new_group(&root);
-        for (int u = 0; u < 4; ++u) new_user(top);
+        for (int u = 0; u < 8; ++u) new_user(top);
         TNY_contacts_node* inner = new_group(top);
-        for (int u = 0; u < 3; ++u) new_user(inner);
+        for (int u = 0; u < 6; ++u) new_user(inner);
     }
     const auto users_below = [](TNY_contacts_node* g) {
         std::vector<TNY_contacts_node*> out;
