@@ -144,6 +144,9 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     if (changed.empty()) return true;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // Each group put in place moves the rest of the list: for many, one whole walk costs less.
+    constexpr size_t kMostGroups = 32;
+    if (changed.size() > kMostGroups) return false;
     // A group inside another changed one is walked with it.
     const std::vector<std::int32_t> all_changed = changed;
     std::erase_if(changed, [&](std::int32_t i) {
