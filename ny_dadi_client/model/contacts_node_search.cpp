@@ -55,6 +55,17 @@ void splice(std::vector<T>& list, size_t at, size_t count, const std::vector<T>&
         list.erase(end, end + std::ptrdiff_t(count - same));
 }
 
+// Drops the numbers in [from, to) and moves those at or after to by delta, in order.
+void renumber(std::vector<std::int32_t>& list, std::int32_t from, std::int32_t to,
+              std::int32_t delta) {
+    size_t kept = 0;
+    for (const std::int32_t n : list) {
+        if (n >= from && n < to) continue;
+        list[kept++] = n >= to ? n + delta : n;
+    }
+    list.resize(kept);
+}
+
 // The same text, not only equal contents: a field written since the copy has a text of its
 // own (see the head comment of the header).
 bool same_text(const QString& a, const QString& b) {
@@ -78,14 +89,17 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     const std::uint64_t now = contacts_tree_revision();
     if (built_ && now == revision_) return plain_;
     ++rebuilds_;
-    rekeyed_users.clear();
     // Texts of freed entries are never taken over: a new entry may have the old address.
     bool whole = !built_ || !plain_;
     if (keys_made_ && entries_generation_ != contacts_entries_generation()) {
         clear_keys();
         whole = true;
     }
-    if (whole || !patch(root, now)) full_build(root);
+    if (whole || !patch(root, now)) {
+        full_build(root);
+        rekeyed_users.clear();
+        orphans.clear();
+    }
     revision_ = now;
     built_ = true;
     return plain_;
@@ -141,6 +155,9 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     }
     // Changes made meanwhile (on other threads, in other trees) may have written over the log.
     if (contacts_tree_revision() - revision_ >= log) return false;
+    // The rows a search build left stay usable when they are moved along with the list.
+    const bool keep_rows = built.view && built.rebuilds + 1 == rebuilds_ && rows.size() == items_.size();
+    if (keep_rows) built.rebuilds = rebuilds_;
     if (changed.empty()) return true;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -210,6 +227,17 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
             std::int32_t(part.items.size()) - (part.end - part.at - 1);
         const std::int32_t user_delta =
             std::int32_t(part.users.size()) - (part.user_to - part.user_from);
+        if (keep_rows) {
+            // The subtree's rows go (the top ones, with what is below them, when the next
+            // search build has the view); the rest move with their items.
+            for (std::int32_t i = part.at + 1; i < part.end; ++i)
+                if (rows[size_t(i)] && items_[size_t(i)].parent == part.at)
+                    orphans.push_back(rows[size_t(i)]);
+            splice(rows, size_t(part.at) + 1, size_t(part.end - part.at - 1),
+                   std::vector<TNY_tree_row*>(part.items.size(), nullptr));
+            renumber(made, part.at + 1, part.end, item_delta);
+        }
+        renumber(rekeyed_users, part.user_from, part.user_to, user_delta);
         for (Item& item : part.items)
             if (item.user >= 0) item.user += part.user_from;
         splice(items_, size_t(part.at) + 1, size_t(part.end - part.at - 1), part.items);

@@ -119,6 +119,10 @@ public:
     // The users whose texts were made again since the last search build (which empties it):
     // their rows cannot be kept.
     std::vector<std::int32_t> rekeyed_users;
+    // Rows of the last search build whose places in the list were walked again: the next
+    // search build deletes them from its view before it keeps the others (or, for another
+    // view or a view changed since, keeps none).
+    std::vector<TNY_tree_row*> orphans;
 
     // The rows a search build left in a view, so that the next keystroke can keep them: valid
     // while the view's rows, this list and the build's options are as they were (see

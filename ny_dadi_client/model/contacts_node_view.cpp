@@ -169,6 +169,18 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
             TNY_registry_lock lock;  // entry fields are written by the presence worker
             find_users(b, use_other_group);
         }
+        if (search_index_ && !search_index_->orphans.empty()) {
+            // Rows whose groups were walked again since the last search build.
+            auto& built = search_index_->built;
+            if (may_keep && built.view == view->view_id() &&
+                built.view_revision == view->rows_revision()) {
+                for (TNY_tree_row* row : search_index_->orphans) row->delete_row();
+                built.view_revision = view->rows_revision();
+            } else {
+                built.view = nullptr;
+            }
+            search_index_->orphans.clear();
+        }
         const bool kept = may_keep && keep_found_rows(b, options);
         if (search_index_) {
             search_index_->rekeyed_users.clear();

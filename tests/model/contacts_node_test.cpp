@@ -799,8 +799,15 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
         // Now and then two changes before one search.
         if (next(4) == 0) continue;
         const QString find = keys[size_t(next(int(keys.size())))];
-        ASSERT_EQ(search_rows(find, false), walked(find)) << "step " << step << " key "
-                                                          << find.toStdString();
+        const QStringList rows = search_rows(find, false);
+        ASSERT_EQ(rows, walked(find)) << "step " << step << " key " << find.toStdString();
+        // Every entry is linked to exactly its rows, kept or made.
+        for (int u = 1; u <= made_users; ++u) {
+            const QString id = QStringLiteral("u%1").arg(u);
+            if (TNY_contacts_item* e = find_contacts_item_of_id(id)) {
+                ASSERT_EQ(e->Ftreenode_items.count(), rows.count(id)) << "step " << step;
+            }
+        }
         if (changed) ++tree_changes;
         if (index->rebuilds() != rebuilds) ++patched;
     }
