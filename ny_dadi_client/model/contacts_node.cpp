@@ -17,12 +17,14 @@ namespace {
 
 std::atomic<std::uint64_t> tree_revision{1};
 constexpr std::uint64_t kTreeLogSize = 1024;
-std::atomic<const TNY_contacts_node*> tree_changes[kTreeLogSize];
+// The nodes, a user node's address with its lowest bit set.
+std::atomic<std::uintptr_t> tree_changes[kTreeLogSize];
 
 // The node whose child list changed; logged so that a search index can walk that node alone.
 void tree_changed(const TNY_contacts_node* node) {
     const std::uint64_t r = tree_revision.fetch_add(1, std::memory_order_acq_rel) + 1;
-    tree_changes[r % kTreeLogSize].store(node, std::memory_order_relaxed);
+    tree_changes[r % kTreeLogSize].store(std::uintptr_t(node) | (node->Fgroup ? 0 : 1),
+                                         std::memory_order_relaxed);
 }
 
 // The live tree (the one under self_tree_user_node) is changed on the main thread only; a tree
@@ -60,10 +62,12 @@ std::uint64_t contacts_tree_revision() {
     return tree_revision.load(std::memory_order_acquire);
 }
 
-const TNY_contacts_node* contacts_tree_changed(std::uint64_t revision) {
+TNY_contacts_tree_change contacts_tree_changed(std::uint64_t revision) {
     const std::uint64_t now = contacts_tree_revision();
-    if (revision == 0 || revision > now || now - revision >= kTreeLogSize) return nullptr;
-    return tree_changes[revision % kTreeLogSize].load(std::memory_order_relaxed);
+    if (revision == 0 || revision > now || now - revision >= kTreeLogSize) return {};
+    const std::uintptr_t logged = tree_changes[revision % kTreeLogSize].load(std::memory_order_relaxed);
+    return {reinterpret_cast<const TNY_contacts_node*>(logged & ~std::uintptr_t(1)),
+            (logged & 1) != 0};
 }
 
 std::uint64_t contacts_tree_log_size() {

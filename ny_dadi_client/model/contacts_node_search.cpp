@@ -123,9 +123,6 @@ void TNY_contacts_search_index::full_build(const TNY_contacts_node& root) {
     plain_ = true;
     add_children(root, -1, 1, items_, users_, 0, 0, plain_);
     assign_keys(users_);
-    user_nodes_.clear();
-    user_nodes_.reserve(users_.size());
-    for (const User& u : users_) user_nodes_.insert(items_[size_t(u.item)].node);
     index_groups();
 }
 
@@ -144,9 +141,9 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     // the list: it may have been freed since (its removal is then logged on a node above).
     std::vector<std::int32_t> changed;
     for (std::uint64_t r = revision_ + 1; r <= now; ++r) {
-        const TNY_contacts_node* node = contacts_tree_changed(r);
-        if (!node) return false;
-        if (node == &root || user_nodes_.count(node)) return false;
+        const auto [node, user_node] = contacts_tree_changed(r);
+        // A user node's children (a shape the list does not describe) are seen by a whole walk.
+        if (!node || user_node || node == &root) return false;
         const auto at = std::uintptr_t(node);
         const auto it = std::lower_bound(groups_.begin(), groups_.end(),
                                          std::pair<std::uintptr_t, std::int32_t>(at, -1));
@@ -221,8 +218,6 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     // after a part move by what it grew; their parents do when they lie after it too.
     for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
         Part& part = *p;
-        for (std::int32_t i = part.at + 1; i < part.end; ++i)
-            if (items_[size_t(i)].user >= 0) user_nodes_.erase(items_[size_t(i)].node);
         const std::int32_t item_delta =
             std::int32_t(part.items.size()) - (part.end - part.at - 1);
         const std::int32_t user_delta =
@@ -253,7 +248,6 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
         if (item_delta != 0)
             for (size_t u = size_t(part.user_from) + part.users.size(); u < users_.size(); ++u)
                 users_[u].item += item_delta;
-        for (const User& u : part.users) user_nodes_.insert(items_[size_t(u.item)].node);
     }
     index_groups();
     return true;

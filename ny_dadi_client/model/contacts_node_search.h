@@ -6,8 +6,9 @@
 //
 // Keeping it current: when contacts_tree_revision() moved, the nodes whose child lists changed
 // are read from the change log (contacts_tree_changed) and only their subtrees are walked again
-// and put in place of what the list held for them; after more changes than the log keeps, a
-// change of the indexed node's own children or of a user node, the whole list is made again.
+// and put in place of what the list held for them (the rows a search build left move with
+// them); after more changes than the log keeps, a change of the indexed node's own children or
+// of a user node's, or many groups at once, the whole list is made again.
 // Texts belong to entries, not to places in the list: a user that moved, or came back, keeps
 // its texts, so only entries new to the index get texts made, on the next sync_keys. When
 // contacts_fields_revision() moved (some entry's searched text was written), the entries whose
@@ -24,7 +25,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -186,10 +186,9 @@ private:
     std::vector<Key> keys_;
     std::vector<Held> held_;  // per key
     std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, key; sorted
-    // The group nodes of the list with their items, sorted by address, and the user nodes: a
-    // logged node is looked up here, never read, until it is known to be in the list.
+    // The group nodes of the list with their items, sorted by address: a logged node is looked
+    // up here, never read, until it is known to be in the list.
     std::vector<std::pair<std::uintptr_t, std::int32_t>> groups_;
-    std::unordered_set<const TNY_contacts_node*> user_nodes_;
     QString text_;
     // Where each key's texts start in the buffer, in buffer order; a key made again leaves its
     // old start here, which no longer matches the key's own.
