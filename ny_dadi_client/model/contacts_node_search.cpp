@@ -97,6 +97,9 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     }
     if (whole || !patch(root, now)) {
         full_build(root);
+        // The rows of the last search build are no longer described: the next one is made
+        // afresh.
+        built.view = nullptr;
         rekeyed_users.clear();
         orphans.clear();
     }
@@ -153,9 +156,12 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
     // Changes made meanwhile (on other threads, in other trees) may have written over the log.
     if (contacts_tree_revision() - revision_ >= log) return false;
     // The rows a search build left stay usable when they are moved along with the list.
-    const bool keep_rows = built.view && built.rebuilds + 1 == rebuilds_ && rows.size() == items_.size();
-    if (keep_rows) built.rebuilds = rebuilds_;
-    if (changed.empty()) return true;
+    const bool keep_rows =
+        built.view && built.rebuilds + 1 == rebuilds_ && rows.size() == items_.size();
+    if (changed.empty()) {
+        if (keep_rows) built.rebuilds = rebuilds_;
+        return true;
+    }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     // Each group put in place moves the rest of the list: for many, one whole walk costs less.
@@ -250,6 +256,7 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
                 users_[u].item += item_delta;
     }
     index_groups();
+    if (keep_rows) built.rebuilds = rebuilds_;
     return true;
 }
 

@@ -825,6 +825,56 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
     }
 }
 
+// Changes the index does not walk in place (many groups at once, the indexed node's own
+// children) make the list again; the rows of the search before are then not kept.
+TEST_F(TreeView, ChangesWalkedWholeDropTheRowsOfTheSearchBefore) {
+    std::vector<TNY_contacts_node*> groups;
+    for (int g = 0; g < 40; ++g) {
+        groups.push_back(group(&root, QStringLiteral("g%1").arg(g)));
+        user(groups.back(), QStringLiteral("a%1").arg(g), 1, QStringLiteral("김%1").arg(g));
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    int added = 0;
+    const Case cases[] = {
+        {"a user added to every group",
+         [&] {
+             for (TNY_contacts_node* g : groups)
+                 user(g, QStringLiteral("b%1").arg(++added), 1, QStringLiteral("강%1").arg(added));
+         }},
+        {"a user at the top", [&] { user(&root, "top", 1, QStringLiteral("고길동")); }},
+        {"a group's users moved to the next group",
+         [&] {
+             for (size_t g = 0; g + 1 < groups.size(); ++g)
+                 if (!groups[g]->subitems().empty())
+                     (void)groups[g]->subitems().back()->MoveTo(groups[g + 1], true);
+         }},
+    };
+    root.prepare_search_index();
+    const TNY_contacts_search_index* index = root.search_index();
+    ASSERT_NE(index, nullptr);
+    for (const Case& c : cases) {
+        (void)search_rows(QStringLiteral("ㄱ"), false);
+        const int full = index->full_rebuilds();
+        c.change();
+        const QStringList shown = search_rows(QStringLiteral("ㄱ"), false);
+        EXPECT_EQ(index->full_rebuilds(), full + 1) << c.what;
+        // What a fresh build shows: the same search into a view of its own.
+        TNY_ps_tree fresh{"fresh"};
+        root.make_user_buddy_treeview(&fresh, QStringLiteral("ㄱ"), false, true, false, false,
+                                      false, nullptr, false, false, false, false);
+        QStringList expected;
+        fresh.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) expected << n->User->user_id;
+            if (n->Model) expected << QStringLiteral("G:") + n->Model->Fcode;
+        });
+        fresh.Clear();
+        EXPECT_EQ(shown, expected) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {
