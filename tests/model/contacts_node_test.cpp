@@ -230,6 +230,14 @@ TEST_F(ContactsNode, SnapshotIsSafeWhileTheMainThreadChangesTheTree) {
 
 class TreeView : public ContactsNode {
 protected:
+    // The search's rule applied plainly to a user with only an id and a name: the name's
+    // initial consonants or syllables, or the text in the name or the id, case ignored.
+    static bool plainly_matches(const QString& id, const QString& name, const QString& find) {
+        const bool by_initials = name.size() >= find.size() &&
+                                 TNY_hanguel_splite::Check_SplitJaMo(name.left(find.size()), find);
+        return by_initials || name.toUpper().contains(find.toUpper()) ||
+               id.toUpper().contains(find.toUpper());
+    }
     // Rows point back at entries, which the fixture frees.
     void TearDown() override {
         view.Clear();
@@ -452,13 +460,7 @@ TEST_F(TreeView, SearchMatchesTheRulePlainlyAppliedToEveryUser) {
         QStringList expected;
         for (int i = 0; i < names.size(); ++i) {
             const QString id = QStringLiteral("u%1").arg(i);
-            const QString& name = names[i];
-            const bool by_initials =
-                name.size() >= find.size() &&
-                TNY_hanguel_splite::Check_SplitJaMo(name.left(find.size()), find);
-            if (by_initials || name.toUpper().contains(find.toUpper()) ||
-                id.toUpper().contains(find.toUpper()))
-                expected << id;
+            if (plainly_matches(id, names[i], find)) expected << id;
         }
         EXPECT_EQ(search_rows(find, false).filter(QStringLiteral("u")), expected)
             << find.toStdString();
@@ -707,13 +709,8 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
                         if (!below.isEmpty()) rows << QStringLiteral("G:") + c->Fcode << below;
                         continue;
                     }
-                    const QString id = c->Fdata->user_id, nm = c->Fdata->user_name;
-                    const bool initials =
-                        nm.size() >= find.size() &&
-                        TNY_hanguel_splite::Check_SplitJaMo(nm.left(find.size()), find);
-                    if (initials || nm.toUpper().contains(find.toUpper()) ||
-                        id.toUpper().contains(find.toUpper()))
-                        rows << id;
+                    if (plainly_matches(c->Fdata->user_id, c->Fdata->user_name, find))
+                        rows << c->Fdata->user_id;
                 }
             };
         walk(&root, out);
