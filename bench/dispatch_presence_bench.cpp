@@ -1,20 +1,28 @@
 // One presence batch for 5,000 buddies into a 5,000-row buddy tree on the main thread: the
 // change list applied with the main window's presence view (rows' pictures, group counts when a
 // buddy goes offline or comes back, one repaint per batch) against the registry writes alone
-// (apply_changed_dadi_states without a view), in the same run. Every iteration flips each buddy
-// between online and offline, so every change also recounts the groups. "ratio" = with view /
-// writes alone; "repaints" per batch.
+// (apply_changed_dadi_states without a view), in the same run. The buddy tree is the tree
+// control of the buddy list (360 x 800 pixels, offscreen), bound as the main window binds it,
+// with its row painter; the batch's one repaint paints the rows in view into an image, and is
+// timed with the batch ("repaint_ms" alone). Every iteration flips each buddy between online
+// and offline, so every change also recounts the groups. "ratio" = with view / writes alone;
+// "repaints" per batch.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
 #include <chrono>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "core/process_state.h"
 #include "dispatch/presence_updates.h"
 #include "model/contacts_item.h"
+#include "controls/on_treeview_widget.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
-#include "model/ps_tree.h"
+#include "rows/buddy_row.h"
+#include "rows/row_frame.h"
 
 namespace {
 
@@ -49,13 +57,29 @@ public:
                                                  false, false, {}, 0, {});
             }
         }
+        tree.resize(360, 800);
+        tree.ItemHeight = config()->get_treeview_item_height(0);
+        tree.Color = 0xFFFFFF;  // the skin's light list
+        args.is_buddy_tree = true;
+        hook_row_painter(&tree, [this](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
+                                       const TRect& r, unsigned st, int stage, bool& pi, bool& dd) {
+            custom_drawitem_treeview_buddy(args, t, n, c, r, st, stage, pi, dd);
+        });
         self_tree_user_node->make_user_buddy_treeview(&view, {}, false, true, false, false, false,
                                                       nullptr, false, false, true, true);
+        tree.Items.ExpandAll();
         presence.calls.buddy_view = [this]() -> TNY_buddy_tree_view* { return &view; };
-        presence.calls.refresh_current_treeview = [this](const QString&) { ++repaints; };
+        // What the main window's repaint comes to: the rows in view painted.
+        presence.calls.refresh_current_treeview = [this](const QString&) {
+            ++repaints;
+            repaint_s += seconds_of([&] {
+                page.fill(Qt::white);
+                tree.render(&page);
+            });
+        };
     }
     ~BuddyTreeSetup() {
-        view.Clear();
+        tree.Items.Clear();
         delete self_tree_user_node;
         self_tree_user_node = nullptr;
         free_all_contacts_items();
@@ -73,15 +97,15 @@ public:
         }
         return changes;
     }
-    [[nodiscard]] int rows() const {
-        int n = 0;
-        view.for_each([&](const TNY_ps_tree_node*) { ++n; });
-        return n;
-    }
+    [[nodiscard]] int rows() const { return tree.Items.Count(); }
 
-    TNY_ps_tree view{"TR_user_buddy"};
+    TOnTreeviewWidget tree;
+    TNY_buddy_treeview view{tree};
+    TNY_buddy_paint_args args;
+    QImage page{360, 800, QImage::Format_ARGB32_Premultiplied};
     TNY_main_presence_view presence;
     int repaints = 0;
+    double repaint_s = 0;
 };
 
 void BM_presence_batch_into_buddy_tree(benchmark::State& state) {
@@ -111,6 +135,7 @@ void BM_presence_batch_into_buddy_tree(benchmark::State& state) {
     state.counters["writes_alone_ms"] = 1000.0 * alone / n;
     state.counters["ratio"] = ours / std::max(alone, 1e-9);
     state.counters["repaints"] = double(s.repaints) / std::max(batches, 1);
+    state.counters["repaint_ms"] = 1000.0 * s.repaint_s / std::max(batches, 1);
 }
 BENCHMARK(BM_presence_batch_into_buddy_tree)
     ->Iterations(20)
@@ -120,7 +145,10 @@ BENCHMARK(BM_presence_batch_into_buddy_tree)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString root = QStringLiteral(NY_SOURCE_DIR);
+    set_image_directory(QStringLiteral("default"), root, root);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

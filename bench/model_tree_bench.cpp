@@ -1,6 +1,6 @@
 // The buddy and organisation tree model at organisation size: 50,000 users in 5,000 groups
-// (the keystroke searches also at 12,500 and 100,000 users; main prints, per counter, the
-// time per user at 100,000 over that at 12,500).
+// (the keystroke searches at 12,500, 50,000 and 100,000 users; main prints each counter at the
+// three sizes and the time at 100,000 over that at 12,500, for eight times the users).
 //   BM_build_org_tree: a PS node-XML reply parsed into records, the users registered (or
 //     updated) in the registry, and the tree of group and user nodes built from the records;
 //     baseline in the same run: parsing the reply alone ("ratio_parse" = build / parse).
@@ -14,8 +14,8 @@
 //     "ms_broad_key": a one-letter keystroke ("ㄱ", a quarter of the users) once indexed.
 //     "ms_index_made": the index made ahead after the tree was built, as the client does at
 //     the first idle moment ("ms_first_search" is the first keystroke after it);
-//     "ms_after_move": the keystroke after one user moved to another group (the flat list is
-//     made again, the users' texts are kept).
+//     "ms_after_move": the keystroke after one user moved to another group (the index walks
+//     the two groups whose children changed again; the users' texts are kept).
 //   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
 //     as the buddy list binds it (the rows the user sees).
 #include <benchmark/benchmark.h>
@@ -297,16 +297,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* bench : {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview"}) {
         const auto& small = reporter.counters[std::string(bench) + "/users:12500"];
+        const auto& middle = reporter.counters[std::string(bench) + "/users:50000"];
         const auto& large = reporter.counters[std::string(bench) + "/users:100000"];
-        for (const char* c : {"ms_first_search", "ms_per_search_indexed", "ms_max_indexed",
-                              "ms_after_rename", "ms_after_move"}) {
-            const auto a = small.find(c), b = large.find(c);
-            if (a == small.end() || b == large.end() || a->second <= 0) continue;
-            // Per user: the large count has eight times the users.
+        for (const char* c : {"ms_index_made", "ms_first_search", "ms_per_search_indexed",
+                              "ms_max_indexed", "ms_broad_key", "ms_after_rename",
+                              "ms_after_move"}) {
+            const auto a = small.find(c), m = middle.find(c), b = large.find(c);
+            if (a == small.end() || m == middle.end() || b == large.end() || a->second <= 0)
+                continue;
+            // The large count has eight times the users of the small one.
             std::printf(
-                "%s %s: 12.5k %.2f ms, 100k %.2f ms (goal under 10 ms); per user "
-                "100k / 12.5k = %.2f\n",
-                bench, c, a->second, b->second, b->second / a->second / 8.0);
+                "%s %s: 12.5k %.2f ms, 50k %.2f ms, 100k %.2f ms%s; 100k / 12.5k = %.2f (users: "
+                "8)\n",
+                bench, c, a->second, m->second, b->second,
+                std::string(c) == "ms_index_made" ? "" : " (goal under 10 ms)",
+                b->second / a->second);
         }
     }
     benchmark::Shutdown();

@@ -4,8 +4,12 @@
 //     view filled from it;
 //   BM_buddy_tree_build_no_cache: the same without the cache files;
 //   BM_friend_registration: the friend-set additions of the build alone;
-//   baseline in the same run, BM_parse_and_walk: the same text parsed with QJsonDocument and
-//     every element's fields read in a plain walk ("ratio" = build / parse-and-walk).
+//   baseline in the same run, BM_parse_and_walk: the same text parsed with QJsonDocument,
+//     every element's fields read in a plain walk, and the same two cache files written as
+//     the build writes them (the part's text and the member ids, Base64 over UTF-16LE, each
+//     through a temporary file synced and renamed) with plain system calls: "ratio" = build /
+//     parse-walk-and-write; the ratio without the files (build without cache / the parse and
+//     walk alone) is printed too. Both sides run in turn, in random order, nine times.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +19,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -30,7 +36,7 @@ namespace {
 constexpr int kGroups = 200;
 constexpr int kMembers = 3000;
 
-QByteArray answer() {
+QByteArray groups_text() {
     QByteArray groups;
     for (int g = 0; g < kGroups; ++g) {
         QByteArray members;
@@ -48,7 +54,17 @@ QByteArray answer() {
                   R"(","upper_g_id":"chat","name":"Group )" + QByteArray::number(g) +
                   R"(","phone_no1":"","phone_no2":"","ref_url":"","subArray":[)" + members + "]}";
     }
-    return R"({"contacts":[{"chat":{"chat":[)" + groups + "]}}]}";
+    return groups;
+}
+
+QByteArray answer() {
+    return R"({"contacts":[{"chat":{"chat":[)" + groups_text() + "]}}]}";
+}
+
+// The chat part's text as the answer holds it, which the build keeps in its cache.
+const QByteArray& part_text() {
+    static const QByteArray t = R"({"chat":[)" + groups_text() + "]}";
+    return t;
 }
 
 const QByteArray& text() {
@@ -105,35 +121,73 @@ void BM_friend_registration(benchmark::State& state) {
     }
 }
 
-void BM_parse_and_walk(benchmark::State& state) {
-    for (auto _ : state) {
-        const QJsonObject doc = QJsonDocument::fromJson(text()).object();
-        qsizetype chars = 0;
-        const QJsonArray top = doc.value(QLatin1String("contacts"))
-                                   .toArray()
-                                   .at(0)
-                                   .toObject()
-                                   .value(QLatin1String("chat"))
-                                   .toObject()
-                                   .value(QLatin1String("chat"))
-                                   .toArray();
-        for (const QJsonValue& g : top) {
-            const QJsonObject go = g.toObject();
-            for (auto it = go.begin(); it != go.end(); ++it) chars += it.value().toString().size();
-            for (const QJsonValue& m : go.value(QLatin1String("subArray")).toArray()) {
-                const QJsonObject mo = m.toObject();
-                for (auto it = mo.begin(); it != mo.end(); ++it)
-                    chars += it.value().toString().size();
-            }
-        }
-        benchmark::DoNotOptimize(chars);
+// One cache file as the build writes it, in plain calls: Base64 of the text's UTF-16LE bytes
+// and a line break into a temporary file, synced, renamed over the file.
+void write_plain(const QByteArray& path, const QString& text) {
+    QByteArray line = QByteArray(reinterpret_cast<const char*>(text.utf16()),
+                                 text.size() * 2)  // little-endian hosts only
+                          .toBase64();
+    line += '\n';
+    const QByteArray temp = path + ".tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    for (qsizetype at = 0; at < line.size();) {
+        const ssize_t n = ::write(fd, line.constData() + at, size_t(line.size() - at));
+        if (n <= 0) break;
+        at += n;
     }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.constData(), path.constData());
+}
+
+QByteArray plain_dir() {
+    static const QByteArray d = QDir::tempPath().toUtf8() + "/trees_buddy_bench_plain";
+    return d;
+}
+
+void parse_walk(bool write) {
+    const QJsonObject doc = QJsonDocument::fromJson(text()).object();
+    qsizetype chars = 0;
+    QString members;
+    const QJsonArray top = doc.value(QLatin1String("contacts"))
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value(QLatin1String("chat"))
+                               .toObject()
+                               .value(QLatin1String("chat"))
+                               .toArray();
+    for (const QJsonValue& g : top) {
+        const QJsonObject go = g.toObject();
+        for (auto it = go.begin(); it != go.end(); ++it) chars += it.value().toString().size();
+        for (const QJsonValue& m : go.value(QLatin1String("subArray")).toArray()) {
+            const QJsonObject mo = m.toObject();
+            for (auto it = mo.begin(); it != mo.end(); ++it)
+                chars += it.value().toString().size();
+            members += mo.value(QLatin1String("u_id")).toString() + u'|';
+        }
+    }
+    benchmark::DoNotOptimize(chars);
+    if (!write) return;
+    write_plain(plain_dir() + "/chat.dat", QString::fromUtf8(part_text()));
+    write_plain(plain_dir() + "/chat_user.dat", members);
+}
+
+void BM_parse_and_walk(benchmark::State& state) {
+    for (auto _ : state) parse_walk(false);
+}
+
+void BM_parse_walk_and_write(benchmark::State& state) {
+    QDir().mkpath(QString::fromUtf8(plain_dir()));
+    for (auto _ : state) parse_walk(true);
 }
 
 BENCHMARK(BM_buddy_tree_build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_buddy_tree_build_no_cache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_friend_registration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_parse_and_walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parse_walk_and_write)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -153,16 +207,22 @@ int main(int argc, char** argv) {
     }
     std::printf("answer: %lld bytes, %d members in %d groups\n", (long long)text().size(), kMembers,
                 kGroups);
-    benchmark::Initialize(&argc, argv);
+    // Nine repetitions in random order: the median of each side is compared.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double build = reporter.find("BM_buddy_tree_build");
-    const double base = reporter.find("BM_parse_and_walk");
-    const double build_cpu = reporter.cpu("BM_buddy_tree_build");
-    const double base_cpu = reporter.cpu("BM_parse_and_walk");
-    if (base > 0 && base_cpu > 0)
-        std::printf("ratio build / parse-and-walk: %.2f (real time), %.2f (CPU time)\n",
-                    build / base, build_cpu / base_cpu);
+    const auto print = [&](const char* ours, const char* base, const char* what) {
+        const double a = reporter.median(ours), b = reporter.median(base);
+        const double ac = reporter.median(ours, true), bc = reporter.median(base, true);
+        if (a > 0 && b > 0 && ac > 0 && bc > 0)
+            std::printf("%s: %.2f (real time, medians %.1f / %.1f ms), %.2f (CPU time)\n", what,
+                        a / b, a, b, ac / bc);
+    };
+    print("BM_buddy_tree_build", "BM_parse_walk_and_write",
+          "ratio build / parse, walk and the same files written (goal at most 1.5)");
+    print("BM_buddy_tree_build_no_cache", "BM_parse_and_walk",
+          "ratio build without cache / parse and walk");
     free_all_contacts_items();
     return 0;
 }

@@ -16,9 +16,15 @@ TNY_contacts_root self_tree_user_node;
 namespace {
 
 std::atomic<std::uint64_t> tree_revision{1};
+constexpr std::uint64_t kTreeLogSize = 1024;
+// The nodes, a user node's address with its lowest bit set.
+std::atomic<std::uintptr_t> tree_changes[kTreeLogSize];
 
-void tree_changed() {
-    tree_revision.fetch_add(1, std::memory_order_relaxed);
+// The node whose child list changed; logged so that a search index can walk that node alone.
+void tree_changed(const TNY_contacts_node* node) {
+    const std::uint64_t r = tree_revision.fetch_add(1, std::memory_order_acq_rel) + 1;
+    tree_changes[r % kTreeLogSize].store(std::uintptr_t(node) | (node->Fgroup ? 0 : 1),
+                                         std::memory_order_relaxed);
 }
 
 // The live tree (the one under self_tree_user_node) is changed on the main thread only; a tree
@@ -53,7 +59,19 @@ bool sort_before(const TNY_contacts_node* l, const TNY_contacts_node* r) {
 }  // namespace
 
 std::uint64_t contacts_tree_revision() {
-    return tree_revision.load(std::memory_order_relaxed);
+    return tree_revision.load(std::memory_order_acquire);
+}
+
+TNY_contacts_tree_change contacts_tree_changed(std::uint64_t revision) {
+    const std::uint64_t now = contacts_tree_revision();
+    if (revision == 0 || revision > now || now - revision >= kTreeLogSize) return {};
+    const std::uintptr_t logged = tree_changes[revision % kTreeLogSize].load(std::memory_order_relaxed);
+    return {reinterpret_cast<const TNY_contacts_node*>(logged & ~std::uintptr_t(1)),
+            (logged & 1) != 0};
+}
+
+std::uint64_t contacts_tree_log_size() {
+    return kTreeLogSize;
 }
 
 void TNY_contacts_node::IndexFree::operator()(TNY_contacts_search_index* index) const {
@@ -75,28 +93,28 @@ bool TNY_contacts_node::Add(TNY_contacts_node* node) {
     if (!node->Fgroup && node->Fdata && find_child_node(node->Fdata->user_id)) return false;
     Fsubitems.push_back(node);
     node->Fseq = int(Fsubitems.size()) - 1;
-    tree_changed();
+    tree_changed(this);
     return true;
 }
 
 void TNY_contacts_node::Delete(TNY_contacts_node* node) {
     assert_main_thread(this);
     std::lock_guard g(lock_);
-    if (std::erase(Fsubitems, node)) tree_changed();
+    if (std::erase(Fsubitems, node)) tree_changed(this);
 }
 
 void TNY_contacts_node::ClearAll() {
     std::lock_guard g(lock_);
     const std::vector<TNY_contacts_node*> children = std::move(Fsubitems);
     Fsubitems.clear();
-    if (!children.empty()) tree_changed();
+    if (!children.empty()) tree_changed(this);
     for (TNY_contacts_node* child : children) delete child;
 }
 
 void TNY_contacts_node::Sort() {
     assert_main_thread(this);
     std::lock_guard g(lock_);
-    tree_changed();
+    tree_changed(this);
     const bool one_level =
         std::all_of(Fsubitems.begin(), Fsubitems.end(),
                     [&](const TNY_contacts_node* n) { return n->Flevel == Fsubitems[0]->Flevel; });
@@ -145,7 +163,7 @@ bool TNY_contacts_node::MoveTo(TNY_contacts_node* target, bool down_level) {
         TNY_contacts_node* moving = items[size_t(cur)];
         items.erase(items.begin() + cur);
         items.insert(items.begin() + dest, moving);
-        tree_changed();
+        tree_changed(Fparent);
         return true;
     }
     // A node cannot become a child of itself or of one of its descendants.
@@ -158,7 +176,8 @@ bool TNY_contacts_node::MoveTo(TNY_contacts_node* target, bool down_level) {
     Flevel = target->Flevel + 1;
     target->Fsubitems.push_back(this);
     Fseq = int(target->Fsubitems.size()) - 1;
-    tree_changed();
+    tree_changed(old_parent);
+    tree_changed(target);
     return true;
 }
 
@@ -191,7 +210,7 @@ void TNY_contacts_node::delete_contacts_node() {
                     row->delete_row();
                 }
                 std::erase(Fsubitems, child);
-                tree_changed();
+                tree_changed(this);
                 delete child;
             } else {
                 drop_user_child(child, nullptr);
@@ -204,7 +223,7 @@ void TNY_contacts_node::delete_contacts_node() {
 
 void TNY_contacts_node::drop_user_child(TNY_contacts_node* child, TNY_tree_row* row) {
     std::erase(Fsubitems, child);
-    tree_changed();
+    tree_changed(this);
     if (!row) row = child->Ftreenode;
     if (row) {
         if (child->Fdata) child->Fdata->Ftreenode_items.remove(row);

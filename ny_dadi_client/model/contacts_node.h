@@ -29,6 +29,15 @@ class TNY_contacts_search_index;
 // moved); the search index of a tree compares it to know when to walk the tree again. Node
 // fields that the walk reads (Fgroup, Fdata) are set before a node is added. Any thread.
 [[nodiscard]] std::uint64_t contacts_tree_revision();
+// The node whose child list the change that moved the revision to revision was made on, and
+// whether it was a user node then, while it is among the last contacts_tree_log_size() changes;
+// a null node otherwise. The node may have been freed since: the pointer is for comparison only.
+struct TNY_contacts_tree_change {
+    const TNY_contacts_node* node = nullptr;
+    bool user_node = false;
+};
+[[nodiscard]] TNY_contacts_tree_change contacts_tree_changed(std::uint64_t revision);
+[[nodiscard]] std::uint64_t contacts_tree_log_size();
 
 enum TNY_no_work_type { buddy_save, buddy_no_save, buddy_save_sync, buddy_no_save_self };
 

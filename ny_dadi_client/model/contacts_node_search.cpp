@@ -43,6 +43,29 @@ const QString& field_of(const TNY_contacts_item& e, int f) {
     }
 }
 
+// Puts with in place of the count elements at at, moving the rest only by the difference.
+template <class T>
+void splice(std::vector<T>& list, size_t at, size_t count, const std::vector<T>& with) {
+    const size_t same = std::min(count, with.size());
+    std::copy(with.begin(), with.begin() + std::ptrdiff_t(same), list.begin() + std::ptrdiff_t(at));
+    const auto end = list.begin() + std::ptrdiff_t(at + same);
+    if (with.size() > count)
+        list.insert(end, with.begin() + std::ptrdiff_t(same), with.end());
+    else
+        list.erase(end, end + std::ptrdiff_t(count - same));
+}
+
+// Drops the numbers in [from, to) and moves those at or after to by delta, in order.
+void renumber(std::vector<std::int32_t>& list, std::int32_t from, std::int32_t to,
+              std::int32_t delta) {
+    size_t kept = 0;
+    for (const std::int32_t n : list) {
+        if (n >= from && n < to) continue;
+        list[kept++] = n >= to ? n + delta : n;
+    }
+    list.resize(kept);
+}
+
 // The same text, not only equal contents: a field written since the copy has a text of its
 // own (see the head comment of the header).
 bool same_text(const QString& a, const QString& b) {
@@ -66,214 +89,381 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     const std::uint64_t now = contacts_tree_revision();
     if (built_ && now == revision_) return plain_;
     ++rebuilds_;
-    std::vector<User> old_users;
-    std::vector<std::array<QString, f_count>> old_held;
-    std::vector<std::pair<std::uintptr_t, std::int32_t>> old_by_address;
     // Texts of freed entries are never taken over: a new entry may have the old address.
+    bool whole = !built_ || !plain_;
     if (keys_made_ && entries_generation_ != contacts_entries_generation()) {
-        keys_made_ = false;
-        text_.clear();
-        dead_ = 0;
+        clear_keys();
+        whole = true;
     }
-    if (keys_made_) {
-        old_users.swap(users_);
-        old_held.swap(held_);
-        old_by_address.swap(by_address_);
+    if (whole || !patch(root, now)) {
+        full_build(root);
+        // The rows of the last search build are no longer described: the next one is made
+        // afresh.
+        built.view = nullptr;
+        rekeyed_users.clear();
+        orphans.clear();
     }
-    items_.clear();
-    users_.clear();
-    held_.clear();
-    by_address_.clear();
-    unkeyed_.clear();
-    rekeyed_users.clear();
-    plain_ = true;
-    add_children(root, -1, 1);
-    held_.resize(users_.size());
-    by_address_.reserve(users_.size());
-    for (size_t i = 0; i < users_.size(); ++i)
-        by_address_.emplace_back(std::uintptr_t(users_[i].entry), std::int32_t(i));
-    std::sort(by_address_.begin(), by_address_.end());
-    if (keys_made_) keep_keys(old_users, old_held, old_by_address);
     revision_ = now;
     built_ = true;
     return plain_;
 }
 
-void TNY_contacts_search_index::keep_keys(
-    std::vector<User>& old_users, std::vector<std::array<QString, f_count>>& old_held,
-    const std::vector<std::pair<std::uintptr_t, std::int32_t>>& old_by_address) {
-    // Both address lists are sorted: one merge pairs each new user with an old one of the
-    // same entry. The texts held are those of the last sync_keys; the changes logged since
-    // are applied by the next one, as for users that stayed.
-    qsizetype live = 0;
-    size_t j = 0;
-    for (size_t k = 0; k < by_address_.size();) {
-        const std::uintptr_t entry = by_address_[k].first;
-        while (j < old_by_address.size() && old_by_address[j].first < entry) ++j;
-        const bool known = j < old_by_address.size() && old_by_address[j].first == entry;
-        const std::int32_t from = known ? old_by_address[j].second : -1;
-        bool moved = false;
-        for (; k < by_address_.size() && by_address_[k].first == entry; ++k) {
-            const auto i = size_t(by_address_[k].second);
-            if (!known) {
-                unkeyed_.push_back(std::int32_t(i));
-                continue;
-            }
-            User& u = users_[i];
-            const User& o = old_users[size_t(from)];
-            u.name = o.name;
-            u.name_len = o.name_len;
-            u.key = o.key;
-            u.common = o.common;
-            u.end = o.end;
-            // One entry can stand for several users: the first takes the texts, the others
-            // share them.
-            if (!moved) {
-                held_[i] = std::move(old_held[size_t(from)]);
-                moved = true;
-                live += u.end - u.name;
-                old_users[size_t(from)].item = std::int32_t(i);
-            } else {
-                held_[i] = held_[size_t(old_users[size_t(from)].item)];
-            }
-        }
+void TNY_contacts_search_index::clear_keys() {
+    keys_made_ = false;
+    keys_.clear();
+    held_.clear();
+    by_address_.clear();
+    unkeyed_.clear();
+    text_.clear();
+    starts_.clear();
+    dead_ = 0;
+}
+
+void TNY_contacts_search_index::full_build(const TNY_contacts_node& root) {
+    ++full_rebuilds_;
+    items_.clear();
+    users_.clear();
+    plain_ = true;
+    add_children(root, -1, 1, items_, users_, 0, 0, plain_);
+    assign_keys(users_);
+    index_groups();
+}
+
+void TNY_contacts_search_index::index_groups() {
+    groups_.clear();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].user < 0)
+            groups_.emplace_back(std::uintptr_t(items_[i].node), std::int32_t(i));
+    std::sort(groups_.begin(), groups_.end());
+}
+
+bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64_t now) {
+    const std::uint64_t log = contacts_tree_log_size();
+    if (now - revision_ >= log) return false;
+    // The items of the changed groups. A logged node is only compared until it is found in
+    // the list: it may have been freed since (its removal is then logged on a node above).
+    std::vector<std::int32_t> changed;
+    for (std::uint64_t r = revision_ + 1; r <= now; ++r) {
+        const auto [node, user_node] = contacts_tree_changed(r);
+        // A user node's children (a shape the list does not describe) are seen by a whole walk.
+        if (!node || user_node || node == &root) return false;
+        const auto at = std::uintptr_t(node);
+        const auto it = std::lower_bound(groups_.begin(), groups_.end(),
+                                         std::pair<std::uintptr_t, std::int32_t>(at, -1));
+        if (it != groups_.end() && it->first == at) changed.push_back(it->second);
+        // Others are nodes outside this subtree (or new ones, hung under a logged node).
     }
-    dead_ = std::max<qsizetype>(0, text_.size() - live);
+    // Changes made meanwhile (on other threads, in other trees) may have written over the log.
+    if (contacts_tree_revision() - revision_ >= log) return false;
+    // The rows a search build left stay usable when they are moved along with the list.
+    const bool keep_rows =
+        built.view && built.rebuilds + 1 == rebuilds_ && rows.size() == items_.size();
+    if (changed.empty()) {
+        if (keep_rows) built.rebuilds = rebuilds_;
+        return true;
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // Each group put in place moves the rest of the list: for many, one whole walk costs less.
+    constexpr size_t kMostGroups = 32;
+    if (changed.size() > kMostGroups) return false;
+    // A group inside another changed one is walked with it.
+    const std::vector<std::int32_t> all_changed = changed;
+    std::erase_if(changed, [&](std::int32_t i) {
+        for (std::int32_t p = items_[size_t(i)].parent; p >= 0; p = items_[size_t(p)].parent)
+            if (std::binary_search(all_changed.begin(), all_changed.end(), p)) return true;
+        return false;
+    });
+
+    // Each changed group's subtree is walked into a list of its own first: a shape the list
+    // cannot describe leaves the index as it was, for the whole build.
+    struct Part {
+        std::int32_t at = 0, end = 0;             // the subtree's items: [at + 1, end)
+        std::int32_t user_from = 0, user_to = 0;  // and its users
+        std::vector<Item> items;
+        std::vector<User> users;
+        bool has_children = false;
+    };
+    std::vector<Part> parts(changed.size());
+    for (size_t k = 0; k < changed.size(); ++k) {
+        Part& part = parts[k];
+        part.at = changed[k];
+        const Item& group = items_[size_t(part.at)];
+        std::int32_t e = part.at + 1;
+        while (size_t(e) < items_.size() && items_[size_t(e)].depth > group.depth) ++e;
+        part.end = e;
+        bool plain = true;
+        const TNY_contacts_node& node = *group.node;
+        part.has_children = node.count() > 0;
+        if (node.Fdata && !part.has_children) plain = false;
+        add_children(node, part.at, group.depth + 1, part.items, part.users, part.at + 1, 0,
+                     plain);
+        if (!plain) return false;
+    }
+    // The users of each subtree, in list order: those of the items before it come first.
+    {
+        size_t k = 0;
+        std::int32_t users_before = 0;
+        for (size_t i = 0; i < items_.size() && k < parts.size(); ++i) {
+            while (k < parts.size() && size_t(parts[k].at) + 1 == i) {
+                parts[k].user_from = users_before;
+                ++k;
+            }
+            if (items_[i].user >= 0) users_before = items_[i].user + 1;
+        }
+        for (; k < parts.size(); ++k) parts[k].user_from = std::int32_t(users_.size());
+    }
+    for (Part& part : parts) {
+        part.user_to = part.user_from;
+        for (std::int32_t i = part.at + 1; i < part.end; ++i)
+            if (items_[size_t(i)].user >= 0) part.user_to = items_[size_t(i)].user + 1;
+        assign_keys(part.users);
+    }
+
+    // Into place, the last first, so the positions of those before stay as they are. Items
+    // after a part move by what it grew; their parents do when they lie after it too.
+    for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+        Part& part = *p;
+        const std::int32_t item_delta =
+            std::int32_t(part.items.size()) - (part.end - part.at - 1);
+        const std::int32_t user_delta =
+            std::int32_t(part.users.size()) - (part.user_to - part.user_from);
+        if (keep_rows) {
+            // The subtree's rows go (the top ones, with what is below them, when the next
+            // search build has the view); the rest move with their items.
+            for (std::int32_t i = part.at + 1; i < part.end; ++i)
+                if (rows[size_t(i)] && items_[size_t(i)].parent == part.at)
+                    orphans.push_back(rows[size_t(i)]);
+            splice(rows, size_t(part.at) + 1, size_t(part.end - part.at - 1),
+                   std::vector<TNY_tree_row*>(part.items.size(), nullptr));
+            renumber(made, part.at + 1, part.end, item_delta);
+        }
+        renumber(rekeyed_users, part.user_from, part.user_to, user_delta);
+        for (Item& item : part.items)
+            if (item.user >= 0) item.user += part.user_from;
+        splice(items_, size_t(part.at) + 1, size_t(part.end - part.at - 1), part.items);
+        splice(users_, size_t(part.user_from), size_t(part.user_to - part.user_from), part.users);
+        items_[size_t(part.at)].has_children = part.has_children;
+        const auto after = size_t(part.at + 1) + part.items.size();
+        if (item_delta != 0 || user_delta != 0)
+            for (size_t i = after; i < items_.size(); ++i) {
+                Item& item = items_[i];
+                if (item.parent > part.at) item.parent += item_delta;
+                if (item.user >= 0) item.user += user_delta;
+            }
+        if (item_delta != 0)
+            for (size_t u = size_t(part.user_from) + part.users.size(); u < users_.size(); ++u)
+                users_[u].item += item_delta;
+    }
+    index_groups();
+    if (keep_rows) built.rebuilds = rebuilds_;
+    return true;
+}
+
+void TNY_contacts_search_index::assign_keys(std::vector<User>& users) {
+    // The users by entry, merged with the sorted keys: one pass finds each entry's key. The
+    // entries new to the index get keys in the users' order, so that a keystroke's scan reads
+    // the keys (and their texts) mostly in the order they lie in.
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> wanted;
+    wanted.reserve(users.size());
+    for (size_t i = 0; i < users.size(); ++i)
+        wanted.emplace_back(std::uintptr_t(users[i].entry), std::int32_t(i));
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::int32_t> first_user;  // of each entry new to the index
+    // A few users (a group walked again) look their entries up; many go through in one merge.
+    const bool few = wanted.size() * 64 < by_address_.size();
+    size_t j = 0;
+    for (size_t k = 0; k < wanted.size();) {
+        const std::uintptr_t entry = wanted[k].first;
+        if (few)
+            j = size_t(std::lower_bound(by_address_.begin(), by_address_.end(),
+                                        std::pair<std::uintptr_t, std::int32_t>(entry, -1)) -
+                       by_address_.begin());
+        else
+            while (j < by_address_.size() && by_address_[j].first < entry) ++j;
+        std::int32_t key;
+        if (j < by_address_.size() && by_address_[j].first == entry) {
+            key = by_address_[j].second;
+        } else {
+            key = -1 - std::int32_t(first_user.size());
+            first_user.push_back(wanted[k].second);  // the sort kept users of one entry in order
+        }
+        for (; k < wanted.size() && wanted[k].first == entry; ++k)
+            users[size_t(wanted[k].second)].key = key;
+    }
+    if (first_user.empty()) return;
+    std::vector<std::int32_t> order(first_user.size());
+    for (size_t n = 0; n < order.size(); ++n) order[n] = std::int32_t(n);
+    std::sort(order.begin(), order.end(),
+              [&](std::int32_t a, std::int32_t b) { return first_user[size_t(a)] < first_user[size_t(b)]; });
+    std::vector<std::int32_t> key_of(first_user.size());
+    const auto middle = by_address_.size();
+    for (const std::int32_t n : order) {
+        const auto key = std::int32_t(keys_.size());
+        key_of[size_t(n)] = key;
+        keys_.emplace_back();
+        Held held;
+        held.entry = users[size_t(first_user[size_t(n)])].entry;
+        by_address_.emplace_back(std::uintptr_t(held.entry), key);
+        held_.push_back(std::move(held));
+        unkeyed_.push_back(key);
+    }
+    for (User& u : users)
+        if (u.key < 0) u.key = key_of[size_t(-1 - u.key)];
+    std::sort(by_address_.begin() + std::ptrdiff_t(middle), by_address_.end());
+    std::inplace_merge(by_address_.begin(), by_address_.begin() + std::ptrdiff_t(middle),
+                       by_address_.end());
 }
 
 void TNY_contacts_search_index::sync_keys() {
     // Read before the texts are: a change made meanwhile moves it again.
     const std::uint64_t now = contacts_fields_revision();
     const std::uint64_t since = fields_revision_;
+    if (!keys_made_) {
+        // Every text made in one pass, the buffer sized first.
+        qsizetype size = 0;
+        for (const Held& h : held_)
+            for (int f = 0; f < f_count; ++f) size += field_of(*h.entry, f).size() * 2 + 1;
+        text_.reserve(size);
+    }
     if (!unkeyed_.empty()) {
-        // Users new to the list since the texts were made: theirs are made from the entries
-        // as they are now, so the changes logged since touch them no more.
+        // Entries new to the index: their texts are made from the entries as they are now, so
+        // the changes logged since touch them no more.
         for (const std::int32_t i : unkeyed_) {
-            for (int f = 0; f < f_count; ++f)
-                held_[size_t(i)][size_t(f)] = field_of(*users_[size_t(i)].entry, f);
+            Held& h = held_[size_t(i)];
+            for (int f = 0; f < f_count; ++f) h.fields[size_t(f)] = field_of(*h.entry, f);
             make_key(size_t(i));
         }
         unkeyed_.clear();
     }
-    if (keys_made_ && now == since) return;
-    fields_revision_ = now;
     if (!keys_made_) {
-        qsizetype size = 0;
-        for (const User& u : users_)
-            for (int f = 0; f < f_count; ++f) size += field_of(*u.entry, f).size() * 2 + 1;
-        text_.reserve(size);
-        for (size_t i = 0; i < users_.size(); ++i) {
-            for (int f = 0; f < f_count; ++f) held_[i][size_t(f)] = field_of(*users_[i].entry, f);
-            make_key(i);
-        }
         keys_made_ = true;
+        fields_revision_ = now;
         entries_generation_ = contacts_entries_generation();
         return;
     }
+    if (now == since) return;
+    fields_revision_ = now;
     std::vector<std::int32_t> changed;
     bool logged = now - since < search_text_detail::kLogSize;
     if (logged) {
         // Few changes: only the entries holding the logged texts are looked at.
         for (std::uint64_t r = since + 1; r <= now; ++r)
-            users_of_field(contacts_fields_changed(r), changed);
+            keys_of_field(contacts_fields_changed(r), changed);
         // Changes made meanwhile may have written over the log.
         logged = contacts_fields_revision() - since < search_text_detail::kLogSize;
     }
+    std::vector<std::int32_t> rekeyed;
+    const int before = rekeyed_;
     if (logged) {
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-        for (const std::int32_t u : changed) rekey_if_changed(size_t(u));
+        for (const std::int32_t k : changed) rekey_if_changed(size_t(k));
     } else {
-        // The entries lie apart in memory: their fields are fetched a few users ahead.
+        // The entries lie apart in memory: their fields are fetched a few keys ahead.
         constexpr size_t kAhead = 8;
-        for (size_t i = 0; i < users_.size(); ++i) {
-            if (i + kAhead < users_.size()) {
-                const TNY_contacts_item& next = *users_[i + kAhead].entry;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (i + kAhead < keys_.size()) {
+                const TNY_contacts_item& next = *held_[i + kAhead].entry;
                 for (int f = 0; f < f_count; ++f) __builtin_prefetch(&field_of(next, f));
             }
             rekey_if_changed(i);
         }
     }
+    if (rekeyed_ != before) {
+        // The users of the entries made again: their rows cannot be kept.
+        for (size_t u = 0; u < users_.size(); ++u) {
+            Key& k = keys_[size_t(users_[u].key)];
+            if (k.rekeyed) rekeyed_users.push_back(std::int32_t(u));
+        }
+        for (Key& k : keys_) k.rekeyed = false;
+    }
     if (dead_ > text_.size() / 2) {
         // Mostly texts made again: the buffer is filled anew.
         text_.clear();
+        starts_.clear();
         dead_ = 0;
-        for (size_t i = 0; i < users_.size(); ++i) make_key(i);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].made) make_key(i);
     }
 }
 
 void TNY_contacts_search_index::rekey_if_changed(size_t i) {
-    const TNY_contacts_item& e = *users_[i].entry;
-    auto& held = held_[i];
+    Key& k = keys_[i];
+    if (!k.made) return;
+    Held& h = held_[i];
+    const TNY_contacts_item& e = *h.entry;
     bool same = true;
-    for (int f = 0; f < f_count && same; ++f) same = same_text(held[size_t(f)], field_of(e, f));
+    for (int f = 0; f < f_count && same; ++f) same = same_text(h.fields[size_t(f)], field_of(e, f));
     if (same) return;
-    for (int f = 0; f < f_count; ++f) held[size_t(f)] = field_of(e, f);
-    dead_ += users_[i].end - users_[i].name;
+    for (int f = 0; f < f_count; ++f) h.fields[size_t(f)] = field_of(e, f);
+    dead_ += k.end - k.name;
     make_key(i);
     ++rekeyed_;
-    rekeyed_users.push_back(std::int32_t(i));
+    k.rekeyed = true;
 }
 
-void TNY_contacts_search_index::users_of_field(const void* field,
-                                               std::vector<std::int32_t>& out) const {
+void TNY_contacts_search_index::keys_of_field(const void* field,
+                                              std::vector<std::int32_t>& out) const {
     if (!field) return;
     const auto at = std::uintptr_t(field);
-    // The last entry starting at or before the field, when the field lies inside it; one
-    // entry can stand for several users (a user in two groups).
+    // The last entry starting at or before the field, when the field lies inside it.
     auto it = std::upper_bound(by_address_.begin(), by_address_.end(), at,
                                [](std::uintptr_t a, const auto& e) { return a < e.first; });
     if (it == by_address_.begin()) return;
-    const std::uintptr_t entry = std::prev(it)->first;
-    if (at - entry >= sizeof(TNY_contacts_item)) return;
-    for (--it; it->first == entry; --it) {
-        out.push_back(it->second);
-        if (it == by_address_.begin()) break;
-    }
+    --it;
+    if (at - it->first >= sizeof(TNY_contacts_item)) return;
+    out.push_back(it->second);
 }
 
-// The walk of the tree build: groups and their subtrees, and users with an entry.
+// The walk of the tree build: groups and their subtrees, and users with an entry. Items are
+// numbered from item_base, users from user_base.
 void TNY_contacts_search_index::add_children(const TNY_contacts_node& node, std::int32_t parent,
-                                             std::int32_t depth) {
+                                             std::int32_t depth, std::vector<Item>& items,
+                                             std::vector<User>& users, std::int32_t item_base,
+                                             std::int32_t user_base, bool& plain) const {
     std::lock_guard g(node.lock_);
     for (TNY_contacts_node* child : node.Fsubitems) {
         const bool children = child->count() > 0;
-        if (child->Fgroup && child->Fdata && !children) plain_ = false;
+        if (child->Fgroup && child->Fdata && !children) plain = false;
         if (!child->Fgroup) {
-            if (children) plain_ = false;
+            if (children) plain = false;
             if (!child->Fdata) continue;
         }
-        const auto index = std::int32_t(items_.size());
+        const auto index = item_base + std::int32_t(items.size());
         Item item;
         item.node = child;
         item.parent = parent;
         item.depth = depth;
         item.has_children = children;
         if (!child->Fgroup) {
-            item.user = std::int32_t(users_.size());
+            item.user = user_base + std::int32_t(users.size());
             User u;
             u.entry = child->Fdata;
             u.item = index;
-            users_.push_back(u);
+            users.push_back(u);
         }
-        items_.push_back(item);
-        if (child->Fgroup && children) add_children(*child, index, depth + 1);
+        items.push_back(item);
+        if (child->Fgroup && children)
+            add_children(*child, index, depth + 1, items, users, item_base, user_base, plain);
     }
 }
 
-void TNY_contacts_search_index::make_key(size_t user) {
-    User& u = users_[user];
-    const auto& held = held_[user];
-    u.name = std::int32_t(text_.size());
-    u.name_len = std::int32_t(held[f_name].size());
+void TNY_contacts_search_index::make_key(size_t key) {
+    Key& k = keys_[key];
+    const auto& held = held_[key].fields;
+    k.name = std::int32_t(text_.size());
+    starts_.emplace_back(k.name, std::int32_t(key));
+    k.name_len = std::int32_t(held[f_name].size());
     text_ += held[f_name];
-    u.key = std::int32_t(text_.size());
+    k.key = std::int32_t(text_.size());
     for (int f = 0; f < f_count; ++f) {
-        if (f == kAllOnly) u.common = std::int32_t(text_.size());
+        if (f == kAllOnly) k.common = std::int32_t(text_.size());
         text_ += held[size_t(f)].toUpper();
         text_ += QChar(kSeparator);
     }
-    u.end = std::int32_t(text_.size());
+    k.end = std::int32_t(text_.size());
+    k.made = true;
     ++keys_made_count_;
 }
 
@@ -315,18 +505,49 @@ bool TNY_contacts_search_index::matches(const User& u, const QString& find, cons
     return matches(u, query(find, upper, all_fields));
 }
 
-bool TNY_contacts_search_index::matches(const User& u, const Query& q) const {
+bool TNY_contacts_search_index::name_matches(const User& user, const Query& q) const {
     const QString& find = *q.find;
-    if (u.name_len >= find.size() && u.name_len > 0) {
-        // Most names cannot match by their first character: the full rule only for the others.
-        const char16_t n = text_.at(u.name).unicode();
-        if (((q.has_exact && n == q.exact) || (n >= q.lo && n <= q.hi)) &&
-            TNY_hanguel_splite::Check_SplitJaMo(
-                QString::fromRawData(text_.constData() + u.name, find.size()), find))
-            return true;
+    const Key& u = keys_[size_t(user.key)];
+    if (u.name_len < find.size() || u.name_len == 0) return false;
+    // Most names cannot match by their first character: the full rule only for the others.
+    const char16_t n = text_.at(u.name).unicode();
+    return ((q.has_exact && n == q.exact) || (n >= q.lo && n <= q.hi)) &&
+           TNY_hanguel_splite::Check_SplitJaMo(
+               QString::fromRawData(text_.constData() + u.name, find.size()), find);
+}
+
+void TNY_contacts_search_index::field_hits(const Query& q, std::vector<char>& hit) const {
+    hit.assign(keys_.size(), 0);
+    const QStringView text(text_);
+    const QStringView word(*q.upper);
+    const qsizetype n = word.size();
+    if (n == 0) {
+        std::fill(hit.begin(), hit.end(), 1);
+        return;
     }
+    const QChar first = word.front();
+    size_t cursor = 0;
+    for (qsizetype at = text.indexOf(first); at >= 0 && at + n <= text.size();
+         at = text.indexOf(first, at + 1)) {
+        if (n > 1 && text.sliced(at + 1, n - 1) != word.sliced(1)) continue;
+        // The key whose texts hold the hit: the last start at or before it.
+        while (cursor + 1 < starts_.size() && starts_[cursor + 1].first <= at) ++cursor;
+        if (cursor >= starts_.size() || starts_[cursor].first > at) continue;
+        const auto key = size_t(starts_[cursor].second);
+        const Key& k = keys_[key];
+        if (k.name != starts_[cursor].first) continue;  // a text made again since
+        if (at + n > k.end) continue;
+        if (at < (q.all_fields ? k.key : k.common)) continue;
+        hit[key] = 1;
+        at = k.end - 1;  // one hit a key is enough
+    }
+}
+
+bool TNY_contacts_search_index::matches(const User& user, const Query& q) const {
+    if (name_matches(user, q)) return true;
+    const Key& u = keys_[size_t(user.key)];
     if (q.field_by_field) {
-        const auto& held = held_[size_t(&u - users_.data())];
+        const auto& held = held_[size_t(user.key)].fields;
         for (int f = q.all_fields ? 0 : kAllOnly; f < f_count; ++f)
             if (held[size_t(f)].toUpper().contains(*q.upper)) return true;
         return false;

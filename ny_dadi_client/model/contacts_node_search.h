@@ -1,19 +1,23 @@
 // The search index of a tree-model subtree: its nodes as one flat list in the order of a
-// depth-first walk (a node before its children), and per user the texts the tree search
+// depth-first walk (a node before its children), and per user entry the texts the tree search
 // looks at (the name as it is, the searched fields in upper case) in one shared buffer. A
 // search keystroke scans the buffer and builds rows only for the matching users and the
 // groups above them; clearing a view walks the flat list instead of the tree.
 //
-// Keeping it current: the list is made again when contacts_tree_revision() moved (a child
-// list of some node changed); the users it held before keep their texts (found by entry), so
-// only users new to the list get texts made, on the next sync_keys. When contacts_fields_revision()
-// moved (some entry's searched text was written), the users whose texts changed are found: those of
-// the entries holding the texts that the change log names (contacts_fields_changed), or after more
-// changes than the log keeps, all users in one pass. A user's texts are made again when one of its
-// entry's fields no longer shares its text with the copy the index holds. The index holds a
-// reference to every field text, so any write to a field (which copies a shared text first) gives
-// the field a new text, and a freed text can never be taken for the held one. A keystroke with
-// neither change reads no entry before matching.
+// Keeping it current: when contacts_tree_revision() moved, the nodes whose child lists changed
+// are read from the change log (contacts_tree_changed) and only their subtrees are walked again
+// and put in place of what the list held for them (the rows a search build left move with
+// them); after more changes than the log keeps, a change of the indexed node's own children or
+// of a user node's, or many groups at once, the whole list is made again.
+// Texts belong to entries, not to places in the list: a user that moved, or came back, keeps
+// its texts, so only entries new to the index get texts made, on the next sync_keys. When
+// contacts_fields_revision() moved (some entry's searched text was written), the entries whose
+// texts changed are found: those holding the texts that the change log names
+// (contacts_fields_changed), or after more changes than the log keeps, all in one pass. An
+// entry's texts are made again when one of its fields no longer shares its text with the copy
+// the index holds. The index holds a reference to every field text, so any write to a field
+// (which copies a shared text first) gives the field a new text, and a freed text can never be
+// taken for the held one. A keystroke with neither change reads no entry before matching.
 //
 // Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
 #pragma once
@@ -56,12 +60,10 @@ public:
     struct User {
         TNY_contacts_item* entry = nullptr;
         std::int32_t item = 0;
-        // In the text buffer: the name, then the upper-case fields each followed by a
-        // separator; the fields of every view start at common, the key ends at end.
-        std::int32_t name = 0, name_len = 0, key = 0, common = 0, end = 0;
+        std::int32_t key = 0;  // the entry's texts (one per entry, shared by its users)
     };
 
-    // Makes the flat list again when the tree changed since it was made. False when the
+    // Brings the flat list up to date when the tree changed since it was made. False when the
     // subtree holds a shape the list does not describe (a user node with children): callers
     // then walk the tree.
     bool sync_tree(const TNY_contacts_node& root);
@@ -71,9 +73,10 @@ public:
     void sync_keys();
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }
     [[nodiscard]] const std::vector<User>& users() const { return users_; }
-    // Counts of list builds, of users whose texts were made again, and of texts made, for
-    // tests.
+    // Counts of list changes (whole or in part), of whole list builds, of entries whose texts
+    // were made again, and of texts made, for tests.
     [[nodiscard]] int rebuilds() const { return rebuilds_; }
+    [[nodiscard]] int full_rebuilds() const { return full_rebuilds_; }
     [[nodiscard]] int rekeyed() const { return rekeyed_; }
     [[nodiscard]] int keys_made() const { return keys_made_count_; }
 
@@ -95,6 +98,11 @@ public:
     };
     [[nodiscard]] static Query query(const QString& find, const QString& upper, bool all_fields);
     [[nodiscard]] bool matches(const User& u, const Query& q) const;
+    // The two halves of matches() for all users at once: by the name's initial consonants or
+    // syllables, and per key whether its fields searched hold the upper-case text, found in one
+    // scan of the whole buffer (not for a text holding the separator: field_by_field).
+    [[nodiscard]] bool name_matches(const User& u, const Query& q) const;
+    void field_hits(const Query& q, std::vector<char>& hit) const;
 
     // Lists of a search build, kept here so that a keystroke allocates nothing: per item
     // whether the build reaches it and its row, the users that match, per user whether it
@@ -103,6 +111,7 @@ public:
     std::vector<TNY_tree_row*> rows;
     std::vector<std::int32_t> found;
     std::vector<char> matched;
+    std::vector<char> key_hits;  // per key, of field_hits
     std::vector<std::int32_t> made;
     std::vector<std::int32_t> merged;       // the next made, while rows are kept
     std::vector<TNY_tree_row*> last_child;  // per parent item + 1, while rows are kept
@@ -110,6 +119,10 @@ public:
     // The users whose texts were made again since the last search build (which empties it):
     // their rows cannot be kept.
     std::vector<std::int32_t> rekeyed_users;
+    // Rows of the last search build whose places in the list were walked again: the next
+    // search build deletes them from its view before it keeps the others (or, for another
+    // view or a view changed since, keeps none).
+    std::vector<TNY_tree_row*> orphans;
 
     // The rows a search build left in a view, so that the next keystroke can keep them: valid
     // while the view's rows, this list and the build's options are as they were (see
@@ -125,17 +138,37 @@ public:
                                 unsigned options) const;
 
 private:
-    void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
-    // After a new list: the texts of the users the old list held move over; the others wait
-    // in unkeyed_ for sync_keys (entry fields are read under the registry lock only).
-    void keep_keys(std::vector<User>& old_users,
-                   std::vector<std::array<QString, f_count>>& old_held,
-                   const std::vector<std::pair<std::uintptr_t, std::int32_t>>& old_by_address);
-    void make_key(size_t user);
-    // Makes the user's texts again when one of its entry's fields changed.
-    void rekey_if_changed(size_t user);
-    // Adds the users whose entry holds the field at this address.
-    void users_of_field(const void* field, std::vector<std::int32_t>& out) const;
+    // One entry's texts: where its key lies in the buffer (apart from the held copies of its
+    // fields, so that a keystroke's scan reads a short record per user).
+    struct Key {
+        // In the text buffer: the name, then the upper-case fields each followed by a
+        // separator; the fields of every view start at common, the key ends at end.
+        std::int32_t name = 0, name_len = 0, key = 0, common = 0, end = 0;
+        bool made = false;     // texts made (else waiting for sync_keys)
+        bool rekeyed = false;  // made again since the last search build
+    };
+    struct Held {
+        TNY_contacts_item* entry = nullptr;
+        std::array<QString, f_count> fields;
+    };
+
+    void full_build(const TNY_contacts_node& root);
+    // Walks again only the subtrees of the nodes the change log names since revision_; false
+    // when it cannot (the log ran over, the indexed node or a user node changed, a shape the
+    // list does not describe).
+    bool patch(const TNY_contacts_node& root, std::uint64_t now);
+    void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth,
+                      std::vector<Item>& items, std::vector<User>& users, std::int32_t item_base,
+                      std::int32_t user_base, bool& plain) const;
+    // The entries' keys for users made by a walk: the one held for the entry, or a new one.
+    void assign_keys(std::vector<User>& users);
+    void index_groups();
+    void clear_keys();
+    void make_key(size_t key);
+    // Makes the entry's texts again when one of its fields changed.
+    void rekey_if_changed(size_t key);
+    // Adds the keys of the entry that holds the field at this address.
+    void keys_of_field(const void* field, std::vector<std::int32_t>& out) const;
 
     std::uint64_t revision_ = 0;
     std::uint64_t fields_revision_ = 0;
@@ -143,14 +176,22 @@ private:
     bool plain_ = true;  // no user node with children below
     bool keys_made_ = false;
     int rebuilds_ = 0;
+    int full_rebuilds_ = 0;
     int rekeyed_ = 0;
     int keys_made_count_ = 0;
     std::uint64_t entries_generation_ = 0;  // of the entries the texts were made from
-    std::vector<std::int32_t> unkeyed_;     // users of a new list without texts yet
+    std::vector<std::int32_t> unkeyed_;     // keys without texts yet
     std::vector<Item> items_;
     std::vector<User> users_;
-    std::vector<std::array<QString, f_count>> held_;                   // per user
-    std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, user; sorted
+    std::vector<Key> keys_;
+    std::vector<Held> held_;  // per key
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, key; sorted
+    // The group nodes of the list with their items, sorted by address: a logged node is looked
+    // up here, never read, until it is known to be in the list.
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> groups_;
     QString text_;
+    // Where each key's texts start in the buffer, in buffer order; a key made again leaves its
+    // old start here, which no longer matches the key's own.
+    std::vector<std::pair<std::int32_t, std::int32_t>> starts_;
     qsizetype dead_ = 0;  // characters of texts made again since the buffer was filled
 };

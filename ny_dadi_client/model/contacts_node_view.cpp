@@ -169,6 +169,18 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
             TNY_registry_lock lock;  // entry fields are written by the presence worker
             find_users(b, use_other_group);
         }
+        if (search_index_ && !search_index_->orphans.empty()) {
+            // Rows whose groups were walked again since the last search build.
+            auto& built = search_index_->built;
+            if (may_keep && built.view == view->view_id() &&
+                built.view_revision == view->rows_revision()) {
+                for (TNY_tree_row* row : search_index_->orphans) row->delete_row();
+                built.view_revision = view->rows_revision();
+            } else {
+                built.view = nullptr;
+            }
+            search_index_->orphans.clear();
+        }
         const bool kept = may_keep && keep_found_rows(b, options);
         if (search_index_) {
             search_index_->rekeyed_users.clear();
@@ -310,8 +322,20 @@ void TNY_contacts_node::find_users(ViewBuild& b, bool top_level) {
     found.clear();
     matched.assign(users.size(), 0);
     const auto query = TNY_contacts_search_index::query(b.find_data, b.find_upper, all_fields);
+    if (query.field_by_field) {
+        for (size_t i = 0; i < users.size(); ++i)
+            if (shown[size_t(users[i].item)] && index.matches(users[i], query)) {
+                found.push_back(std::int32_t(i));
+                matched[i] = 1;
+            }
+        return;
+    }
+    // The field texts are searched in one scan of the whole buffer, the names user by user.
+    auto& hits = index.key_hits;
+    index.field_hits(query, hits);
     for (size_t i = 0; i < users.size(); ++i)
-        if (shown[size_t(users[i].item)] && index.matches(users[i], query)) {
+        if (shown[size_t(users[i].item)] &&
+            (hits[size_t(users[i].key)] || index.name_matches(users[i], query))) {
             found.push_back(std::int32_t(i));
             matched[i] = 1;
         }

@@ -230,6 +230,14 @@ TEST_F(ContactsNode, SnapshotIsSafeWhileTheMainThreadChangesTheTree) {
 
 class TreeView : public ContactsNode {
 protected:
+    // The search's rule applied plainly to a user with only an id and a name: the name's
+    // initial consonants or syllables, or the text in the name or the id, case ignored.
+    static bool plainly_matches(const QString& id, const QString& name, const QString& find) {
+        const bool by_initials = name.size() >= find.size() &&
+                                 TNY_hanguel_splite::Check_SplitJaMo(name.left(find.size()), find);
+        return by_initials || name.toUpper().contains(find.toUpper()) ||
+               id.toUpper().contains(find.toUpper());
+    }
     // Rows point back at entries, which the fixture frees.
     void TearDown() override {
         view.Clear();
@@ -452,13 +460,7 @@ TEST_F(TreeView, SearchMatchesTheRulePlainlyAppliedToEveryUser) {
         QStringList expected;
         for (int i = 0; i < names.size(); ++i) {
             const QString id = QStringLiteral("u%1").arg(i);
-            const QString& name = names[i];
-            const bool by_initials =
-                name.size() >= find.size() &&
-                TNY_hanguel_splite::Check_SplitJaMo(name.left(find.size()), find);
-            if (by_initials || name.toUpper().contains(find.toUpper()) ||
-                id.toUpper().contains(find.toUpper()))
-                expected << id;
+            if (plainly_matches(id, names[i], find)) expected << id;
         }
         EXPECT_EQ(search_rows(find, false).filter(QStringLiteral("u")), expected)
             << find.toStdString();
@@ -649,6 +651,225 @@ TEST_F(TreeView, RenamesAreSeenFewOrMany) {
     for (int i = 0; i < 3000; ++i) other = QString::number(i);  // the log runs over
     find_contacts_item_of_id("lee")->user_name = QStringLiteral("박영희");
     EXPECT_EQ(users_of(QStringLiteral("ㅂ")), QStringList({"박철수", "박철수", "박영희"}));
+}
+
+// After users are added, renamed, moved and removed, and groups are added, moved, reordered
+// and deleted, the index walks again only the groups whose children changed; each search
+// after a change gives the rows a plain walk of the tree gives.
+TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
+    const QStringList syllables = {QStringLiteral("김"), QStringLiteral("박"), QStringLiteral("수"),
+                                   QStringLiteral("기"), QStringLiteral("철"), QStringLiteral("민"),
+                                   QStringLiteral("이"), QStringLiteral("숙")};
+    unsigned seed = 7;
+    const auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    const auto name = [&] {
+        QString s;
+        for (int k = 0; k < 3; ++k) s += syllables[next(syllables.size())];
+        return s;
+    };
+    std::vector<TNY_contacts_node*> groups;
+    int made_groups = 0, made_users = 0;
+    const auto new_group = [&](TNY_contacts_node* parent) {
+        groups.push_back(group(parent, QStringLiteral("g%1").arg(++made_groups)));
+        return groups.back();
+    };
+    const auto new_user = [&](TNY_contacts_node* parent) {
+        return user(parent, QStringLiteral("u%1").arg(++made_users), 1, name());
+    };
+    // Enough users that a group walked again looks its few entries up one by one.
+    for (int g = 0; g < 6; ++g) {
+        TNY_contacts_node* top = new_group(&root);
+        for (int u = 0; u < 8; ++u) new_user(top);
+        TNY_contacts_node* inner = new_group(top);
+        for (int u = 0; u < 6; ++u) new_user(inner);
+    }
+    const auto users_below = [](TNY_contacts_node* g) {
+        std::vector<TNY_contacts_node*> out;
+        for (TNY_contacts_node* c : g->subitems())
+            if (!c->Fgroup) out.push_back(c);
+        return out;
+    };
+    const auto inside = [](const TNY_contacts_node* n, const TNY_contacts_node* g) {
+        for (const TNY_contacts_node* p = n; p; p = p->Fparent)
+            if (p == g) return true;
+        return false;
+    };
+    // The rows of a search as a plain walk of the tree finds them.
+    const auto walked = [&](const QString& find) {
+        QStringList out;
+        const std::function<void(const TNY_contacts_node*, QStringList&)> walk =
+            [&](const TNY_contacts_node* n, QStringList& rows) {
+                for (const TNY_contacts_node* c : n->subitems()) {
+                    if (c->Fgroup) {
+                        QStringList below;
+                        walk(c, below);
+                        if (!below.isEmpty()) rows << QStringLiteral("G:") + c->Fcode << below;
+                        continue;
+                    }
+                    if (plainly_matches(c->Fdata->user_id, c->Fdata->user_name, find))
+                        rows << c->Fdata->user_id;
+                }
+            };
+        walk(&root, out);
+        return out;
+    };
+    const QStringList keys = {QStringLiteral("ㄱ"), QStringLiteral("김"), QStringLiteral("ㅂㅅ"),
+                              QStringLiteral("수"), QStringLiteral("u1"), QStringLiteral("이")};
+    root.prepare_search_index();
+    const TNY_contacts_search_index* index = root.search_index();
+    ASSERT_NE(index, nullptr);
+    const int full = index->full_rebuilds();
+    int patched = 0, tree_changes = 0;
+    const auto pick_group = [&] { return groups[size_t(next(int(groups.size())))]; };
+    for (int step = 0; step < 300; ++step) {
+        TNY_contacts_node* g = pick_group();
+        const auto users = users_below(g);
+        TNY_contacts_node* some_user = users.empty() ? nullptr : users[size_t(next(int(users.size())))];
+        const int rebuilds = index->rebuilds();
+        bool changed = true;
+        switch (next(9)) {
+            case 0:
+                new_user(g);
+                break;
+            case 1:  // renamed: no change of the tree
+                if (some_user) some_user->Fdata->user_name = name();
+                changed = false;
+                break;
+            case 2:
+                if (some_user) changed = some_user->MoveTo(pick_group(), true);
+                else changed = false;
+                break;
+            case 3:
+                if (some_user) g->delete_of_user_id(some_user->Fdata->user_id);
+                else changed = false;
+                break;
+            case 4:
+                new_group(g);
+                break;
+            case 5: {  // a group moved into another, with its subtree (top groups stay)
+                TNY_contacts_node* to = pick_group();
+                changed = g->Fparent != &root && !inside(to, g) && g->MoveTo(to, true);
+                break;
+            }
+            case 6: {  // a group swapped with a sibling group
+                changed = false;
+                if (g->Fparent == &root) break;
+                for (TNY_contacts_node* s : g->Fparent->subitems())
+                    if (s != g && s->Fgroup && s->Flevel == g->Flevel) {
+                        changed = g->MoveTo(s, false);
+                        break;
+                    }
+                break;
+            }
+            case 7: {  // a group deleted with everything below (not a top group: those stay)
+                if (g->Fparent == &root) {
+                    changed = false;
+                    break;
+                }
+                std::erase_if(groups, [&](TNY_contacts_node* n) { return inside(n, g); });
+                g->delete_contacts_node();
+                // The group's own row goes first, as the tree's delete command does.
+                if (TNY_tree_row* row = g->Ftreenode) {
+                    g->Ftreenode = nullptr;
+                    row->delete_row();
+                }
+                TNY_contacts_node* parent = g->Fparent;
+                parent->Delete(g);
+                delete g;
+                break;
+            }
+            default: {  // a user shown in a second group
+                changed = false;
+                if (!made_users) break;
+                TNY_contacts_item* e = find_contacts_item_of_id(
+                    QStringLiteral("u%1").arg(1 + next(made_users)));
+                if (e)
+                    changed = TNY_contacts_node::add_grop_node(e->user_id, {}, buddy_save, g,
+                                                               g->Flevel + 1, 0, e, false, false,
+                                                               false, {}, 0, {}) != nullptr;
+                break;
+            }
+        }
+        // Now and then two changes before one search.
+        if (next(4) == 0) continue;
+        const QString find = keys[size_t(next(int(keys.size())))];
+        const QStringList rows = search_rows(find, false);
+        ASSERT_EQ(rows, walked(find)) << "step " << step << " key " << find.toStdString();
+        // Every entry is linked to exactly its rows, kept or made.
+        for (int u = 1; u <= made_users; ++u) {
+            const QString id = QStringLiteral("u%1").arg(u);
+            if (TNY_contacts_item* e = find_contacts_item_of_id(id)) {
+                ASSERT_EQ(e->Ftreenode_items.count(), rows.count(id)) << "step " << step;
+            }
+        }
+        if (changed) ++tree_changes;
+        if (index->rebuilds() != rebuilds) ++patched;
+    }
+    // Every change was below the top, so each was walked in place: the whole list was never
+    // made again.
+    EXPECT_GT(tree_changes, 100);
+    EXPECT_GT(patched, 100);
+    EXPECT_EQ(index->full_rebuilds(), full);
+    // Each entry is linked to exactly its rows after a full build.
+    build({});
+    for (int u = 1; u <= made_users; ++u) {
+        if (TNY_contacts_item* e = find_contacts_item_of_id(QStringLiteral("u%1").arg(u))) {
+            EXPECT_EQ(e->Ftreenode_items.count(), e->Fcontacts_nodes.count());
+        }
+    }
+}
+
+// Changes the index does not walk in place (many groups at once, the indexed node's own
+// children) make the list again; the rows of the search before are then not kept.
+TEST_F(TreeView, ChangesWalkedWholeDropTheRowsOfTheSearchBefore) {
+    std::vector<TNY_contacts_node*> groups;
+    for (int g = 0; g < 40; ++g) {
+        groups.push_back(group(&root, QStringLiteral("g%1").arg(g)));
+        user(groups.back(), QStringLiteral("a%1").arg(g), 1, QStringLiteral("김%1").arg(g));
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    int added = 0;
+    const Case cases[] = {
+        {"a user added to every group",
+         [&] {
+             for (TNY_contacts_node* g : groups)
+                 user(g, QStringLiteral("b%1").arg(++added), 1, QStringLiteral("강%1").arg(added));
+         }},
+        {"a user at the top", [&] { user(&root, "top", 1, QStringLiteral("고길동")); }},
+        {"a group's users moved to the next group",
+         [&] {
+             for (size_t g = 0; g + 1 < groups.size(); ++g)
+                 if (!groups[g]->subitems().empty())
+                     (void)groups[g]->subitems().back()->MoveTo(groups[g + 1], true);
+         }},
+    };
+    root.prepare_search_index();
+    const TNY_contacts_search_index* index = root.search_index();
+    ASSERT_NE(index, nullptr);
+    for (const Case& c : cases) {
+        (void)search_rows(QStringLiteral("ㄱ"), false);
+        const int full = index->full_rebuilds();
+        c.change();
+        const QStringList shown = search_rows(QStringLiteral("ㄱ"), false);
+        EXPECT_EQ(index->full_rebuilds(), full + 1) << c.what;
+        // What a fresh build shows: the same search into a view of its own.
+        TNY_ps_tree fresh{"fresh"};
+        root.make_user_buddy_treeview(&fresh, QStringLiteral("ㄱ"), false, true, false, false,
+                                      false, nullptr, false, false, false, false);
+        QStringList expected;
+        fresh.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) expected << n->User->user_id;
+            if (n->Model) expected << QStringLiteral("G:") + n->Model->Fcode;
+        });
+        fresh.Clear();
+        EXPECT_EQ(shown, expected) << c.what;
+    }
 }
 
 }  // namespace
