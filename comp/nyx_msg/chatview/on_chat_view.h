@@ -784,8 +784,6 @@ public:
     void clear_find_chatdata();
     [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
     [[nodiscard]] bool FindComplete() const { return Ffind_pending_.empty(); }
-    // Measures the rows the find still counts from their texts, now.
-    void finish_find();
     [[nodiscard]] TNYChatDrawLineInfo* GetFindChatDrawInfo(int Ano) const;
     [[nodiscard]] TNYChatLineInfo* GetFindChatLineInfo(int Ano);
     // The line's FindPosList from the occurrences of FindWord in a text; Arow offsets the rows.

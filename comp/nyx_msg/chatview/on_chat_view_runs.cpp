@@ -908,10 +908,12 @@ bool TOnChatView::find_chatData() {
             FFindTimer->setSingleShot(true);
             FFindTimer->setInterval(0);
             QObject::connect(FFindTimer.get(), &QTimer::timeout, this, [this] {
-                if (find_more(kFindSlice)) FFindTimer->start();
+                // Inserts waiting for their pass are not waited for in a busy loop.
+                if (find_more(kFindSlice))
+                    FFindTimer->start(Fins_count_ > 0 || tops_stale_ ? 20 : 0);
             });
         }
-        FFindTimer->start();
+        FFindTimer->start(0);
     }
     if (placed || rows.empty())
         update();
@@ -960,14 +962,6 @@ bool TOnChatView::find_more(size_t Amax) {
     if (changed) rebuild_findchats();
     update();
     return !Ffind_pending_.empty();
-}
-
-void TOnChatView::finish_find() {
-    while (find_more(std::max<size_t>(kInPlaceRows, Ffind_pending_.size()))) {
-        // A pass under way or inserts waiting: the rest is measured by the pass.
-        if (Fskipformatting) break;
-        if (Fins_count_ > 0 || tops_stale_) format_insert();
-    }
 }
 
 void TOnChatView::clear_find_chatdata() {
