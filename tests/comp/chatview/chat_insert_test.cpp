@@ -412,6 +412,7 @@ TEST(ChatInsert, ACommonWordIsListedNearTheBandAtOnceAndExactlyOnceComplete) {
             << i;
         EXPECT_FALSE(lazy.view->GetChatDrawLineInfo(i)->FindList.empty()) << i;
     }
+    save_screen(grab(*lazy.view), QStringLiteral("chat_find_common_word.png"));
 
     // A line removed while the count is filling leaves the list as the whole layout's without
     // it; a find cleared meanwhile stops.
