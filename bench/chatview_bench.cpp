@@ -6,10 +6,16 @@
 //   BM_take_lines: the handing over itself, 100,000 lines (their texts split into runs).
 //   BM_append_view/<n> / BM_append_browser/1000: one line appended, laid out, tail shown
 //     (targets: 100,000 within 1.3x of 1,000; within 2x of the browser).
-//   BM_insert_view / BM_insert_model: 1,000 lines inserted at the top one call at a time, then
-//     one insert layout, against QStringListModel::insertRows(0, 1) x 1,000 on 100,000 rows.
+//   BM_insert_view/<n> / BM_insert_model/<n>: 1,000 older lines (records made beforehand)
+//     inserted at the top of a view of n laid-out lines one call at a time, then the one insert
+//     layout that places them (the band stays where it was), against
+//     QStringListModel::insertRows(0, 1) + setData x 1,000 on n rows; n = 1,000, 10,000,
+//     100,000, each view and model kept over its runs (it grows by 1,000 lines a run); nine
+//     runs each, interleaved, the ratios of their medians (targets: view / model at 100,000
+//     <= 1.5; per line, 100,000 / 1,000 flat).
 //   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
-//     test (target: flat, under 1 ms); nine runs each, the ratio of their medians.
+//     test, in a view of n laid-out lines, n = 1,000, 10,000, 100,000 (targets: 100,000 / 1,000
+//     <= 1.2, under 1 ms); nine runs each, interleaved, the ratio of their medians.
 //   BM_paint_view/<n> / BM_paint_list/1000: a wheel step and one paint of the band at
 //     1024 x 768, against a QListView of uniform rows painting the same texts (targets: under
 //     16 ms, 100,000 within 1.3x of 1,000, within 3x of the list).
@@ -17,12 +23,15 @@
 //   BM_find_view/<n>/<word>: the first find in a room just opened (n lines given as the history
 //   read
 //     gives them, first screen shown): word 0 is in one line of 10,000 (one line at 1,000),
-//     word 1 in none, word 2 in nearly every line (10,000 lines: each of those rows is
-//     measured); timed from the find to its runs listed and the band laid out again
-//     (target: under 50 ms at 100,000 lines, 100,000 within 1.5x of 1,000 per line).
+//     word 1 in none, word 2 in nearly every line of 10,000; timed from the find to its runs
+//     listed and the band laid out again (target: under 50 ms for any word, 100,000 within
+//     1.5x of 1,000 per line). A common word's rows away from the band are counted from their
+//     texts and measured between events: complete_ms is the time, untimed, until the list is
+//     complete (runs_found at the find, runs_complete then).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -188,8 +197,20 @@ void BM_append_browser(benchmark::State& state) {
 }
 BENCHMARK(BM_append_browser)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The insert and scroll runs keep their views and models over their repetitions (a view of
+// 100,000 lines takes seconds to make); freed before the application ends.
+std::map<int, std::unique_ptr<TOnChatView>> g_insert_views, g_scroll_views;
+std::map<int, std::unique_ptr<QStringListModel>> g_insert_models;
+
+// 1,000, 10,000 and 100,000 lines, three runs of 1,000 inserts each, nine times, interleaved.
+void kept_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Repetitions(9);
+    b->Unit(benchmark::kMillisecond);
+}
+
 void BM_insert_view(benchmark::State& state) {
-    auto view = make_view(100000);
+    auto& view = g_insert_views[int(state.range(0))];
+    if (!view) view = make_view(int(state.range(0)));
     // The caller's records exist before the inserts, as the model's texts do.
     std::vector<TNYChatLineData> records;
     for (int i = 0; i < 1000; ++i) records.push_back(record(i));
@@ -199,24 +220,25 @@ void BM_insert_view(benchmark::State& state) {
         view->format_after_insert_view();
     }
 }
-BENCHMARK(BM_insert_view)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_insert_view)
+    ->Apply(kept_sizes);
 
 void BM_insert_model(benchmark::State& state) {
-    QStringList rows;
-    for (int i = 0; i < 100000; ++i) rows << texts()[i];
-    QStringListModel model(rows);
+    auto& model = g_insert_models[int(state.range(0))];
+    if (!model) {
+        QStringList rows;
+        for (int i = 0; i < int(state.range(0)); ++i) rows << texts()[i];
+        model = std::make_unique<QStringListModel>(rows);
+    }
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
-            model.insertRows(0, 1);
-            model.setData(model.index(0), texts()[i]);
+            model->insertRows(0, 1);
+            model->setData(model->index(0), texts()[i]);
         }
     }
 }
-BENCHMARK(BM_insert_model)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The scroll runs keep their views over their repetitions (a view of 100,000 lines takes
-// seconds to make); freed before the application ends.
-std::map<int, std::unique_ptr<TOnChatView>> g_scroll_views;
+BENCHMARK(BM_insert_model)
+    ->Apply(kept_sizes);
 
 void BM_scroll_view(benchmark::State& state) {
     auto& view = g_scroll_views[int(state.range(0))];
@@ -235,7 +257,12 @@ void BM_scroll_view(benchmark::State& state) {
 }
 // Nine runs of each, interleaved with the other benchmarks at random: the ratio of their medians
 // holds when the machine's load comes and goes.
-BENCHMARK(BM_scroll_view)->Arg(1000)->Arg(100000)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_scroll_view)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(9)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_paint_view(benchmark::State& state) {
     auto view = make_view(int(state.range(0)));
@@ -249,7 +276,7 @@ void BM_paint_view(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(frame.constBits());
 }
-BENCHMARK(BM_paint_view)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_paint_view)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A delegate of one fixed row height: the list paints as many rows as the view shows.
 class TUniformDelegate : public QStyledItemDelegate {
@@ -326,7 +353,8 @@ const QString& find_word(int kind) {
 
 void BM_find_view(benchmark::State& state) {
     const int lines = int(state.range(0));
-    int found = 0;
+    int found = 0, final_found = 0;
+    double rest_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto view = empty_view();
@@ -341,16 +369,25 @@ void BM_find_view(benchmark::State& state) {
         view->find_chatData();
         found = view->FindChatCount();
         state.PauseTiming();
+        // The rest of the count, measured between events, timed apart.
+        QElapsedTimer rest;
+        rest.start();
+        while (!view->FindComplete()) QCoreApplication::processEvents();
+        rest_ms = double(rest.nsecsElapsed()) / 1e6;
+        final_found = view->FindChatCount();
         view.reset();
         state.ResumeTiming();
     }
     state.counters["runs_found"] = found;
+    state.counters["runs_complete"] = final_found;
+    state.counters["complete_ms"] = rest_ms;
 }
 BENCHMARK(BM_find_view)
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Args({100000, 1})
     ->Args({10000, 2})
     ->Iterations(3)
@@ -369,6 +406,27 @@ int main(int argc, char** argv) {
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_scroll_views.clear();
+    g_insert_views.clear();
+    g_insert_models.clear();
+    // Three sizes each and the ratio of the largest to the smallest per item (medians).
+    // An item is one operation, or one line where the work covers all lines (per_line).
+    const auto scale = [&](const char* name, const char* suffix, const char* what,
+                           const char* unit, bool per_line = false) {
+        double m[3] = {};
+        const int sizes[3] = {1000, 10000, 100000};
+        for (int k = 0; k < 3; ++k)
+            m[k] = reporter.median(std::string(name) + "/" + std::to_string(sizes[k]) + suffix);
+        if (m[0] > 0 && m[2] > 0)
+            std::printf("%s at 1,000 / 10,000 / 100,000 lines: %.3g / %.3g / %.3g %s; per %s, "
+                        "100,000 / 1,000: %.2f\n",
+                        what, m[0], m[1], m[2], unit, per_line ? "line" : "operation",
+                        m[2] / m[0] / (per_line ? 100.0 : 1.0));
+    };
+    scale("BM_open_view", "/iterations:3", "open, to the first screen", "ms", true);
+    scale("BM_append_view", "", "append one line", "us");
+    scale("BM_paint_view", "", "wheel step + paint", "ms");
+    scale("BM_find_view", "/0/iterations:3", "find a rare word", "ms", true);
+    scale("BM_find_view", "/1/iterations:3", "find an absent word", "ms", true);
     if (const double big = reporter.find("BM_open_view/100000/"),
         small = reporter.find("BM_open_view/1000/");
         big > 0 && small > 0)
@@ -380,9 +438,15 @@ int main(int argc, char** argv) {
                          "append 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
                          "append view / browser (<= 2)");
-    reporter.print_ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
+    scale("BM_insert_view", "/iterations:3/repeats:9", "1,000 inserts at the top, view", "ms");
+    scale("BM_insert_model", "/iterations:3/repeats:9", "1,000 inserts at the top, model",
+          "ms");
+    reporter.print_median_ratio("BM_insert_view/100000/iterations:3/repeats:9",
+                                "BM_insert_model/100000/iterations:3/repeats:9",
+                                "insert at the top, view / model at 100,000 lines, medians (<= 1.5)");
+    scale("BM_scroll_view", "/repeats:9", "scroll + hit test", "us");
     reporter.print_median_ratio("BM_scroll_view/100000/repeats:9", "BM_scroll_view/1000/repeats:9",
-                                "scroll 100,000 / 1,000, medians (<= 1.3)");
+                                "scroll + hit test 100,000 / 1,000, medians (<= 1.2)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
                          "paint 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
@@ -396,6 +460,10 @@ int main(int argc, char** argv) {
                 "1,000: %.2f\n",
                 *word == '0' ? "a rare" : "an absent", b, (b / 100000) / (s / 1000));
     }
+    if (const double first = reporter.median("BM_find_view/10000/2/iterations:3"); first > 0)
+        std::printf("find a common word in 10,000 lines: %.1f ms to the first results (target < "
+                    "50; the rest listed between events, complete_ms)\n",
+                    first);
     benchmark::Shutdown();
     return 0;
 }

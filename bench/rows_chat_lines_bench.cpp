@@ -4,7 +4,10 @@
 //     duplicate, tracks the day and fills the line; the baseline hands the same lines, filled
 //     beforehand, to add_text (target: ratio <= 1.5).
 //   BM_insert_add_chat / BM_insert_add_text: 2,000 older lines inserted above a view of 10,000,
-//     each at the insert position (duplicates among the first five), then one insert layout.
+//     each at the insert position (duplicates among the first five), then one insert layout;
+//     the same baseline of lines filled beforehand (target: ratio <= 1.5).
+//   Each side's inputs are made and freed outside the clock; nine runs of each, interleaved at
+//   random, the ratios of their medians.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -120,6 +123,7 @@ void BM_append_add_chat(benchmark::State& state) {
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
         view.reset();
+        recs.clear();
         state.ResumeTiming();
     }
 }
@@ -129,12 +133,13 @@ void BM_append_add_text(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = make_view();
-        const auto lines = line_data(kAppended, QStringLiteral("L"));
+        auto lines = line_data(kAppended, QStringLiteral("L"));
         state.ResumeTiming();
         for (const auto& l : lines) view->add_text(l.d, l.text, false);
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
         view.reset();
+        lines.clear();
         state.ResumeTiming();
     }
 }
@@ -155,6 +160,7 @@ void BM_insert_add_chat(benchmark::State& state) {
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
         view.reset();
+        older.clear();  // the records' freeing is neither side's work
         state.ResumeTiming();
     }
 }
@@ -166,7 +172,7 @@ void BM_insert_add_text(benchmark::State& state) {
         auto view = make_view();
         for (const auto& l : line_data(kAppended, QStringLiteral("L")))
             view->add_text(l.d, l.text, false);
-        const auto older = line_data(kInserted, QStringLiteral("G"));
+        auto older = line_data(kInserted, QStringLiteral("G"));
         view->insert_index = 0;
         state.ResumeTiming();
         for (const auto& l : older) {
@@ -177,6 +183,7 @@ void BM_insert_add_text(benchmark::State& state) {
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
         view.reset();
+        older.clear();
         state.ResumeTiming();
     }
 }
@@ -194,13 +201,14 @@ int main(int argc, char** argv) {
         u->user_name = QStringLiteral("User %1").arg(i);
         register_contacts_item(u, false);
     }
-    benchmark::Initialize(&argc, argv);
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_append_add_chat", "BM_append_add_text",
-                         "append add_chat / add_text (<= 1.5)");
-    reporter.print_ratio("BM_insert_add_chat", "BM_insert_add_text",
-                         "insert add_chat / add_text (<= 1.5)");
+    reporter.print_median_ratio("BM_append_add_chat/iterations:3", "BM_append_add_text/iterations:3",
+                                "append add_chat / add_text, medians (<= 1.5)");
+    reporter.print_median_ratio("BM_insert_add_chat/iterations:3", "BM_insert_add_text/iterations:3",
+                                "insert add_chat / add_text, medians (<= 1.5)");
     benchmark::Shutdown();
     free_all_contacts_items();
     return 0;

@@ -775,10 +775,15 @@ public:
     QString FindWord;  // exact, case-sensitive
     // Marks every occurrence of FindWord and lists each text run that holds one; true when
     // something matched. Rows waiting for their measure are measured only where their texts
-    // hold the word; the rows whose marks came or went are laid out again.
+    // hold the word; the rows whose marks came or went are laid out again. When the word is in
+    // more rows than can be measured at once, those nearest the band are measured now and the
+    // others counted from their texts, measured a few at a time between events (or when they
+    // come into the band) and their counts put right: FindComplete() tells when the list
+    // equals a find over the whole layout.
     bool find_chatData();
     void clear_find_chatdata();
     [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
+    [[nodiscard]] bool FindComplete() const { return Ffind_pending_.empty(); }
     [[nodiscard]] TNYChatDrawLineInfo* GetFindChatDrawInfo(int Ano) const;
     [[nodiscard]] TNYChatLineInfo* GetFindChatLineInfo(int Ano);
     // The line's FindPosList from the occurrences of FindWord in a text; Arow offsets the rows.
@@ -950,6 +955,8 @@ private:
     void number_entry(TOnChatEntry& e, int index);
     // Moves every row from an index down by dy, each row when it is next read.
     void defer_shift(int Afrom, int dy);
+    // Moves one row by dy now (its deferred moves applied first).
+    void move_row_now(int index, int dy);
     // Places a row that waits for its measure at y with its last or an estimated height.
     void place_estimated(int index, int& y);
     // Measures the estimated rows that the band shows, keeping the rows below the window's
@@ -1086,6 +1093,22 @@ private:
     std::atomic<bool> FIsFileWorking{false};
     std::unique_ptr<TNYChatLineInfo> FSelectLineinfo;
     std::vector<TNYChatDrawLineInfo*> findchats;  // rows, once per matching run
+    // The find's rows in line order with the runs each lists (null entry: the line went), the
+    // ones whose count is a guess from their texts (indices into it, oldest first), and the
+    // timer that measures those.
+    struct TOnChatFindRow {
+        TOnChatEntry* entry;
+        int count;
+    };
+    std::vector<TOnChatFindRow> Ffind_rows_;
+    std::vector<size_t> Ffind_pending_;
+    std::unique_ptr<QTimer> FFindTimer;
+    void drop_find_rows();
+    void rebuild_findchats();
+    // Counts the row's runs holding FindWord; a row that shows none keeps no hit.
+    int count_find_runs(TOnChatEntry& e);
+    // Measures some of the rows still counted from their texts; false when none is left.
+    bool find_more(size_t Amax);
     std::unique_ptr<TNYX_GDI_GIFImage> FBottom_ani_gif;
     std::unique_ptr<QTimer> FBottomGifTimer;
     std::unique_ptr<QTimer> FAniTimer;

@@ -308,6 +308,7 @@ void TOnChatView::clear_all(bool Agubun) {
     FTwistRow = nullptr;
     Fgifimages.clear();
     findchats.clear();
+    drop_find_rows();
     FSelectedUserCompLineInfo = nullptr;
     FCollapseDrawInfo = nullptr;
     FCurrentLineInfo = FSelectedLineInfo = nullptr;
@@ -511,6 +512,15 @@ void TOnChatView::place_estimated(int index, int& y) {
     y += h + lineGap;
 }
 
+void TOnChatView::move_row_now(int index, int dy) {
+    auto& e = settled(index);
+    if (e.line->Visible && e.row->CtrlTop >= 0)
+        shift_entry(e, dy);
+    else
+        e.row->baseline += dy;
+    if (!tops_stale_) tops_[static_cast<size_t>(index)] = top_of(e);
+}
+
 void TOnChatView::measure_band() {
     if (Festimated_ <= 0 || Fskipformatting || FStyle == nullptr || FTextWidth < 0 ||
         UseButtonList || UseThumnail)
@@ -532,8 +542,12 @@ void TOnChatView::measure_band() {
         const int anchor_top = anchor >= 0 ? settled(anchor).row->CtrlTop : 0;
         int above = 0;
         bool measured = false;
+        // What the measured rows grew moves the band's rows below them at once, the rest of
+        // the transcript by one deferred move.
+        int carry = 0;
         for (int i = first; i <= last; ++i) {
             auto& e = settled(i);
+            if (carry != 0) move_row_now(i, carry);
             if (!e.estimated || !e.line->Visible) continue;
             const int old_top = e.row->baseline;
             const int old_end = old_top + e.row->CtrlHeight + lineGap;
@@ -542,13 +556,14 @@ void TOnChatView::measure_band() {
             tops_[static_cast<size_t>(i)] = top_of(e);
             const int dy = y - old_end;
             if (dy != 0) {
-                defer_shift(i + 1, dy);
+                carry += dy;
                 FLastBaseline += dy;
                 FTextHeight += dy;
                 if (old_top < top) above += dy;
             }
             measured = true;
         }
+        if (carry != 0) defer_shift(last + 1, carry);
         keep += anchor >= 0 ? settled(anchor).row->CtrlTop - anchor_top : above;
         if (!measured) break;
     }

@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
@@ -64,6 +67,8 @@ private:
 
 // Source lines of a text: split at CR LF, CR or LF.
 QStringList source_lines(const QString& text) {
+    // Most texts are one row: no copy to normalise.
+    if (!text.contains(QChar(13)) && !text.contains(QChar(10))) return {text};
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar(13), QChar(10));
@@ -664,7 +669,9 @@ void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, i
 
 namespace {
 // Rows measured one by one in their places up to this many; more are measured in one pass.
-constexpr size_t kInPlaceRows = 64;
+constexpr size_t kInPlaceRows = 192;
+// Rows between two measured ones moved at once rather than by a deferred move.
+constexpr int kMoveNowRows = 16;
 }  // namespace
 
 bool TOnChatView::find_sources_hold(const TNYChatLineInfo& L) const {
@@ -694,21 +701,34 @@ bool TOnChatView::measure_in_place(const std::vector<int>& Arows) {
     // The row at the window's top stays where it is on the screen.
     const int anchor = GetDrawLineNo(get_vert_pos(), 2);
     const int offset = anchor >= 0 ? get_vert_pos() - settled(anchor).row->CtrlTop : 0;
+    // What the rows measured so far grew moves the rows below them: the few rows up to the
+    // next measured one move now, a longer stretch (and the rest) each when next read.
+    int carry = 0, carry_from = 0;
     for (const int i : Arows) {
+        if (carry != 0) {
+            if (i - carry_from <= kMoveNowRows) {
+                for (int j = carry_from; j < i; ++j) move_row_now(j, carry);
+            } else {
+                defer_shift(carry_from, carry);
+                carry = 0;
+            }
+        }
         auto& e = settled(i);
+        if (carry != 0) move_row_now(i, carry);
+        carry_from = i + 1;
         if (!e.line->Visible) continue;
         const int old_top = e.row->baseline;
         const int old_end = old_top + e.row->CtrlHeight + lineGap;
         int y = old_top;
         format_line(i, false, rvfkInsert, y);
         tops_[static_cast<size_t>(i)] = top_of(e);
-        // The rows below move with what it grew, each when next read.
         if (const int dy = y - old_end; dy != 0) {
-            defer_shift(i + 1, dy);
+            carry += dy;
             FLastBaseline += dy;
             FTextHeight += dy;
         }
     }
+    if (carry != 0) defer_shift(carry_from, carry);
     SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
     Fskipformatting = false;
     if (anchor >= 0) ScrollTo(std::max(0, settled(anchor).row->CtrlTop + offset));
@@ -717,10 +737,38 @@ bool TOnChatView::measure_in_place(const std::vector<int>& Arows) {
     return true;
 }
 
+namespace {
+// Rows a find measures before it returns when the word is in many; the rest are measured
+// kFindSlice at a time between events.
+constexpr size_t kFindNowRows = 120, kFindSlice = 16;
+// Transcripts from this many rows lay their rows out as they come into the band.
+constexpr int kFindDeferFrom = 500;
+}  // namespace
+
+int TOnChatView::count_find_runs(TOnChatEntry& e) {
+    int count = 0;
+    for (const auto& run : e.row->ChatLines)
+        if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) ++count;
+    // No run shows it (cut by the wrap or past the rows shown): no hit is marked.
+    if (count == 0) e.line->Clear_FindPosList();
+    return count;
+}
+
+void TOnChatView::rebuild_findchats() {
+    findchats.clear();
+    for (const auto& f : Ffind_rows_)
+        if (f.entry != nullptr) findchats.insert(findchats.end(), size_t(f.count), f.entry->row.get());
+}
+
+void TOnChatView::drop_find_rows() {
+    Ffind_rows_.clear();
+    Ffind_pending_.clear();
+    if (FFindTimer) FFindTimer->stop();
+}
+
 bool TOnChatView::find_chatData() {
     std::vector<int> changed;  // rows whose marks go or come, in line order
     clear_find_marks(&changed);
-    bool found = false;
     std::vector<int> held;
     if (!FindWord.isEmpty()) {
         // Only rows whose texts hold the word can have a run that does: those are measured
@@ -742,34 +790,178 @@ bool TOnChatView::find_chatData() {
             e.measure_soon = true;
         }
     }
+    // Too many rows to measure at once in a transcript laid out as it is shown: those nearest
+    // the band now, the others later.
+    const bool defer = held.size() > kFindNowRows && LineCount() >= kFindDeferFrom &&
+                       !Fskipformatting && FStyle != nullptr && FTextWidth >= 0 && !tops_stale_ &&
+                       Fins_count_ == 0 && !UseCollapse && !UseThumnail && !UseButtonList &&
+                       static_cast<int>(tops_.size()) == LineCount();
+    std::vector<char> later;  // per held row: measured later
+    if (defer) {
+        renumber();
+        const int middle = (std::max(0, FPaintStartLine) + std::max(0, FPaintEndLine)) / 2;
+        std::vector<size_t> order(held.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::nth_element(order.begin(), order.begin() + kFindNowRows, order.end(),
+                         [&](size_t a, size_t b) {
+                             return std::abs(held[a] - middle) < std::abs(held[b] - middle);
+                         });
+        later.assign(held.size(), 1);
+        for (size_t k = 0; k < kFindNowRows; ++k) later[order[k]] = 0;
+    }
+    std::vector<int> counts(held.size(), 0);
+    std::vector<int> now;  // the held rows measured before the find returns
+    if (defer) {
+        // The rows that lost their marks outside the band wait for their measure too.
+        const int band_lo = FPaintStartLine - 2, band_hi = FPaintEndLine + 2;
+        for (const int i : changed)
+            if (i < band_lo || i > band_hi)
+                if (auto& e = *entries_[static_cast<size_t>(i)]; !e.estimated && !e.measure_soon &&
+                                                                  e.line->Visible) {
+                    int y = e.row->baseline;
+                    place_estimated(i, y);
+                    tops_[static_cast<size_t>(i)] = top_of(e);
+                }
+        for (size_t k = 0; k < held.size(); ++k) {
+            auto& e = *entries_[static_cast<size_t>(held[k])];
+            if (!later[k]) {
+                now.push_back(held[k]);
+                continue;
+            }
+            e.measure_soon = false;
+            if (!e.estimated && e.laid_width >= 0) {
+                // Laid out before: its runs give the count; the hits are marked when it is
+                // measured again in the band.
+                counts[k] = count_find_runs(e);
+                if (e.line->Visible) {
+                    int y = e.row->baseline;
+                    place_estimated(held[k], y);
+                    tops_[static_cast<size_t>(held[k])] = top_of(e);
+                }
+            } else {
+                // A guess until it is measured: one run per text row holding the word.
+                int last = INT_MIN;
+                for (const auto& pos : e.line->extra().FindPosList)
+                    if (pos.row != last) {
+                        ++counts[k];
+                        last = pos.row;
+                    }
+            }
+        }
+    } else {
+        now = held;
+    }
     std::vector<int> rows;
-    std::set_union(changed.begin(), changed.end(), held.begin(), held.end(),
-                   std::back_inserter(rows));
+    if (defer) {
+        const int band_lo = FPaintStartLine - 2, band_hi = FPaintEndLine + 2;
+        for (const int i : changed)
+            if (i >= band_lo && i <= band_hi) rows.push_back(i);
+        std::vector<int> both;
+        std::set_union(rows.begin(), rows.end(), now.begin(), now.end(), std::back_inserter(both));
+        rows.swap(both);
+    } else {
+        std::set_union(changed.begin(), changed.end(), now.begin(), now.end(),
+                       std::back_inserter(rows));
+    }
     // A few rows of a long transcript are measured where they stand; more, or a transcript
     // laid out whole, take a pass.
     const bool placed = !rows.empty() && measure_in_place(rows);
-    if (!placed && !held.empty()) {
-        dirty_from_ = std::min(dirty_from_, held.front());
+    if (!placed && !now.empty()) {
+        dirty_from_ = std::min(dirty_from_, now.front());
         measure_all(true);
     }
-    for (const int i : held) {
-        auto& e = *entries_[static_cast<size_t>(i)];
-        e.measure_soon = false;
-        bool line_found = false;
-        for (const auto& run : e.row->ChatLines)
-            if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) {
-                findchats.push_back(e.row.get());
-                line_found = true;
-            }
-        // No run shows it (cut by the wrap or past the rows shown): no hit is marked.
-        if (!line_found) e.line->Clear_FindPosList();
-        found = found || line_found;
+    // The measured rows tell how many runs an occurrence makes (a long line wraps them
+    // apart, two close ones share a run): the guesses follow them.
+    long runs = 0, hits = 0;
+    for (size_t k = 0; k < held.size(); ++k) {
+        auto& e = *entries_[static_cast<size_t>(held[k])];
+        if (!defer || !later[k]) {
+            e.measure_soon = false;
+            const int occurrences = static_cast<int>(e.line->extra().FindPosList.size());
+            counts[k] = count_find_runs(e);
+            runs += counts[k];
+            hits += occurrences;
+        }
+    }
+    if (defer && hits > 0)
+        for (size_t k = 0; k < held.size(); ++k) {
+            auto& e = *entries_[static_cast<size_t>(held[k])];
+            if (!later[k] || !(e.estimated || e.laid_width < 0)) continue;
+            const long occurrences = static_cast<long>(e.line->extra().FindPosList.size());
+            const long guess = (occurrences * runs + hits / 2) / hits;
+            counts[k] = static_cast<int>(std::clamp<long>(guess, counts[k], occurrences));
+        }
+    Ffind_rows_.reserve(held.size());
+    bool found = false;
+    for (size_t k = 0; k < held.size(); ++k) {
+        auto& e = *entries_[static_cast<size_t>(held[k])];
+        if (counts[k] == 0) continue;
+        if (defer && later[k] && (e.estimated || e.laid_width < 0))
+            Ffind_pending_.push_back(Ffind_rows_.size());
+        Ffind_rows_.push_back({&e, counts[k]});
+        found = true;
+    }
+    rebuild_findchats();
+    if (!Ffind_pending_.empty()) {
+        if (!FFindTimer) {
+            FFindTimer = std::make_unique<QTimer>();
+            FFindTimer->setSingleShot(true);
+            FFindTimer->setInterval(0);
+            QObject::connect(FFindTimer.get(), &QTimer::timeout, this, [this] {
+                // Inserts waiting for their pass are not waited for in a busy loop.
+                if (find_more(kFindSlice))
+                    FFindTimer->start(Fins_count_ > 0 || tops_stale_ ? 20 : 0);
+            });
+        }
+        FFindTimer->start(0);
     }
     if (placed || rows.empty())
         update();
     else
         refresh_all(rf_None);
     return found;
+}
+
+bool TOnChatView::find_more(size_t Amax) {
+    if (Ffind_pending_.empty()) return false;
+    if (FormClose) {
+        drop_find_rows();
+        return false;
+    }
+    // Inserts wait for their pass, and a pass under way for its end.
+    if (Fskipformatting || Fins_count_ > 0 || tops_stale_) return true;
+    // The entries' numbers (not their deferred moves) must be current.
+    if (renumber_from_ >= 0) renumber();
+    // Newest first: a find steps from the newest hit up.
+    std::vector<size_t> taken;
+    std::vector<int> rows;
+    while (!Ffind_pending_.empty() && taken.size() < Amax) {
+        const size_t k = Ffind_pending_.back();
+        Ffind_pending_.pop_back();
+        TOnChatEntry* e = Ffind_rows_[k].entry;
+        if (e == nullptr) continue;
+        taken.push_back(k);
+        if (e->estimated || e->laid_width < 0) {
+            e->dirty = e->measure_soon = true;
+            rows.push_back(e->line->LineNo);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    if (!rows.empty() && !measure_in_place(rows)) {
+        dirty_from_ = std::min(dirty_from_, rows.front());
+        measure_all(true);
+    }
+    bool changed = false;
+    for (const size_t k : taken) {
+        auto& f = Ffind_rows_[k];
+        f.entry->measure_soon = false;
+        const int count = count_find_runs(*f.entry);
+        changed = changed || count != f.count;
+        f.count = count;
+    }
+    if (changed) rebuild_findchats();
+    update();
+    return !Ffind_pending_.empty();
 }
 
 void TOnChatView::clear_find_chatdata() {
@@ -779,6 +971,7 @@ void TOnChatView::clear_find_chatdata() {
 
 void TOnChatView::clear_find_marks(std::vector<int>* Acleared) {
     findchats.clear();
+    drop_find_rows();
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         // Entries and their records lie apart in memory: fetched some lines ahead.

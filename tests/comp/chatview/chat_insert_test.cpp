@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QWheelEvent>
+#include <algorithm>
+#include <vector>
 
 #include "chat_view_fixture.h"
 
@@ -35,6 +37,22 @@ void wheel(TOnChatView& view, int delta) {
     QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &e);
+}
+
+// The same lines in two views: appended one by one to whole (laid out whole), handed newest
+// first to lazy as the history read does (laid out as shown); both show their bottom.
+template <class Text>
+void fill_whole_and_lazy(ViewFixture& lazy, ViewFixture& whole, int lines, const Text& text) {
+    for (auto* f : {&lazy, &whole}) {
+        f->view->OpenGraphicUse = false;
+        for (const char* id : {"ann", "bob"}) f->user(id);
+    }
+    for (int i = 0; i < lines; ++i) whole.view->add_text(older_line(i), text(i), false);
+    whole.view->GotoBottom();
+    lazy.view->insert_index = 0;
+    for (int i = lines - 1; i >= 0; --i) lazy.view->add_text(older_line(i), text(i), true);
+    lazy.view->format_after_insert_view();
+    lazy.view->GotoBottom();
 }
 
 }  // namespace
@@ -192,17 +210,7 @@ TEST(ChatInsert, ALongTranscriptGivenAtOnceMeasuresOnlyItsFirstScreen) {
     ViewFixture lazy(500, 300), whole(500, 300);
     lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
     whole.view->set_metrics(std::make_unique<CountingMetrics>(&whole_calls));
-    for (auto* f : {&lazy, &whole}) {
-        f->view->OpenGraphicUse = false;
-        for (const char* id : {"ann", "bob"}) f->user(id);
-    }
-    for (int i = 0; i < kLines; ++i) whole.view->add_text(older_line(i), older_text(i), false);
-    whole.view->GotoBottom();
-
-    lazy.view->insert_index = 0;
-    for (int i = kLines - 1; i >= 0; --i) lazy.view->add_text(older_line(i), older_text(i), true);
-    lazy.view->format_after_insert_view();
-    lazy.view->GotoBottom();
+    fill_whole_and_lazy(lazy, whole, kLines, older_text);
     // The rows of two bands (the top one of the pass, the bottom one shown), not all of them.
     EXPECT_LT(calls * 20, whole_calls);
     EXPECT_EQ(lazy.view->LastLineVisible(), kLines - 1);
@@ -227,10 +235,6 @@ TEST(ChatInsert, ALongTranscriptGivenAtOnceMeasuresOnlyItsFirstScreen) {
 TEST(ChatInsert, AFindInALongTranscriptMeasuresOnlyTheRowsHoldingTheWord) {
     constexpr int kLines = 1500;
     ViewFixture lazy(500, 300), whole(500, 300);
-    for (auto* f : {&lazy, &whole}) {
-        f->view->OpenGraphicUse = false;
-        for (const char* id : {"ann", "bob"}) f->user(id);
-    }
     // Line 700 holds the word on two of its rows, line 900 only below the rows it shows,
     // line 1499 is in the band.
     auto text = [](int i) {
@@ -240,12 +244,7 @@ TEST(ChatInsert, AFindInALongTranscriptMeasuresOnlyTheRowsHoldingTheWord) {
         if (i == 900) t = QStringLiteral("a\n").repeated(14) + QStringLiteral("needd");
         return t;
     };
-    for (int i = 0; i < kLines; ++i) whole.view->add_text(older_line(i), text(i), false);
-    whole.view->GotoBottom();
-    lazy.view->insert_index = 0;
-    for (int i = kLines - 1; i >= 0; --i) lazy.view->add_text(older_line(i), text(i), true);
-    lazy.view->format_after_insert_view();
-    lazy.view->GotoBottom();
+    fill_whole_and_lazy(lazy, whole, kLines, text);
     auto measured = [&] {
         int n = 0;
         for (int i = 0; i < kLines; ++i) n += !lazy.view->GetChatDrawLineInfo(i)->ChatLines.empty();
@@ -309,4 +308,126 @@ TEST(ChatInsert, AFindInALongTranscriptMeasuresOnlyTheRowsHoldingTheWord) {
         ASSERT_EQ(lazy.view->GetChatDrawLineInfo(i)->CtrlTop,
                   whole.view->GetChatDrawLineInfo(i)->CtrlTop)
             << i;
+}
+
+namespace {
+
+// The line of each run holding the word in a view laid out whole, read from its runs.
+std::vector<int> runs_holding(TOnChatView& view, const QString& word) {
+    std::vector<int> out;
+    for (int i = 0; i < view.LineCount(); ++i)
+        for (const auto& run : view.GetChatDrawLineInfo(i)->ChatLines)
+            if (TOnChatView::IsChatDataText(run.kind) && run.Value.contains(word)) out.push_back(i);
+    return out;
+}
+
+std::vector<int> find_lines(TOnChatView& view) {
+    std::vector<int> out;
+    for (int k = 0; k < view.FindChatCount(); ++k) {
+        const auto* line = view.GetFindChatLineInfo(k);
+        out.push_back(line != nullptr ? line->LineNo : -1);
+    }
+    return out;
+}
+
+bool wait_for_find(TOnChatView& view) {
+    for (int round = 0; round < 100000 && !view.FindComplete(); ++round)
+        QCoreApplication::processEvents();
+    return view.FindComplete();
+}
+
+}  // namespace
+
+// A word in nearly every line of a long transcript: the find returns after measuring the rows
+// near the band, the others are counted from their texts and put right between events; once
+// complete the list is the one the runs of a whole layout give, in line order, also after a
+// scroll and a removal while it was filling.
+TEST(ChatInsert, ACommonWordIsListedNearTheBandAtOnceAndExactlyOnceComplete) {
+    constexpr int kLines = 1500;
+    // Most lines hold the word once; some many times over several rows (fewer runs than
+    // occurrences), some in a run the wrap cuts, some below the rows a line shows.
+    auto text = [](int i) {
+        if (i % 7 == 0) return QStringLiteral("needle ").repeated(20 + i % 5);
+        if (i % 11 == 0) return QString(40 + i % 30, u'x') + QStringLiteral("needle");
+        if (i % 13 == 0) return QStringLiteral("a\n").repeated(14) + QStringLiteral("needle");
+        if (i % 17 == 0) return older_text(i);  // none
+        return older_text(i) + QStringLiteral(" needle");
+    };
+    int calls = 0;
+    ViewFixture lazy(500, 300), whole(500, 300);
+    lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
+    fill_whole_and_lazy(lazy, whole, kLines, text);
+    const QString word = QStringLiteral("needle");
+    const std::vector<int> expected = runs_holding(*whole.view, word);
+    ASSERT_GT(expected.size(), 1500u);
+    // The guesses differ from the runs: some lines list fewer runs than they hold the word.
+    int fewer = 0;
+    for (int i = 0; i < kLines; i += 7)
+        fewer += std::count(expected.begin(), expected.end(), i) < 20;
+    ASSERT_GT(fewer, 100);
+
+    auto measured = [&] {
+        int n = 0;
+        for (int i = 0; i < kLines; ++i) n += !lazy.view->GetChatDrawLineInfo(i)->ChatLines.empty();
+        return n;
+    };
+    const int shown = measured();
+    lazy.view->FindWord = word;
+    EXPECT_TRUE(lazy.view->find_chatData());
+    EXPECT_FALSE(lazy.view->FindComplete());
+    EXPECT_LT(measured(), shown + 200) << "only the rows near the band are measured at once";
+    // The newest hits, nearest the band, are listed as the whole layout lists them.
+    auto got = find_lines(*lazy.view);
+    ASSERT_GT(got.size(), 100u);
+    for (size_t k = 1; k <= 100; ++k)
+        ASSERT_EQ(got[got.size() - k], expected[expected.size() - k]) << k;
+    EXPECT_EQ(lazy.view->LastLineVisible(), kLines - 1) << "the band stays";
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+
+    // Scrolling while the rest is counted, then the whole layout's list.
+    wheel(*lazy.view, 120);
+    lazy.view->ScrollTo(lazy.view->LastBaseline() / 2);
+    ASSERT_TRUE(wait_for_find(*lazy.view));
+    EXPECT_EQ(find_lines(*lazy.view), expected);
+    for (int i : {7, 700, 1400})
+        EXPECT_EQ(lazy.view->GetChatLineInfo(i)->extra().FindPosList.empty(),
+                  std::count(expected.begin(), expected.end(), i) == 0)
+            << i;
+    // A line that no run shows the word in keeps no hit.
+    EXPECT_TRUE(lazy.view->GetChatLineInfo(13 * 20)->extra().FindPosList.empty());
+
+    // The same find over the whole layout lists the same runs; the hits are marked when their
+    // rows are shown, as the whole layout marks them.
+    whole.view->FindWord = word;
+    ASSERT_TRUE(whole.view->find_chatData());
+    ASSERT_TRUE(wait_for_find(*whole.view));
+    EXPECT_EQ(find_lines(*whole.view), expected);
+    for (int i : {14, 700, 1386}) {
+        for (auto* f : {&lazy, &whole}) {
+            f->view->ScrollTo(f->view->GetChatDrawLineInfo(i)->CtrlTop);
+            f->view->refresh_all();
+        }
+        EXPECT_EQ(lazy.view->GetChatDrawLineInfo(i)->FindList.size(),
+                  whole.view->GetChatDrawLineInfo(i)->FindList.size())
+            << i;
+        EXPECT_FALSE(lazy.view->GetChatDrawLineInfo(i)->FindList.empty()) << i;
+    }
+    save_screen(grab(*lazy.view), QStringLiteral("chat_find_common_word.png"));
+
+    // A line removed while the count is filling leaves the list as the whole layout's without
+    // it; a find cleared meanwhile stops.
+    lazy.view->GotoBottom();
+    ASSERT_TRUE(lazy.view->find_chatData());
+    ASSERT_FALSE(lazy.view->FindComplete());
+    lazy.view->delete_lines(350, 1, true);
+    whole.view->delete_lines(350, 1, true);
+    ASSERT_TRUE(wait_for_find(*lazy.view));
+    EXPECT_EQ(find_lines(*lazy.view), runs_holding(*whole.view, word));
+
+    ASSERT_TRUE(lazy.view->find_chatData());
+    lazy.view->clear_find_chatdata();
+    EXPECT_TRUE(lazy.view->FindComplete());
+    EXPECT_EQ(lazy.view->FindChatCount(), 0);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.view->FindChatCount(), 0);
 }
