@@ -115,13 +115,9 @@ void TFM_srh_user::build_chat_card() {
     LA_search_chat_list_empty->hide();
     column->addWidget(LA_search_chat_list_empty, 1);
 
-    PA_search_chat_view_empty = new QWidget(CARD_chat);
-    PA_search_chat_view_empty->setObjectName(QStringLiteral("PA_search_chat_view_empty"));
-    auto* empty = new QVBoxLayout(PA_search_chat_view_empty);
-    LA_search_chat_empty =
-        srh_empty_notice(PA_search_chat_view_empty, "LA_search_chat_empty", 8000968);
-    empty->addWidget(LA_search_chat_empty);
-    card->addWidget(PA_search_chat_view_empty, 1);
+    PA_search_chat_view_empty =
+        srh_empty_pane(CARD_chat, card, "PA_search_chat_view_empty", LA_search_chat_empty,
+                       "LA_search_chat_empty", 8000968);
     PA_search_chat_view = new QWidget(CARD_chat);
     PA_search_chat_view->setObjectName(QStringLiteral("PA_search_chat_view"));
     build_chat_view(PA_search_chat_view);

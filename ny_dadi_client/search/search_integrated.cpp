@@ -181,7 +181,7 @@ void TFM_srh_user::build_box_card() {
     // The keyword frame: the search picture 4 px inside, the edit beside it.
     SP_keyword = frame_shape(search, "SP_keyword", 400);
     auto* keyword = new QHBoxLayout(SP_keyword);
-    keyword->setContentsMargins(4, 4, 4, 4);
+    keyword->setContentsMargins(4, 4, 0, 4);
     keyword->setSpacing(4);
     PA_keyword = new QLabel(SP_keyword);
     PA_keyword->setObjectName(QStringLiteral("PA_keyword"));

@@ -462,8 +462,11 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
          {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_filelist, LA_msg_survey_detail})
         text_colour(l, kValueText);
     // The empty-list and empty-pane notices: grey and bold on the card.
-    for (QLabel* l : {LA_search_msg_list_empty, LA_search_msg_empty, LA_search_chat_list_empty,
-                      LA_search_chat_empty, LA_search_phone_list_empty, LA_search_phone_empty})
+    for (QLabel* l :
+         {LA_search_msg_list_empty, LA_search_chat_list_empty, LA_search_phone_list_empty})
         l->setStyleSheet(QStringLiteral("color:grey;font-weight:bold"));
+    // The empty panes' notices in 11 points (a style sheet's font replaces the label's own).
+    for (QLabel* l : {LA_search_msg_empty, LA_search_chat_empty, LA_search_phone_empty})
+        l->setStyleSheet(QStringLiteral("color:grey;font-weight:bold;font-size:11pt"));
     PL_set_find_pictures(colour);
 }

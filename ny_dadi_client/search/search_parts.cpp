@@ -112,3 +112,14 @@ QLabel* srh_empty_notice(QWidget* parent, const char* name, int text) {
     l->setStyleSheet(QStringLiteral("color: grey;"));
     return l;
 }
+
+QWidget* srh_empty_pane(QWidget* card, QBoxLayout* row, const char* name, QLabel*& notice,
+                        const char* notice_name, int text) {
+    auto* pane = new QWidget(card);
+    pane->setObjectName(QLatin1String(name));
+    auto* column = new QVBoxLayout(pane);
+    notice = srh_empty_notice(pane, notice_name, text);
+    column->addWidget(notice);
+    row->addWidget(pane, 1);
+    return pane;
+}

@@ -37,3 +37,6 @@ TOnTreeviewWidget* srh_card_tree(QWidget* parent, const char* name, TOnScrollBar
 void srh_choose_kind(std::initializer_list<TOnGraphicButton*> buttons, TOnGraphicButton* chosen);
 // The notice of an empty pane: centred, bold grey, 11 points.
 QLabel* srh_empty_notice(QWidget* parent, const char* name, int text);
+// The card's empty pane with its notice, added to the card's row to fill the rest of it.
+QWidget* srh_empty_pane(QWidget* card, QBoxLayout* row, const char* name, QLabel*& notice,
+                        const char* notice_name, int text);

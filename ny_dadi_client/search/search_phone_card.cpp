@@ -72,13 +72,9 @@ void TFM_srh_user::build_phone_card() {
     TR_search_phone_list->hide();
     SCB_search_phone_list->hide();
 
-    PA_search_phone_view_empty = new QWidget(CARD_phone);
-    PA_search_phone_view_empty->setObjectName(QStringLiteral("PA_search_phone_view_empty"));
-    auto* empty = new QVBoxLayout(PA_search_phone_view_empty);
-    LA_search_phone_empty =
-        srh_empty_notice(PA_search_phone_view_empty, "LA_search_phone_empty", 8000973);
-    empty->addWidget(LA_search_phone_empty);
-    card->addWidget(PA_search_phone_view_empty, 1);
+    PA_search_phone_view_empty =
+        srh_empty_pane(CARD_phone, card, "PA_search_phone_view_empty", LA_search_phone_empty,
+                       "LA_search_phone_empty", 8000973);
     build_phone_pane();
     card->addWidget(PA_search_phone_view, 1);
     PA_search_phone_view->hide();

@@ -146,9 +146,8 @@ TEST_F(LineIndex, AnOlderFileGainsTheDeviceColumnInPlaceAndNewLinesKeepTheirDevi
     ASSERT_TRUE(db_create_all_tables());
     db_close_all();
     EXPECT_EQ(rows(paths.chat_search, kAll), before);
-    EXPECT_EQ(count("SELECT count(*) FROM pragma_table_info('tbl_chat_line_srh') WHERE name = "
-                    "'send_device'"),
-              "1");
+    const QString table = count("SELECT sql FROM sqlite_master WHERE name = 'tbl_chat_line_srh'");
+    EXPECT_EQ(table.count("send_device"), 1) << table.toStdString();
 
     // New lines as the room cache stores them, from a phone and from a desktop.
     install_chat_room_db();
