@@ -522,6 +522,11 @@ constexpr TGlyphRow kGlyphs[] = {
     {"call_use", "phone_in_talk", TGlyphTone::danger},
 };
 
+// The search window's pictures: the mark before the detail search's link.
+constexpr TGlyphRow kSearchGlyphs[] = {
+    {"search_seq", "manage_search", TGlyphTone::accent},
+};
+
 // The day states of the trees: glyph and badge colour.
 struct TDayRow {
     const char* name;
@@ -609,6 +614,7 @@ const TGlyphRow* glyph_row(const QString& stem) {
     static const QHash<QString, const TGlyphRow*> table = [] {
         QHash<QString, const TGlyphRow*> t;
         for (const TGlyphRow& r : kGlyphs) t.insert(QLatin1String(r.name), &r);
+        for (const TGlyphRow& r : kSearchGlyphs) t.insert(QLatin1String(r.name), &r);
         return t;
     }();
     return table.value(stem, nullptr);
@@ -1018,6 +1024,7 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
 QStringList recipe_glyph_names() {
     QStringList names;
     for (const TGlyphRow& r : kGlyphs) names << QLatin1String(r.glyph);
+    for (const TGlyphRow& r : kSearchGlyphs) names << QLatin1String(r.glyph);
     for (const TDayRow& d : kDays) names << QLatin1String(d.glyph);
     names << QLatin1String(kFallbackGlyph);
     for (const char* g : {"error",         "person",        "contacts",

@@ -568,6 +568,7 @@ inline constexpr const char* kSkinPictureNames[] = {
     "search_icon.png",
     "search_next.png",
     "search_prev.png",
+    "search_seq.png",
     "seg_left_off.png",
     "seg_left_on.png",
     "seg_mid_off.png",

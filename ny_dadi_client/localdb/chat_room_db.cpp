@@ -55,9 +55,9 @@ const char kDeleteCollect[] =
 const char kInsertSearch[] =
     "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, chat_send_id, "
     "chat_send_name, chat_contents, chat_title, chat_users, chat_gubun, chat_font_name, "
-    "target_id) VALUES (:room_key, :line_key, :line_num_date, :chat_type, :chat_send_id, "
-    ":chat_send_name, :chat_contents, :chat_title, :chat_users, :chat_gubun, :chat_font_name, "
-    ":target_id)";
+    "target_id, send_device) VALUES (:room_key, :line_key, :line_num_date, :chat_type, "
+    ":chat_send_id, :chat_send_name, :chat_contents, :chat_title, :chat_users, :chat_gubun, "
+    ":chat_font_name, :target_id, :send_device)";
 const char kSearchTitle[] =
     "UPDATE tbl_chat_line_srh SET chat_title = :chat_title "
     "WHERE room_key = :room_key AND line_key = :line_key";
@@ -257,7 +257,8 @@ public:
                    st.bind("chat_contents", r.chat_contents) &&
                    st.bind("chat_title", r.chat_title) && st.bind("chat_users", r.chat_users) &&
                    st.bind("chat_gubun", r.chat_gubun) &&
-                   st.bind("chat_font_name", r.chat_font_name) && st.bind("target_id", r.target_id);
+                   st.bind("chat_font_name", r.chat_font_name) &&
+                   st.bind("target_id", r.target_id) && st.bind("send_device", r.send_device);
         });
     }
     bool search_update_title(const QString& room_key, const QString& line_key, const QString& title,

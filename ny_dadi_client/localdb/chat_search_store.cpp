@@ -36,7 +36,7 @@ const char kKeyword[] =
 
 #define NY_HISTORY_COLUMNS                                                                     \
     "SELECT line_key, chat_type, chat_send_id, chat_send_name, line_num_date, chat_contents, " \
-    "target_id, chat_font_name FROM tbl_chat_line_srh "
+    "target_id, chat_font_name, send_device FROM tbl_chat_line_srh "
 #define NY_HISTORY_SELECT \
     NY_HISTORY_COLUMNS "WHERE room_key = :room_key AND line_key < :before_key "
 const char kHistoryPage[] = NY_HISTORY_SELECT "ORDER BY line_key DESC LIMIT 30";
@@ -162,6 +162,8 @@ std::unique_ptr<TNY_dadi_fetch_result> history_rows(const char* sql, Bind&& bind
         row->AddInteger(QStringLiteral("chat_font_size"), 9);
         row->AddString(QStringLiteral("chat_font_color"), QString());
         row->AddString(QStringLiteral("chat_font_style"), QString());
+        // Lines stored before the device was kept read as not sent from a mobile device.
+        row->AddString(QStringLiteral("send_device"), st->text(8));
         rows->Push(row);
     }
     if (ok && st->error().isEmpty()) return rows;

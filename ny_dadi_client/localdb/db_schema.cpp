@@ -99,7 +99,8 @@ const TNY_table_def kChatLineSrh{
     "CREATE TABLE tbl_chat_line_srh (room_key nvarchar(70), line_key nvarchar(70), "
     "line_num_date nvarchar(18), chat_type nvarchar(2), chat_send_id nvarchar(50), "
     "chat_send_name text, chat_title text, chat_users text, chat_gubun text, "
-    "chat_contents text, chat_font_name nvarchar(100), target_id nvarchar(50))",
+    "chat_contents text, chat_font_name nvarchar(100), target_id nvarchar(50), "
+    "send_device nvarchar(2))",
     {"CREATE UNIQUE INDEX tbl_chat_line_srh_idx1 ON tbl_chat_line_srh (room_key, line_key)"},
     "PRAGMA table_info(tbl_chat_line_srh)",
     {{"chat_send_name", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_send_name text"},
@@ -107,7 +108,9 @@ const TNY_table_def kChatLineSrh{
      {"chat_users", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_users text"},
      {"chat_gubun", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_gubun text"},
      {"chat_font_name", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_font_name nvarchar(100)"},
-     {"target_id", "ALTER TABLE tbl_chat_line_srh ADD COLUMN target_id nvarchar(50)"}},
+     {"target_id", "ALTER TABLE tbl_chat_line_srh ADD COLUMN target_id nvarchar(50)"},
+     // The device a line was sent from ("M" mobile); older lines keep it empty.
+     {"send_device", "ALTER TABLE tbl_chat_line_srh ADD COLUMN send_device nvarchar(2)"}},
     // The search pages walk lines newest first and stop at a full page.
     {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx2 ON tbl_chat_line_srh (line_key)"}};
 

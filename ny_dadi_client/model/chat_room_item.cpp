@@ -276,6 +276,7 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
         row.chat_gubun = info.chat_gubun;
         row.chat_font_name = info.font_info.FontName;
         row.target_id = info.target_id;
+        row.send_device = info.send_device;
         bool ok = provider->search_insert(row, &error);
         if (!ok && is_unique_violation(error)) {
             QString update_error;

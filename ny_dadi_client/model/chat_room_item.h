@@ -92,7 +92,8 @@ public:
 // One row of the per-user chat search index.
 struct TNY_chat_search_row {
     QString room_key, line_key, line_num_date, chat_type, chat_send_id, chat_send_name,
-        chat_contents, chat_title, chat_users, chat_gubun, chat_font_name, target_id;
+        chat_contents, chat_title, chat_users, chat_gubun, chat_font_name, target_id,
+        send_device;
 };
 
 // The per-user chat search index and the room caches' factory.

@@ -59,7 +59,34 @@ TNY_chat_params line_record(const TNY_dadi_fetch_fields& row, const TNY_chat_roo
     return params;
 }
 
+// The show-all link of a long line, which opens the line in the viewer whatever its device.
+bool is_show_all_link(const TNYChatLineInfo* line, const TNYChatDrawLineInfo* draw,
+                      const TNYChatLinkInfo* link) {
+    return draw && draw->multitext && !line->extra().link_dadi.Use_dadi &&
+           link->url == QLatin1String("MULTITEXT");
+}
+
+bool is_web_address(const QString& text) {
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+bool srh_is_intranet_address(const QString& address, const QString& sites) {
+    const QString a = address.trimmed();
+    if (!is_web_address(a)) return false;
+    for (const QString& entry : sites.split(u',', Qt::SkipEmptyParts)) {
+        const QString site = entry.trimmed();
+        if (!is_web_address(site) || !a.startsWith(site, Qt::CaseInsensitive)) continue;
+        // The site's address ends where a host or path ends, so "http://intra" admits neither
+        // "http://intra.other.com" nor "http://intra@other.com".
+        if (site.endsWith(u'/') || a.size() == site.size()) return true;
+        const QChar next = a.at(site.size());
+        if (next == u'/' || next == u'?' || next == u'#') return true;
+    }
+    return false;
+}
 
 void TFM_srh_user::build_chat_view(QWidget* pane) {
     FC_find_chat_linekey = std::make_unique<TNY_chat_find_list>();
@@ -175,6 +202,19 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
         },
         line_handler_calls());
     FC_chat_handlers->bind();
+    // A line sent from a mobile device opens its text links only on the organisation's
+    // intranet sites; every other click acts as in a chat window.
+    VIEW_chat->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                               const TNYChatLinkInfo* link, const QString& data,
+                               const QString& url) {
+        if (line && link && link->kind == rvlkLink && !is_show_all_link(line, draw, link) &&
+            line->extra().send_device == u"M" &&
+            !srh_is_intranet_address(url, config()->Env_mobile_link_sites)) {
+            hint(dictionary_text(8000658), 3000, false);
+            return;
+        }
+        FC_chat_handlers->VIEW_chatLink(line, draw, link, data, url);
+    };
     VIEW_chat->OnReadData = [this](QObject*) { PL_view_chat_newer(); };
     FC_chat_handlers->OnPrevReadData = [this] {
         if (FC_chat_reading || !FC_selected_room_item || VIEW_chat->FirstReadData) return;

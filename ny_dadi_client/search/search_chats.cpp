@@ -32,6 +32,7 @@
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
+#include "search/search_parts.h"
 
 namespace {
 
@@ -42,22 +43,10 @@ struct TChatKind {
 };
 constexpr TChatKind kOneToOne{1, "chat"}, kGroup{2, "chat"}, kAgile{2, "AGILE"}, kOpen{2, "OPEN"};
 
-TOnGraphicButton* kind_button(QWidget* parent, const char* name, int text) {
-    auto* b = new TOnGraphicButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetCaption(dictionary_text(text));
-    b->setFixedSize(140, 30);
-    b->BoxStyle = obs_roundrect;
-    b->setProperty("Tag", 80);
-    return b;
-}
-
+// A date box that opens the calendar when clicked.
 QLabel* chat_date_label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFixedSize(96, 30);
+    QLabel* l = srh_date_label(parent, name);
     l->setCursor(Qt::PointingHandCursor);
-    l->setStyleSheet(QStringLiteral("border: 1px solid #B3B3B3; background: white; padding: 4px;"));
     return l;
 }
 
@@ -68,20 +57,13 @@ int TFM_srh_user::chat_room_count() const {
 }
 
 void TFM_srh_user::build_chat_card() {
-    auto* card = new QHBoxLayout(CARD_chat);
-    card->setContentsMargins(0, 0, 0, 0);
-    card->setSpacing(0);
-
-    auto* left = new QWidget(CARD_chat);
-    left->setObjectName(QStringLiteral("PA_search_chat_left"));
-    left->setFixedWidth(160);
-    auto* kinds = new QVBoxLayout(left);
-    kinds->setContentsMargins(10, 8, 10, 8);
-    kinds->setSpacing(8);
-    BTN_chat_1 = kind_button(left, "BTN_chat_1", 8000960);
-    BTN_chat_n = kind_button(left, "BTN_chat_n", 8000961);
-    BTN_chat_saq = kind_button(left, "BTN_chat_saq", 8000962);
-    BTN_chat_open = kind_button(left, "BTN_chat_open", 8000963);
+    QBoxLayout* card = srh_card_row(CARD_chat);
+    QBoxLayout* kinds = nullptr;
+    QWidget* left = srh_card_column(CARD_chat, card, "PA_search_chat_left", 160, kinds);
+    BTN_chat_1 = srh_kind_button(left, "BTN_chat_1", 8000960);
+    BTN_chat_n = srh_kind_button(left, "BTN_chat_n", 8000961);
+    BTN_chat_saq = srh_kind_button(left, "BTN_chat_saq", 8000962);
+    BTN_chat_open = srh_kind_button(left, "BTN_chat_open", 8000963);
     for (TOnGraphicButton* b : {BTN_chat_1, BTN_chat_n, BTN_chat_saq, BTN_chat_open}) {
         b->OnClick = [this, b](QObject*) { BTN_chat_1Click(b); };
         kinds->addWidget(b);
@@ -90,13 +72,9 @@ void TFM_srh_user::build_chat_card() {
     BTN_chat_saq->hide();
     BTN_chat_open->hide();
     kinds->addStretch(1);
-    card->addWidget(left);
 
-    auto* list = new QWidget(CARD_chat);
-    list->setObjectName(QStringLiteral("PA_search_chat_list"));
-    list->setFixedWidth(300);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(8, 8, 8, 8);
+    QBoxLayout* column = nullptr;
+    QWidget* list = srh_card_column(CARD_chat, card, "PA_search_chat_list", 300, column);
     column->setSpacing(6);
     auto* dates = new QHBoxLayout;
     dates->setSpacing(4);
@@ -126,50 +104,20 @@ void TFM_srh_user::build_chat_card() {
     CB_search_chat_use_out->hide();
     buttons->addWidget(CB_search_chat_use_out);
     buttons->addStretch(1);
-    BTN_search_chat_filter = new TOnGraphicButton(list);
-    BTN_search_chat_filter->setObjectName(QStringLiteral("BTN_search_chat_filter"));
-    BTN_search_chat_filter->SetCaption(dictionary_text(57012));
-    BTN_search_chat_filter->setFixedSize(90, 30);
-    BTN_search_chat_filter->BoxStyle = obs_roundrect;
-    BTN_search_chat_filter->StartColor = BTN_search_chat_filter->EndColor =
-        config()->Env_btns_color;
-    BTN_search_chat_filter->Font.Color = clWhite;
-    BTN_search_chat_filter->setProperty("Tag", 81);
+    BTN_search_chat_filter = srh_filter_button(list, "BTN_search_chat_filter");
     buttons->addWidget(BTN_search_chat_filter);
     column->addLayout(buttons);
-    auto* rows = new QHBoxLayout;
-    rows->setSpacing(0);
-    TR_search_chat_list = new TOnTreeviewWidget(list);
-    TR_search_chat_list->setObjectName(QStringLiteral("TR_search_chat_list"));
-    TR_search_chat_list->SetItemHeightPixels(60);
-    SCB_search_chat_list = new TOnScrollBar(list);
-    SCB_search_chat_list->setObjectName(QStringLiteral("SCB_search_chat_list"));
-    SCB_search_chat_list->SetKind(sbVertical);
-    SCB_search_chat_list->setFixedWidth(10);
-    TR_search_chat_list->SetVScrollBar(SCB_search_chat_list);
-    rows->addWidget(TR_search_chat_list, 1);
-    rows->addWidget(SCB_search_chat_list);
-    column->addLayout(rows, 1);
+    TR_search_chat_list = srh_card_tree(list, "TR_search_chat_list", SCB_search_chat_list,
+                                        "SCB_search_chat_list", column);
     LA_search_chat_list_empty = new QLabel(dictionary_text(8000991), list);
     LA_search_chat_list_empty->setObjectName(QStringLiteral("LA_search_chat_list_empty"));
     LA_search_chat_list_empty->setAlignment(Qt::AlignCenter);
     LA_search_chat_list_empty->hide();
     column->addWidget(LA_search_chat_list_empty, 1);
-    card->addWidget(list);
 
-    PA_search_chat_view_empty = new QWidget(CARD_chat);
-    PA_search_chat_view_empty->setObjectName(QStringLiteral("PA_search_chat_view_empty"));
-    auto* empty = new QVBoxLayout(PA_search_chat_view_empty);
-    LA_search_chat_empty = new QLabel(dictionary_text(8000968), PA_search_chat_view_empty);
-    LA_search_chat_empty->setObjectName(QStringLiteral("LA_search_chat_empty"));
-    LA_search_chat_empty->setAlignment(Qt::AlignCenter);
-    QFont font = LA_search_chat_empty->font();
-    font.setPointSize(11);
-    font.setBold(true);
-    LA_search_chat_empty->setFont(font);
-    LA_search_chat_empty->setStyleSheet(QStringLiteral("color: grey;"));
-    empty->addWidget(LA_search_chat_empty);
-    card->addWidget(PA_search_chat_view_empty, 1);
+    PA_search_chat_view_empty =
+        srh_empty_pane(CARD_chat, card, "PA_search_chat_view_empty", LA_search_chat_empty,
+                       "LA_search_chat_empty", 8000968);
     PA_search_chat_view = new QWidget(CARD_chat);
     PA_search_chat_view->setObjectName(QStringLiteral("PA_search_chat_view"));
     build_chat_view(PA_search_chat_view);
@@ -227,11 +175,7 @@ void TFM_srh_user::CB_search_chat_typeChange() {
 
 void TFM_srh_user::BTN_chat_1Click(TOnGraphicButton* sender) {
     if (!sender || sender == FC_current_chat_btn) return;
-    for (TOnGraphicButton* b : {BTN_chat_1, BTN_chat_n, BTN_chat_saq, BTN_chat_open}) {
-        const TColor colour = b == sender ? TColor(15132390) : clWhite;
-        b->LineColor = b->StartColor = b->EndColor = colour;
-        b->Setdown(b == sender);
-    }
+    srh_choose_kind({BTN_chat_1, BTN_chat_n, BTN_chat_saq, BTN_chat_open}, sender);
     FC_current_chat_btn = sender;
     CB_search_chat_use_out->setChecked(false);
     CB_search_chat_use_out->hide();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -128,6 +129,7 @@ void TFM_srh_user::FormCreate() {
     build_msg_card();
     build_box_card();
     build_chat_card();
+    build_phone_card();
 
     FC_calendar = new QCalendarWidget(this);
     FC_calendar->setObjectName(QStringLiteral("FC_calendar"));
@@ -226,6 +228,9 @@ void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
         CARD_search->setCurrentWidget(CARD_msg);
         BTN_msg_allClick(BTN_msg_all);
     } else if (sender == BTN_search_phone) {
+        PL_arrange_phone_card();
+        FC_current_phone_btn = nullptr;
+        BTN_phone_allClick(BTN_phone_all);
         CARD_search->setCurrentWidget(CARD_phone);
     } else {
         CARD_search->setCurrentWidget(CARD_box);
@@ -296,6 +301,7 @@ void TFM_srh_user::PL_apply_form() {
         b->hotFontStyle = 1;
         b->SetUseSelectLine(c->Env_btn_tab_down_use_line);
     }
+    for (QLabel* arrow : {PA_term, PA_type, PA_target}) arrow->setCursor(Qt::PointingHandCursor);
 }
 
 // ---- the one window ----------------------------------------------------------------------------

@@ -47,6 +47,7 @@ class TOnTreeviewWidget;
 class TOnChatView;
 class TOnChatStyle;
 class TOnSchemeForm;
+class TOnSectionLabel;
 class TOnEdit;
 class TNY_line_handlers;
 class TNY_chat_room_item;
@@ -202,6 +203,9 @@ struct TNY_call_history_query {
 // end day for terms 0 to 2, 1899-12-30 beyond; call types Receive, Send or Missed for types 0
 // to 2, none beyond; a second criterion (phone or memo) only with a filter; 20 calls a page.
 [[nodiscard]] QString PL_make_call_history_json(const TNY_call_history_query& query);
+// True when the address (http or https) begins with one of the comma-separated intranet site
+// addresses, the site ending at a host or path boundary of the address.
+[[nodiscard]] bool srh_is_intranet_address(const QString& address, const QString& sites);
 // The reply-to-all addressees: the recipients and the sender, without the own id.
 [[nodiscard]] QString srh_reply_all_ids(const TNY_local_message& memo, const QString& own_id);
 
@@ -247,7 +251,9 @@ public:
     // ---- the people card (search_people.cpp)
     QWidget *PA_top = nullptr, *PA_top_check = nullptr, *PA_top_client = nullptr, *PA_all = nullptr,
             *PA_srh_detail = nullptr, *PA_bottom = nullptr;
-    QLabel *LA_all = nullptr, *LA_detail = nullptr, *LA_result_cnt = nullptr,
+    // The detail search's link: the skin's picture before its text (markup with "/" marks).
+    TOnSectionLabel* LA_detail = nullptr;
+    QLabel *LA_all = nullptr, *LA_result_cnt = nullptr,
            *LA_srh_detail = nullptr, *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr,
            *LA_company = nullptr;
     QLineEdit *ED_all = nullptr, *ED_name = nullptr, *ED_dept_tel = nullptr, *ED_tel = nullptr;
@@ -382,6 +388,11 @@ public:
 
     // ---- the integrated card (search_integrated.cpp)
     QLineEdit *ED_keyword = nullptr, *ED_filter = nullptr;
+    // The frames of the keyword, the three lists and the filter; the keyword's picture and the
+    // lists' arrow panels (a click drops the list down).
+    QWidget *SP_keyword = nullptr, *SP_term = nullptr, *SP_type = nullptr, *SP_target = nullptr,
+            *SP_filter = nullptr;
+    QLabel *PA_keyword = nullptr, *PA_term = nullptr, *PA_type = nullptr, *PA_target = nullptr;
     QRadioButton *RB_chat = nullptr, *RB_msg = nullptr, *RB_file = nullptr, *RB_phone = nullptr;
     QCheckBox* CB_view_out_room = nullptr;
     QComboBox *CB_term = nullptr, *CB_type = nullptr, *CB_target = nullptr;
@@ -410,6 +421,30 @@ public:
     void TR_msg_listDblClick();
     void TR_file_listDblClick();
     void PL_open_collected_msg(const QString& key);
+
+    // ---- the phone card (search_phone_card.cpp): laid out, texted and skinned, reached only
+    // by the hidden tab button; it searches nothing, and only the all-calls button answers.
+    QWidget *PA_search_phone_left = nullptr, *PA_search_phone_list = nullptr,
+            *PA_search_phone_view = nullptr, *PA_search_phone_view_empty = nullptr,
+            *PA_search_phone_view_content = nullptr, *SP_search_phone_keyword = nullptr;
+    TOnGraphicButton *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr,
+                     *BTN_phone_send = nullptr, *BTN_phone_busy = nullptr,
+                     *BTN_search_phone_filter = nullptr, *BTN_phone_call = nullptr,
+                     *BTN_phone_memo_save = nullptr;
+    QLabel *LA_search_phone_sdate = nullptr, *LA_search_phone_edate = nullptr,
+           *LA_search_phone_list_empty = nullptr, *LA_search_phone_empty = nullptr,
+           *LA_phone_title = nullptr, *LA_my_num_title = nullptr, *LA_my_num = nullptr,
+           *LA_call_time_title = nullptr, *LA_call_time = nullptr, *LA_send_name_title = nullptr,
+           *LA_send_name = nullptr, *LA_phone_content_title = nullptr;
+    QLineEdit *ED_search_phone_keyword = nullptr, *ED_phone_content = nullptr;
+    TOnTreeviewWidget* TR_search_phone_list = nullptr;
+    TOnScrollBar* SCB_search_phone_list = nullptr;
+    TOnGraphicButton* FC_current_phone_btn = nullptr;
+    QString FC_current_select_phone_key;
+
+    // The card's dates (a month back to today) and an empty keyword.
+    void PL_arrange_phone_card();
+    void BTN_phone_allClick(TOnGraphicButton* sender);
 
     // ---- the chat card (search_chats.cpp)
     TOnGraphicButton *BTN_chat_1 = nullptr, *BTN_chat_n = nullptr, *BTN_chat_saq = nullptr,
@@ -503,6 +538,8 @@ public:
     void PL_set_fold_picture(TOnGraphicButton* button);
     void PL_set_translate_picture();
     void PL_set_find_pictures(TColor back);
+    // The integrated card's radio pictures and the texts of its rows on the colour they lie on.
+    void PL_set_box_look(TColor back);
     // The memo pane's command buttons of the bar; their pictures of the theme and their
     // captions as hints (the captions themselves without the pictures).
     [[nodiscard]] std::vector<TOnGraphicButton*> memo_tool_buttons() const;
@@ -524,6 +561,8 @@ private:
     void build_msg_pane();
     void build_box_card();
     void build_chat_card();
+    void build_phone_card();
+    void build_phone_pane();
     void build_chat_view(QWidget* pane);
     void start_chat_read(bool first_page);
     void chat_rows_arrived(int serial, bool first_page, bool failed,

@@ -81,6 +81,15 @@ const TBoxKind& box_kind(int radio) {
     return kinds[std::clamp(radio, 0, 3)];
 }
 
+// A frame shape of the card's rows, 28 high; its line colour comes with the skin colours.
+QWidget* frame_shape(QWidget* parent, const char* name, int width) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setFixedSize(width, 28);
+    return frame;
+}
+
 void fill(QComboBox* box, const std::vector<int>& texts) {
     const QSignalBlocker block(box);
     box->clear();
@@ -169,11 +178,24 @@ void TFM_srh_user::build_box_card() {
     auto* bar = new QHBoxLayout(search);
     bar->setContentsMargins(16, 6, 16, 6);
     bar->setSpacing(16);
-    ED_keyword = new QLineEdit(search);
+    // The keyword frame: the search picture 4 px inside, the edit beside it.
+    SP_keyword = frame_shape(search, "SP_keyword", 400);
+    auto* keyword = new QHBoxLayout(SP_keyword);
+    keyword->setContentsMargins(4, 4, 0, 4);
+    keyword->setSpacing(4);
+    PA_keyword = new QLabel(SP_keyword);
+    PA_keyword->setObjectName(QStringLiteral("PA_keyword"));
+    PA_keyword->setFixedSize(20, 20);
+    PA_keyword->setAlignment(Qt::AlignCenter);
+    keyword->addWidget(PA_keyword);
+    ED_keyword = new QLineEdit(SP_keyword);
     ED_keyword->setObjectName(QStringLiteral("ED_keyword"));
-    ED_keyword->setFixedSize(400, 28);
+    ED_keyword->setFixedSize(400 - 30, 20);
+    ED_keyword->setFrame(false);
     ED_keyword->setPlaceholderText(dictionary_text(8000520));
-    bar->addWidget(ED_keyword);
+    keyword->addWidget(ED_keyword);
+    keyword->addStretch(1);
+    bar->addWidget(SP_keyword);
     const auto radio = [&](QRadioButton*& rb, const char* name, int text) {
         rb = new QRadioButton(dictionary_text(text), search);
         rb->setObjectName(QLatin1String(name));
@@ -201,29 +223,43 @@ void TFM_srh_user::build_box_card() {
     choices->setContentsMargins(16, 6, 16, 6);
     choices->setSpacing(4);
     const int narrow = config()->Env_font_size > 10 ? 74 : 60;
-    const auto pair = [&](QLabel*& label, const char* label_name, int text, QComboBox*& box,
-                          const char* box_name, int width) {
+    // Each list in its frame, 4 px narrower, its arrow panel 8 px inside the frame's right end;
+    // the groups 16 px apart.
+    const auto pair = [&](QLabel*& label, const char* label_name, int text, QWidget*& frame,
+                          const char* frame_name, QComboBox*& box, const char* box_name,
+                          QLabel*& arrow, const char* arrow_name, int width) {
         label = new QLabel(dictionary_text(text), type);
         label->setObjectName(QLatin1String(label_name));
         label->setFixedWidth(narrow);
-        box = new QComboBox(type);
+        frame = frame_shape(type, frame_name, width);
+        box = new QComboBox(frame);
         box->setObjectName(QLatin1String(box_name));
-        box->setFixedSize(width, 28);
+        box->setGeometry(2, 2, width - 4, 24);
+        arrow = new QLabel(frame);
+        arrow->setObjectName(QLatin1String(arrow_name));
+        arrow->setGeometry(width - 8 - 16, 4, 16, 20);
+        arrow->setAlignment(Qt::AlignCenter);
+        arrow->installEventFilter(this);
         choices->addWidget(label);
-        choices->addWidget(box);
+        choices->addWidget(frame);
         choices->addSpacing(12);
     };
-    pair(LA_term, "LA_term", 8000729, CB_term, "CB_term", 140);
-    pair(LA_type, "LA_type", 8000730, CB_type, "CB_type", 100);
-    pair(LA_target, "LA_target", 8000731, CB_target, "CB_target", 120);
+    pair(LA_term, "LA_term", 8000729, SP_term, "SP_term", CB_term, "CB_term", PA_term, "PA_term",
+         140);
+    pair(LA_type, "LA_type", 8000730, SP_type, "SP_type", CB_type, "CB_type", PA_type, "PA_type",
+         100);
+    pair(LA_target, "LA_target", 8000731, SP_target, "SP_target", CB_target, "CB_target",
+         PA_target, "PA_target", 120);
     LA_filter = new QLabel(dictionary_text(8000728), type);
     LA_filter->setObjectName(QStringLiteral("LA_filter"));
     LA_filter->setFixedWidth(config()->Env_font_size > 10 ? 96 : 80);
-    ED_filter = new QLineEdit(type);
+    SP_filter = frame_shape(type, "SP_filter", 200);
+    ED_filter = new QLineEdit(SP_filter);
     ED_filter->setObjectName(QStringLiteral("ED_filter"));
-    ED_filter->setFixedSize(200, 28);
+    ED_filter->setFrame(false);
+    ED_filter->setGeometry(4, 4, 200 - 8, 20);
     choices->addWidget(LA_filter);
-    choices->addWidget(ED_filter);
+    choices->addWidget(SP_filter);
     choices->addStretch(1);
     card->addWidget(type);
 
@@ -316,11 +352,11 @@ void TFM_srh_user::PL_setup_box_kind() {
     FC_end_date.clear();
     ED_filter->setPlaceholderText(k.filter_prompt ? dictionary_text(k.filter_prompt) : QString());
     LA_type->setVisible(k.type_row);
-    CB_type->setVisible(k.type_row);
+    SP_type->setVisible(k.type_row);
     LA_target->setVisible(k.target_row);
-    CB_target->setVisible(k.target_row);
+    SP_target->setVisible(k.target_row);
     LA_filter->setVisible(k.filter_row);
-    ED_filter->setVisible(k.filter_row);
+    SP_filter->setVisible(k.filter_row);
     CB_view_out_room->setVisible(false);
     RB_phone->setVisible(config()->Env_send_ipphone_yes);
     RB_phone->parentWidget()->layout()->activate();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -20,11 +21,13 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_section_label.h"
 #include "controls/on_list_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "edits/on_custom_edit.h"
 #include "forms/scheme_form.h"
+#include "graphics/markup_text.h"
 #include "memo/memo_frame.h"
 #include "msgbox/box_frame.h"
 #include "search/search_form.h"
@@ -113,14 +116,15 @@ void TFM_srh_user::PL_assign_dictionary() {
         {BTN_reset, 10080},         {BTN_chat_1, 8000960},         {BTN_chat_n, 8000961},
         {BTN_chat_saq, 8000962},    {BTN_chat_open, 8000963},      {BTN_search_chat_filter, 57012},
         {BTN_msg_all, 8000975},     {BTN_msg_recv, 8000976},       {BTN_msg_send, 8000977},
-        {BTN_msg_impt, 8000978},    {BTN_search_msg_filter, 57012}};
+        {BTN_msg_impt, 8000978},    {BTN_search_msg_filter, 57012},    {BTN_phone_all, 8000969},
+        {BTN_phone_recv, 8000970},  {BTN_phone_send, 8000971},         {BTN_phone_busy, 8000972},
+        {BTN_search_phone_filter, 57012}, {BTN_phone_call, 8000439},   {BTN_phone_memo_save, 8000931}};
     for (const auto& [b, text] : buttons) b->SetCaption(dictionary_text(text));
     const std::pair<QLabel*, int> labels[] = {{LA_company, 8000389},
                                               {LA_dept_tel, 8000391},
                                               {LA_name, 8000393},
                                               {LA_tel, 8000394},
                                               {LA_all, 10000021},
-                                              {LA_detail, 10000039},
                                               {LA_filter, 8000728},
                                               {LA_term, 8000729},
                                               {LA_type, 8000730},
@@ -134,7 +138,14 @@ void TFM_srh_user::PL_assign_dictionary() {
                                               {LA_msg_survey, 8000464},
                                               {LA_msg_survey_detail, 8000851},
                                               {LA_search_msg_list_empty, 8000992},
-                                              {LA_search_msg_empty, 8000983}};
+                                              {LA_search_msg_empty, 8000983},
+                                              {LA_phone_title, 8000440},
+                                              {LA_my_num_title, 8000441},
+                                              {LA_call_time_title, 8000442},
+                                              {LA_send_name_title, 8000443},
+                                              {LA_phone_content_title, 8000930},
+                                              {LA_search_phone_list_empty, 8000993},
+                                              {LA_search_phone_empty, 8000973}};
     for (const auto& [l, text] : labels) l->setText(dictionary_text(text));
     const std::pair<QAbstractButton*, int> checks[] = {
         {RB_chat, 8000725},  {RB_msg, 8000726},           {RB_file, 8000905},
@@ -153,6 +164,9 @@ void TFM_srh_user::PL_assign_dictionary() {
         {PM_msg_print, 8000534}};
     for (const auto& [a, text] : items) a->setText(dictionary_text(text));
     for (QLineEdit* e : {ED_all, ED_keyword}) e->setPlaceholderText(dictionary_text(8000520));
+    ED_search_phone_keyword->setPlaceholderText(dictionary_text(8000974));
+    // The detail search's link: the skin's picture, then its text.
+    LA_detail->SetCaption(QStringLiteral("/search_seq.png/") + dictionary_text(10000039));
     ED_search->SetEmptyText(dictionary_text(21343));
     PL_set_tool_buttons();
     // The transcript's and the attachment list's buttons; the list saves with its own word.
@@ -276,6 +290,31 @@ void TFM_srh_user::PL_load_image_file() {
     BTN_top_more->setToolTip(dictionary_text(500179));
     picture_button(BTN_top_collect, "btn_chat_collect.png", 1, QStringLiteral("▦"));
     PL_set_find_pictures(config()->Env_skin_color);
+    // The tab buttons' count badge.
+    for (TOnGraphicButton* b :
+         {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone})
+        b->SetHotImageFile(skin_image(QStringLiteral("noti_badge.png")));
+    // The detail search's link paints the skin pictures of its markup.
+    LA_detail->Setemoticon(true);
+    LA_detail->Setemoticon_start(QStringLiteral("/"));
+    LA_detail->Setemoticon_end(QStringLiteral("/"));
+    LA_detail->emoticon_list = &eml_emoticons();
+    LA_detail->update();
+    // The integrated card: the keyword's picture, the lists' arrows, the radio pictures.
+    PA_keyword->setPixmap(QPixmap(skin_image(QStringLiteral("search_icon.png"))));
+    for (QLabel* arrow : {PA_term, PA_type, PA_target})
+        arrow->setPixmap(QPixmap(skin_image(QStringLiteral("combo_down.png"))));
+    PL_set_box_look(config()->Env_skin_color);
+    // The phone card: its date boxes and the pictures of its two commands.
+    for (QLabel* l : {LA_search_phone_sdate, LA_search_phone_edate}) date_label_look(l);
+    for (const auto& [b, file] : {std::pair{BTN_phone_call, "btn_phone_call.png"},
+                                  std::pair{BTN_phone_memo_save, "btn_phone_memo.png"}}) {
+        const QString path = skin_image(QLatin1String(file));
+        const QImage image(path);
+        b->SetBitmapFile(image.isNull() ? QString() : path);
+        if (!image.isNull()) b->Setframesize(image.width());
+        b->ImageLayout = ilLeft;
+    }
     // The transcript view's pictures, the attachment list's file icons.
     apply_chat_view_pictures(VIEW_chat);
     apply_file_list_icons(LV_msg_files);
@@ -300,6 +339,29 @@ void TFM_srh_user::PL_set_find_pictures(TColor back) {
         picture_button(f.button, file, 4, QString::fromUtf8(f.fallback));
         f.button->setToolTip(dictionary_text(f.hint));
     }
+}
+
+void TFM_srh_user::PL_set_box_look(TColor back) {
+    // Radio buttons with the skin's pictures, grey when disabled; their text black, or readable
+    // where the skin colour is dark.
+    const QString on = skin_image(QStringLiteral("btn_radio_on.png"));
+    const QString off = skin_image(QStringLiteral("btn_radio_off.png"));
+    const QString text = gfx_color_to_html(gfx_contrast_color(back, clBlack));
+    const QString radio =
+        QStringLiteral("QRadioButton{color:%1}QRadioButton:disabled{color:#C0C0C0}"
+                       "QRadioButton::indicator{width:16px;height:16px}"
+                       "QRadioButton::indicator:checked{image:url(%2)}"
+                       "QRadioButton::indicator:unchecked{image:url(%3)}")
+            .arg(text, on, off);
+    for (QRadioButton* rb : {RB_chat, RB_msg, RB_file, RB_phone}) rb->setStyleSheet(radio);
+    CB_view_out_room->setStyleSheet(QStringLiteral("QCheckBox{color:%1}").arg(text));
+    // The lists inside their frames show the frame's arrow panel, not their own.
+    for (QComboBox* box : {CB_term, CB_type, CB_target})
+        box->setStyleSheet(QStringLiteral(
+            "QComboBox{border:none;background:white;color:black;padding-left:4px}"
+            "QComboBox::drop-down{border:none;width:0px}QComboBox::down-arrow{image:none}"));
+    for (QLineEdit* e : {ED_keyword, ED_filter})
+        e->setStyleSheet(QStringLiteral("QLineEdit{background:white;color:black}"));
 }
 
 // ---- colours ------------------------------------------------------------------------------------
@@ -328,16 +390,20 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
         b->update();
     }
     // The cards' left bars: white rounded boxes, the chosen kind light grey.
-    for (TOnGraphicButton* b : {BTN_msg_all, BTN_msg_recv, BTN_msg_send, BTN_msg_impt, BTN_chat_1,
-                                BTN_chat_n, BTN_chat_saq, BTN_chat_open}) {
-        const bool chosen = b == FC_current_msg_btn || b == FC_current_chat_btn;
+    for (TOnGraphicButton* b :
+         {BTN_msg_all, BTN_msg_recv, BTN_msg_send, BTN_msg_impt, BTN_chat_1, BTN_chat_n,
+          BTN_chat_saq, BTN_chat_open, BTN_phone_all, BTN_phone_recv, BTN_phone_send,
+          BTN_phone_busy}) {
+        const bool chosen =
+            b == FC_current_msg_btn || b == FC_current_chat_btn || b == FC_current_phone_btn;
         b->BoxStyle = obs_roundrect;
         b->LineColor = b->StartColor = b->EndColor = chosen ? kChosenKind : clWhite;
         b->Font.Color = kBarText;
         b->update();
     }
     // The search buttons of the card filters.
-    for (TOnGraphicButton* b : {BTN_search_msg_filter, BTN_search_chat_filter}) {
+    for (TOnGraphicButton* b :
+         {BTN_search_msg_filter, BTN_search_chat_filter, BTN_search_phone_filter, BTN_phone_call}) {
         b->StartColor = b->EndColor = b->LineColor = c->Env_btns_color;
         b->Font.Color = clWhite;
         b->update();
@@ -352,18 +418,35 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
         b->update();
     }
     // The card filters and their lists.
-    for (const char* name : {"PA_search_msg_list", "PA_search_chat_list"})
+    for (const char* name : {"PA_search_msg_list", "PA_search_chat_list", "PA_search_phone_list"})
         if (auto* panel = findChild<QWidget*>(QLatin1String(name)))
             fill_box_colour(panel, kFilterPanel, clWindowText);
-    for (TOnTreeviewWidget* tree : {TR_search_msg_list, TR_search_chat_list}) {
+    for (TOnTreeviewWidget* tree : {TR_search_msg_list, TR_search_chat_list, TR_search_phone_list}) {
         tree->BorderColor = kFrameLine;
         tree->update();
     }
     LV_result->SetHeaderColors(kListHeader, kListHeader, kFrameLine);
     LV_result->SetBorderColor(kFrameLine);
-    // The unified box framed light grey on white.
-    PA_all->setStyleSheet(QStringLiteral("#PA_all{border:1px solid %1;background:white}")
-                              .arg(gfx_color_to_html(kFrameLine)));
+    // The unified box and the integrated card's frames: light grey on white.
+    for (QWidget* frame : {PA_all, SP_keyword, SP_term, SP_type, SP_target, SP_filter,
+                           SP_search_phone_keyword})
+        frame->setStyleSheet(QStringLiteral("#%1{border:1px solid %2;background:white}")
+                                 .arg(frame->objectName(), gfx_color_to_html(kFrameLine)));
+    PL_set_box_look(colour);
+    // The phone card's detail pane: the values on a flat light panel, the memo saved from a
+    // white button framed light grey.
+    fill_box_colour(PA_search_phone_view, colour, text);
+    fill_box_colour(PA_search_phone_view_empty, colour, text);
+    fill_box_colour(PA_search_phone_view_content, kFilterPanel, clWindowText);
+    for (QLabel* l : {LA_my_num_title, LA_call_time_title, LA_send_name_title,
+                      LA_phone_content_title})
+        text_colour(l, kTitleText);
+    for (QLabel* l : {LA_my_num, LA_call_time, LA_send_name}) text_colour(l, kValueText);
+    text_colour(LA_phone_title, gfx_contrast_color(colour, kSenderText), true);
+    BTN_phone_memo_save->StartColor = BTN_phone_memo_save->EndColor = clWhite;
+    BTN_phone_memo_save->LineColor = kFrameLine;
+    BTN_phone_memo_save->Font.Color = kBarText;
+    BTN_phone_memo_save->update();
     // The memo pane: light panels under fixed dark texts whatever the theme.
     fill_box_colour(PA_search_msg_view, colour, text);
     fill_box_colour(PA_tab_right_msg_content, kPaneBack, clWindowText);
@@ -379,8 +462,11 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
          {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_filelist, LA_msg_survey_detail})
         text_colour(l, kValueText);
     // The empty-list and empty-pane notices: grey and bold on the card.
-    for (QLabel* l : {LA_search_msg_list_empty, LA_search_msg_empty, LA_search_chat_list_empty,
-                      LA_search_chat_empty})
+    for (QLabel* l :
+         {LA_search_msg_list_empty, LA_search_chat_list_empty, LA_search_phone_list_empty})
         l->setStyleSheet(QStringLiteral("color:grey;font-weight:bold"));
+    // The empty panes' notices in 11 points (a style sheet's font replaces the label's own).
+    for (QLabel* l : {LA_search_msg_empty, LA_search_chat_empty, LA_search_phone_empty})
+        l->setStyleSheet(QStringLiteral("color:grey;font-weight:bold;font-size:11pt"));
     PL_set_find_pictures(colour);
 }

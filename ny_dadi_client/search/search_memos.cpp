@@ -23,6 +23,7 @@
 #include "config/dadi_rules_globals.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_section_label.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
@@ -42,6 +43,7 @@
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
 #include "search/search_form.h"
+#include "search/search_parts.h"
 #include "views/line_handlers.h"
 #include "web/web_edit_commands.h"
 
@@ -74,29 +76,10 @@ const char* kind_box(int kind) {
     }
 }
 
-QLabel* make_label(QWidget* parent, const char* name, int text = 0) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    if (text) l->setText(dictionary_text(text));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-TOnGraphicButton* make_button(QWidget* parent, const char* name, int text, int width, int height) {
-    auto* b = new TOnGraphicButton(parent);
-    b->setObjectName(QLatin1String(name));
-    if (text) b->SetCaption(dictionary_text(text));
-    b->setFixedSize(width, height);
-    b->BoxStyle = obs_roundrect;
-    return b;
-}
-
-// A date label that opens the calendar when clicked.
+// A date box that opens the calendar when clicked.
 QLabel* date_label(QWidget* parent, const char* name) {
-    QLabel* l = make_label(parent, name);
-    l->setFixedSize(96, 30);
+    QLabel* l = srh_date_label(parent, name);
     l->setCursor(Qt::PointingHandCursor);
-    l->setStyleSheet(QStringLiteral("border: 1px solid #B3B3B3; background: white; padding: 4px;"));
     return l;
 }
 
@@ -124,19 +107,11 @@ int TFM_srh_user::memo_count() const {
 }
 
 void TFM_srh_user::build_msg_card() {
-    auto* card = new QHBoxLayout(CARD_msg);
-    card->setContentsMargins(0, 0, 0, 0);
-    card->setSpacing(0);
-
-    auto* left = new QWidget(CARD_msg);
-    left->setObjectName(QStringLiteral("PA_search_msg_left"));
-    left->setFixedWidth(160);
-    auto* kinds = new QVBoxLayout(left);
-    kinds->setContentsMargins(10, 8, 10, 8);
-    kinds->setSpacing(8);
+    QBoxLayout* card = srh_card_row(CARD_msg);
+    QBoxLayout* kinds = nullptr;
+    QWidget* left = srh_card_column(CARD_msg, card, "PA_search_msg_left", 160, kinds);
     const auto kind_button = [&](TOnGraphicButton*& b, const char* name, int text) {
-        b = make_button(left, name, text, 140, 30);
-        b->setProperty("Tag", 80);
+        b = srh_kind_button(left, name, text);
         b->OnClick = [this, bb = b](QObject*) { BTN_msg_allClick(bb); };
         kinds->addWidget(b);
     };
@@ -144,25 +119,21 @@ void TFM_srh_user::build_msg_card() {
     kind_button(BTN_msg_recv, "BTN_msg_recv", 8000976);
     kind_button(BTN_msg_send, "BTN_msg_send", 8000977);
     // Laid out with the others but never chosen: it has no command here.
-    BTN_msg_impt = make_button(left, "BTN_msg_impt", 8000978, 140, 30);
+    BTN_msg_impt = srh_button(left, "BTN_msg_impt", 8000978, 140, 30);
     BTN_msg_impt->OnClick = {};
     BTN_msg_impt->hide();
     kinds->addWidget(BTN_msg_impt);
     kinds->addStretch(1);
-    card->addWidget(left);
 
-    auto* list = new QWidget(CARD_msg);
-    list->setObjectName(QStringLiteral("PA_search_msg_list"));
-    list->setFixedWidth(300);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(8, 8, 8, 8);
+    QBoxLayout* column = nullptr;
+    QWidget* list = srh_card_column(CARD_msg, card, "PA_search_msg_list", 300, column);
     column->setSpacing(6);
     auto* dates = new QHBoxLayout;
     dates->setSpacing(4);
     LA_search_msg_sdate = date_label(list, "LA_search_msg_sdate");
     LA_search_msg_edate = date_label(list, "LA_search_msg_edate");
     dates->addWidget(LA_search_msg_sdate);
-    dates->addWidget(make_label(list, "SP_search_msg_date"));
+    dates->addWidget(srh_label(list, "SP_search_msg_date"));
     static_cast<QLabel*>(dates->itemAt(1)->widget())->setText(QStringLiteral("-"));
     dates->addWidget(LA_search_msg_edate);
     dates->addStretch(1);
@@ -178,34 +149,19 @@ void TFM_srh_user::build_msg_card() {
     find->addWidget(CB_search_msg_type);
     find->addWidget(ED_search_msg_keyword, 1);
     column->addLayout(find);
-    BTN_search_msg_filter = make_button(list, "BTN_search_msg_filter", 57012, 90, 30);
-    BTN_search_msg_filter->StartColor = BTN_search_msg_filter->EndColor = config()->Env_btns_color;
-    BTN_search_msg_filter->Font.Color = clWhite;
-    BTN_search_msg_filter->setProperty("Tag", 81);
+    BTN_search_msg_filter = srh_filter_button(list, "BTN_search_msg_filter");
     column->addWidget(BTN_search_msg_filter, 0, Qt::AlignRight);
-    auto* rows = new QHBoxLayout;
-    rows->setSpacing(0);
-    TR_search_msg_list = new TOnTreeviewWidget(list);
-    TR_search_msg_list->setObjectName(QStringLiteral("TR_search_msg_list"));
-    TR_search_msg_list->SetItemHeightPixels(60);
-    SCB_search_msg_list = new TOnScrollBar(list);
-    SCB_search_msg_list->setObjectName(QStringLiteral("SCB_search_msg_list"));
-    SCB_search_msg_list->SetKind(sbVertical);
-    SCB_search_msg_list->setFixedWidth(10);
-    TR_search_msg_list->SetVScrollBar(SCB_search_msg_list);
-    rows->addWidget(TR_search_msg_list, 1);
-    rows->addWidget(SCB_search_msg_list);
-    column->addLayout(rows, 1);
-    LA_search_msg_list_empty = make_label(list, "LA_search_msg_list_empty", 8000992);
+    TR_search_msg_list = srh_card_tree(list, "TR_search_msg_list", SCB_search_msg_list,
+                                       "SCB_search_msg_list", column);
+    LA_search_msg_list_empty = srh_label(list, "LA_search_msg_list_empty", 8000992);
     LA_search_msg_list_empty->setAlignment(Qt::AlignCenter);
     LA_search_msg_list_empty->hide();
     column->addWidget(LA_search_msg_list_empty, 1);
-    card->addWidget(list);
 
     PA_search_msg_view_empty = new QWidget(CARD_msg);
     PA_search_msg_view_empty->setObjectName(QStringLiteral("PA_search_msg_view_empty"));
     auto* empty = new QVBoxLayout(PA_search_msg_view_empty);
-    LA_search_msg_empty = make_label(PA_search_msg_view_empty, "LA_search_msg_empty", 8000983);
+    LA_search_msg_empty = srh_label(PA_search_msg_view_empty, "LA_search_msg_empty", 8000983);
     LA_search_msg_empty->setAlignment(Qt::AlignCenter);
     empty->addWidget(LA_search_msg_empty);
     card->addWidget(PA_search_msg_view_empty, 1);
@@ -255,7 +211,7 @@ void TFM_srh_user::build_msg_pane() {
     bar->setSpacing(6);
     bar->addStretch(1);
     const auto tool = [&](TOnGraphicButton*& b, const char* name, int text) {
-        b = make_button(PA_tab_right_msg_btns, name, text, 0, 30);
+        b = srh_button(PA_tab_right_msg_btns, name, text, 0, 30);
         b->setMaximumWidth(QWIDGETSIZE_MAX);
         b->setFixedHeight(30);
         b->setMinimumWidth(std::max(64, b->fontMetrics().horizontalAdvance(b->Caption()) + 24));
@@ -271,7 +227,7 @@ void TFM_srh_user::build_msg_pane() {
     BTN_tab_more_msg->SetCaption(QStringLiteral("..."));
     BTN_tab_more_msg->setMinimumWidth(36);
     BTN_tab_translate_msg =
-        make_button(PA_tab_right_msg_btns, "BTN_tab_translate_msg", 700057, 36, 36);
+        srh_button(PA_tab_right_msg_btns, "BTN_tab_translate_msg", 700057, 36, 36);
     BTN_tab_translate_msg->hide();
     pane->addWidget(PA_tab_right_msg_btns);
 
@@ -283,16 +239,16 @@ void TFM_srh_user::build_msg_pane() {
     // The sender's picture beside the sender and the send time.
     auto* sender_block = new QHBoxLayout;
     sender_block->setSpacing(8);
-    IMG_msg_users = make_label(PA_tab_right_msg_title, "IMG_msg_users");
+    IMG_msg_users = srh_label(PA_tab_right_msg_title, "IMG_msg_users");
     IMG_msg_users->setCursor(Qt::PointingHandCursor);
     IMG_msg_users->installEventFilter(this);
     sender_block->addWidget(IMG_msg_users, 0, Qt::AlignTop);
     auto* sender_lines = new QVBoxLayout;
     sender_lines->setSpacing(2);
     auto* sender = new QHBoxLayout;
-    LA_urgency = make_label(PA_tab_right_msg_title, "BTN_urgency_icon");
+    LA_urgency = srh_label(PA_tab_right_msg_title, "BTN_urgency_icon");
     LA_urgency->setText(QStringLiteral("!"));
-    LA_msg_send_user = make_label(PA_tab_right_msg_title, "LA_msg_send_user");
+    LA_msg_send_user = srh_label(PA_tab_right_msg_title, "LA_msg_send_user");
     LA_msg_send_user->setCursor(Qt::PointingHandCursor);
     LA_msg_send_user->installEventFilter(this);
     QFont bold = LA_msg_send_user->font();
@@ -301,7 +257,7 @@ void TFM_srh_user::build_msg_pane() {
     sender->addWidget(LA_urgency);
     sender->addWidget(LA_msg_send_user, 1);
     sender_lines->addLayout(sender);
-    LA_msg_send_date = make_label(PA_tab_right_msg_title, "LA_msg_send_date");
+    LA_msg_send_date = srh_label(PA_tab_right_msg_title, "LA_msg_send_date");
     sender_lines->addWidget(LA_msg_send_date);
     sender_block->addLayout(sender_lines, 1);
     head->addLayout(sender_block);
@@ -322,9 +278,9 @@ void TFM_srh_user::build_msg_pane() {
     const auto row = [&](QLabel*& title, const char* title_name, int text, QLabel*& value,
                          const char* value_name) {
         auto* line = new QHBoxLayout;
-        title = make_label(PA_tab_right_msg_title, title_name, text);
+        title = srh_label(PA_tab_right_msg_title, title_name, text);
         title->setFixedWidth(kTitleWidth);
-        value = make_label(PA_tab_right_msg_title, value_name);
+        value = srh_label(PA_tab_right_msg_title, value_name);
         value->setWordWrap(true);
         line->addWidget(title, 0, Qt::AlignTop);
         line->addWidget(value, 1);
@@ -413,6 +369,14 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
             PA_detailClick();
             return true;
         }
+        // The arrow panels of the integrated card drop their lists down.
+        const std::pair<QObject*, QComboBox*> arrows[] = {
+            {PA_term, CB_term}, {PA_type, CB_type}, {PA_target, CB_target}};
+        for (const auto& [arrow, box] : arrows)
+            if (watched == arrow) {
+                box->showPopup();
+                return true;
+            }
         if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate ||
             watched == LA_search_chat_sdate || watched == LA_search_chat_edate) {
             PL_show_calendar(static_cast<QLabel*>(watched));
@@ -488,11 +452,7 @@ void TFM_srh_user::CB_search_msg_typeChange() {
 
 void TFM_srh_user::BTN_msg_allClick(TOnGraphicButton* sender) {
     if (sender == FC_current_msg_btn) return;
-    for (TOnGraphicButton* b : {BTN_msg_all, BTN_msg_recv, BTN_msg_send, BTN_msg_impt}) {
-        const TColor colour = b == sender ? TColor(15132390) : clWhite;
-        b->LineColor = b->StartColor = b->EndColor = colour;
-        b->Setdown(b == sender);
-    }
+    srh_choose_kind({BTN_msg_all, BTN_msg_recv, BTN_msg_send, BTN_msg_impt}, sender);
     FC_current_msg_btn = sender;
     PA_search_msg_view->hide();
     PL_fill_msg_fields();

@@ -15,6 +15,7 @@
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_list_view.h"
+#include "controls/on_section_label.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -115,10 +116,12 @@ void TFM_srh_user::build_user_card() {
     ED_all->setObjectName(QStringLiteral("ED_all"));
     ED_all->setPlaceholderText(dictionary_text(8000520));
     all->addWidget(ED_all);
-    LA_detail = label(PA_all, "LA_detail");
-    LA_detail->setText(dictionary_text(10000039));
+    LA_detail = new TOnSectionLabel(PA_all);
+    LA_detail->setObjectName(QStringLiteral("LA_detail"));
+    LA_detail->SetTransparent(true);
+    LA_detail->SetAutoSize(true);
+    LA_detail->Setcaption_center(true);
     LA_detail->setFixedWidth(70);
-    LA_detail->setAlignment(Qt::AlignCenter);
     LA_detail->setCursor(Qt::PointingHandCursor);
     LA_detail->installEventFilter(this);
     all->addWidget(LA_detail);

@@ -16,6 +16,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"

@@ -238,7 +238,7 @@ bool overwritten_later(const std::vector<TNY_config_key_info>& keys, size_t i) {
 
 TEST_F(ConfigFile, RoundTripOfEveryKey) {
     const auto& keys = config_key_catalogue();
-    ASSERT_EQ(keys.size(), 675u);  // 671 keys; four of them fill two fields
+    ASSERT_EQ(keys.size(), 676u);  // 672 keys; four of them fill two fields
     QByteArray content = "; settings\r\n[unknown]\r\nkeep=me\r\n";
     QString section;
     std::vector<QString> values(keys.size());

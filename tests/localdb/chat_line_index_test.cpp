@@ -5,7 +5,9 @@
 #include <random>
 
 #include "localdb/chat_list_store.h"
+#include "localdb/chat_room_db.h"
 #include "localdb/chat_search_store.h"
+#include "model/chat_room_item.h"
 #include "localdb/line_grams.h"
 #include "stores_fixture.h"
 
@@ -117,6 +119,69 @@ TEST_F(LineIndex, AnOlderFileGetsItsIndexAtItsFirstOpenWithEveryLineOnce) {
     EXPECT_FALSE(logged("line index built"));
     EXPECT_EQ(count("SELECT count(*) FROM tbl_chat_line_fts_docsize"),
               count("SELECT count(*) FROM tbl_chat_line_srh"));
+}
+
+// A file of the version before the sending device was kept: the column is added in place, the
+// lines and their index stay as they were, once each, and read as not sent
+// from a mobile device; lines stored afterwards carry their device into the transcript rows.
+TEST_F(LineIndex, AnOlderFileGainsTheDeviceColumnInPlaceAndNewLinesKeepTheirDevice) {
+    db_close_all();
+    QFile::remove(paths.chat_search);
+    make_old_search_file(paths.chat_search, 500);
+    // The first open enciphers the file by copying it, which numbers the rows afresh.
+    const char* const kAll =
+        "SELECT room_key || ';' || line_key || ';' || chat_contents FROM tbl_chat_line_srh "
+        "ORDER BY line_key";
+    const QStringList before = column(paths.chat_search, kAll, {});
+    ASSERT_EQ(before.size(), 500 - 500 / 7);
+    ASSERT_TRUE(db_create_all_tables());
+    db_close_all();
+    EXPECT_EQ(rows(paths.chat_search, kAll), before);
+    EXPECT_EQ(count("SELECT count(*) FROM tbl_chat_line_srh WHERE IFNULL(send_device, '') <> ''"),
+              "0");
+    EXPECT_EQ(count("SELECT count(*) FROM tbl_chat_line_fts_docsize"),
+              count("SELECT count(*) FROM tbl_chat_line_srh"));
+    expect_index_agrees();
+    // A second open adds nothing.
+    ASSERT_TRUE(db_create_all_tables());
+    db_close_all();
+    EXPECT_EQ(rows(paths.chat_search, kAll), before);
+    const QString table = count("SELECT sql FROM sqlite_master WHERE name = 'tbl_chat_line_srh'");
+    EXPECT_EQ(table.count("send_device"), 1) << table.toStdString();
+
+    // New lines as the room cache stores them, from a phone and from a desktop.
+    install_chat_room_db();
+    auto provider = chat_room_db_provider();
+    ASSERT_TRUE(provider && provider->open_search());
+    for (const auto& [key, device] :
+         {std::pair{"L999991", "M"}, std::pair{"L999992", "P"}, std::pair{"L999993", ""}}) {
+        TNY_chat_search_row row;
+        row.room_key = "A";
+        row.line_key = key;
+        row.line_num_date = "20240102000000";
+        row.chat_type = "T";
+        row.chat_contents = "see http://intra.example/a";
+        row.send_device = device;
+        QString error;
+        ASSERT_TRUE(provider->search_insert(row, &error)) << error.toStdString();
+    }
+    QString unused;
+    const auto page = db_select_chat_line_history("A", "L999999", {}, unused);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->Count(), 30);
+    QStringList devices;
+    for (int i = 0; i < 5; ++i)
+        devices << page->GetFields(i)->FieldString("line_key") + '=' +
+                       page->GetFields(i)->FieldString("send_device");
+    EXPECT_EQ(devices, (QStringList{"L999993=", "L999992=P", "L999991=M", "L000500=",
+                                    "L000499="}));
+    const auto hit = db_select_chat_line_from("A", "L999991", true, 5);
+    ASSERT_TRUE(hit);
+    ASSERT_EQ(hit->Count(), 3);
+    EXPECT_EQ(hit->GetFields(2)->FieldString("send_device"), "M");
+    db_close_all();
+    EXPECT_EQ(count("SELECT count(*) FROM tbl_chat_line_srh"),
+              QString::number(before.size() + 3));
 }
 
 TEST_F(LineIndex, ACrashWhileBuildingLeavesTheFileAsItWasAndTheNextOpenBuildsIt) {

@@ -108,7 +108,7 @@ TEST_F(LocalDb, EveryTableHasItsColumnsAndIndexesAsListed) {
          "room_key nvarchar(70)|line_key nvarchar(70)|line_num_date nvarchar(18)|"
          "chat_type nvarchar(2)|chat_send_id nvarchar(50)|chat_send_name text|chat_title text|"
          "chat_users text|chat_gubun text|chat_contents text|chat_font_name nvarchar(100)|"
-         "target_id nvarchar(50)",
+         "target_id nvarchar(50)|send_device nvarchar(2)",
          "tbl_chat_line_srh_idx1 unique room_key,line_key|tbl_chat_line_srh_idx2 plain line_key"},
         {p.chat_list, "tbl_chat_list",
          "owner_id nvarchar(50)|room_key nvarchar(128)|room_type nvarchar(1)|room_title text|"
@@ -217,7 +217,8 @@ TEST_F(LocalDb, OlderFilesGainTheirMissingColumnsAndTheNewIndexes) {
     EXPECT_EQ(columns_of(chat_search, "tbl_chat_line_srh"),
               (QStringList{"room_key nvarchar(70)", "line_key nvarchar(70)", "chat_title text",
                            "chat_send_name text", "chat_users text", "chat_gubun text",
-                           "chat_font_name nvarchar(100)", "target_id nvarchar(50)"}));
+                           "chat_font_name nvarchar(100)", "target_id nvarchar(50)",
+                           "send_device nvarchar(2)"}));
     // The search file of any age gets the index the search pages walk.
     EXPECT_EQ(indexes_of(chat_search, "tbl_chat_line_srh"),
               QStringList{"tbl_chat_line_srh_idx2 plain line_key"});

@@ -12,6 +12,7 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_item.h"
+#include "views/line_handlers.h"
 #include "search_fixture.h"
 
 namespace {
@@ -351,4 +352,92 @@ TEST_F(SearchChatsTest, TheViewerSavesTheConversationAndOpensTheRoomsCollection)
     EXPECT_EQ(collections, QStringList{"R1:chat"});
     EXPECT_EQ(background, 1);
     EXPECT_FALSE(w->working);
+}
+
+namespace {
+
+// A click on the first text link of the shown line; false when the line shows none.
+bool click_text_link(TOnChatView* view, const QString& key) {
+    TNYChatLineInfo* line = view->find_linekey(key, true, false);
+    if (!line) return false;
+    view->refresh_force();
+    QApplication::processEvents();
+    const auto* links = view->GetLinkinfo(line->LineNo);
+    if (!links) return false;
+    for (const TNYChatLinkInfo& box : *links)
+        if (box.kind == rvlkLink) {
+            QTest::mouseClick(view, Qt::LeftButton, {},
+                              QPoint(box.Left + box.Width / 2,
+                                     box.Top + box.Height / 2 - view->get_vert_pos()));
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// A text link of a line sent from a mobile device opens only on one of the intranet sites of the
+// settings (the site ending at a host or path boundary); any other address shows 8000658 and
+// opens nothing. Desktop lines and lines stored before the device was kept open as before.
+TEST_F(SearchChatsTest, AMobileLinesOutsideLinkShowsTheNoticeAndOpensNothing) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_mobile_link_sites = "https://intra.example, http://wiki.example/team/";
+    });
+    room("R1", 2, "Kim,Lee,Park");
+    const struct {
+        int line;
+        const char *device, *url;
+        bool opens;
+    } cases[] = {{1, "M", "https://www.example.com/page", false},
+                 {2, "M", "https://intra.example/notice?id=1", true},
+                 {3, "M", "https://intra.example.other.com/x", false},
+                 {4, "M", "http://wiki.example/team/plan", true},
+                 {5, "M", "http://wiki.example/teamwork", false},
+                 {6, "P", "https://www.example.com/page", true},
+                 {7, "", "https://www.example.com/old", true}};
+    for (const auto& c : cases)
+        index_chat_line("R1", line_key(c.line), "U", QStringLiteral("see %1 now").arg(c.url),
+                        "chat", c.device);
+    TFM_srh_user* w = show_first_group_room();
+    ASSERT_NE(w, nullptr);
+    QStringList shown = keys(w->VIEW_chat);
+    shown.removeDuplicates();
+    ASSERT_EQ(shown.size(), 7) << shown.join(",").toStdString();
+    QStringList opened;
+    w->FC_chat_handlers->calls.shell_open = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        hints.clear();
+        ASSERT_TRUE(click_text_link(w->VIEW_chat, line_key(c.line)));
+        if (c.opens) {
+            EXPECT_EQ(opened, QStringList{QString::fromLatin1(c.url)});
+            EXPECT_FALSE(hints.contains(dictionary_text(8000658)));
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(hints, QStringList{dictionary_text(8000658)});
+        }
+    }
+    grab(w, "search_chat_mobile_link");
+}
+
+// The intranet rule alone: web addresses only, case-insensitive, boundaries after the site.
+TEST(SrhIntranetAddress, TheSiteMustEndAtAHostOrPathBoundary) {
+    const QString sites = " https://intra.example ,http://wiki.example/team/,ftp://files.example";
+    const struct {
+        const char* address;
+        bool intranet;
+    } cases[] = {{"https://intra.example", true},         {"HTTPS://INTRA.example/a", true},
+                 {"https://intra.example?q=1", true},     {"https://intra.example#top", true},
+                 {"https://intra.example.evil.com", false}, {"https://intra.example@evil.com", false},
+                 {"https://intra.example:8443/a", false}, {"http://intra.example/a", false},
+                 {"http://wiki.example/team/x", true},    {"http://wiki.example/teamx", false},
+                 {"ftp://files.example/a", false},        {"intra.example/a", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(srh_is_intranet_address(QString::fromLatin1(c.address), sites), c.intranet)
+            << c.address;
+    EXPECT_FALSE(srh_is_intranet_address("https://intra.example", {}));
 }

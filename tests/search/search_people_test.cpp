@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 
 #include "controls/on_list_view.h"
+#include "controls/on_section_label.h"
 #include "search_fixture.h"
 
 namespace {
