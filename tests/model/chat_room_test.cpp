@@ -371,7 +371,7 @@ TEST_F(ChatRoom, ReadMarkersAreWrittenOnlyWhenTheyChange) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
-        const auto item = read_again("R7");
+        auto item = read_again("R7");
         const qint64 before = inode(path);
         ASSERT_TRUE(item->save_pc_dates());  // unchanged: the file stays as it is
         EXPECT_EQ(inode(path), before);
@@ -382,7 +382,7 @@ TEST_F(ChatRoom, ReadMarkersAreWrittenOnlyWhenTheyChange) {
         EXPECT_NE(written, before);
         ASSERT_TRUE(item->save_pc_dates());
         EXPECT_EQ(inode(path), written);
-        item->release_caches();
+        item.reset();  // released as at logout
         EXPECT_EQ(inode(path), written);
     }
     const auto back = read_again("R7");
