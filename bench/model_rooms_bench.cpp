@@ -4,7 +4,9 @@
 // that does the same folder work with plain system calls (mkdir(2) of the room's folders,
 // open(2) and close(2) of two empty files). The counters give the time per room on both
 // sides, their ratio, and the files left open afterwards, which must not grow with the number
-// of rooms; main prints the ratio of the largest to the smallest count's time per room.
+// of rooms; main prints the ratio of the largest to the smallest count's time per room. The
+// counter "logout_ms" is the release of those rooms afterwards (untimed), which writes the read
+// markers only of rooms whose markers changed: none here.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,7 +100,10 @@ void BM_login_rooms(benchmark::State& state) {
         state.counters["us_per_room_baseline"] = 1e6 * plain / count;
         state.counters["open_files_added"] = open_files() - files_before;
         state.counters["rooms"] = list->Count();
+        // The logout that follows: every room released, its read markers kept.
+        const auto logout = std::chrono::steady_clock::now();
         list.reset();
+        state.counters["logout_ms"] = 1e3 * seconds_since(logout);
         set_chat_room_db_provider(nullptr);
         db_free_components();
         set_program_path_override({});

@@ -1,6 +1,7 @@
 // The main window's picture pass: the skin folder of the theme, the shared picture values (the
 // emoticon table, the tray's offline icon) and the pictures of the window's controls: check
 // boxes, trees, transcript views, count badges and the buttons of the chat pane.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,8 +98,29 @@ void skin_folders(TFM_main& w) {
     emoticons.skin_plus_zero = c->Env_emoticon_plus_zero;
     emoticons.skin_start = c->Env_emoticon_start;
     emoticons.skin_emoticon_dir = emoticon_dir() + QLatin1Char('/');
-    emoticons.Clear(-1);
-    emoticons.emoticon_set_default(-1);
+    // The set is probed file by file (a picture's size read from each): the window's looks are
+    // applied more than once at start, and the same folder, names and sizes give the same table.
+    const auto inputs = [&emoticons] {
+        const QFileInfo dir(emoticons.skin_emoticon_dir);
+        return QStringList{emoticons.skin_emoticon_dir,
+                           emoticons.skin_emoticon_ext,
+                           emoticons.skin_face_name,
+                           emoticons.skin_obj_name,
+                           QString::number(emoticons.skin_max_face),
+                           QString::number(emoticons.skin_max_object),
+                           QString::number(emoticons.skin_start),
+                           QString::number(int(emoticons.skin_plus_zero)),
+                           QString::number(emoticons.width),
+                           QString::number(emoticons.height),
+                           dir.lastModified().toString(Qt::ISODateWithMs)}
+            .join(u'\n');
+    };
+    static QString loaded_for;
+    if (emoticons.Count() == 0 || inputs() != loaded_for) {
+        emoticons.Clear(-1);
+        emoticons.emoticon_set_default(-1);
+        loaded_for = inputs();
+    }
     // Until the login the tray shows the offline picture.
     PL_set_tray_icon(w, false);
 }

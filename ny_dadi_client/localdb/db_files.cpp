@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "config/dadi_config.h"
@@ -22,6 +25,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "localdb/db_schema.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -70,6 +74,20 @@ struct TSessionKey {
 std::mutex g_key_lock;
 TSessionKey g_key;
 
+// A derivation started before the login (db_prepare_session_key) for the user, password and
+// salt file it names; taken by the next derivation that asks for the same three.
+struct TPendingKey {
+    QString user, password, salt_path;
+    std::shared_future<QByteArray> raw;
+};
+TPendingKey g_pending;  // guarded by g_key_lock
+
+QThreadPool& key_pool() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
 void forget_session_key() {
     std::lock_guard guard(g_key_lock);
     g_key.stale = true;
@@ -78,10 +96,13 @@ void forget_session_key() {
 // rekey it at once.
 std::mutex g_rekey_lock;
 
-QString salt_path() {
-    const QString user = own_user_id();
+QString salt_path_of(const QString& user) {
     if (!is_safe_path_name(user)) return {};
     return with_slash(get_home_db_dir(false)) + "data/key_salt_" + user;
+}
+
+QString salt_path() {
+    return salt_path_of(own_user_id());
 }
 
 // The user's salt, made on first use (owner-only, never replaced: the files depend on it);
@@ -125,9 +146,18 @@ QByteArray session_key() {
     std::lock_guard guard(g_key_lock);
     if (g_key.stale || g_key.raw.isEmpty() || g_key.user != user || g_key.password != password) {
         const QString path = salt_path();
-        const QByteArray salt = path.isEmpty() ? QByteArray() : read_or_make_salt(path);
-        g_key = {user, password, salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt),
-                 false};
+        QByteArray raw;
+        if (g_pending.raw.valid() && g_pending.user == user && g_pending.password == password &&
+            g_pending.salt_path == path && !path.isEmpty()) {
+            raw = g_pending.raw.get();  // the rest of a derivation already under way
+        } else {
+            // A derivation for another user may still be making its salt file.
+            if (g_pending.raw.valid()) g_pending.raw.wait();
+            const QByteArray salt = path.isEmpty() ? QByteArray() : read_or_make_salt(path);
+            raw = salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt);
+        }
+        g_pending = {};
+        g_key = {user, password, raw, false};
     }
     return g_key.raw.isEmpty() ? password.toUtf8() : g_key.raw;
 }
@@ -451,7 +481,29 @@ void db_create_components() {
     forget_session_key();
 }
 
+void db_prepare_session_key(const QString& user) {
+    if (!config()->Env_db_encrypt || user.isEmpty()) return;
+    const QString path = salt_path_of(user);
+    if (path.isEmpty()) return;
+    const QString password = builtin_keys()->db_password;
+    auto promise = std::make_shared<std::promise<QByteArray>>();
+    {
+        std::lock_guard guard(g_key_lock);
+        if (g_pending.raw.valid()) return;
+        g_pending = {user, password, path, promise->get_future().share()};
+    }
+    start_in_pool(&key_pool(), [promise, password, path] {
+        const QByteArray salt = read_or_make_salt(path);
+        promise->set_value(salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt));
+    });
+}
+
 void db_free_components() {
+    wait_for_pool(key_pool());
+    {
+        std::lock_guard guard(g_key_lock);
+        g_pending = {};
+    }
     forget_session_key();
     for (TNY_db_connection* c : globals().all) {
         std::lock_guard guard(TNY_db_connection_access::lock(*c));

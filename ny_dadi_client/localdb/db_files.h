@@ -122,6 +122,12 @@ bool db_set_password(bool encrypt, TNY_db_connection& connection);
 // phrase) open once that way and are rekeyed in place. Any thread; the first call of a session
 // takes the derivation's time.
 [[nodiscard]] QByteArray db_session_key();
+// Starts deriving that key for a user about to log in (the saved id, at program start) on a
+// thread of its own, so that the login's first open waits only for what is left of it. The
+// login takes the result only when its user, password setting and salt file are the ones
+// prepared; otherwise it derives its own. Nothing while encryption is off. Main thread;
+// db_free_components waits for the derivation.
+void db_prepare_session_key(const QString& user);
 
 // What the cipher switch sees in a file: "<unencrypted>" (a plain database), "<encrypted>"
 // (anything else with a full header) or "<unknown>" (missing, empty or shorter than a header).

@@ -30,6 +30,7 @@
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
 #include "layout/main_layout.h"
+#include "localdb/db_files.h"
 #include "main/main_auto_login.h"
 #include "main/main_badges.h"
 #include "main/main_close.h"
@@ -142,6 +143,9 @@ void TFM_main::load_environment() {
         c.LoadFromFile();
     });
     creation_step("settings");
+    // The saved user's file key takes a few hundred milliseconds to derive: it is made while
+    // the window is built and shown, before the login asks for it.
+    db_prepare_session_key(config()->Env_userid);
     add_log(QStringLiteral("[LANGUAGE] ") + lang_library_path(), 1);
     add_log(QStringLiteral("[VERSION] 48 2026-03-03"), 1);
 

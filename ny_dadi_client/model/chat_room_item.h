@@ -209,6 +209,7 @@ public:
     // by the fetch workers of other requests.
     std::atomic<bool> FSyncDataOk{false}, Fsync_dml_ok{false}, Fsync_dml_working{false},
         Fdml_working{false};
+    QStringList Fpc_dates_on_disk;  // the read markers file's lines (a missing file's too)
     QString Fso_far_line_key, Fread_line_numdate, Fread_file_line_numdate, Fread_pic_line_numdate,
         Fread_link_line_numdate;
     bool Fread_file_line_numdate_ok = false, Fread_pic_line_numdate_ok = false,
@@ -300,6 +301,9 @@ public:
     bool load_setup_info();
     void init_setup_info();
     void assigne_setup_info(TNY_chat_setup& target) const;
+    // The read markers file "<room key>.txt". save_pc_dates writes (and syncs) it only when
+    // its lines differ from what the file holds, as last read or written; so a logout that
+    // releases thousands of rooms read at login writes none of them.
     bool save_pc_dates();
     void read_pc_dates();
     [[nodiscard]] QString get_cache_pc_down_url(const QString& line_key) const;

@@ -178,17 +178,27 @@ void TNY_chat_room_item::assigne_setup_info(TNY_chat_setup& target) const {
 
 // ---- read markers -----------------------------------------------------------------------------
 
+namespace {
+
+QStringList pc_dates_lines(const QString& line, const QString& file, const QString& pic,
+                           const QString& link, const QString& so_far, bool no_alert, bool synced) {
+    return {line, file, pic, link, so_far, no_alert ? "TRUE" : "FALSE", synced ? "TRUE" : "FALSE"};
+}
+
+}  // namespace
+
 bool TNY_chat_room_item::save_pc_dates() {
     if (Froom_cache_db_dir.isEmpty()) return false;
+    const QStringList lines =
+        pc_dates_lines(Fread_line_numdate, Fread_file_line_numdate, Fread_pic_line_numdate,
+                       Fread_link_line_numdate, Fso_far_line_key, FNoUseAlertPopup, FSyncDataOk);
+    // Unchanged markers are not written again: reading the file gives the same room, and a
+    // logout releasing every room of the login would otherwise sync one file per room.
+    if (lines == Fpc_dates_on_disk) return true;
     force_dirs(Froom_cache_db_dir);
-    const QStringList lines{Fread_line_numdate,
-                            Fread_file_line_numdate,
-                            Fread_pic_line_numdate,
-                            Fread_link_line_numdate,
-                            Fso_far_line_key,
-                            FNoUseAlertPopup ? "TRUE" : "FALSE",
-                            FSyncDataOk ? "TRUE" : "FALSE"};
-    return write_lines(Froom_cache_db_dir + "/" + Froom_key + ".txt", lines);
+    if (!write_lines(Froom_cache_db_dir + "/" + Froom_key + ".txt", lines)) return false;
+    Fpc_dates_on_disk = lines;
+    return true;
 }
 
 void TNY_chat_room_item::read_pc_dates() {
@@ -196,9 +206,14 @@ void TNY_chat_room_item::read_pc_dates() {
     if (Froom_cache_db_dir.isEmpty() || !QFileInfo::exists(path)) {
         Fread_line_numdate = zero_line_stamp();
         Fread_file_line_numdate = Fread_pic_line_numdate = Fread_link_line_numdate = kZero17;
+        // Without a file a room reads as a new room with these markers and both flags off:
+        // markers equal to those need no file.
+        Fpc_dates_on_disk =
+            pc_dates_lines(Fread_line_numdate, kZero17, kZero17, kZero17, {}, false, false);
         return;
     }
     const QStringList lines = read_lines(path);
+    Fpc_dates_on_disk = lines;
     const int n = int(lines.size());
     if (n > 0) Fread_line_numdate = lines.at(0).trimmed();
     if (n > 1) Fread_file_line_numdate = lines.at(1);

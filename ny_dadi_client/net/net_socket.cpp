@@ -155,9 +155,18 @@ qint64 TNY_tcp_client::raw_recv(char* dest, qint64 n, int wait_ms, TNY_net_failu
         fail(failure, QStringLiteral("Not connected."));
         return -1;
     }
+    const size_t asked = size_t(std::min<qint64>(n, INT_MAX));
+    if (input_likely_empty_.load(std::memory_order_relaxed)) {
+        const Io w = wait(true, wait_ms, failure);
+        if (w == Io::timeout) fail(failure, QStringLiteral("Read timed out."));
+        if (w != Io::ok) return -1;
+    }
     for (;;) {
-        const ssize_t r = ::recv(fd, dest, size_t(std::min<qint64>(n, INT_MAX)), 0);
-        if (r > 0) return r;
+        const ssize_t r = ::recv(fd, dest, asked, 0);
+        if (r > 0) {
+            input_likely_empty_.store(size_t(r) < asked, std::memory_order_relaxed);
+            return r;
+        }
         if (r == 0) {
             mark_peer_closed(true);
             fail(failure, kClosedText, true);
@@ -187,6 +196,7 @@ bool TNY_tcp_client::raw_send(const char* data, qint64 n, int wait_ms, TNY_net_f
         if (r > 0) {
             data += r;
             n -= r;
+            input_likely_empty_.store(true, std::memory_order_relaxed);
             continue;
         }
         const int e = errno;

@@ -116,6 +116,10 @@ private:
     std::atomic<int> fd_{-1};
     std::atomic<int> peer_closed_{kPeerOpen};  // the first way the peer was seen closing
     std::atomic<bool> open_{false};            // fully connected (tunnel and TLS included)
+    // Whether the next plain read most likely finds nothing yet: the last one came up short
+    // of what it asked for, or bytes went out since (a request waits for its answer). Such a
+    // read waits on the socket first instead of paying for a try that finds it empty.
+    std::atomic<bool> input_likely_empty_{true};
     // Set up by open and dropped by close (owner thread, no other user). While open, every call
     // into the session holds tls_lock_.
     std::unique_ptr<TNY_tls_session> tls_;

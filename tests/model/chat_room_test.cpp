@@ -1,12 +1,15 @@
 // Chat rooms on real files: the room's folders and caches, its writes and counts, its settings
 // and marker files, and the room lists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +70,13 @@ protected:
         return out;
     }
     QString room_dir(const QString& key) const { return root + "cache/chat/" + key; }
+    // Another item of the room, its read markers read from the room's file.
+    std::unique_ptr<TNY_chat_room_item> read_again(const QString& key) {
+        auto item = std::make_unique<TNY_chat_room_item>(&list);
+        EXPECT_TRUE(item->set_room_key(key));
+        item->read_pc_dates();
+        return item;
+    }
     static std::unique_ptr<TNY_dadi_fetch_fields> row(const QString& key, const QString& ids,
                                                       const QString& extra_name = {},
                                                       const QString& extra_value = {}) {
@@ -316,12 +326,10 @@ TEST_F(ChatRoom, ReadMarkersKeepFlagsOfAShortFile) {
     r->FNoUseAlertPopup = true;
     r->FSyncDataOk = true;
     ASSERT_TRUE(r->save_pc_dates());
-    TNY_chat_room_item again(&list);
-    ASSERT_TRUE(again.set_room_key("R1"));
-    again.read_pc_dates();
-    EXPECT_EQ(again.Fread_line_numdate, "2024010100000001");
-    EXPECT_TRUE(again.FNoUseAlertPopup);
-    EXPECT_TRUE(again.FSyncDataOk);
+    const auto again = read_again("R1");
+    EXPECT_EQ(again->Fread_line_numdate, "2024010100000001");
+    EXPECT_TRUE(again->FNoUseAlertPopup);
+    EXPECT_TRUE(again->FSyncDataOk);
 
     QFile f(r->Froom_cache_db_dir + "/R1.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -335,6 +343,58 @@ TEST_F(ChatRoom, ReadMarkersKeepFlagsOfAShortFile) {
     EXPECT_EQ(shorter.Fread_link_line_numdate, "4");
     EXPECT_TRUE(shorter.FNoUseAlertPopup);
     EXPECT_FALSE(shorter.FSyncDataOk);
+}
+
+// A room released as it was read writes no read markers file (a logout releases every room of
+// the login); a changed marker or flag is written, and then not again until it changes.
+TEST_F(ChatRoom, ReadMarkersAreWrittenOnlyWhenTheyChange) {
+    auto inode = [](const QString& path) -> qint64 {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+    };
+    TNY_chat_room_item* fresh = make("R7");
+    ASSERT_TRUE(fresh);
+    const QString path = fresh->Froom_cache_db_dir + "/R7.txt";
+    ASSERT_TRUE(fresh->save_pc_dates());
+    EXPECT_FALSE(QFileInfo::exists(path));  // a new room's markers need no file
+
+    struct Change {
+        const char* what;
+        std::function<void(TNY_chat_room_item&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"read line", [](TNY_chat_room_item& r) { r.Fread_line_numdate = "2024010100000001"; }},
+        {"alert flag", [](TNY_chat_room_item& r) { r.FNoUseAlertPopup = true; }},
+        {"sync flag", [](TNY_chat_room_item& r) { r.FSyncDataOk = true; }},
+        // Last: the key is written but not read back, so an item read after it differs.
+        {"so far key", [](TNY_chat_room_item& r) { r.Fso_far_line_key = "L5"; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto item = read_again("R7");
+        const qint64 before = inode(path);
+        ASSERT_TRUE(item->save_pc_dates());  // unchanged: the file stays as it is
+        EXPECT_EQ(inode(path), before);
+        c.apply(*item);
+        ASSERT_TRUE(item->save_pc_dates());
+        const qint64 written = inode(path);
+        EXPECT_NE(written, -1);
+        EXPECT_NE(written, before);
+        ASSERT_TRUE(item->save_pc_dates());
+        EXPECT_EQ(inode(path), written);
+        item.reset();  // released as at logout
+        EXPECT_EQ(inode(path), written);
+    }
+    const auto back = read_again("R7");
+    EXPECT_EQ(back->Fread_line_numdate, "2024010100000001");
+    EXPECT_TRUE(back->FNoUseAlertPopup);
+    EXPECT_TRUE(back->FSyncDataOk);
+    // Turning a flag off again is a change too.
+    back->FNoUseAlertPopup = false;
+    ASSERT_TRUE(back->save_pc_dates());
+    const auto last = read_again("R7");
+    EXPECT_FALSE(last->FNoUseAlertPopup);
+    EXPECT_TRUE(last->FSyncDataOk);
 }
 
 TEST_F(ChatRoom, DownloadEntriesAndPaths) {
