@@ -2,8 +2,13 @@
 #include "core/fetch_rows.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -17,26 +22,71 @@ bool blank_name(const QString& name) {
 
 using TItem = TNY_dadi_fetch_result_item;
 
-// A run of fields in one allocation: this header, then room for capacity fields, of which the
-// first used are made.
-struct TNY_dadi_fetch_fields::Block {
-    static constexpr int kSize = 15;
-    Block* next;
-    int capacity;
-    int used = 0;
+namespace {
 
-    TItem* items() { return reinterpret_cast<TItem*>(this + 1); }
-    static Block* make(int capacity, Block* next) {
-        static_assert(sizeof(Block) % alignof(TItem) == 0);
-        void* memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TItem));
-        return new (memory) Block{next, capacity};
-    }
-    static void free(Block* block) {
-        for (int i = 0; i < block->used; ++i) block->items()[i].~TItem();
-        block->~Block();
-        ::operator delete(block);
-    }
+// Freed rows kept for the next rows, up to about two capped pages; never given back. In the
+// sanitizer builds a kept row is poisoned, so that a use of a freed row is still caught.
+constexpr int kKeptRows = 2048;
+
+#if defined(__SANITIZE_ADDRESS__)
+void poison(void* at, size_t size) {
+    ASAN_POISON_MEMORY_REGION(at, size);
+}
+void unpoison(void* at, size_t size) {
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+}
+#else
+void poison(void*, size_t) {}
+void unpoison(void*, size_t) {}
+#endif
+
+struct TKeptRow {
+    TKeptRow* next;
 };
+
+struct TKeptRows {
+    std::mutex lock;
+    TKeptRow* head = nullptr;
+    int count = 0;
+};
+
+TKeptRows& kept_rows() {
+    // Never destroyed: rows may be freed at the program's end.
+    static TKeptRows* const kept = new TKeptRows;
+    return *kept;
+}
+
+}  // namespace
+
+void* TNY_dadi_fetch_fields::operator new(size_t size) {
+    if (size == sizeof(TNY_dadi_fetch_fields)) {
+        TKeptRows& kept = kept_rows();
+        std::lock_guard hold(kept.lock);
+        if (TKeptRow* row = kept.head) {
+            kept.head = row->next;
+            unpoison(row, size);
+            --kept.count;
+            return row;
+        }
+    }
+    return ::operator new(size);
+}
+
+void TNY_dadi_fetch_fields::operator delete(void* row, size_t size) noexcept {
+    if (!row) return;
+    if (size == sizeof(TNY_dadi_fetch_fields)) {
+        TKeptRows& kept = kept_rows();
+        std::lock_guard hold(kept.lock);
+        if (kept.count < kKeptRows) {
+            kept.head = new (row) TKeptRow{kept.head};
+            ++kept.count;
+            // The link stays readable: the leak check follows it to the kept rows.
+            poison(static_cast<char*>(row) + sizeof(TKeptRow), size - sizeof(TKeptRow));
+            return;
+        }
+    }
+    ::operator delete(row);
+}
 
 TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
     // No other thread may reach a row being destroyed: its fields are freed without the lock, and
@@ -46,20 +96,37 @@ TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
 
 void TNY_dadi_fetch_fields::free_blocks() {
     while (blocks_) {
-        Block* next = blocks_->next;
-        Block::free(blocks_);
-        blocks_ = next;
+        Block* const block = blocks_;
+        blocks_ = block->next;
+        TItem* const items =
+            block == &own_.head ? reinterpret_cast<TItem*>(own_.room) : block->items();
+        for (int i = 0; i < block->used; ++i) items[i].~TItem();
+        block->used = 0;
+        if (block != &own_.head) {
+            block->~Block();
+            ::operator delete(block);
+        }
     }
     promised_ = 0;
 }
 
 void TNY_dadi_fetch_fields::make_run_locked(int fields) {
+    const int wanted = std::max(fields, promised_);
+    if (!blocks_) {
+        // The first run is the row's own.
+        own_.head.next = nullptr;
+        own_.head.used = 0;
+        blocks_ = &own_.head;
+        promised_ = std::max(wanted - kFetchFieldsInline, 0);
+        reserve_locked(size_t(std::max(wanted, kFetchFieldsInline)));
+        return;
+    }
     // A run stays within the allocator's small sizes (a large block costs the allocator a sweep
     // of its free lists); a larger row takes the rest in the next run.
-    const int wanted = std::max(fields, promised_);
     const int capacity = std::min(wanted, int(Block::kSize));
     promised_ = wanted - capacity;
-    blocks_ = Block::make(capacity, blocks_);
+    void* memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TItem));
+    blocks_ = new (memory) Block{blocks_, capacity};
     reserve_locked(size_t(capacity));
 }
 
@@ -79,7 +146,9 @@ void TNY_dadi_fetch_fields::add_locked(Name&& name, Text&& text, std::int32_t va
     if (!blocks_ || blocks_->used == blocks_->capacity)
         make_run_locked(promised_ > 0 ? promised_ : int(Block::kSize));
     // Made in its place in the store: no temporary field to move and free.
-    TItem* field = new (blocks_->items() + blocks_->used)
+    TItem* const items =
+        blocks_ == &own_.head ? reinterpret_cast<TItem*>(own_.room) : blocks_->items();
+    TItem* field = new (items + blocks_->used)
         TItem{std::forward<Name>(name), std::forward<Text>(text), value, date};
     ++blocks_->used;
     push_new_locked(field);

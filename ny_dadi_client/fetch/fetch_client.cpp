@@ -2,6 +2,7 @@
 // the error reporter and the unit's shared values.
 #include "fetch/fetch_client.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <mutex>
 
@@ -518,6 +519,11 @@ bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sq
     return true;
 }
 
+namespace {
+// A local select on the caller's thread runs its events at most this often (ms).
+constexpr int kLocalSelectPumpMs = 10;
+}  // namespace
+
 bool TNY_fetch_packet_object::local_select_each(
     const QString& tag, const QString& sql, const TNY_sql_values& values,
     TNY_db_connection* connection, const std::function<void(const TNY_sqlite_statement&)>& row) {
@@ -535,10 +541,17 @@ bool TNY_fetch_packet_object::local_select_each(
     }
     TNY_sqlite_statement st = session.prepare(sql);
     bind_values(st, values);
+    // A job on the caller's thread lets its events run while the rows come, at most once a
+    // pump interval: every few rows, a page of a thousand rows spent a tenth of its time there.
+    QElapsedTimer since_pump;
+    if (!FUseThread) since_pump.start();
     int rows = 0;
     while (st.next()) {
         row(st);
-        if (++rows % 10 == 0 && !FUseThread) delay(0);
+        if (++rows % 10 == 0 && !FUseThread && since_pump.hasExpired(kLocalSelectPumpMs)) {
+            delay(0);
+            since_pump.start();
+        }
     }
     if (!st.error().isEmpty()) {
         set_occurs_error(QStringLiteral("[%1] %2").arg(tag, st.error()), true, -1);

@@ -26,9 +26,11 @@ QString col(const TNY_dadi_fetch_fields& r, const char* name) {
 
 }  // namespace
 
-QString chat_search_row_text(const QString& chat_type, const QString& contents) {
-    return chat_line_display_data(
-        chat_type == QLatin1String("TA") ? QStringLiteral("RP") : chat_type, contents);
+QString chat_search_row_text(const QString& chat_type, QString contents) {
+    // A plain line hands its text on untouched (a page of them copies no text).
+    const bool reply = chat_type == QLatin1String("TA") || chat_type == QLatin1String("RP");
+    if (!reply && chat_type != QLatin1String("R")) return contents;
+    return chat_line_display_data(reply ? QStringLiteral("RP") : QStringLiteral("R"), contents);
 }
 
 bool get_local_chat_history_goto(TNY_fetch_packet_object& f) {

@@ -14,7 +14,7 @@ class TNY_fetch_packet_object;
 
 // The text a search row shows for a stored line: for "RP" and "TA" what follows the first
 // "|CONTENTS=", for "R" the first "|" field, else the whole contents.
-[[nodiscard]] QString chat_search_row_text(const QString& chat_type, const QString& contents);
+[[nodiscard]] QString chat_search_row_text(const QString& chat_type, QString contents);
 
 // 33054: the lines of Query_select (a room's line cache) below the key in p0, newest first: a
 // chat page of them, or every line down to the goto key in p1. Always false (one page a run).

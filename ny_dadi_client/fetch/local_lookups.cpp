@@ -147,18 +147,19 @@ bool get_chat_line_search(TNY_fetch_packet_object& f) {
     TNY_local_row::Repeat room, type_text, sender_text, users;
     const bool ok = for_each_local_row(
         f, log_name, sql, values, &chat_search_connection(), [&](const TNY_local_row& r) {
-            const QString type = r.FieldString("chat_type", type_text);
-            const QString sender = r.FieldString("chat_send_id", sender_text);
-            // The row's fields in one go, under one lock and in one run of the row's store.
+            QString type = r.FieldString("chat_type", type_text);
+            QString text = chat_search_row_text(type, r.FieldString("chat_contents"));
+            QString sender = r.FieldString("chat_send_id", sender_text);
+            // The row's fields in one go, under one lock and in one run of the row's store; the
+            // texts made for the row are moved in (a shared text costs a count each way).
             std::pair<QString, QString> fields[] = {
                 {QStringLiteral("room_key"), r.FieldString("room_key", room)},
                 {QStringLiteral("line_key"), r.FieldString("line_key")},
                 {QStringLiteral("last_date_time"), r.FieldString("line_num_date")},
-                {QStringLiteral("last_chat_type"), type},
-                {QStringLiteral("last_chat_data"),
-                 chat_search_row_text(type, r.FieldString("chat_contents"))},
+                {QStringLiteral("last_chat_type"), std::move(type)},
+                {QStringLiteral("last_chat_data"), std::move(text)},
                 {QStringLiteral("list_etc1"), sender},
-                {QStringLiteral("list_etc2"), sender},
+                {QStringLiteral("list_etc2"), std::move(sender)},
                 {QStringLiteral("room_users"), r.FieldString("chat_users", users)}};
             auto row = std::make_unique<TRow>();
             row->AddStrings(fields);

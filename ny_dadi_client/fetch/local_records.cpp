@@ -63,13 +63,17 @@ int TNY_local_row::column_of_slow(const char* name) const {
 
 QString TNY_local_row::FieldString(const char* name) const {
     const int column = column_of(name);
-    return column < 0 ? QString() : st_.text(column);
+    if (column < 0) return QString();
+    const QByteArrayView bytes = st_.text_utf8(column);
+    return bytes.data() ? QString::fromUtf8(bytes) : QString();
 }
 
 QString TNY_local_row::FieldString(const char* name, Repeat& last) const {
     const int column = column_of(name);
-    if (column < 0 || st_.is_null(column)) return QString();
+    if (column < 0) return QString();
+    // A null column reads as no bytes at all (an empty text still has its address).
     const QByteArrayView bytes = st_.text_utf8(column);
+    if (!bytes.data()) return QString();
     if (!last.set || bytes != QByteArrayView(last.bytes)) {
         last.bytes = bytes.toByteArray();
         last.text = QString::fromUtf8(bytes);

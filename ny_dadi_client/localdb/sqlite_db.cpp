@@ -283,8 +283,10 @@ QString TNY_sqlite_statement::text(int column) const {
 }
 
 QByteArrayView TNY_sqlite_statement::text_utf8(int column) const {
-    if (is_null(column)) return {};
+    if (column < 0 || column >= column_count()) return {};
+    // The engine gives no text for a null: no type asked first (a page reads many columns).
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p) return {};
     return QByteArrayView(p, sqlite3_column_bytes(stmt_, column));
 }
 

@@ -62,8 +62,8 @@ public:
     [[nodiscard]] bool is_null(int column) const;
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] QString text(const char* name) const { return text(column_index(name)); }
-    // The column's text as the engine holds it (UTF-8), valid until the next step; empty for
-    // null.
+    // The column's text as the engine holds it (UTF-8), valid until the next step; empty, with
+    // no address, for null.
     [[nodiscard]] QByteArrayView text_utf8(int column) const;
     [[nodiscard]] qint64 int64(int column) const;
     [[nodiscard]] qint64 int64(const char* name) const { return int64(column_index(name)); }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <array>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,85 @@ TEST(FetchFields, MovedBatchTakesTheTextsInOrder) {
     });
     EXPECT_EQ(names.mid(4, 3), QStringList({"f4", "f6", "f7"}));
     EXPECT_EQ(names.last(), "after");
+}
+
+TEST(FetchFields, RowsOwnRunIsReusedAfterEachClear) {
+    // Across the row's own run and past it, cleared between rounds: every round reads its own
+    // texts (none left from the round before), a field taken out of the own run leaves the rest
+    // in order, and the texts are freed (the sanitizer's leak check).
+    TNY_dadi_fetch_fields row;
+    for (const int fields : {kFetchFieldsInline - 1, kFetchFieldsInline, kFetchFieldsInline + 1,
+                             3 * kFetchFieldsInline, 2}) {
+        row.clear_object();
+        for (int i = 0; i < fields; ++i)
+            row.AddString(QString("f%1").arg(i), QString("v%1-%2").arg(fields).arg(i));
+        ASSERT_EQ(row.Count(), fields);
+        EXPECT_EQ(row.FieldString("f0"), QString("v%1-0").arg(fields));
+        EXPECT_EQ(row.FieldString(QString("f%1").arg(fields - 1)),
+                  QString("v%1-%2").arg(fields).arg(fields - 1));
+        EXPECT_EQ(row.Fields(QString("f%1").arg(fields)), nullptr);
+        row.delete_item(row.Fields("f1"));
+        QStringList names;
+        row.with_locked([&](const auto& items) {
+            for (const TNY_dadi_fetch_result_item* item : items) names << item->Fieldname;
+        });
+        ASSERT_EQ(names.size(), fields - 1);
+        EXPECT_EQ(names.first(), "f0");
+        if (fields > 2) EXPECT_EQ(names[1], "f2");
+    }
+}
+
+TEST(FetchFields, RowsMadeAfterFreedOnesAreFreshAndDistinct) {
+    // Rows made on a worker and freed here (more than the kept store takes), then a page made
+    // again: every new row is empty, its own object, and keeps what is put in it.
+    constexpr int kRows = 3000;
+    std::vector<std::unique_ptr<TNY_dadi_fetch_fields>> made(kRows);
+    std::thread worker([&] {
+        for (auto& row : made) {
+            row = std::make_unique<TNY_dadi_fetch_fields>();
+            row->KeyIndex = 7;
+            row->AddStrings({{"room_key", "r"}, {"line_key", QString::number(qintptr(&row))}});
+        }
+    });
+    worker.join();
+    made.clear();
+    std::vector<std::unique_ptr<TNY_dadi_fetch_fields>> again(kRows);
+    std::set<const void*> seen;
+    for (int i = 0; i < kRows; ++i) {
+        again[size_t(i)] = std::make_unique<TNY_dadi_fetch_fields>();
+        TNY_dadi_fetch_fields& row = *again[size_t(i)];
+        EXPECT_EQ(row.Count(), 0);
+        EXPECT_EQ(row.KeyIndex, -1);
+        EXPECT_TRUE(seen.insert(&row).second);
+        row.AddInteger("n", i);
+    }
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(again[size_t(i)]->FieldInteger("n"), i);
+}
+
+TEST(InlinePtrVector, GrowsPastItsOwnRoomKeepingOrderAndErases) {
+    int values[40];
+    TNY_inline_ptr_vector<int*, 4> v;
+    for (int i = 0; i < 40; ++i) {
+        values[i] = i;
+        v.push_back(&values[i]);
+        if (i == 2) EXPECT_EQ(v.capacity(), 4U);  // still in its own room
+    }
+    ASSERT_EQ(v.size(), 40U);
+    EXPECT_GE(v.capacity(), 40U);
+    v.erase(v.begin() + 3);  // from the middle
+    v.erase(v.begin());      // the head
+    v.pop_back();            // the tail
+    std::vector<int> seen;
+    for (int* p : v) seen.push_back(*p);
+    ASSERT_EQ(seen.size(), 37U);
+    EXPECT_EQ(seen.front(), 1);
+    EXPECT_EQ(seen[2], 4);
+    EXPECT_EQ(seen.back(), 38);
+    EXPECT_EQ(*v.back(), 38);
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    v.push_back(&values[5]);
+    EXPECT_EQ(*v.front(), 5);
 }
 
 TEST(FetchResult, GetFieldsByIndex) {
