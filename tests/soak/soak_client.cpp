@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -225,12 +226,13 @@ void TSoakClient::run(const QString& command) {
     } else if (w.value(0) == u"report") {
         report();
     } else if (w.value(0) == u"quit") {
-        // As a person ends the program: Alt+X on the main window (closing it only hides it).
-        if (w_) {
-            w_->activateWindow();
-            QTest::keyClick(w_->main_layout().TR_user_buddy, Qt::Key_X, Qt::AltModifier);
-        }
-        if (w_ && w_->isVisible()) w_->close();
+        // As a person ends the program: the main menu's close entry (closing the main window
+        // only hides it to the tray).
+        QAction* exit = w_ ? w_->findChild<QAction*>(QStringLiteral("PM_main_close")) : nullptr;
+        if (exit)
+            exit->trigger();
+        else if (w_)
+            w_->close();
         // A close that asks or waits on something still ends the run.
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(0); });
     } else {
