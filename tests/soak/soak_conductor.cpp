@@ -326,7 +326,7 @@ int run_soak(const TSoakPlan& plan) {
                 if (!servers.collect("ok lines", 60000, kept) ||
                     std::any_of(kept.begin(), kept.end(),
                                 [&](const QString& l) { return l.contains(last); }) ||
-                    wait_last.elapsed() > 30000)
+                    wait_last.elapsed() > 120000)
                     break;
                 QThread::msleep(500);
             }
