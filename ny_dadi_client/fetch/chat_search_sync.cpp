@@ -271,6 +271,7 @@ int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, 
     // One clock reading and one settings snapshot per page: the lines arrived together.
     const QString now = get_now_stamp();
     const auto settings = config();
+    const QString own = f.user_id();
     if (!f.chat_sync_writes) f.chat_sync_writes.reset(new TNY_chat_sync_writes);
     TNY_chat_sync_writes* writes = f.chat_sync_writes.get();
     writes->room = room;
@@ -307,6 +308,10 @@ int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, 
             break;
         }
         fill_params(params, s, key, contents, *settings, now);
+        if (params.unread_line && params.send_id != own)
+            f.synced_unread.push_back({key, params.send_id, params.chat_type,
+                                       params.utc_line_numdate, contents.left(100),
+                                       params.unread_count});
         writes->lines.emplace_back().splite_chat_data(room, &params, uddk_insert);
         writes->paging.push_back(paging_of(f));
     }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/dadi_buffer.h"
 #include "core/fetch_rows.h"
@@ -33,6 +34,11 @@ class TNY_fetch_packet_object;
 // The room sync's page writes that run while the next page is read (chat_search_sync.cpp);
 // ending them waits for them.
 struct TNY_chat_sync_writes;
+// A line of another member the room sync stored that the user has not read yet.
+struct TNY_synced_unread_line {
+    QString line_key, send_id, chat_type, line_numdate, text;
+    int unread_count = 0;
+};
 struct TNY_chat_sync_writes_end {
     void operator()(TNY_chat_sync_writes* writes) const;
 };
@@ -169,6 +175,8 @@ public:
     QStringList FileList;
     // The room sync's last page, still being written.
     std::unique_ptr<TNY_chat_sync_writes, TNY_chat_sync_writes_end> chat_sync_writes;
+    // The room sync's lines of others still unread for the user, oldest first.
+    std::vector<TNY_synced_unread_line> synced_unread;
 
     TNY_fetch_after_read_event OnAfterReadEvent;
     TNY_notify_event OnReadDataCompleted;

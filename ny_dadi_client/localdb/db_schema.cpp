@@ -209,7 +209,12 @@ const TNY_table_def kChatLineRecv{
     "chat_etc1 text, chat_etc2 text, chat_etc3 text, chat_etc4 text, chat_etc5 text)",
     {"CREATE UNIQUE INDEX tbl_chat_line_recv_idx1 ON tbl_chat_line_recv (room_key, line_key)",
      "CREATE INDEX tbl_chat_line_recv_idx2 ON tbl_chat_line_recv (room_key, chat_type)",
-     "CREATE INDEX tbl_chat_line_recv_idx3 ON tbl_chat_line_recv (room_key, line_num_date)"}};
+     "CREATE INDEX tbl_chat_line_recv_idx3 ON tbl_chat_line_recv (room_key, line_num_date)"},
+    nullptr,
+    {},
+    // A sent line takes the server's key by its old key alone: without this every key answer
+    // read the whole file.
+    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_recv_idx4 ON tbl_chat_line_recv (line_key)"}};
 
 const TNY_table_def kCollect{
     "tbl_collect",

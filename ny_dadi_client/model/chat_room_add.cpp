@@ -270,6 +270,7 @@ QString TNY_chat_room_item::add_chat(TNY_info_chat_record c, TNY_contacts_item* 
     if (reconnecting)
         add_log("[TNY_chat_room_item.add_chat] stored while reconnecting: line_key=" + c.line_key,
                 3);
+    take_catch_up_start();
     add_log("[TNY_chat_room_item.add_chat] call dml_chat_line_recv()", 0);
     dml_chat_line_recv(d, false);
     if (!reconnecting || config()->get_use_save_media() == cum_only_svr) {

@@ -346,6 +346,12 @@ void TNY_chat_room_item::dml_delete_line_key(const QString& line_key, bool all) 
     dml_chat_line_search(data, false);
 }
 
+void TNY_chat_room_item::take_catch_up_start() {
+    if (Fcatch_up_taken) return;
+    Fcatch_up_taken = true;
+    if (connect_database()) Fcatch_up_from = db_->top_line_key(false);
+}
+
 QString TNY_chat_room_item::get_top_line_num_date(bool read, bool unread) {
     QString result = Fread_line_numdate;
     if ((result == zero_line_stamp() || read) && connect_database()) {

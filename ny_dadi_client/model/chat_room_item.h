@@ -212,6 +212,13 @@ public:
     QStringList Fpc_dates_on_disk;  // the read markers file's lines (a missing file's too)
     QString Fso_far_line_key, Fread_line_numdate, Fread_file_line_numdate, Fread_pic_line_numdate,
         Fread_link_line_numdate;
+    // The newest line the cache held before this room object stored its first line: the
+    // catch-up read of the room's first history read starts there (lines that came live
+    // before the room was read lie above a gap). Empty until a line was stored. Main thread.
+    QString Fcatch_up_from;
+    bool Fcatch_up_taken = false;
+    // Takes Fcatch_up_from once, before the room object's first line is stored.
+    void take_catch_up_start();
     bool Fread_file_line_numdate_ok = false, Fread_pic_line_numdate_ok = false,
          Fread_link_line_numdate_ok = false;
     QString Flast_line_numdate, Futc_line_numdate, Fowner_id;

@@ -46,6 +46,7 @@ class TNY_chat_room_item;
 class TNY_chat_room_list;
 class TNY_contacts_item;
 class TNY_fetch_packet_object;
+struct TNY_synced_unread_line;
 class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
 class TOnChatRichEdit;
@@ -236,7 +237,10 @@ public:
     // about to be freed). Main thread.
     void stop_room_syncs();
     // After a room sync stored lines: the room's window shows them (main thread).
-    void show_synced_lines(const QString& room_key);
+    void show_synced_lines(const QString& room_key,
+                           const std::vector<TNY_synced_unread_line>& unread);
+    void read_synced_lines(TNY_chat_room_item* room, const TNY_history_form& f,
+                           const std::vector<TNY_synced_unread_line>& unread);
     // The unread-count corrections handed to the main thread, applied to their room's views.
     void apply_unread_corrections(TNY_chat_room_item* room);
 

@@ -18,6 +18,9 @@
 #include "fetch/fetch_client.h"
 #include "fetch/fetch_jobs.h"
 #include "forms/ny_form.h"
+#include "main_context/main_context.h"
+#include "messages/chat_out.h"
+#include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "platform/context_post.h"
@@ -354,16 +357,47 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
     set_dml_chat_work(false);
     if (room_sync && room && !p->OccursError && p->RecordCount > 0) {
         QPointer<TNY_chat_tab> self(this);
-        post_to_context(this, [self, key] {
-            if (self) self->show_synced_lines(key);
+        post_to_context(this, [self, key, unread = std::move(p->synced_unread)] {
+            if (self) self->show_synced_lines(key, unread);
         });
     }
 }
 
-void TNY_chat_tab::show_synced_lines(const QString& room_key) {
+void TNY_chat_tab::read_synced_lines(TNY_chat_room_item* room, const TNY_history_form& f,
+                                     const std::vector<TNY_synced_unread_line>& unread) {
+    // Only a window the person has in front of them reads; a hidden or blinking one lists the
+    // lines as unread and reads them once it is shown and active.
+    if (unread.empty() || !f.view || !f.view->isVisible()) return;
+    const int before = room->real_chat_data().Count();
+    for (const TNY_synced_unread_line& line : unread) {
+        TNY_chat_params p;
+        p.line_key = line.line_key;
+        p.send_id = line.send_id;
+        p.chat_type = line.chat_type;
+        p.utc_line_numdate = line.line_numdate;
+        p.unread_count = line.unread_count;
+        p.last_chat_data = line.text;
+        p.unread_line = true;
+        room->add_real_chat(p);
+    }
+    const int added = room->real_chat_data().Count() - before;
+    add_log(QStringLiteral("[read_synced_lines] %1 unread[%2] active[%3]")
+                .arg(room->room_key())
+                .arg(added)
+                .arg(true_false(f.active)),
+            3);
+    if (added <= 0 || !f.active) return;
+    // The receipt names the lines just listed, as the window's own reads do.
+    room->Fread_line_key_count = before + 1;
+    if (TNY_ns_packet_object* ns = ns_client()) send_unread_line_key(*ns, room);
+}
+
+void TNY_chat_tab::show_synced_lines(const QString& room_key,
+                                     const std::vector<TNY_synced_unread_line>& unread) {
     TNY_chat_room_item* room = find_room(room_key);
     TNY_history_form f;
     if (!room || !room->Fform || !describe(room->Fform, f) || !f.view) return;
+    read_synced_lines(room, f, unread);
     // A window whose first read was refused while the sync wrote reads its first page now;
     // one that shows lines reads those after its newest.
     if (f.view->LineCount() == 0)

@@ -124,6 +124,10 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     const bool catch_up =
         first && request == 100001 && !room->Freaded_svr_data && !room->Freading_svr_data;
     if (catch_up) db_get_chat_line_srh_last_key(room->room_key(), false, stored_last);
+    // Lines that came live before this read lie above what the room held before them.
+    if (catch_up && room->Fcatch_up_taken && !room->Fcatch_up_from.isEmpty() &&
+        (stored_last.isEmpty() || room->Fcatch_up_from < stored_last))
+        stored_last = room->Fcatch_up_from;
     if (catch_up)
         add_log(QStringLiteral("[PL_view_chat_history_all] stored up to [%1]").arg(stored_last), 0);
     room->Freading_svr_data = true;

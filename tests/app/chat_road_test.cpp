@@ -316,6 +316,24 @@ protected:
             },
             20000);
     }
+    // demo1 says "before the break" to Cleo, closes the room and logs out; Cleo says the lines
+    // meanwhile; demo1 logs in again. key: the room's key.
+    void away_while_cleo_talks(const QStringList& away, QString& key) {
+        TFM_chat* chat = open_chat_with_cleo();
+        ASSERT_NE(chat, nullptr);
+        const TSeen own = send_to_cleo(chat, "before the break");
+        ASSERT_FALSE(own.line_key.isEmpty());
+        key = own.room_key;
+        ASSERT_TRUE(
+            run_until([&] { return stored_texts(key).contains("before the break"); }, 10000));
+        chat->close();
+        ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+        ASSERT_TRUE(log_out());
+        ASSERT_TRUE(cleo_says_while_away(key, away, "away line "));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    }
+
     // The state a kill leaves when it came between a line's sending and the server's answer
     // with its key: the line stays under the key it was sent under, in both local files.
     int forget_server_key(const QString& room_key, const QString& line_key) {
@@ -720,22 +738,33 @@ TEST_F(ChatRoad, ALineTypedBeforeTheLinkIsRenewedComesBackWhenTheRoomOpensAgain)
 // that came meanwhile reaches her local file once, in order, also those older than the page
 // the window shows first.
 TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
-    TFM_chat* chat = open_chat_with_cleo();
-    ASSERT_NE(chat, nullptr);
-    const TSeen own = send_to_cleo(chat, "before the break");
-    ASSERT_FALSE(own.line_key.isEmpty());
-    const QString key = own.room_key;
-    ASSERT_TRUE(run_until([&] { return stored_texts(key).contains("before the break"); }, 10000));
-    chat->close();
-    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
-    ASSERT_TRUE(log_out());
     const QStringList away = numbered_lines("away line ", 75);
-    ASSERT_TRUE(cleo_says_while_away(key, away, "away line "));
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    QString key;
+    ASSERT_NO_FATAL_FAILURE(away_while_cleo_talks(away, key));
     ASSERT_NE(open_chat_with_cleo(), nullptr);
     QStringList expected{"before the break"};
     expected << away;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}
+
+// Cleo talks on while demo1 is away, and goes on once demo1 is back but before it opens the
+// room: her newest lines come live, the earlier ones lie beyond the window's first page. Opened,
+// the room's local file holds every line once, in order.
+TEST_F(ChatRoad, LinesOfTheBreakAndThoseThatCameLiveBeforeTheRoomOpenedAreAllStored) {
+    const QStringList away = numbered_lines("away line ", chat_page_data_first_count + 10);
+    QString key;
+    ASSERT_NO_FATAL_FAILURE(away_while_cleo_talks(away, key));
+    const QStringList live = numbered_lines("live line ", 5);
+    for (const QString& line : live) {
+        cleo_says(key, line);
+        run_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(run_until([&] { return stored_texts(key).endsWith(live.back()); }, 10000))
+        << qPrintable(stored_texts(key).join(" / "));
+    ASSERT_NE(open_chat_with_cleo(), nullptr);
+    QStringList expected{"before the break"};
+    expected << away << live;
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
 }
@@ -929,6 +958,74 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
                        "'NO_LINE_KEY_%'") == u"0";
         },
         10000));
+}
+
+// Cleo's lines that come while demo1's link is renewed are unread on the servers until demo1
+// reads them: while the room has no window they stay unread there; once its window is open
+// and active, the renewal's catch-up brings them in (more than the window's first page, and
+// the page then holds only demo1's own newer lines) and they are read on the servers.
+TEST_F(ChatRoad, LinesThatCameDuringARenewalAreReadOnTheServersOnlyInAnOpenWindow) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TSeen own = send_to_cleo(chat, "before the drops");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    // Cleo's lines of the servers with the head, and how many of them demo1 has not read.
+    const auto unread_of = [&](const QString& head, int& lines) {
+        QStringList kept;
+        int unread = 0;
+        lines = 0;
+        if (!tell_servers("lines", &kept)) return -1;
+        for (const QString& l : kept) {
+            const QStringList f = l.mid(5).split('\t');
+            if (!l.startsWith("kept ") || f.size() < 5 || f[2] != "demo3" ||
+                !f.mid(4).join('\t').startsWith(head))
+                continue;
+            ++lines;
+            unread += f[3].toInt() > 0;
+        }
+        return unread;
+    };
+    const int page = chat_page_data_first_count + 10;
+    int lines = 0;
+
+    // No window: the room's lines stay unread through the renewal.
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    ASSERT_TRUE(cleo_says_while_away(key, numbered_lines("closed ", 20), "closed "));
+    ASSERT_TRUE(run_until(
+        [] { return ns_client()->Connected() && !ns_client()->reconnecting(); }, 20000));
+    // A line of hers may open the room hidden, blinking in the task bar: that is no reading.
+    run_until([] { return false; }, 2000);
+    EXPECT_EQ(unread_of("closed ", lines), 20);
+    EXPECT_EQ(lines, 20);
+
+    // The window open and active: Cleo talks on through the renewal, and demo1 types its own
+    // lines once the window is back, as a person at the window does.
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(run_until([&] { return unread_of("closed ", lines) == 0; }, 20000))
+        << "opening the room reads its lines";
+    QPointer<TFM_chat> before(chat);
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    const QStringList during = numbered_lines("during ", page);
+    for (const QString& line : during) {
+        cleo_says(key, line);
+        run_until([] { return false; }, 20);
+    }
+    chat = room_after_renewal(before);
+    ASSERT_NE(chat, nullptr);
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    for (int i = 0; i < page; ++i) {
+        type(chat->ED_chat, QStringLiteral("mine after %1").arg(i));
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        run_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(run_until([&] { return unread_of("during ", lines), lines == page; }, 20000));
+    EXPECT_TRUE(run_until([&] { return unread_of("during ", lines) == 0; }, 20000))
+        << unread_of("during ", lines) << " of " << lines << " unread";
 }
 
 TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) {

@@ -122,7 +122,7 @@ TEST_F(ChatRoom, KeyMakesFoldersFirstUseMakesBothCachesAndLeavesThemClosed) {
     EXPECT_TRUE(r->Fcollect_db_connect);
     EXPECT_EQ(column(r->Fdb_file, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY 1"),
               QStringList({"tbl_chat_line_recv_idx1", "tbl_chat_line_recv_idx2",
-                           "tbl_chat_line_recv_idx3"}));
+                           "tbl_chat_line_recv_idx3", "tbl_chat_line_recv_idx4"}));
     EXPECT_EQ(column(r->Fcollect_db_file, "SELECT name FROM sqlite_master WHERE type='table'"),
               QStringList({"tbl_collect"}));
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +58,13 @@ bool open_local(TNY_sqlite_db& db, const QString& path) {
 
 constexpr int kLinePauseMs = 20;
 
+// The time this thread has spent ready to run but not running, from the scheduler's counters.
+qint64 run_queue_wait_ms() {
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toLongLong() / 1000000;
+}
+
 }  // namespace
 
 QString soak_line_text(const QString& marker, int i) {
@@ -80,24 +88,45 @@ bool soak_line_is_file(int i) {
 TSoakClient::TSoakClient(TFM_main& window, TSoakClientArgs args)
     : w_(&window), args_(std::move(args)) {
     QObject::connect(&steps_, &QTimer::timeout, this, [this] { step(); });
-    QObject::connect(&typing_, &QTimer::timeout, this, [this] { type_next(); });
-    QObject::connect(&scrolling_, &QTimer::timeout, this, [this] { scroll_up(); });
+    // The pacing timers hand each key press or wheel turn on as a posted event: a person's
+    // input does not come from a timer, and waits inside a timer's handler would hold the
+    // watchdog timer too, which then counts the window's waits as a blocked main thread.
+    QObject::connect(&typing_, &QTimer::timeout, this, [this] { act(kTypeEvent); });
+    QObject::connect(&scrolling_, &QTimer::timeout, this, [this] { act(kScrollEvent); });
     QObject::connect(&tidy_, &QTimer::timeout, this, [this] { read_memos(); });
     QObject::connect(&memo_box_, &QTimer::timeout, this, [this] { watch_memo_box(); });
     watchdog_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] {
         const qint64 gap = since_tick_.restart();
+        const qint64 queued = run_queue_wait_ms();
+        const qint64 waited = queued - queued_at_tick_;
+        queued_at_tick_ = queued;
         if (!ready_) return;
         longest_gap_ = std::max(longest_gap_, gap);
         // The longest gaps with the time they ended, to find in the client's log what held the
-        // main thread.
+        // main thread, and how much of each the thread spent ready to run but given no
+        // processor (a loaded machine).
         if (gap >= 50) {
-            worst_gaps_.emplace_back(gap, QTime::currentTime());
+            worst_gaps_.push_back({gap, QTime::currentTime(), waited});
             std::sort(worst_gaps_.begin(), worst_gaps_.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
+                      [](const auto& a, const auto& b) { return a.ms > b.ms; });
             if (worst_gaps_.size() > 8) worst_gaps_.pop_back();
         }
     });
+}
+
+void TSoakClient::act(QEvent::Type kind) {
+    if (acting_) return;  // the last one is still running
+    acting_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kind));
+}
+
+bool TSoakClient::event(QEvent* e) {
+    if (e->type() != kTypeEvent && e->type() != kScrollEvent) return QObject::event(e);
+    if (e->type() == kTypeEvent && typing_.isActive()) type_next();
+    if (e->type() == kScrollEvent && scrolling_.isActive()) scroll_up();
+    acting_ = false;
+    return true;
 }
 
 void TSoakClient::start() {
@@ -185,6 +214,7 @@ void TSoakClient::run(const QString& command) {
         soak_say(QStringLiteral("count %1 %2").arg(own).arg(other));
     } else if (w.value(0) == u"scroll") {
         scroll_seen_ = -1;
+        scroll_enough_ = w.value(1).toInt();
         scroll_still_.start();
         scrolling_.start(100);
     } else if (w.value(0) == u"history") {
@@ -196,7 +226,13 @@ void TSoakClient::run(const QString& command) {
     } else if (w.value(0) == u"report") {
         report();
     } else if (w.value(0) == u"quit") {
-        if (w_) w_->close();
+        // As a person ends the program: the main menu's close entry (closing the main window
+        // only hides it to the tray).
+        QAction* exit = w_ ? w_->findChild<QAction*>(QStringLiteral("PM_main_close")) : nullptr;
+        if (exit)
+            exit->trigger();
+        else if (w_)
+            w_->close();
         // A close that asks or waits on something still ends the run.
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(0); });
     } else {
@@ -254,7 +290,8 @@ void TSoakClient::watch_memo_box() {
     soak_say(QStringLiteral("memobox %1").arg(rows));
 }
 
-// The person scrolls the room's transcript up with the wheel until no earlier line comes.
+// The person scrolls the room's transcript up with the wheel through what came since they were
+// away, or to the room's first line.
 void TSoakClient::scroll_up() {
     if (!chat_ || !chat_->isVisible()) {
         chat_ = nullptr;
@@ -263,10 +300,13 @@ void TSoakClient::scroll_up() {
     }
     TOnChatView* view = chat_->VIEW_chat;
     const int lines = view->LineCount();
+    // The top is reached once the room says no earlier line exists; otherwise when no earlier
+    // line came for a while.
     if (lines != scroll_seen_) {
         scroll_seen_ = lines;
         scroll_still_.start();
-    } else if (scroll_still_.elapsed() > 5000) {
+    } else if ((scroll_enough_ > 0 && lines >= scroll_enough_) ||
+               scroll_still_.elapsed() > (view->FirstReadData ? 300 : 5000)) {
         scrolling_.stop();
         soak_say(QStringLiteral("scrolled %1").arg(lines));
         return;
@@ -376,9 +416,11 @@ void TSoakClient::report() {
     // The room as the person sees it at the end, to look at.
     if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");
     soak_say(QStringLiteral("gap %1").arg(longest_gap_));
-    for (const auto& [ms, at] : worst_gaps_)
-        soak_say(
-            QStringLiteral("long gap %1 ms ending %2").arg(ms).arg(at.toString("HH:mm:ss.zzz")));
+    for (const TSoakGap& g : worst_gaps_)
+        soak_say(QStringLiteral("long gap %1 ms ending %2, %3 ms of it waiting for a processor")
+                     .arg(g.ms)
+                     .arg(g.at.toString("HH:mm:ss.zzz"))
+                     .arg(g.queued_ms));
     soak_say(QStringLiteral("held %1").arg(held_));
     soak_say(QStringLiteral("read %1").arg(memos_read_));
     soak_say("proc " + proc_text());

@@ -6,8 +6,9 @@
 //
 //   type <from> <count>  types lines <from>.. into the room      -> "typed <last>"
 //   count                the room's lines in the local file       -> "count <own> <other>"
-//   scroll               scrolls the transcript up with the wheel until no earlier line
-//                        comes in 5 s                          -> "scrolled <lines shown>"
+//   scroll [<lines>]     scrolls the transcript up with the wheel until it shows that many
+//                        lines, reaches the room's first line or no earlier line comes in
+//                        5 s                                    -> "scrolled <lines shown>"
 //   history              the transcript's line count            -> "history <n>"
 //   mark                 memory, descriptors and threads now   -> "mark <rss kB> <fds> <threads>"
 //   memobox              opens the memo box with the function bar's memo button and waits
@@ -17,8 +18,10 @@
 //                        the run's tag in the local files ("memo <subject>\t<read date>") and
 //                        in the memo box's list ("listed <subject>\t<key>"), the transcript's
 //                        line count ("history <n>"), the longest main-thread gap ("gap <ms>"),
-//                        the eight longest of 50 ms or more with the time each ended ("long
-//                        gap <ms> ms ending <hh:mm:ss.zzz>") and /proc ("proc ...") -> "end"
+//                        the eight longest of 50 ms or more with the time each ended and how
+//                        long the thread waited for a processor in it ("long gap <ms> ms
+//                        ending <hh:mm:ss.zzz>, <ms> ms of it waiting for a processor") and
+//                        /proc ("proc ...")                    -> "end"
 //   quit                 closes the program
 //
 // A memo's read window that opens is read and closed, and the room's window made active again.
@@ -26,6 +29,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -48,7 +52,13 @@ public:
     TSoakClient(TFM_main& window, TSoakClientArgs args);
     void start();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    static constexpr QEvent::Type kTypeEvent = QEvent::Type(QEvent::User + 1);
+    static constexpr QEvent::Type kScrollEvent = QEvent::Type(QEvent::User + 2);
+    void act(QEvent::Type kind);
     void step();
     bool open_room();
     void read_input();
@@ -69,13 +79,20 @@ private:
     QElapsedTimer memo_still_, memo_waiting_;
     int memos_read_ = 0;
     QElapsedTimer scroll_still_;
-    int scroll_seen_ = -1;
+    int scroll_seen_ = -1, scroll_enough_ = 0;
     QElapsedTimer since_tick_, waiting_, reopen_, unsent_;
     int held_ = 0;  // Enter pressed again on a line the window kept
     QString room_key_;
     qint64 longest_gap_ = 0;
-    std::vector<std::pair<qint64, QTime>> worst_gaps_;  // longest first
+    struct TSoakGap {
+        qint64 ms;
+        QTime at;
+        qint64 queued_ms;
+    };
+    std::vector<TSoakGap> worst_gaps_;  // longest first
+    qint64 queued_at_tick_ = 0;
     bool ready_ = false;
+    bool acting_ = false;
     int next_ = 0, last_ = 0;
     QByteArray pending_;
     std::unique_ptr<QSocketNotifier> input_;

@@ -26,8 +26,15 @@
 
 namespace {
 
+// Since the run started: each note says when it came, to see where a run's time goes.
+QElapsedTimer& run_clock() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock;
+}
+
 void note(const QString& text) {
-    std::printf("soak: %s\n", text.toUtf8().constData());
+    std::printf("soak: [%6.1f s] %s\n", run_clock().elapsed() / 1000.0, text.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -130,7 +137,7 @@ struct TClientSide {
     int held = 0;
     int history = 0;
     int media = 2;  // where the client keeps lines (3: on the server only)
-    QStringList rows, memos, listed;
+    QStringList rows, memos, listed, long_gaps;
 };
 
 TSoakProc read_proc(const QString& line) {
@@ -193,6 +200,7 @@ bool link_or_copy(const QString& from, const QString& to) {
 }  // namespace
 
 int run_soak(const TSoakPlan& plan) {
+    run_clock().start();
     const QString bin = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString work = QDir(plan.work).absolutePath();
     QDir(work).removeRecursively();
@@ -261,19 +269,23 @@ int run_soak(const TSoakPlan& plan) {
             return 2;
         }
     }
-    const auto start_client = [&](TClientSide& s) {
+    const auto launch_client = [&](TClientSide& s) {
         s.program = std::make_unique<TLineProgram>(s.user);
         s.program->start(s.folder + "/bin/nyx_soak",
                          {"--client", "--user", s.user, "--peer", s.peer_name, "--marker", s.marker,
                           "--files", s.folder + "/files", "--memo-tag", memo_tag},
                          s.env, s.folder + "/client.err");
+    };
+    const auto client_ready = [&](TClientSide& s) {
         const QString ready = s.program->wait("ready", 240000);
         if (ready.isEmpty()) return false;
         s.ready = read_proc(ready);
         return true;
     };
+    // Both start side by side, as two people log in at their own desks.
+    for (TClientSide& s : sides) launch_client(s);
     for (TClientSide& s : sides)
-        if (!start_client(s)) {
+        if (!client_ready(s)) {
             note(s.user + " did not open the room (see " + s.folder + "/client.err)");
             return 2;
         }
@@ -314,24 +326,29 @@ int run_soak(const TSoakPlan& plan) {
                 if (!servers.collect("ok lines", 60000, kept) ||
                     std::any_of(kept.begin(), kept.end(),
                                 [&](const QString& l) { return l.contains(last); }) ||
-                    wait_last.elapsed() > 30000)
+                    wait_last.elapsed() > 120000)
                     break;
                 QThread::msleep(500);
             }
             note("SIGKILL " + sides[1].user);
             sides[1].program->kill_now();
             ++kills;
+            // Started again at once: it comes up while the other one types.
+            note("starting " + sides[1].user + " again");
+            launch_client(sides[1]);
         }
+        // The client started again after the kill is not in its room yet.
+        const auto live = [&](const TClientSide& s) {
+            return s.program->running() && !(kill_now && &s == &sides[1]);
+        };
         for (TClientSide& s : sides)
-            if (s.program->running())
-                s.program->send(QStringLiteral("type %1 %2").arg(from).arg(count));
+            if (live(s)) s.program->send(QStringLiteral("type %1 %2").arg(from).arg(count));
         const int done_lines = 2 * (b * plan.batch);
         // The link drop comes while the client types: what it sends meanwhile must arrive.
         if (plan.drop_every > 0 && done_lines >= next_drop - 2 * plan.batch &&
             done_lines < plan.lines) {
             next_drop += plan.drop_every;
-            TClientSide& s =
-                sides[drops % 2].program->running() ? sides[drops % 2] : sides[(drops + 1) % 2];
+            TClientSide& s = live(sides[drops % 2]) ? sides[drops % 2] : sides[(drops + 1) % 2];
             QThread::msleep(50);
             servers.send("drop " + s.user);
             if (servers.wait("ok drop", 5000).isEmpty())
@@ -356,7 +373,7 @@ int run_soak(const TSoakPlan& plan) {
         }
         memos_sent += std::max(memos_due, 0);
         for (TClientSide& s : sides) {
-            if (!s.program->running()) continue;
+            if (!live(s)) continue;
             const QString typed = s.program->wait("typed", 600000);
             if (typed.isEmpty())
                 failures
@@ -366,8 +383,7 @@ int run_soak(const TSoakPlan& plan) {
         }
         if (stalls == 1 && b == batches / 3) servers.wait("ok stall", 5000);
         if (kill_now) {
-            note("starting " + sides[1].user + " again");
-            if (!start_client(sides[1])) {
+            if (!client_ready(sides[1])) {
                 failures << sides[1].user + " did not start again after SIGKILL";
                 break;
             }
@@ -379,7 +395,7 @@ int run_soak(const TSoakPlan& plan) {
             while (shown == 0 && filling.elapsed() < 30000) {
                 sides[1].program->send("history");
                 shown = sides[1].program->wait("history", 30000).section(u' ', 1).toInt();
-                if (shown == 0) QThread::msleep(500);
+                if (shown == 0) QThread::msleep(200);
             }
             note(QStringLiteral("%1 shows %2 lines of history after the restart")
                      .arg(sides[1].user)
@@ -405,14 +421,17 @@ int run_soak(const TSoakPlan& plan) {
                      .arg(typing.elapsed() / 1000));
     }
     const double typing_s = typing.elapsed() / 1000.0;
+    note(QStringLiteral("typing ended after %1 s").arg(typing_s, 0, 'f', 1));
 
     // ---- as a person back at a room after a lost link, each scrolls up through what came
     // meanwhile: the earlier pages come from the servers into the local file
-    QThread::msleep(3000);
-    for (TClientSide& s : sides) s.program->send(QStringLiteral("scroll"));
+    // (what came since the last link drop, and a few pages more)
+    const int scroll_lines = std::min(plan.lines, plan.drop_every + 4 * plan.batch);
+    for (TClientSide& s : sides) s.program->send(QStringLiteral("scroll %1").arg(scroll_lines));
     for (TClientSide& s : sides)
         if (s.program->wait("scrolled", 600000).isEmpty())
             failures << s.user + " did not finish scrolling through the room";
+    note(QStringLiteral("both scrolled up through the room"));
 
     // ---- both sides hold every line: wait until the local files are complete
     QElapsedTimer settle;
@@ -426,37 +445,49 @@ int run_soak(const TSoakPlan& plan) {
                 complete && w.value(1).toInt() >= per_client && w.value(2).toInt() >= per_client;
         }
         if (complete || settle.elapsed() > 120000) break;
-        QThread::msleep(1000);
+        QThread::msleep(250);
     }
     const double total_s = typing.elapsed() / 1000.0;
-    // The read receipts of the last lines reach the servers.
-    QThread::msleep(3000);
+    note(QStringLiteral("the local files are complete"));
 
     // ---- what the servers and the local files keep
     servers.send(QStringLiteral("presence 0"));
     const int presence_changes = servers.wait("ok presence", 5000).section(u' ', 2).toInt();
-    QStringList kept;
-    servers.send(QStringLiteral("lines"));
-    if (!servers.collect("ok lines", 120000, kept))
-        failures << "the servers did not list their lines";
+    // The read receipts of the last lines reach the servers: asked again for a while until no
+    // line is unread there.
+    QStringList kept, server_texts;
+    int server_unread = 0;
+    QElapsedTimer receipts;
+    receipts.start();
+    for (;;) {
+        kept.clear();
+        server_texts.clear();
+        server_unread = 0;
+        servers.send(QStringLiteral("lines"));
+        if (!servers.collect("ok lines", 120000, kept)) {
+            failures << "the servers did not list their lines";
+            break;
+        }
+        for (const QString& line : kept) {
+            if (!line.startsWith(u"kept ")) continue;
+            const QStringList f = line.mid(5).split(u'\t');
+            if (f.size() < 5) continue;
+            server_texts << soak_unescaped(f.mid(4).join(u'\t'));
+            if (f[3].toInt() != 0 && tally({server_texts.back()}, "[AC]").seen.size() > 0)
+                ++server_unread;
+        }
+        if (server_unread == 0 || receipts.elapsed() > 10000) break;
+        QThread::msleep(500);
+    }
     QFile kept_file(work + "/servers_lines.txt");
     if (kept_file.open(QIODevice::WriteOnly)) kept_file.write(kept.join(u'\n').toUtf8());
-    QStringList server_texts;
-    int server_unread = 0;
-    for (const QString& line : kept) {
-        if (!line.startsWith(u"kept ")) continue;
-        const QStringList f = line.mid(5).split(u'\t');
-        if (f.size() < 5) continue;
-        server_texts << soak_unescaped(f.mid(4).join(u'\t'));
-        if (f[3].toInt() != 0 && tally({server_texts.back()}, "[AC]").seen.size() > 0)
-            ++server_unread;
-    }
     // As a person back at the desk, each opens the memo box: the memo lists are read again,
     // and memos the link missed come into them and into the local files.
     for (TClientSide& s : sides) s.program->send(QStringLiteral("memobox"));
     for (TClientSide& s : sides)
         if (s.program->wait("memobox", 90000).isEmpty())
             failures << s.user + " did not open the memo box";
+    note(QStringLiteral("both memo boxes are open"));
     for (TClientSide& s : sides) {
         QStringList out;
         s.program->send(QStringLiteral("report"));
@@ -468,6 +499,7 @@ int run_soak(const TSoakPlan& plan) {
             if (line.startsWith(u"memo ")) s.memos << line.mid(5);
             if (line.startsWith(u"listed ")) s.listed << line.mid(7).section(u'\t', 0, 0);
             if (line.startsWith(u"gap ")) s.gap = line.mid(4).toLongLong();
+            if (line.startsWith(u"long gap ")) s.long_gaps << line.mid(9);
             if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
             if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
             if (line.startsWith(u"media ")) s.media = line.mid(6).toInt();
@@ -475,6 +507,7 @@ int run_soak(const TSoakPlan& plan) {
         }
     }
 
+    note(QStringLiteral("both reported"));
     // ---- the checks
     int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
     const auto check = [&](const QString& where, const QStringList& texts) {
@@ -571,6 +604,9 @@ int run_soak(const TSoakPlan& plan) {
             qPrintable(QString::number(mark_at) + " lines"), s.end.rss_kb, s.ready.fds, s.mark.fds,
             s.end.fds, s.ready.threads, s.mark.threads, s.end.threads, s.held,
             s.marked_after_start ? "" : " (mark before its restart)");
+    for (const TClientSide& s : sides)
+        for (const QString& g : s.long_gaps)
+            std::printf("%-6s           gap %s\n", qPrintable(s.user), qPrintable(g));
     std::printf("lines lost       %d, doubled %d, out of order %d; memos lost %d, doubled %d\n",
                 lost, doubled, disorder, memos_lost, memos_doubled);
     for (const QString& f : failures) std::printf("FAIL  %s\n", qPrintable(f));
