@@ -191,6 +191,9 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
     VIEW_chat = new TOnChatView(pane);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
     VIEW_chat->SelfUserId = own_user_id();
+    // A link stays in its line, as in a chat window: the viewer fetches no previews, so a card
+    // under the line would stay an empty second bubble of the same line.
+    VIEW_chat->OpenGraphicUse = false;
     CHS_style = new TOnChatStyle;
     VIEW_chat->SetStyle(CHS_style);
     box->addWidget(VIEW_chat, 1);

@@ -284,6 +284,34 @@ TEST_F(SearchChatsTest, ARoomHitReadsPagesOf30UntilTheFirstLine) {
     EXPECT_TRUE(w->VIEW_chat->FirstReadData);
 }
 
+// A room with fewer lines than a page, some of them with web addresses: the first page is the
+// whole room, each line shows once (a link stays in its line, no card of it below), and the view
+// asks for no more in either direction.
+TEST_F(SearchChatsTest, ARoomOfFewerLinesThanAPageShowsEachLineOnce) {
+    room("R1", 2, "Kim,Lee,Park");
+    QStringList expected;
+    for (int i = 1; i <= 7; ++i) {
+        line("R1", i,
+             i % 2 ? QStringLiteral("see https://www.example.com/%1 now").arg(i)
+                   : QStringLiteral("line %1").arg(i));
+        expected << line_key(i);
+    }
+    TFM_srh_user* w = show_first_group_room();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(keys(w->VIEW_chat).join(",").toStdString(), expected.join(",").toStdString());
+    EXPECT_TRUE(w->VIEW_chat->FirstReadData);
+    EXPECT_TRUE(w->VIEW_chat->LastReadData);
+    // Scrolling to either end reads nothing more.
+    ASSERT_TRUE(w->VIEW_chat->OnPrevReadData);
+    ASSERT_TRUE(w->VIEW_chat->OnReadData);
+    w->VIEW_chat->OnPrevReadData(w->VIEW_chat);
+    wait_until(3000, [&] { return !w->FC_chat_reading; });
+    w->VIEW_chat->OnReadData(w->VIEW_chat);
+    wait_until(3000, [&] { return !w->FC_chat_reading; });
+    EXPECT_EQ(keys(w->VIEW_chat).join(",").toStdString(), expected.join(",").toStdString());
+    grab(w, "search_chat_short_room");
+}
+
 TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom) {
     fill();
     QStringList memos, groups, left;
@@ -400,8 +428,7 @@ TEST_F(SearchChatsTest, AMobileLinesOutsideLinkShowsTheNoticeAndOpensNothing) {
                         "chat", c.device);
     TFM_srh_user* w = show_first_group_room();
     ASSERT_NE(w, nullptr);
-    QStringList shown = keys(w->VIEW_chat);
-    shown.removeDuplicates();
+    const QStringList shown = keys(w->VIEW_chat);
     ASSERT_EQ(shown.size(), 7) << shown.join(",").toStdString();
     QStringList opened;
     w->FC_chat_handlers->calls.shell_open = [&](const QString& target) {
