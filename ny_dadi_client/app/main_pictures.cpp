@@ -100,6 +100,7 @@ void skin_folders(TFM_main& w) {
     emoticons.skin_emoticon_dir = emoticon_dir() + QLatin1Char('/');
     // The set is probed file by file (a picture's size read from each): the window's looks are
     // applied more than once at start, and the same folder, names and sizes give the same table.
+    // Loading grows the sizes to the largest picture, so the inputs are taken again after it.
     const auto inputs = [&emoticons] {
         const QFileInfo dir(emoticons.skin_emoticon_dir);
         return QStringList{emoticons.skin_emoticon_dir,

@@ -84,7 +84,10 @@ TPendingKey g_pending;  // guarded by g_key_lock
 
 QThreadPool& key_pool() {
     static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    [[maybe_unused]] static const bool one_thread = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
     return pool;
 }
 

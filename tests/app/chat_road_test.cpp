@@ -301,6 +301,11 @@ protected:
         for (int i = 0; i < n; ++i) out << head + QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
         return out;
     }
+    // True when the servers keep exactly count lines holding part.
+    bool servers_keep(const QString& part, int count) {
+        QStringList kept;
+        return tell_servers("lines", &kept) && kept.filter(part).size() == count;
+    }
     // Cleo's lines one at a time, as she types them (her client reads its input a block at a
     // time); true once the servers keep them all, before demo1 comes back.
     bool cleo_says_while_away(const QString& room_key, const QStringList& lines,
@@ -309,12 +314,7 @@ protected:
             cleo_says(room_key, line);
             run_until([] { return false; }, 20);
         }
-        return run_until(
-            [&] {
-                QStringList kept;
-                return tell_servers("lines", &kept) && kept.filter(head).size() == lines.size();
-            },
-            20000);
+        return run_until([&] { return servers_keep(head, int(lines.size())); }, 20000);
     }
     // demo1 says "before the break" to Cleo, closes the room and logs out; Cleo says the lines
     // meanwhile; demo1 logs in again. key: the room's key.
@@ -821,13 +821,8 @@ TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {
     // again.
     chat = room_after_renewal(before);
     ASSERT_NE(chat, nullptr);
-    ASSERT_TRUE(run_until(
-        [&] {
-            QStringList kept;
-            return tell_servers("lines", &kept) &&
-                   kept.filter("meanwhile ").size() == meanwhile.size();
-        },
-        20000));
+    ASSERT_TRUE(
+        run_until([&] { return servers_keep("meanwhile ", int(meanwhile.size())); }, 20000));
     QStringList expected{"before the drop"};
     expected << meanwhile;
     EXPECT_TRUE(run_until(
@@ -872,12 +867,7 @@ TEST_F(ChatRoad, ALineTheDroppedLinkLeftQueuedReachesTheLocalFileAfterTheRenewal
         // shows first once opened again does not bring it.
         for (const QString& line : later) cleo_says(key, line);
         ASSERT_TRUE(tell_servers("drop demo1"));
-        ASSERT_TRUE(run_until(
-            [&] {
-                QStringList kept;
-                return tell_servers("lines", &kept) && kept.filter("later ").size() == later.size();
-            },
-            20000));
+        ASSERT_TRUE(run_until([&] { return servers_keep("later ", int(later.size())); }, 20000));
         ASSERT_TRUE(run_until([] { return ns_client()->reconnecting(); }, 15000));
     }
     chat = room_after_renewal(before);
@@ -922,10 +912,7 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
     }
     ASSERT_NE(room_after_renewal(before), nullptr);
     EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == lost; }, 15000));
-    const auto kept_once = [&] {
-        QStringList kept;
-        return tell_servers("lines", &kept) && kept.filter(lost).size() == 1;
-    };
+    const auto kept_once = [&] { return servers_keep(lost, 1); };
     EXPECT_TRUE(run_until(kept_once, 10000));
     EXPECT_TRUE(run_until(
         [&] {
@@ -994,8 +981,8 @@ TEST_F(ChatRoad, LinesThatCameDuringARenewalAreReadOnTheServersOnlyInAnOpenWindo
     ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
     ASSERT_TRUE(tell_servers("drop demo1"));
     ASSERT_TRUE(cleo_says_while_away(key, numbered_lines("closed ", 20), "closed "));
-    ASSERT_TRUE(run_until(
-        [] { return ns_client()->Connected() && !ns_client()->reconnecting(); }, 20000));
+    ASSERT_TRUE(
+        run_until([] { return ns_client()->Connected() && !ns_client()->reconnecting(); }, 20000));
     // A line of hers may open the room hidden, blinking in the task bar: that is no reading.
     run_until([] { return false; }, 2000);
     EXPECT_EQ(unread_of("closed ", lines), 20);
