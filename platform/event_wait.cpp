@@ -78,7 +78,9 @@ void delay_until(int ms, const QString& text, const std::function<bool(const QSt
         if (done && done(text)) return;
         const qint64 left = deadline.remainingTime();
         if (left <= 0) return;
-        const int step = int(std::min<qint64>(left, 50));
+        // Short steps: a condition that a worker or a reply meets ends the wait within about
+        // 10 ms instead of at the end of a 50 ms step (the login waits on several).
+        const int step = int(std::min<qint64>(left, 10));
         QDeadlineTimer step_end(step);
         while (!step_end.hasExpired() && !app_terminating())
             dispatch_slice(int(std::min<qint64>(step_end.remainingTime(), 10)));

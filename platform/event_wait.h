@@ -35,8 +35,8 @@ private:
 // one; it does not change the wait. Holds the pumps.
 void delay(int ms, bool flag = false);
 
-// Waits up to ms milliseconds in steps of at most 50 ms, dispatching events between steps;
-// before each step asks the predicate with the text and returns as soon as it says true.
+// Waits up to ms milliseconds in steps of 10 ms (at most 50 ms), dispatching events between
+// steps; before each step asks the predicate with the text and returns as soon as it says true.
 void delay_until(int ms, const QString& text, const std::function<bool(const QString&)>& done);
 
 // delay_until over a text that another thread fills: waits until read() gives a non-empty text.

@@ -398,7 +398,10 @@ TRegStatus registry_update_key(TRegRoot root, const QString& key_path,
         const bool corrupt = status == TRegStatus::corrupt;
         const qsizetype i = index_of_key(keys, fold(path));
         TRegKey key = i >= 0 ? keys[i] : TRegKey{path, {}};
-        if (change(key)) {
+        const QByteArray before = i >= 0 ? registry_format({keys[i]}) : QByteArray();
+        // A change that leaves the key as the file holds it writes nothing: the same bytes
+        // again would cost two syncs (several at each start) and protect nothing.
+        if (change(key) && (corrupt || i < 0 || registry_format({key}) != before)) {
             if (key.path.isEmpty()) key.path = path;
             if (i >= 0)
                 keys[i] = key;

@@ -43,6 +43,13 @@ TEST(EventWait, DelayUntilStopsWhenThePredicateHolds) {
     delay_until(80, QString(), [](const QString&) { return false; });
     EXPECT_GE(clock.elapsed(), 75);
     EXPECT_LT(clock.elapsed(), 1000);
+
+    // The predicate is asked in short steps, not once per 50 ms: a condition met by another
+    // thread ends the wait soon after (the login waits on several such).
+    calls = 0;
+    clock.restart();
+    delay_until(300, QString(), [&](const QString&) { return ++calls < 0; });
+    EXPECT_GE(calls, 12) << clock.elapsed() << " ms";
 }
 
 TEST(EventWait, DelayWhileEndsWithTheFlagOrTheTime) {

@@ -137,6 +137,31 @@ TEST_F(RegistryFile, MissingFileReadsEmptyAndWritesArePrivate) {
     EXPECT_EQ(file_bytes(path), before);
 }
 
+TEST_F(RegistryFile, PuttingTheValueTheFileHoldsWritesNothing) {
+    const auto inode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_EQ(put("Software\\App", "ExeFile", TRegValue::from_text("/opt/app")), TRegStatus::ok);
+    ASSERT_EQ(put("Software\\App", "Count", TRegValue::from_int(3)), TRegStatus::ok);
+    const auto first = inode();
+    // Every save goes through a new file renamed over the old one, so an unchanged inode
+    // means nothing was written.
+    EXPECT_EQ(put("SOFTWARE\\app", "exefile", TRegValue::from_text("/opt/app")), TRegStatus::ok);
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(put("Software\\App", "Count", TRegValue::from_int(3)), TRegStatus::ok);
+    EXPECT_EQ(inode(), first);
+    // The same text under another type is a change.
+    EXPECT_EQ(put("Software\\App", "Count", TRegValue::from_text("3")), TRegStatus::ok);
+    const auto second = inode();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(get("Software\\App", "Count")->type, TRegType::sz);
+    EXPECT_EQ(put("Software\\App", "ExeFile", TRegValue::from_text("/opt/app2")), TRegStatus::ok);
+    EXPECT_NE(inode(), second);
+    EXPECT_EQ(get("Software\\App", "ExeFile")->text, "/opt/app2");
+}
+
 TEST_F(RegistryFile, CrashBeforeRenameLeavesOldFileWhole) {
     ASSERT_EQ(put("k", "v", TRegValue::from_text("old")), TRegStatus::ok);
     const QByteArray before = file_bytes(path);
