@@ -412,11 +412,19 @@ void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
     }
     FC_rows_bottom = y;
     // 8. and 11.: the attachment panel.
+    // The download folder row sits under the list in the same panel: the panel is that much
+    // taller, or the row takes the list's height and the file lines are not seen.
+    QLayout* file_layout = PA_msg_file->layout();
+    const int download_row =
+        file_layout && file_layout->count() > 1
+            ? file_layout->itemAt(1)->sizeHint().height() + qMax(0, file_layout->spacing())
+            : 0;
     if (h.files && LV_msg_files->LineCount() > 0 && !LA_msg_file_title->isHidden()) {
         const int lines = LV_msg_files->LineCount() * kFileLineHeight;
-        PA_msg_file->setFixedHeight(lines > kFilePanelCap - 4 ? kFilePanelCap : lines);
+        PA_msg_file->setFixedHeight((lines > kFilePanelCap - 4 ? kFilePanelCap : lines) +
+                                    download_row);
     } else {
-        PA_msg_file->setFixedHeight(kFilePanelEmpty);
+        PA_msg_file->setFixedHeight(kFilePanelEmpty + download_row);
     }
     // 9.
     if (!no_fit) PL_fit_title_panel();

@@ -354,6 +354,16 @@ TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
     EXPECT_TRUE(w->DED_msg_content->body_text().contains("Office closed"))
         << qPrintable(w->DED_msg_content->document_html()) << " mode "
         << int(w->DED_msg_content->mode());
+    // Both file lines are seen whole: the download folder row under them takes none of
+    // the list's 44 px a line.
+    EXPECT_GE(w->LV_msg_files->height(), 2 * 44 - 4);
+    for (int i = 0; i < 2; ++i) {
+        const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(i);
+        ASSERT_TRUE(row);
+        EXPECT_LE(row->Top + row->Height - w->LV_msg_files->get_vert_pos(),
+                  w->LV_msg_files->height())
+            << "file line " << i;
+    }
     grab(w, "recv_msg_web_notice");
 
     hints.clear();
