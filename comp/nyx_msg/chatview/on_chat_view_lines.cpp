@@ -223,6 +223,9 @@ void TOnChatView::shift_entry(TOnChatEntry& e, int dy) {
         box.Top_text += dy;
     }
     for (auto& emo : r.EmoList) emo.top += dy;
+    // The row's own top moves too: bubbles, file cards and pictures are painted from it, and a
+    // row left at its old top draws them where the row was before a line came in above.
+    if (r.Top >= 0) r.Top += dy;
     r.checkbox_rect.translate(0, dy);
     r.cancel_rect.translate(0, dy);
 }

@@ -108,6 +108,7 @@ TEST(ChatInsert, OlderLinesWaitForTheBandAndLandWhereAWholeLayoutPutsThem) {
         const auto* a = lazy.view->GetChatDrawLineInfo(i);
         const auto* b = whole.view->GetChatDrawLineInfo(i);
         ASSERT_EQ(a->CtrlTop, b->CtrlTop) << i;
+        ASSERT_EQ(a->Top, b->Top) << i;
         ASSERT_EQ(a->CtrlHeight, b->CtrlHeight) << i;
         ASSERT_EQ(a->ChatLines.size(), b->ChatLines.size()) << i;
         for (size_t r = 0; r < a->ChatLines.size(); ++r)
@@ -430,4 +431,47 @@ TEST(ChatInsert, ACommonWordIsListedNearTheBandAtOnceAndExactlyOnceComplete) {
     EXPECT_EQ(lazy.view->FindChatCount(), 0);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(lazy.view->FindChatCount(), 0);
+}
+
+// A line put above laid-out rows (the notice that no earlier lines exist, a history page)
+// moves every part of each row below it, bubbles, pictures and file cards with their text.
+TEST(ChatInsert, ALineInsertedAboveMovesEveryPartOfTheRowsBelow) {
+    ViewFixture f(500, 400);
+    auto& v = *f.view;
+    v.OpenGraphicUse = false;
+    v.UseBubbleStyle = true;
+    v.AllDrawPerson = true;
+    for (const char* id : {"ann", "me"}) f.user(id);
+    v.SelfUserId = QStringLiteral("me");
+    v.add_text(ViewFixture::line("me", "01", false), QStringLiteral("hello there, a plan"), false);
+    v.add_text(ViewFixture::line("ann", "02"), QStringLiteral("received: the plan"), false);
+    auto file = ViewFixture::line("ann", "03");
+    file.file_name = QStringLiteral("notes.txt");
+    v.add_file(file, file.file_name, false);
+    struct Parts {
+        int ctrl, top, bubble, person, person_text;
+    };
+    const auto parts = [&](int i) {
+        const auto* r = v.GetChatDrawLineInfo(i);
+        return Parts{r->CtrlTop, r->Top, r->BubbleTop, r->PersonTop, r->PersonTextTop};
+    };
+    std::vector<Parts> before;
+    for (int i = 0; i < v.LineCount(); ++i) before.push_back(parts(i));
+
+    auto info = ViewFixture::line("sys", "00");
+    v.insert_index = 0;
+    ASSERT_NE(v.add_info(info, QStringLiteral("There is no earlier conversation."), {}, true),
+              nullptr);
+    v.format_after_insert_view();
+    ASSERT_EQ(v.LineCount(), 4);
+    const int dy = parts(1).ctrl - before[0].ctrl;
+    EXPECT_GT(dy, 0);
+    for (int i = 0; i < 3; ++i) {
+        const Parts a = before[size_t(i)], b = parts(i + 1);
+        EXPECT_EQ(b.ctrl - a.ctrl, dy) << i;
+        EXPECT_EQ(b.top - a.top, dy) << i;
+        if (a.bubble >= 0) EXPECT_EQ(b.bubble - a.bubble, dy) << i;
+        if (a.person >= 0) EXPECT_EQ(b.person - a.person, dy) << i;
+        EXPECT_EQ(b.person_text - a.person_text, dy) << i;
+    }
 }
