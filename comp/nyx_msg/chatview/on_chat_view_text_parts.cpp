@@ -292,8 +292,12 @@ void TOnChatLayout::reply_header(int x, int width) {
         L.replytext_top = Wy + reply_header_height - R.Top + 25;
         Wy += reply_header_height + 29;
     } else {
-        const auto run = place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy, width);
+        // The quote follows the name within the line's width, and the line is as wide as the
+        // two: a line on the right is placed by it and its quote ends at the edge, not past it.
+        const auto run = place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy,
+                               std::max(1, width - hw - 8));
         link(&run, rvlkAll, run.Value, QString());
+        L.replyWidth = std::max(L.replyWidth, 11 + hw + 8 + run.Width);
         reply_text_height = run.Height;
         Wy += reply_header_height + 6;
     }
@@ -301,6 +305,8 @@ void TOnChatLayout::reply_header(int x, int width) {
 
 void TOnChatLayout::reply_footer(int x, int& tw, int& h, int text_height) {
     if (!v.UseBubbleStyle) {
+        // The row holds its header: its box and its hit area reach over the quote.
+        tw = std::max(tw, L.replyWidth);
         h += reply_text_height + 6;
         return;
     }

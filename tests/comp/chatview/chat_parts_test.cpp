@@ -193,3 +193,34 @@ TEST(ChatParts, ListRowHostsItsControlBelowTheRow) {
     f.view->assign_component(f.view->GetChatLineInfo(0), nullptr);
     EXPECT_EQ(f.view->GetChatDrawLineInfo(0)->CtrlHeight, plain);
 }
+
+// A reply whose answer is shorter than its header: on either side, with and without
+// bubbles, the header (name and quote) starts in the row and ends inside the view.
+TEST(ChatParts, AReplyHeaderWiderThanItsAnswerStaysInsideTheRow) {
+    for (bool bubble : {false, true})
+        for (bool left : {true, false}) {
+            ViewFixture f(500, 300);
+            f.view->UseBubbleStyle = bubble;
+            f.view->ReplyDictionary = QStringLiteral("Reply to %s");
+            auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"), left);
+            d.replyLine = true;
+            d.replySender = QStringLiteral("me|Me");
+            d.replyText = QStringLiteral("@Lee lunch? at the usual place");
+            f.view->add_text(d, QStringLiteral("at noon"), false);
+            const auto* R = f.view->GetChatDrawLineInfo(0);
+            const std::string what = std::to_string(bubble) + std::to_string(left);
+            for (const auto& run : R->ChatLines) {
+                if (run.Width <= 0) continue;
+                EXPECT_GE(run.Left, 0) << what << " " << run.Value.toStdString();
+                EXPECT_LE(run.Left + run.Width, f.view->width())
+                    << what << " " << run.Value.toStdString();
+                if (run.kind == rvdtkTime) continue;  // the time stands beside the row
+                EXPECT_GE(run.Left, R->Left) << what << " " << run.Value.toStdString();
+            }
+            // The quote follows the name on its row.
+            const auto name = runs(R, rvdtkReplySender), quote = runs(R, rvdtkReplyText);
+            ASSERT_EQ(name.size(), 1U) << what;
+            ASSERT_EQ(quote.size(), 1U) << what;
+            if (!bubble) EXPECT_GE(quote[0]->Left, name[0]->Left + name[0]->Width) << what;
+        }
+}
