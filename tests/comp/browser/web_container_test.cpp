@@ -82,10 +82,15 @@ struct BrowserHost : ::testing::Test {
     QWidget* input() { return view->focusProxy(); }
     // The page drops the first key presses that follow its load: Shift goes to it until it
     // has seen one, then the record of keys starts afresh.
+    // Bounded by time, not by tries: a try takes as long as the script's answer, which can
+    // come back before the page takes keys.
     void prime_keys(TOnNullWebContainer& host) {
-        for (int i = 0; i < 10; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWait) {
             QTest::keyClick(input(), Qt::Key_Shift);
             if (run(host, QStringLiteral("keys.length")).toInt() > 0) break;
+            QTest::qWait(20);
         }
         run(host, QStringLiteral("keys=[]"));
     }
