@@ -17,7 +17,9 @@
 //     "ms_after_move": the keystroke after one user moved to another group (the index walks
 //     the two groups whose children changed again; the users' texts are kept).
 //   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
-//     as the buddy list binds it (the rows the user sees).
+//     as the buddy list binds it (the rows the user sees), each key timed until the first 30
+//     rows can be painted; "deferred:0" makes a row per match at once, "deferred:1" hands the
+//     matches over unmade, as the buddy list does, and the control makes the rows in view.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -170,7 +172,7 @@ int linear_search(const std::vector<TNY_contacts_item*>& users, const QString& f
 
 // The keystrokes of keystrokes() against one view, with the counters described above.
 void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
-                    const std::function<void()>& clear) {
+                    const std::function<void()>& clear, const std::function<void()>& shown = {}) {
     const int user_count = int(state.range(0));
     TNY_contacts_node root;
     build_tree(root, reply(user_count));
@@ -187,6 +189,7 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
         const auto t = std::chrono::steady_clock::now();
         root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
                                       false, false, false, false);
+        if (shown) shown();
         return seconds_since(t);
     };
     for (auto _ : state) {
@@ -252,12 +255,26 @@ void BM_search_per_keystroke(benchmark::State& state) {
 void BM_search_per_keystroke_treeview(benchmark::State& state) {
     TOnTreeview tree;
     TNY_buddy_treeview view(tree);
-    run_keystrokes(state, view, [&] { tree.Items.Clear(); });
+    view.set_defer_rows(state.range(1) != 0);
+    // As a list of 30 rows in view shows them: the first screen is painted after each key.
+    run_keystrokes(
+        state, view, [&] { tree.Items.Clear(); },
+        [&] {
+            for (int i = 0; i < 30; ++i) benchmark::DoNotOptimize(tree.RowNode(i));
+        });
 }
 
 // The three sizes of the person-search benchmarks.
 void user_counts(benchmark::internal::Benchmark* b) {
     b->Arg(12500)->Arg(50000)->Arg(100000)->ArgName("users");
+}
+
+// The same, into the tree control with every row made at once (deferred 0) and with the rows
+// made as they come into view (deferred 1).
+void user_counts_deferred(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"users", "deferred"});
+    for (const int deferred : {0, 1})
+        for (const int users : {12500, 50000, 100000}) b->Args({users, deferred});
 }
 
 }  // namespace
@@ -269,7 +286,7 @@ BENCHMARK(BM_search_per_keystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_search_per_keystroke_treeview)
-    ->Apply(user_counts)
+    ->Apply(user_counts_deferred)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -295,13 +312,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TCounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* bench : {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview"}) {
-        const auto& small = reporter.counters[std::string(bench) + "/users:12500"];
-        const auto& middle = reporter.counters[std::string(bench) + "/users:50000"];
-        const auto& large = reporter.counters[std::string(bench) + "/users:100000"];
-        for (const char* c : {"ms_index_made", "ms_first_search", "ms_per_search_indexed",
-                              "ms_max_indexed", "ms_broad_key", "ms_after_rename",
-                              "ms_after_move"}) {
+    for (const char* bench :
+         {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview/deferred:0",
+          "BM_search_per_keystroke_treeview/deferred:1"}) {
+        std::string name = bench, tail;
+        if (const auto slash = name.find('/'); slash != std::string::npos) {
+            tail = "/" + name.substr(slash + 1);
+            name = name.substr(0, slash);
+        }
+        const auto& small = reporter.counters[name + "/users:12500" + tail];
+        const auto& middle = reporter.counters[name + "/users:50000" + tail];
+        const auto& large = reporter.counters[name + "/users:100000" + tail];
+        for (const char* c :
+             {"ms_index_made", "ms_first_search", "ms_per_search_indexed", "ms_max_indexed",
+              "ms_broad_key", "ms_after_rename", "ms_after_move"}) {
             const auto a = small.find(c), m = middle.find(c), b = large.find(c);
             if (a == small.end() || m == middle.end() || b == large.end() || a->second <= 0)
                 continue;

@@ -151,6 +151,8 @@ void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
     if (!list) return;
     g_owned.buddy_list = list;
     g_owned.buddy_rows = std::make_unique<TNY_buddy_treeview>(*list);
+    // The buddy list's searches make the rows that come into view, not one row per match.
+    g_owned.buddy_rows->set_defer_rows(true);
     list->ItemHeight = config()->get_treeview_item_height(0);
     trees.buddy_view = g_owned.buddy_rows.get();
     TNY_buddy_view_calls& buddy = trees.calls.buddy;

@@ -102,13 +102,25 @@ public:
         pool_.clear();
         keys_.clear();
         for (const TOnTreeNode* row : list) keys_.push_back(key_of(row));
-        positions.resize(list.size());
+        sort_keys(positions);
+    }
+
+    // The same for rows not made yet, below the top level.
+    void order(const std::vector<TNY_row_sort_item>& list, std::vector<int>& positions) {
+        pool_.clear();
+        keys_.clear();
+        for (const auto& [group, user] : list) keys_.push_back(key_of(group, user));
+        sort_keys(positions);
+    }
+
+private:
+    void sort_keys(std::vector<int>& positions) {
+        positions.resize(keys_.size());
         for (size_t i = 0; i < positions.size(); ++i) positions[i] = int(i);
         std::stable_sort(positions.begin(), positions.end(),
                          [this](int a, int b) { return compare(keys_[a], keys_[b]) < 0; });
     }
 
-private:
     TSortText sort_text(const QString& text) {
         const std::size_t at = pool_.size(), n = std::size_t(text.size());
         const QChar* in = text.constData();
@@ -136,15 +148,18 @@ private:
     }
 
     TSortKey key_of(const TOnTreeNode* row) {
+        if (!row->HasData()) return {};
+        return key_of(TNY_buddy_treeview::node_group(row), TNY_buddy_treeview::node_user(row));
+    }
+
+    TSortKey key_of(const TNY_contacts_node* g, const TNY_contacts_item* u) {
         TSortKey k;
-        if (!row->HasData()) return k;
-        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(row)) {
+        if (g) {
             k.cls = TSortKey::group;
             k.node = g;
             k.first = sort_text(g->Fcaption);
             return k;
         }
-        const TNY_contacts_item* u = TNY_buddy_treeview::node_user(row);
         if (!u) return k;
         k.cls = TSortKey::user;
         k.accepted = u->user_f_status == QLatin1String("A");
@@ -363,6 +378,15 @@ int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b) {
         default:
             return 0;
     }
+}
+
+bool order_rows_by_kind(const std::vector<TNY_row_sort_item>& list, std::vector<int>& positions) {
+    const int kind = config()->Env_display_contacts_sort_type;
+    if (kind < 0 || kind > 4 || list.size() < 2) return false;
+    TNY_registry_lock lock;  // the keys are entry fields the presence worker writes
+    TRowSorter sorter(kind);
+    sorter.order(list, positions);
+    return positions.size() == list.size();
 }
 
 void sort_treeview_by_kind(TNY_buddy_treeview* view) {

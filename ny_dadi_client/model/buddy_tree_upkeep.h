@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "model/contacts_node.h"  // TNY_no_work_type
 #include "net/ps_client.h"        // TNY_picture_thread_type
@@ -50,6 +52,11 @@ void set_buddy_picture_requester(
 // Orders sibling rows by the kind of Env_display_contacts_sort_type: 0 name, 1 rank,
 // 2 department, 3 company, 4 memo; any other value keeps the order.
 void sort_treeview_by_kind(TNY_buddy_treeview* view);
+// The order sort_treeview_by_kind gives one list of sibling rows below the top level, for rows
+// not made yet (each a group's node or a user's entry): positions[i] is the item that goes
+// i-th. False, positions left as they were, when the setting's kind does not sort.
+using TNY_row_sort_item = std::pair<const TNY_contacts_node*, const TNY_contacts_item*>;
+bool order_rows_by_kind(const std::vector<TNY_row_sort_item>& list, std::vector<int>& positions);
 // The comparer of one kind: <0 row a first, 0, >0 row b first.
 [[nodiscard]] int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b);
 // Ordinal, case-sensitive order of the row captions: -1, 0, 1.

@@ -80,6 +80,7 @@ TNY_buddy_treeview::TNY_buddy_treeview(TOnTreeview& tree)
 }
 
 TNY_buddy_treeview::~TNY_buddy_treeview() {
+    tree_.DropPendingRows();  // their maker adds rows through this binding
     for (TOnTreeNode* node : tree_.Items.Nodes()) forget(node);
     tree_.OnDeletion = std::move(chained_);
 }
@@ -126,6 +127,7 @@ void TNY_buddy_treeview::clear_tree_view_unpicking() {
 }
 
 void TNY_buddy_treeview::clear_rows(bool unpick) {
+    tree_.DropPendingRows();
     // The back-links go first, in one pass with the entries fetched a few rows ahead (they lie
     // apart in memory); the nodes then go without work for this binding.
     scratch_.clear();
@@ -205,6 +207,15 @@ void TNY_buddy_treeview::calculate_online_treeview(TNY_tree_row* group_row, bool
 
 void TNY_buddy_treeview::draw_buddy_treenode(TNY_contacts_item* user) {
     ::draw_buddy_treenode(user, upict_buddy_treeview, false);
+}
+
+void TNY_buddy_treeview::defer_rows(int rows, int units, std::function<bool(int n)> make) {
+    tree_.SetPendingRows(rows, units, std::move(make));
+    tree_.MakePendingRows(1);  // the first rows at once: the builders look at the first group
+}
+
+void TNY_buddy_treeview::drop_deferred_rows(int rows, int units) {
+    tree_.LessPendingRows(rows, units);
 }
 
 void TNY_buddy_treeview::sort_treeview_by_kind() {

@@ -85,6 +85,12 @@ public:
     void calculate_online_treeview(TNY_tree_row* group_row, bool active) override;
     void draw_buddy_treenode(TNY_contacts_item* user) override;
     void sort_treeview_by_kind() override;
+    // A search build hands this view its rows unmade, made as they come into view; off by
+    // default (a search that narrows then keeps the rows of the one before instead).
+    void set_defer_rows(bool on) { defer_ = on; }
+    [[nodiscard]] bool defers_rows() const override { return defer_; }
+    void defer_rows(int rows, int units, std::function<bool(int n)> make) override;
+    void drop_deferred_rows(int rows, int units) override;
 
 private:
     void forget(TOnTreeNode* node);
@@ -95,4 +101,5 @@ private:
     TOnTreeview& tree_;
     std::function<void(TOnTreeview*, TOnTreeNode*)> chained_;
     std::vector<TOnTreeNode*> scratch_;  // the nodes of a clearing, kept between clearings
+    bool defer_ = false;
 };

@@ -25,6 +25,7 @@ void tree_changed(const TNY_contacts_node* node) {
     const std::uint64_t r = tree_revision.fetch_add(1, std::memory_order_acq_rel) + 1;
     tree_changes[r % kTreeLogSize].store(std::uintptr_t(node) | (node->Fgroup ? 0 : 1),
                                          std::memory_order_relaxed);
+    if (deferred_rows_active()) deferred_rows_tree_changed(node);
 }
 
 // The live tree (the one under self_tree_user_node) is changed on the main thread only; a tree

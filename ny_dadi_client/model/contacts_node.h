@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -74,6 +75,17 @@ public:
     virtual void calculate_online_treeview(TNY_tree_row* group_row, bool active) = 0;
     virtual void draw_buddy_treenode(TNY_contacts_item* user) = 0;
     virtual void sort_treeview_by_kind() = 0;
+
+    // Rows not made yet (a search build of many rows): a view that can hold them takes how
+    // many rows follow the made ones, their height in units and a maker that adds the next of
+    // them in tree order with add_row (at least n; false when it can make no more), and asks
+    // for them as they come into view or are read. Others are handed every row at once.
+    [[nodiscard]] virtual bool defers_rows() const { return false; }
+    virtual void defer_rows(int rows, int units, std::function<bool(int n)> make) {
+        (void)rows, (void)units, (void)make;
+    }
+    // Some of the rows not made yet are no longer to be made (their nodes left the tree).
+    virtual void drop_deferred_rows(int rows, int units) { (void)rows, (void)units; }
 };
 
 // A view's row is going: every back-link to it goes too (the group's model node, the user
@@ -257,6 +269,9 @@ private:
     // those that no longer match taken out (keep_found_rows; false when they cannot be kept).
     void find_users(ViewBuild& b, bool top_level);
     void make_found_rows(ViewBuild& b);
+    // The same rows handed to a view that makes them as they come into view (false: the view
+    // cannot hold rows not made yet); sorted by kind as they are made when sort.
+    bool defer_found_rows(ViewBuild& b, bool sort);
     bool keep_found_rows(ViewBuild& b, unsigned options);
     void snapshot_into(std::vector<TNY_contacts_node_copy>& out, int depth) const;
     // Removes child from the list and from its entry's back-links, deletes row (or the child's

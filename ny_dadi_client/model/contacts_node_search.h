@@ -32,6 +32,12 @@ class TNY_contacts_item;
 class TNY_contacts_node;
 class TNY_tree_row;
 
+// The search builds' rows that views hold unmade (contacts_node_view.cpp) are told of every
+// change of a child list (after it), so that the rows of nodes that left the tree are never
+// made. Any thread; only the main thread's changes reach the views.
+[[nodiscard]] bool deferred_rows_active();
+void deferred_rows_tree_changed(const TNY_contacts_node* node);
+
 class TNY_contacts_search_index {
 public:
     // Fields searched by text; the first kAllOnly are searched by the full view only.
@@ -115,6 +121,7 @@ public:
     std::vector<std::int32_t> made;
     std::vector<std::int32_t> merged;       // the next made, while rows are kept
     std::vector<TNY_tree_row*> last_child;  // per parent item + 1, while rows are kept
+    std::vector<std::int32_t> rec_of;       // per item, of a build handed over unmade
 
     // The users whose texts were made again since the last search build (which empties it):
     // their rows cannot be kept.
@@ -184,7 +191,7 @@ private:
     std::vector<Item> items_;
     std::vector<User> users_;
     std::vector<Key> keys_;
-    std::vector<Held> held_;  // per key
+    std::vector<Held> held_;                                           // per key
     std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, key; sorted
     // The group nodes of the list with their items, sorted by address: a logged node is looked
     // up here, never read, until it is known to be in the list.

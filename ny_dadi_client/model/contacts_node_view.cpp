@@ -1,12 +1,18 @@
 // Projection of a tree-model subtree into a tree view: the clearing pass, the fill pass with
 // its group filters and the user search (initial consonants or a field text), and the copy
 // builds of the pickers. Main thread only; entry fields are read under the registry lock.
+#include <QCoreApplication>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/personal_filter.h"
+#include "model/buddy_tree_upkeep.h"
 #include "model/contacts_node.h"
 #include "model/contacts_node_search.h"
 #include "model/user_names.h"
@@ -33,7 +39,204 @@ bool one_of(const QString& code, std::initializer_list<const char*> codes) {
     return false;
 }
 
+// A user's row of a search build, under parent.
+TNY_tree_row* add_user_row(TNY_buddy_tree_view* view, TNY_tree_row* parent, TNY_contacts_item* user,
+                           const TNY_dadi_config& settings, bool draw_pictures) {
+    return view->add_row(
+        parent,
+        get_user_display_name(settings, nullptr, user, user_name_kind(settings), false, false),
+        user->user_state, nullptr, user, draw_pictures ? 5 : 3);
+}
+
+// A search build's rows that a view holds unmade, owned by the view's maker: the matches and
+// the groups above them as records of a tree, made depth first, each sibling list put in
+// order by kind when it is first reached (as sorting the made rows would order it).
+class TDeferredRows {
+public:
+    struct Rec {
+        TNY_contacts_node* node = nullptr;
+        TNY_contacts_item* user = nullptr;  // null: a group row
+        std::int32_t parent = -1;           // the record of the group row above; -1: top level
+        std::int32_t first_child = -1, last_child = -1, next_sibling = -1;
+        bool gone = false;  // its node left the tree: never made
+    };
+    std::vector<Rec> recs;
+    std::vector<std::int32_t> top;  // the top-level records
+    const TNY_contacts_node* root = nullptr;
+    TNY_buddy_tree_view* view = nullptr;
+    std::shared_ptr<const TNY_dadi_config> settings;
+    bool draw_pictures = false, first = false, sort = false;
+    std::uint64_t entries_generation = 0;
+
+    TDeferredRows();
+    ~TDeferredRows();
+    TDeferredRows(const TDeferredRows&) = delete;
+    TDeferredRows& operator=(const TDeferredRows&) = delete;
+
+    [[nodiscard]] int height(const Rec& r) const {
+        return r.user ? (draw_pictures ? 5 : 3) : (r.parent >= 0 ? 3 : 4);
+    }
+    void start() {
+        rows.assign(recs.size(), nullptr);
+        stack.clear();
+        stack.push_back({top, 0});
+    }
+    bool make(int n);
+    void tree_changed(const TNY_contacts_node* node);
+
+private:
+    struct Level {
+        std::vector<std::int32_t> kids;
+        size_t at = 0;
+    };
+    void enter(std::int32_t r);
+    // Marks the record and its subtree gone; counts the rows and units not made among them.
+    void drop(std::int32_t r, int& rows_left, int& units_left);
+
+    std::vector<TNY_tree_row*> rows;  // per record, once made
+    // The group records by node address, made at the first change of the tree.
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> groups;
+    std::vector<Level> stack;
+    std::vector<TNY_row_sort_item> sort_items;
+    std::vector<int> positions;
+};
+
+std::atomic<int> deferred_count{0};
+std::vector<TDeferredRows*>& deferred_list() {
+    static std::vector<TDeferredRows*> list;
+    return list;
+}
+
+TDeferredRows::TDeferredRows() {
+    deferred_list().push_back(this);
+    deferred_count.fetch_add(1, std::memory_order_relaxed);
+}
+
+TDeferredRows::~TDeferredRows() {
+    std::erase(deferred_list(), this);
+    deferred_count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void TDeferredRows::enter(std::int32_t r) {
+    Level level;
+    for (std::int32_t c = recs[size_t(r)].first_child; c >= 0; c = recs[size_t(c)].next_sibling)
+        level.kids.push_back(c);
+    if (sort && level.kids.size() > 1) {
+        sort_items.clear();
+        for (const std::int32_t c : level.kids) {
+            const Rec& k = recs[size_t(c)];
+            sort_items.emplace_back(k.user ? nullptr : k.node, k.user);
+        }
+        if (order_rows_by_kind(sort_items, positions)) {
+            std::vector<std::int32_t> sorted;
+            sorted.reserve(level.kids.size());
+            for (const int p : positions) sorted.push_back(level.kids[size_t(p)]);
+            level.kids.swap(sorted);
+        }
+    }
+    stack.push_back(std::move(level));
+}
+
+bool TDeferredRows::make(int n) {
+    // Entries freed at a logout are never read.
+    if (entries_generation != contacts_entries_generation()) return false;
+    TNY_registry_lock lock;  // entry fields are written by the presence worker
+    int made = 0;
+    // Never a group row last: its first child comes with it, so that it reads as a parent.
+    bool open = false;
+    while ((made < n || open) && !stack.empty()) {
+        Level& level = stack.back();
+        if (level.at == level.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::int32_t r = level.kids[level.at++];
+        Rec& rec = recs[size_t(r)];
+        if (rec.gone) continue;
+        TNY_tree_row* parent_row = rec.parent >= 0 ? rows[size_t(rec.parent)] : nullptr;
+        TNY_tree_row* row;
+        if (!rec.user) {
+            row = view->add_row(parent_row, QString(), rec.node->FImageIndex, rec.node, nullptr,
+                                height(rec));
+        } else {
+            row = add_user_row(view, parent_row, rec.user, *settings, draw_pictures);
+            if (draw_pictures && first) view->draw_buddy_treenode(rec.user);
+            rec.user->Ftreenode_items.add(row);
+        }
+        rows[size_t(r)] = row;
+        rec.node->Ftreenode = row;
+        rec.node->Flevel = view->row_level(row);
+        ++made;
+        open = rec.first_child >= 0;
+        if (open) enter(r);  // a reference into stack may move: taken last
+    }
+    view->draw_buddy_treenode(nullptr);
+    return made > 0;
+}
+
+void TDeferredRows::drop(std::int32_t r, int& rows_left, int& units_left) {
+    Rec& rec = recs[size_t(r)];
+    if (rec.gone) return;
+    rec.gone = true;
+    if (!rows[size_t(r)]) {
+        ++rows_left;
+        units_left += height(rec);
+    }
+    for (std::int32_t c = rec.first_child; c >= 0; c = recs[size_t(c)].next_sibling)
+        drop(c, rows_left, units_left);
+}
+
+void TDeferredRows::tree_changed(const TNY_contacts_node* node) {
+    // The records whose parent is the changed node: those no longer among its children and
+    // not moved under another node are gone (the caller may free them). A moved one stays in
+    // its place until the next build, as its row would.
+    std::int32_t at = -1;
+    if (node != root) {
+        if (groups.empty()) {
+            for (size_t i = 0; i < recs.size(); ++i)
+                if (!recs[i].user)
+                    groups.emplace_back(std::uintptr_t(recs[i].node), std::int32_t(i));
+            std::sort(groups.begin(), groups.end());
+        }
+        const auto it = std::lower_bound(groups.begin(), groups.end(),
+                                         std::make_pair(std::uintptr_t(node), std::int32_t(-1)));
+        if (it == groups.end() || it->first != std::uintptr_t(node)) return;  // no match below
+        at = it->second;
+    }
+    const auto& children = node->subitems();
+    int rows_left = 0, units_left = 0;
+    const auto check = [&](std::int32_t c) {
+        const TNY_contacts_node* n = recs[size_t(c)].node;
+        if (!recs[size_t(c)].gone && n->Fparent == node &&
+            std::find(children.begin(), children.end(), n) == children.end())
+            drop(c, rows_left, units_left);
+    };
+    if (at < 0) {
+        for (const std::int32_t c : top) check(c);
+    } else {
+        for (std::int32_t c = recs[size_t(at)].first_child; c >= 0;
+             c = recs[size_t(c)].next_sibling)
+            check(c);
+    }
+    // Last: when nothing is left the view frees its maker, and with it this object.
+    if (rows_left > 0) view->drop_deferred_rows(rows_left, units_left);
+}
+
 }  // namespace
+
+bool deferred_rows_active() {
+    return deferred_count.load(std::memory_order_relaxed) > 0;
+}
+
+void deferred_rows_tree_changed(const TNY_contacts_node* node) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    // A drop may end a deferral (the view frees its maker): walk a copy.
+    const std::vector<TDeferredRows*> list = deferred_list();
+    for (TDeferredRows* d : list)
+        if (std::find(deferred_list().begin(), deferred_list().end(), d) != deferred_list().end())
+            d->tree_changed(node);
+}
 
 // What one build needs while it walks.
 struct TNY_contacts_node::ViewBuild {
@@ -164,7 +367,11 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
         const unsigned options = unsigned(kind) | unsigned(is_draw_user_buddy) << 2 |
                                  unsigned(only_chat_group) << 3 | unsigned(use_sort) << 4 |
                                  unsigned(use_other_group) << 5 | unsigned(expand) << 6;
-        const bool may_keep = search_build && flat && clears && !first;
+        // A view that makes rows as they come into view is handed the matches unmade: a
+        // keystroke then costs the rows shown, not one row per match.
+        const bool defer = search_build && flat && clears && view->defers_rows();
+        const bool may_keep = search_build && flat && clears && !first && !defer;
+        bool deferred = false;
         if (search_build) {
             TNY_registry_lock lock;  // entry fields are written by the presence worker
             find_users(b, use_other_group);
@@ -195,12 +402,13 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
         }
         if (!kept) {
             TNY_registry_lock lock;
-            if (search_build)
-                make_found_rows(b);
-            else
+            if (search_build) {
+                deferred = defer && defer_found_rows(b, use_sort);
+                if (!deferred) make_found_rows(b);
+            } else
                 fill_view(b, use_other_group);
         }
-        if (use_sort) view->sort_treeview_by_kind();
+        if (use_sort && !deferred) view->sort_treeview_by_kind();
         if (expand || !find_data.isEmpty() || only_group) view->expand_all();
         if (may_keep) {
             auto& built = search_index_->built;
@@ -480,11 +688,7 @@ void TNY_contacts_node::make_found_rows(ViewBuild& b) {
             group.node->Flevel = view->row_level(row);
         }
         TNY_tree_row* parent_row = item.parent >= 0 ? rows[size_t(item.parent)] : top_row;
-        TNY_tree_row* row =
-            view->add_row(parent_row,
-                          get_user_display_name(*b.settings, nullptr, user,
-                                                user_name_kind(*b.settings), false, false),
-                          user->user_state, nullptr, user, b.is_draw_user_buddy ? 5 : 3);
+        TNY_tree_row* row = add_user_row(view, parent_row, user, *b.settings, b.is_draw_user_buddy);
         if (b.is_draw_user_buddy && b.first) view->draw_buddy_treenode(user);
         rows[size_t(u.item)] = row;
         made.push_back(u.item);
@@ -493,4 +697,62 @@ void TNY_contacts_node::make_found_rows(ViewBuild& b) {
         user->Ftreenode_items.add(row);
     }
     view->draw_buddy_treenode(nullptr);
+}
+
+bool TNY_contacts_node::defer_found_rows(ViewBuild& b, bool sort) {
+    TNY_contacts_search_index& index = *search_index_;
+    const auto& items = index.items();
+    const auto& users = index.users();
+    auto d = std::make_shared<TDeferredRows>();
+    d->root = this;
+    d->view = b.view;
+    d->settings = b.settings;
+    d->draw_pictures = b.is_draw_user_buddy;
+    d->first = b.first;
+    d->sort = sort;
+    d->entries_generation = contacts_entries_generation();
+    // The records of the matches and of the groups above them, in the order of the index.
+    auto& rec_of = index.rec_of;
+    rec_of.assign(items.size(), -1);
+    auto& recs = d->recs;
+    recs.reserve(index.found.size() + index.found.size() / 4);
+    int units = 0;
+    const auto add = [&](std::int32_t item, TNY_contacts_item* user) {
+        const std::int32_t parent = items[size_t(item)].parent;
+        TDeferredRows::Rec r;
+        r.node = items[size_t(item)].node;
+        r.user = user;
+        r.parent = parent >= 0 ? rec_of[size_t(parent)] : -1;
+        const auto at = std::int32_t(recs.size());
+        if (r.parent >= 0) {
+            auto& p = recs[size_t(r.parent)];
+            if (p.last_child >= 0)
+                recs[size_t(p.last_child)].next_sibling = at;
+            else
+                p.first_child = at;
+            p.last_child = at;
+        } else {
+            d->top.push_back(at);
+        }
+        units += d->height(r);
+        recs.push_back(r);
+        rec_of[size_t(item)] = at;
+    };
+    std::vector<std::int32_t> chain;
+    for (const std::int32_t f : index.found) {
+        const auto& u = users[size_t(f)];
+        TNY_contacts_item* user = u.entry;
+        if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
+        chain.clear();
+        for (std::int32_t p = items[size_t(u.item)].parent; p >= 0 && rec_of[size_t(p)] < 0;
+             p = items[size_t(p)].parent)
+            chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) add(*it, nullptr);
+        add(u.item, user);
+    }
+    if (recs.empty()) return true;  // nothing to show: the emptied view stays empty
+    d->start();
+    const int rows = int(recs.size());
+    b.view->defer_rows(rows, units, [d](int n) { return d->make(n); });
+    return true;
 }

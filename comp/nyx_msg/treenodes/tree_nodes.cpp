@@ -76,6 +76,7 @@ void TOnTreeNode::SetImageIndex(int image, int selected) {
 // mark groups open before they fill them).
 void TOnTreeNode::SetExpanded(bool expanded) {
     if (expanded == expanded_) return;
+    owner_->make_pending_before_change();
     if (children_.empty()) {
         expanded_ = expanded;
         return;
@@ -121,9 +122,24 @@ TOnTreeNode* TOnTreeNode::Item(int i) const {
 }
 
 TOnTreeNode* TOnTreeNode::getNextSibling() const {
-    const auto& list = siblings();
-    const int i = Index();
-    return i >= 0 && size_t(i) + 1 < list.size() ? list[size_t(i) + 1].get() : nullptr;
+    for (;;) {
+        const auto& list = siblings();
+        const int i = Index();
+        if (i >= 0 && size_t(i) + 1 < list.size()) return list[size_t(i) + 1].get();
+        // Later siblings may be rows not made yet: while the last made row lies below the
+        // parent, more are made (the painters draw a last child's lines apart).
+        TOnTreeview* tree = owner_;
+        if (tree->pending_rows_ <= 0 || tree->making_) return nullptr;
+        if (tree->layout_dirty_) tree->build_layout();
+        const TOnTreeNode* last = tree->rows_.empty() ? nullptr : tree->rows_.back();
+        bool below = parent_ == nullptr;
+        for (const TOnTreeNode* p = last ? last->parent_ : nullptr; p && !below; p = p->parent_)
+            below = p == parent_;
+        const int left = tree->pending_rows_;
+        if (!below) return nullptr;
+        tree->MakePendingRows(1);
+        if (tree->pending_rows_ == left) return nullptr;
+    }
 }
 
 TOnTreeNode* TOnTreeNode::getPrevSibling() const {
@@ -133,10 +149,16 @@ TOnTreeNode* TOnTreeNode::getPrevSibling() const {
 }
 
 TOnTreeNode* TOnTreeNode::GetNext() const {
-    if (!children_.empty()) return children_.front().get();
-    for (const TOnTreeNode* n = this; n; n = n->parent_)
-        if (TOnTreeNode* s = n->getNextSibling()) return s;
-    return nullptr;
+    for (;;) {
+        if (!children_.empty()) return children_.front().get();
+        for (const TOnTreeNode* n = this; n; n = n->parent_)
+            if (TOnTreeNode* s = n->getNextSibling()) return s;
+        // The last made node: the next one may be a row not made yet.
+        const int left = owner_->pending_rows_;
+        if (left <= 0 || owner_->making_) return nullptr;
+        owner_->MakePendingRows(1);
+        if (owner_->pending_rows_ == left) return nullptr;
+    }
 }
 
 bool TOnTreeNode::Selected() const {
@@ -145,6 +167,7 @@ bool TOnTreeNode::Selected() const {
 
 void TOnTreeNode::Delete() {
     TOnTreeview* tree = owner_;
+    tree->make_pending_before_change();
     tree->forget_subtree(this, true);
     auto& list = siblings();
     // From the back: lists are emptied last node first, so that search is one step.
@@ -162,6 +185,7 @@ void TOnTreeNode::MoveTo(TOnTreeNode* dest, TNodeAttachMode mode) {
     for (const TOnTreeNode* p = dest; p; p = p->parent_)
         if (p == this) return;
     if (dest && dest->owner_ != owner_) return;
+    owner_->make_pending_before_change();
     auto& from = siblings();
     const auto it =
         std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
@@ -185,10 +209,12 @@ void TOnTreeNode::MoveTo(TOnTreeNode* dest, TNodeAttachMode mode) {
 // ---- TOnTreeNodes ------------------------------------------------------------------------------
 
 TOnTreeNode* TOnTreeNodes::insert_at(TOnTreeNode* parent, int index, const QString& text) {
+    tree_->make_pending_before_change();
     auto& list = parent ? parent->children_ : tree_->roots_;
     const size_t at = index < 0 || size_t(index) > list.size() ? list.size() : size_t(index);
     std::unique_ptr<TOnTreeNode> node(new TOnTreeNode(tree_, parent, text));
     TOnTreeNode* raw = node.get();
+    raw->expanded_ = tree_->making_;
     list.insert(list.begin() + std::ptrdiff_t(at), std::move(node));
     tree_->TreeChanged();
     return raw;
@@ -219,6 +245,7 @@ void TOnTreeNodes::Clear() {
     // Last top-level node first, each after its subtree, as deleting them one by one does; the
     // tree is laid out again once.
     auto& roots = tree_->roots_;
+    tree_->DropPendingRows();
     if (roots.empty()) return;
     while (!roots.empty()) {
         tree_->forget_subtree(roots.back().get(), true);
@@ -228,6 +255,7 @@ void TOnTreeNodes::Clear() {
 }
 
 int TOnTreeNodes::Count() const {
+    tree_->MakeAllPendingRows();
     int n = 0;
     const auto count = [&n](TOnTreeNode*) { ++n; };
     walk_nodes(tree_->roots_, count);
@@ -244,12 +272,14 @@ TOnTreeNode* TOnTreeNodes::GetFirstNode() const {
 
 TOnTreeNode* TOnTreeNodes::Item(int index) const {
     if (index < 0) return nullptr;
+    tree_->MakeAllPendingRows();
     TOnTreeNode* node = GetFirstNode();
     for (int i = 0; node && i < index; ++i) node = node->GetNext();
     return node;
 }
 
 std::vector<TOnTreeNode*> TOnTreeNodes::Nodes() const {
+    tree_->MakeAllPendingRows();
     std::vector<TOnTreeNode*> out;
     const auto add = [&out](TOnTreeNode* node) { out.push_back(node); };
     walk_nodes(tree_->roots_, add);
@@ -278,6 +308,8 @@ void TOnTreeNodes::EndUpdate() {
 
 TOnTreeview::~TOnTreeview() {
     destroying_ = true;
+    pending_make_ = nullptr;
+    pending_rows_ = pending_units_ = 0;
     selected_ = nullptr;
     Fhot_node = nullptr;
     Selectlist.clear();
@@ -340,23 +372,92 @@ void TOnTreeview::build_layout() const {
     add(add, roots_);
 }
 
+void TOnTreeview::SetPendingRows(int rows, int units, TRowMaker make) {
+    pending_rows_ = make ? std::max(0, rows) : 0;
+    pending_units_ = pending_rows_ > 0 ? std::max(0, units) : 0;
+    pending_make_ = pending_rows_ > 0 ? std::move(make) : nullptr;
+    TreeChanged();
+}
+
+void TOnTreeview::DropPendingRows() {
+    if (pending_rows_ == 0 && !pending_make_) return;
+    pending_rows_ = pending_units_ = 0;
+    // The maker may be running (it asked for a change that drops it): freed after it returns.
+    TRowMaker gone = std::move(pending_make_);
+    pending_make_ = nullptr;
+    if (!destroying_) TreeChanged();
+    if (making_) dropped_make_ = std::move(gone);
+}
+
+void TOnTreeview::LessPendingRows(int rows, int units) {
+    if (pending_rows_ <= 0) return;
+    pending_rows_ -= rows;
+    pending_units_ -= units;
+    if (pending_rows_ <= 0 || pending_units_ <= 0)
+        DropPendingRows();
+    else
+        TreeChanged();
+}
+
+void TOnTreeview::MakePendingRows(int n) const {
+    if (pending_rows_ <= 0 || making_ || !pending_make_) return;
+    auto* self = const_cast<TOnTreeview*>(this);
+    if (layout_dirty_) build_layout();
+    const int rows_before = int(rows_.size()), units_before = tops_.back();
+    // A few pages at least, so that the layout is made again only now and then.
+    constexpr int kChunk = 128;
+    n = std::min(pending_rows_, std::max({n, kChunk, rows_before / 2}));
+    making_ = true;
+    bool ok = false;
+    try {
+        ok = self->pending_make_(n);
+    } catch (...) {
+        ok = false;
+    }
+    making_ = false;
+    self->dropped_make_ = nullptr;
+    build_layout();
+    const int made = int(rows_.size()) - rows_before, units = tops_.back() - units_before;
+    pending_rows_ -= made;
+    pending_units_ -= units;
+    if (!ok || made <= 0 || pending_rows_ <= 0 || pending_units_ <= 0) {
+        pending_rows_ = pending_units_ = 0;
+        self->pending_make_ = nullptr;
+    }
+    self->TreeChanged();
+}
+
 int TOnTreeview::RowCount() const {
     if (layout_dirty_) build_layout();
-    return int(rows_.size());
+    return int(rows_.size()) + pending_rows_;
 }
 
 TOnTreeNode* TOnTreeview::RowNode(int i) const {
+    if (layout_dirty_) build_layout();
+    if (i >= int(rows_.size()) && i < RowCount()) MakePendingRows(i + 1 - int(rows_.size()));
     if (layout_dirty_) build_layout();
     return i >= 0 && size_t(i) < rows_.size() ? rows_[size_t(i)] : nullptr;
 }
 
 int TOnTreeview::RowTopUnits(int i) const {
     if (layout_dirty_) build_layout();
-    return tops_[size_t(std::clamp(i, 0, int(rows_.size())))];
+    i = std::clamp(i, 0, RowCount());
+    if (i == int(rows_.size()) + pending_rows_) return tops_.back() + pending_units_;
+    if (i > int(rows_.size())) MakePendingRows(i - int(rows_.size()));
+    if (layout_dirty_) build_layout();
+    return tops_[size_t(std::min(i, int(rows_.size())))];
 }
 
 int TOnTreeview::RowAtUnits(double units) const {
     if (layout_dirty_) build_layout();
+    while (units >= tops_.back() && units < tops_.back() + pending_units_ && pending_rows_ > 0) {
+        // As many rows as the position lies past the made ones, at the pending rows' mean height.
+        const double mean = double(pending_units_) / pending_rows_;
+        const int left = pending_rows_;
+        MakePendingRows(int((units - tops_.back()) / mean) + 1);
+        if (layout_dirty_) build_layout();
+        if (pending_rows_ == left) break;
+    }
     if (units < 0 || rows_.empty() || units >= tops_.back()) return -1;
     // the last top at or before the position
     const auto it = std::upper_bound(tops_.begin(), tops_.end(), units,
@@ -461,6 +562,7 @@ bool TOnTreeview::IsChild(const TOnTreeNode* parent, const TOnTreeNode* node) co
 }
 
 bool TOnTreeview::CustomSort(const TTVCompare& compare, intptr_t data) {
+    make_pending_before_change();
     const auto sort_list = [&](std::vector<std::unique_ptr<TOnTreeNode>>& list, bool top) {
         std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
             if (compare) return compare(a.get(), b.get(), data) < 0;
@@ -486,6 +588,7 @@ void TOnTreeview::SetSortType(TSortType v) {
 }
 
 bool TOnTreeview::OrderSiblings(const TTVOrder& order) {
+    make_pending_before_change();
     std::vector<TOnTreeNode*> list;
     std::vector<int> positions;
     std::vector<char> seen;

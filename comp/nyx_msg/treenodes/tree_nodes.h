@@ -335,6 +335,25 @@ public:
     // tree_revision_next).
     [[nodiscard]] std::uint64_t Revision() const { return revision_; }
 
+    // ---- rows not made yet: a build of many rows hands over how many rows follow the made ones,
+    // their total height in units, and a maker that appends the next rows in tree order (at
+    // least n of them; false when it can make no more, which drops the rest). The rows count in
+    // RowCount and the scroll range at once; they are made when a lookup reaches past the made
+    // rows (painting, hit tests, keys, GetNext, a row asked for) and all of them before any
+    // change of the nodes by others and before a read of the whole list (Count, Item, Nodes,
+    // ForEach). Nodes made so come expanded. Items.Clear drops them unmade.
+    using TRowMaker = std::function<bool(int n)>;
+    void SetPendingRows(int rows, int units, TRowMaker make);
+    void DropPendingRows();
+    [[nodiscard]] int PendingRows() const { return pending_rows_; }
+    // Makes at least n more of them (fewer when fewer are left).
+    void MakePendingRows(int n) const;
+    // Some of them are no longer to be made (the maker skips them).
+    void LessPendingRows(int rows, int units);
+    void MakeAllPendingRows() const {
+        if (pending_rows_ > 0) MakePendingRows(pending_rows_);
+    }
+
     // ---- what a painting control answers (the node model alone has no screen)
     // The first row shown at the top.
     [[nodiscard]] virtual TOnTreeNode* TopItem() const { return Items.GetFirstNode(); }
@@ -360,6 +379,10 @@ private:
     friend class TOnTreeNode;
     friend class TOnTreeNodes;
     void build_layout() const;
+    // Before a change of the nodes that the pending rows' maker does not make itself.
+    void make_pending_before_change() const {
+        if (pending_rows_ > 0 && !making_) MakeAllPendingRows();
+    }
     // The node and its subtree leave every list of the tree; OnDeletion fires when asked.
     void forget_subtree(TOnTreeNode* node, bool notify);
 
@@ -372,9 +395,14 @@ private:
     mutable unsigned layout_serial_ = 0;
     mutable std::vector<TOnTreeNode*> rows_;
     mutable std::vector<int> tops_;  // rows_.size() + 1 running sums
+    TRowMaker pending_make_;
+    TRowMaker dropped_make_;  // dropped while it ran: freed when it returns
+    mutable int pending_rows_ = 0, pending_units_ = 0;
+    mutable bool making_ = false;
 };
 
 template <class Fn>
 void TOnTreeNodes::ForEach(Fn&& fn) const {
+    tree_->MakeAllPendingRows();
     walk_nodes(tree_->roots_, fn);
 }
