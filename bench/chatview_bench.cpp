@@ -13,6 +13,9 @@
 //     100,000, each view and model kept over its runs (it grows by 1,000 lines a run); nine
 //     runs each, interleaved, the ratios of their medians (targets: view / model at 100,000
 //     <= 1.5; per line, 100,000 / 1,000 flat).
+//   BM_insert_fresh/<n>: the floor under the view's side: the bytes of a line's two records
+//     (line and row) taken fresh and cleared 1,000 times, kept as the view keeps them (the same
+//     sizes and runs as the inserts); what fresh memory alone costs on this machine.
 //   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
 //     test, in a view of n laid-out lines, n = 1,000, 10,000, 100,000 (targets: 100,000 / 1,000
 //     <= 1.2, under 1 ms); nine runs each, interleaved, the ratio of their medians.
@@ -42,6 +45,7 @@
 #include <QWheelEvent>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,25 @@ void BM_insert_view(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_insert_view)
+    ->Apply(kept_sizes);
+
+// The floor under the view's side: the bytes of the two records a view's insert makes for each
+// line (the line and its row), taken fresh from the heap and cleared, kept as the view keeps
+// its lines. Not a baseline of the same work: it shows what fresh memory alone costs here.
+std::map<int, std::vector<std::unique_ptr<char[]>>> g_insert_fresh;
+
+void BM_insert_fresh(benchmark::State& state) {
+    auto& kept = g_insert_fresh[int(state.range(0))];
+    constexpr size_t kBytes = sizeof(TNYChatLineInfo) + sizeof(TNYChatDrawLineInfo);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            kept.push_back(std::make_unique<char[]>(kBytes));  // value-initialised: cleared
+            benchmark::DoNotOptimize(kept.back().get());
+        }
+    }
+    state.counters["bytes_a_line"] = double(kBytes);
+}
+BENCHMARK(BM_insert_fresh)
     ->Apply(kept_sizes);
 
 void BM_insert_model(benchmark::State& state) {
@@ -408,6 +431,7 @@ int main(int argc, char** argv) {
     g_scroll_views.clear();
     g_insert_views.clear();
     g_insert_models.clear();
+    g_insert_fresh.clear();
     // Three sizes each and the ratio of the largest to the smallest per item (medians).
     // An item is one operation, or one line where the work covers all lines (per_line).
     const auto scale = [&](const char* name, const char* suffix, const char* what,
@@ -441,9 +465,14 @@ int main(int argc, char** argv) {
     scale("BM_insert_view", "/iterations:3/repeats:9", "1,000 inserts at the top, view", "ms");
     scale("BM_insert_model", "/iterations:3/repeats:9", "1,000 inserts at the top, model",
           "ms");
+    scale("BM_insert_fresh", "/iterations:3/repeats:9", "1,000 lines' records, fresh memory",
+          "ms");
     reporter.print_median_ratio("BM_insert_view/100000/iterations:3/repeats:9",
                                 "BM_insert_model/100000/iterations:3/repeats:9",
                                 "insert at the top, view / model at 100,000 lines, medians (<= 1.5)");
+    reporter.print_median_ratio("BM_insert_fresh/100000/iterations:3/repeats:9",
+                                "BM_insert_model/100000/iterations:3/repeats:9",
+                                "the records' fresh memory alone / model at 100,000 lines, medians");
     scale("BM_scroll_view", "/repeats:9", "scroll + hit test", "us");
     reporter.print_median_ratio("BM_scroll_view/100000/repeats:9", "BM_scroll_view/1000/repeats:9",
                                 "scroll + hit test 100,000 / 1,000, medians (<= 1.2)");

@@ -14,9 +14,10 @@ bool fits16(qint64 v) {
 void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links) {
     TRow& row = row_[i];
     TTop& t = top_[i];
-    const bool moved = t.top != top;
-    t.top = top;
-    if (moved) sample_line(i / kLine);
+    const int stored = top < 0 ? kUnplaced : top - base_;
+    const bool moved = t.top != stored;
+    t.top = stored;
+    if (moved) sample_line(line_of(i));
     t.link_top = 0;
     t.link_bottom = -1;
     const size_t n = links != nullptr ? links->size() : 0;
@@ -65,17 +66,18 @@ void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* lin
 
 bool TOnChatTops::misses(size_t i, int y) const {
     const TTop& t = top_[i];
-    if (t.top < 0 || t.link_top == kWide) return false;
-    return t.link_bottom < t.link_top || y < t.top + t.link_top || y > t.top + t.link_bottom;
+    if (t.top == kUnplaced || t.link_top == kWide) return false;
+    const int top = t.top + base_;
+    return t.link_bottom < t.link_top || y < top + t.link_top || y > top + t.link_bottom;
 }
 
 int TOnChatTops::hit(size_t i, int px, int y) const {
     const TTop& t = top_[i];
-    if (t.top < 0 || t.link_top == kWide) return kAsk;
+    if (t.top == kUnplaced || t.link_top == kWide) return kAsk;
     if (misses(i, y)) return kNone;
     const TRow& row = row_[i];
     if (row.count == kUnknown) return kAsk;
-    const int py = y - t.top;
+    const int py = y - (t.top + base_);
     const TBox* box = boxes_of(row);
     for (int b = 0; b < row.count; ++b, ++box)
         if (px >= box->left && px <= box->right && py >= box->top && py <= box->bottom) return b;
@@ -83,17 +85,18 @@ int TOnChatTops::hit(size_t i, int px, int y) const {
 }
 
 void TOnChatTops::sample_line(size_t line) {
-    int last = -1;
-    for (size_t k = line * kLine, end = std::min(top_.size(), k + kLine); k < end; ++k)
-        if (top_[k].top >= 0) last = top_[k].top;
+    int last = kUnplaced;
+    for (size_t k = line_start(line), end = std::min(top_.size(), (line + 1) * kLine - phase_);
+         k < end; ++k)
+        if (top_[k].top != kUnplaced) last = top_[k].top;
     sample_[line] = last;
     group_line(line / kGroup);
 }
 
 void TOnChatTops::group_line(size_t group) {
-    int first = -1;
+    int first = kUnplaced;
     for (size_t l = group * kGroup, end = std::min(sample_.size(), l + kGroup); l < end; ++l)
-        if (sample_[l] >= 0) {
+        if (sample_[l] != kUnplaced) {
             first = sample_[l];
             break;
         }
@@ -101,7 +104,7 @@ void TOnChatTops::group_line(size_t group) {
 }
 
 void TOnChatTops::sample_from(size_t line) {
-    const size_t lines = (top_.size() + kLine - 1) / kLine;
+    const size_t lines = line_count();
     sample_.resize(lines);
     group_.resize((lines + kGroup - 1) / kGroup);
     for (size_t l = line; l < lines; ++l) sample_line(l);
@@ -112,23 +115,28 @@ void TOnChatTops::sample_from(size_t line) {
 int TOnChatTops::near_line(int y, size_t h) const {
     constexpr size_t kReach = 4;
     const size_t lines = sample_.size();
-    if (h >= lines || sample_[h] < 0) return -1;
+    if (h >= lines || sample_[h] == kUnplaced) return -1;
     if (sample_[h] > y) {
         for (size_t l = h; l-- > 0 && h - l <= kReach;)
-            if (sample_[l] >= 0 && sample_[l] <= y) return static_cast<int>(l);
+            if (sample_[l] != kUnplaced && sample_[l] <= y) return static_cast<int>(l);
         return -1;
     }
     size_t found = h;
     for (size_t l = h + 1; l < lines && l - h <= kReach; ++l) {
         if (sample_[l] > y) return static_cast<int>(found);
-        if (sample_[l] >= 0) found = l;
+        if (sample_[l] != kUnplaced) found = l;
     }
     return -1;
 }
 
-void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
+void TOnChatTops::bracket(int y_shown, int& lo, int& hi, int near) const {
+    // The stored values are less the base; an unplaced value (INT_MIN) compares below any y
+    // and is tested first wherever it can stand.
+    const qint64 rel = qint64(y_shown) - base_;
+    const int y = rel < INT_MIN + 1 ? INT_MIN + 1 : rel > INT_MAX ? INT_MAX : int(rel);
     // Most look-ups fall near the painted band: a few lines of samples from its first row.
-    const int close = near >= 0 ? near_line(y, static_cast<size_t>(near) / kLine) : -1;
+    const int close =
+        near >= 0 && size_t(near) < top_.size() ? near_line(y, line_of(size_t(near))) : -1;
     if (close >= 0) return bracket_line(static_cast<size_t>(close), lo, hi);
     // The last group whose first sample is at or above y holds the last line whose last placed
     // row is (the samples grow down the rows); groups and lines of hidden rows only (-1) count
@@ -138,9 +146,9 @@ void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
     while (a <= b) {
         const int mid = a + (b - a) / 2;
         int m = mid;
-        while (m > 0 && group_[static_cast<size_t>(m)] < 0) --m;
+        while (m > 0 && group_[static_cast<size_t>(m)] == kUnplaced) --m;
         const int first = group_[static_cast<size_t>(m)];
-        if (first >= 0 && first <= y) {
+        if (first != kUnplaced && first <= y) {
             group = m;
             a = mid + 1;
         } else {
@@ -151,7 +159,7 @@ void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
     const size_t lines = sample_.size(), from = static_cast<size_t>(group) * kGroup;
     size_t found = from;
     for (size_t l = std::min(lines, from + kGroup); l-- > from;)
-        if (sample_[l] >= 0 && sample_[l] <= y) {
+        if (sample_[l] != kUnplaced && sample_[l] <= y) {
             found = l;
             break;
         }
@@ -160,15 +168,16 @@ void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
 
 void TOnChatTops::bracket_line(size_t found, int& lo, int& hi) const {
     // From that line's last placed row down to the next line holding a placed row.
-    const size_t lines = sample_.size(), first = found * kLine;
-    for (size_t k = std::min(top_.size(), first + kLine); k-- > first;)
-        if (top_[k].top >= 0) {
+    const size_t lines = sample_.size(), first = line_start(found);
+    for (size_t k = std::min(top_.size(), (found + 1) * kLine - phase_); k-- > first;)
+        if (top_[k].top != kUnplaced) {
             lo = std::max(lo, static_cast<int>(k));
             break;
         }
     for (size_t l = found + 1; l < lines; ++l)
-        if (sample_[l] >= 0) {
-            hi = std::min(hi, static_cast<int>(std::min(top_.size(), (l + 1) * kLine)) - 1);
+        if (sample_[l] != kUnplaced) {
+            hi = std::min(hi,
+                          static_cast<int>(std::min(top_.size(), (l + 1) * kLine - phase_)) - 1);
             break;
         }
 }
@@ -195,6 +204,8 @@ void TOnChatTops::clear() {
     group_.clear();
     pool_.clear();
     garbage_ = 0;
+    base_ = 0;
+    phase_ = 0;
 }
 
 void TOnChatTops::resize(size_t n) {
@@ -202,30 +213,65 @@ void TOnChatTops::resize(size_t n) {
     for (size_t k = n; k < old; ++k) release(row_[k]);
     top_.resize(n);
     row_.resize(n);
-    sample_from(std::min(old, n) / kLine);
+    sample_from(line_of(std::min(old, n)));
 }
 
 void TOnChatTops::insert(size_t at, size_t count) {
-    top_.insert(top_.begin() + static_cast<std::ptrdiff_t>(at), count, TTop{});
+    if (count == 0) return;
+    if (at == 0 && !top_.empty()) return insert_at_top(count);
+    top_.insert(at, count, TTop{});
     row_.insert(at, count, TRow{});
-    sample_from(at / kLine);
+    sample_from(line_of(at));
+}
+
+void TOnChatTops::insert_at_top(size_t count) {
+    // The old rows keep their lines: the phase takes what the count leaves of a line, and
+    // whole new lines of samples go before the old ones.
+    const size_t phase = (phase_ + kLine - count % kLine) % kLine;
+    const size_t lines = (count + phase - phase_) / kLine;
+    top_.insert(0, count, TTop{});
+    row_.insert(0, count, TRow{});
+    phase_ = phase;
+    // The new rows are not placed: the new lines sample none, and the old first line keeps its
+    // last placed row. The groups (one per 128 rows) are taken again.
+    sample_.insert(0, lines, kUnplaced);
+    group_.resize((sample_.size() + kGroup - 1) / kGroup);
+    for (size_t g = 0; g < group_.size(); ++g) group_line(g);
 }
 
 void TOnChatTops::erase(size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) release(row_[k]);
-    top_.erase(top_.begin() + static_cast<std::ptrdiff_t>(from),
-               top_.begin() + static_cast<std::ptrdiff_t>(to));
+    top_.erase(from, to);
     row_.erase(from, to);
-    sample_from(from / kLine);
+    sample_from(line_of(from));
 }
 
 void TOnChatTops::shift(size_t from, int dy) {
-    TTop* t = top_.data();
-    for (size_t k = from, n = top_.size(); k < n; ++k) t[k].top += t[k].top >= 0 ? dy : 0;
-    // Lines wholly below from move with their rows; the line holding from is sampled again.
-    const size_t line = from / kLine;
-    if (line >= sample_.size()) return;
-    for (size_t l = line + 1; l < sample_.size(); ++l) sample_[l] += sample_[l] >= 0 ? dy : 0;
-    for (size_t g = line / kGroup + 1; g < group_.size(); ++g) group_[g] += group_[g] >= 0 ? dy : 0;
-    sample_line(line);  // and its group
+    const size_t n = top_.size();
+    if (from >= n || dy == 0) return;
+    const size_t line = line_of(from);
+    TTop* t = top_.begin();
+    const auto move = [](int& v, int by) { v += v != kUnplaced ? by : 0; };
+    if (from < n - from) {
+        // The base takes the move; the fewer rows above it, their lines and groups move back.
+        base_ += dy;
+        for (size_t k = 0; k < from; ++k) move(t[k].top, -dy);
+        for (size_t l = 0; l < line; ++l) move(sample_[l], -dy);
+        for (size_t g = 0; g < line / kGroup; ++g) move(group_[g], -dy);
+    } else {
+        for (size_t k = from; k < n; ++k) move(t[k].top, dy);
+        // Lines wholly below from move with their rows.
+        for (size_t l = line + 1; l < sample_.size(); ++l) move(sample_[l], dy);
+        for (size_t g = line / kGroup + 1; g < group_.size(); ++g) move(group_[g], dy);
+    }
+    sample_line(line);  // the line holding from, and its group
+    // A base that only grows (rows inserted at the top for days) is folded into the rows
+    // before a stored value could leave the int range.
+    if (base_ > (1 << 29) || base_ < -(1 << 29)) {
+        const int base = base_;
+        for (size_t k = 0; k < n; ++k) move(t[k].top, base);
+        for (auto& v : sample_) move(v, base);
+        for (auto& v : group_) move(v, base);
+        base_ = 0;
+    }
 }

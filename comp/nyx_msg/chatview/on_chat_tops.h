@@ -5,10 +5,17 @@
 // one shared pool). A search reads the groups, a line of samples and a line or two of tops; a
 // hit test reads that line, then the row's boxes only when the point lies within their span.
 //
+// Tops and samples are kept relative to one base, and the rows have room before the first: rows
+// inserted at the top, and the move of the rows below them, cost what the inserted rows do
+// (the rows above a move shift the other way while the base takes the move), not a pass over
+// every row. The lines of samples start a phase before row 0, so rows inserted at the top leave
+// every old row in its line.
+//
 // Threads: main thread only.
 #pragma once
 
 #include <QtGlobal>
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -38,7 +45,7 @@ public:
     TRef operator[](size_t i) { return {*this, i}; }
     void set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links);
 
-    [[nodiscard]] int top(size_t i) const { return top_[i].top; }
+    [[nodiscard]] int top(size_t i) const { return top_at(top_[i].top); }
     // Narrows a search for the last row placed at or above y to rows [lo, hi] from the
     // samples, looking first a few lines around the row near (when it is one).
     void bracket(int y, int& lo, int& hi, int near = -1) const;
@@ -66,14 +73,24 @@ private:
     struct TBox {
         qint16 left, top, right, bottom;
     };
-    // A row's top (-1 when not placed) and the span of its boxes relative to it;
-    // link_bottom < link_top: no boxes; link_top == kWide: an edge beyond 16 bits, the row's
-    // boxes decide.
+    // A row's top less the base (kUnplaced when not placed) and the span of its boxes relative
+    // to it; link_bottom < link_top: no boxes; link_top == kWide: an edge beyond 16 bits, the
+    // row's boxes decide. Samples and groups hold tops less the base too (kUnplaced: none).
     static constexpr qint16 kWide = -32768;
+    static constexpr int kUnplaced = INT_MIN;
     struct TTop {
-        int top = -1;
+        int top = kUnplaced;
         qint16 link_top = 0, link_bottom = -1;
     };
+    [[nodiscard]] int top_at(int stored) const { return stored == kUnplaced ? -1 : stored + base_; }
+    [[nodiscard]] size_t line_of(size_t i) const { return (i + phase_) / kLine; }
+    // The first row of a line (its first slots may lie before row 0).
+    [[nodiscard]] size_t line_start(size_t line) const {
+        return line * kLine > phase_ ? line * kLine - phase_ : 0;
+    }
+    [[nodiscard]] size_t line_count() const { return (top_.size() + phase_ + kLine - 1) / kLine; }
+    // Rows inserted before row 0: every old row stays in its line.
+    void insert_at_top(size_t count);
     // The boxes: up to kOwn in the row itself, more at pool_[at]; count kUnknown: not kept,
     // walk the row; room: the pool slots the row owns.
     static constexpr quint16 kUnknown = 0xFFFF;
@@ -101,11 +118,12 @@ private:
     void group_line(size_t group);
     static constexpr size_t kGroup = 64 / sizeof(int);  // samples a cache line holds
 
-    // Tops start on a cache line, so the tops of one sample share a line.
-    std::vector<TTop, TOnChatPages<TTop>> top_;
+    TOnChatArray<TTop> top_;
     TOnChatArray<TRow> row_;
-    std::vector<int, TOnChatPages<int>> sample_;
+    TOnChatArray<int> sample_;
     std::vector<int> group_;
     std::vector<TBox, TOnChatPages<TBox>> pool_;
     size_t garbage_ = 0;
+    int base_ = 0;       // added to every stored top
+    size_t phase_ = 0;   // row 0 stands this many slots into line 0 (below kLine)
 };

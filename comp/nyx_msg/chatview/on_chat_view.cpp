@@ -208,7 +208,8 @@ void TOnChatView::number_entry(TOnChatEntry& e, int i) {
 TOnChatEntry& TOnChatView::settled(int i) {
     auto& e = *entries_[static_cast<size_t>(i)];
     if (renumber_from_ < 0 && Fshifts_.empty()) return e;  // nothing deferred anywhere
-    if (e.line->LineNo != i) number_entry(e, i);
+    // The row's number is set with the line's: reading it spares the line record's page.
+    if (e.row->LineNo != i) number_entry(e, i);
     const int moves = static_cast<int>(Fshifts_.size());
     if (e.shift_gen != Fshift_gen_) {
         e.shift_gen = Fshift_gen_;
@@ -293,7 +294,6 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     Aline->Text = Adata;
     auto e = std::make_unique<TOnChatEntry>();
     e->line.reset(Aline);
-    e->row = std::make_unique<TNYChatDrawLineInfo>();
     auto& row = *e->row;
     row.StyleNo = Aline->StyleNo;
     row.display_left = Aline->display_left;

@@ -75,10 +75,27 @@ enum TNYChatRefresh { rf_None = 0, rf_Resize, rf_Sort, rf_Change };
 inline constexpr int rvfkFull = 0, rvfkTail = 2, rvfkAdd = 3, rvfkInsert = 4, rvfkThumnail = 7,
                      rvfkButtonList = 8;
 
+// A record held inside its owner, read through a pointer's syntax: the entry's row lies in the
+// entry's own block, so an insert takes no block of its own from the heap for it and a look-up
+// of the row reads no other page.
+template <class T>
+class TOnChatInline {
+public:
+    T* operator->() { return &value_; }
+    const T* operator->() const { return &value_; }
+    T& operator*() { return value_; }
+    const T& operator*() const { return value_; }
+    T* get() { return &value_; }
+    const T* get() const { return &value_; }
+
+private:
+    T value_;
+};
+
 // One line of the view with its row and the row's hit boxes.
 struct TOnChatEntry {
     std::unique_ptr<TNYChatLineInfo> line;
-    std::unique_ptr<TNYChatDrawLineInfo> row;
+    TOnChatInline<TNYChatDrawLineInfo> row;
     std::vector<TNYChatLinkInfo> links;
     std::vector<TNYChatPersonInfo> persons;
     int laid_width = -1;  // text width the row was measured for; -1 = never

@@ -2,9 +2,11 @@
 // against a deque.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "chatview/on_chat_array.h"
 #include "chatview/on_chat_tops.h"
@@ -158,6 +160,112 @@ TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
     rows.erase(3, 6);
     tops.erase(tops.begin() + 3, tops.begin() + 6);
     check("hidden and erased");
+}
+
+// Older rows put at the top in runs of any length (a line of tops holds eight), the rows below
+// moved by what they took, with moves from near the top and from near the bottom, and rows
+// shown again in between: tops, boxes and brackets against plain arrays after every step.
+TEST(ChatTops, InsertsAtTheTopKeepTopsBoxesAndBracketsOfEveryRow) {
+    std::vector<int> tops;
+    std::vector<std::vector<TNYChatLinkInfo>> links;
+    TOnChatTops rows;
+    const auto put = [&](size_t i) {
+        rows[i] = TOnChatTop{tops[i], tops[i] < 0 ? nullptr : &links[i]};
+    };
+    int y = 0;
+    for (int i = 0; i < 50; ++i) {
+        tops.push_back(y);
+        links.push_back({box(20, y + 3, 40, 10)});
+        y += 25;
+    }
+    rows.resize(tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) put(i);
+    const auto check = [&](const std::string& step) {
+        ASSERT_EQ(rows.size(), tops.size()) << step;
+        int want = -1;
+        size_t next = 0;
+        const int end = tops.empty() ? 0 : *std::max_element(tops.begin(), tops.end()) + 40;
+        for (int p = 0; p < end; p += 2) {
+            for (; next < tops.size() && tops[next] <= p; ++next)
+                if (tops[next] >= 0) want = static_cast<int>(next);
+            if (want < 0) continue;
+            for (int near : {-1, 0, 7, static_cast<int>(tops.size()) / 2,
+                             static_cast<int>(tops.size()) - 1}) {
+                int lo = 0, hi = static_cast<int>(tops.size()) - 1;
+                rows.bracket(p, lo, hi, near);
+                ASSERT_LE(lo, want) << step << " at " << p << " from " << near;
+                ASSERT_GE(hi, want) << step << " at " << p << " from " << near;
+            }
+        }
+        for (size_t i = 0; i < tops.size(); ++i) {
+            ASSERT_EQ(rows.top(i), tops[i]) << step << " row " << i;
+            if (tops[i] < 0) continue;
+            ASSERT_EQ(rows.hit(i, 25, tops[i] + 5), 0) << step << " row " << i;
+            ASSERT_EQ(rows.hit(i, 25, tops[i] + 20), TOnChatTops::kNone) << step << " row " << i;
+        }
+    };
+    check("set");
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        const size_t count = round < 8 ? size_t(round + 1) : 1 + rng() % 21;
+        // The new rows at the top, 20 px each; everything below moves down by what they take.
+        rows.insert(0, count);
+        const int dy = 20 * static_cast<int>(count);
+        tops.insert(tops.begin(), count, -1);
+        links.insert(links.begin(), count, {});
+        if (round % 5 == 4) {
+            // Moved from the bottom up instead: the longer side is the rows above.
+            for (size_t i = 0; i < count; ++i) {
+                tops[i] = 20 * static_cast<int>(i);
+                links[i] = {box(20, tops[i] + 3, 40, 10)};
+                put(i);
+            }
+            rows.shift(count, dy);
+            for (size_t i = count; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? dy : 0;
+        } else {
+            rows.shift(count, dy);
+            for (size_t i = count; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? dy : 0;
+            for (size_t i = 0; i < count; ++i) {
+                tops[i] = 20 * static_cast<int>(i);
+                links[i] = {box(20, tops[i] + 3, 40, 10)};
+                put(i);
+            }
+        }
+        for (size_t i = count; i < tops.size(); ++i)
+            if (tops[i] >= 0) links[i] = {box(20, tops[i] + 3, 40, 10)};
+        // A row hidden and one shown again, and a move from near the bottom.
+        const size_t hide = rng() % tops.size();
+        tops[hide] = -1;
+        put(hide);
+        if (round % 3 == 0 && tops.size() > 10) {
+            const size_t from = tops.size() - 1 - rng() % 5;
+            rows.shift(from, 7);
+            for (size_t i = from; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? 7 : 0;
+            for (size_t i = from; i < tops.size(); ++i)
+                if (tops[i] >= 0) links[i] = {box(20, tops[i] + 3, 40, 10)};
+        }
+        check("round " + std::to_string(round));
+        if (round == 20) {
+            rows.erase(0, 9);
+            tops.erase(tops.begin(), tops.begin() + 9);
+            links.erase(links.begin(), links.begin() + 9);
+            check("erased at the top");
+        }
+    }
+    // A move far down (the base past its bound is folded into the rows): tops and boxes hold.
+    const int far = 600000000;
+    rows.shift(1, far);
+    for (size_t i = 1; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? far : 0;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        ASSERT_EQ(rows.top(i), tops[i]) << "far row " << i;
+        if (tops[i] >= 0 && i > 0) {
+            ASSERT_FALSE(rows.misses(i, tops[i] + 5)) << "far row " << i;
+            int lo = 0, hi = static_cast<int>(tops.size()) - 1;
+            rows.bracket(tops[i], lo, hi);
+            ASSERT_LE(lo, static_cast<int>(i));
+            ASSERT_GE(hi, static_cast<int>(i));
+        }
+    }
 }
 
 }  // namespace
