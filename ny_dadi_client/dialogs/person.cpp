@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include "config/color_math.h"
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/prog_opt.h"
@@ -18,10 +20,12 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/phone_windows.h"
 #include "edits/on_memo_edit.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
+#include "graphics/canvas.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -206,6 +210,27 @@ void TFM_person::PL_assign_dictionary() {
         l->setStyleSheet(QStringLiteral("color: #808080;"));
 }
 
+void TFM_person::PL_apply_skin_color(TColor colour) {
+    TNY_form::PL_apply_skin_color(colour);
+    // The card in the skin colour, which the skin's pictures (close, edit) are drawn for; the
+    // texts readable on it.
+    const QColor text = QColor::fromRgb(gfx_rgb_to_pixel(gfx_contrast_color(colour, clWindowText)));
+    for (QWidget* w : {static_cast<QWidget*>(this), PA_main}) {
+        fill_dialog_background(w, colour);
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, text);
+        w->setPalette(p);
+    }
+    // The close and edit buttons' faces in it too: the pictures carry no face of their own.
+    for (TOnBitBtn* b : {BTN_close, BTN_edit}) {
+        b->SetStartColor(colour);
+        b->SetEndColor(colour);
+        b->SetLineColor(colour);
+    }
+    SH_line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(gfx_color_to_html(gfx_color_shade(colour, 24))));
+}
+
 bool TFM_person::is_address_entry() const {
     return FC_user_item && FC_user_item->user_gubun == QStringLiteral("4");
 }
@@ -325,9 +350,10 @@ void TFM_person::PL_arrange() {
                       LA_virtual_group1, LA_virtual_group2, LA_virtual_group3, BTN_work_status}) {
         l->setVisible(!l->text().isEmpty());
         if (l->text().isEmpty()) continue;
-        // The first line stops short of the close and edit buttons.
+        // A line beside the close and edit buttons stops short of the first shown one.
+        const QWidget* first_button = is_address_entry() ? BTN_edit : BTN_close;
         const int right =
-            top < BTN_close->y() + BTN_close->height() + 4 ? BTN_edit->x() - 4 : width - 10;
+            top < BTN_close->y() + BTN_close->height() ? first_button->x() - 4 : width - 10;
         l->setGeometry(left, top, right - left, l->sizeHint().height());
         top += l->height();
     }

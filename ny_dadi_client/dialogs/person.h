@@ -80,6 +80,7 @@ public:
     void PL_visible_phone_state(const QString& party) { (void)party; }
     void PL_alert_popup();
     void PL_assign_dictionary() override;
+    void PL_apply_skin_color(TColor colour) override;
     bool CloseQuery() override;
 
     // Row actions.

@@ -1,6 +1,7 @@
 // TFM_thread: building, paging the thread from the fetch server, the thread list, replies.
 #include "room/thread_form.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "fetch/fetch_client.h"
+#include "forms/form_list.h"
 #include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
@@ -194,6 +196,15 @@ TFM_thread::~TFM_thread() {
     if (FC_room_item && FC_room_item->FThreadForm == this) FC_room_item->FThreadForm = nullptr;
 }
 
+void TFM_thread::closeEvent(QCloseEvent* event) {
+    TNY_form::closeEvent(event);
+    // Closed, the window lets go of its room at once: it is freed later, when a logout may
+    // have freed the room.
+    if (!event->isAccepted()) return;
+    if (FC_room_item && FC_room_item->FThreadForm == this) FC_room_item->FThreadForm = nullptr;
+    FC_room_item = nullptr;
+}
+
 void TFM_thread::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
     if (Skin_form) Skin_form->ResizePanel();
@@ -287,6 +298,12 @@ void TFM_thread::PL_view_thread_data(const QString& paging_key) {
         TNY_chat_params p;
         fill_thread_line(p, *row, FC_chat_font);
         const QString row_day = p.last_line_numdate.left(8);
+        // An older page that goes on with the day at the top of the view: that day's
+        // separator moves up above the older lines, so the day keeps one.
+        if (day.isEmpty() && !paging_key.isEmpty())
+            if (const TNYChatLineInfo* top = VIEW_chat->PeekChatLineInfo(0);
+                top && top->StyleNo == lk_break && top->Linekey.left(8) == row_day)
+                VIEW_chat->delete_line_break(0);
         if (!day.isEmpty() && row_day != day)
             add_chat_date_break(VIEW_chat, true, day_stamp, day_stamp);
         day = row_day;
@@ -519,7 +536,10 @@ TFM_thread* show_thread_form(TNY_chat_room_item* room, const QString& thread_key
     form->set_room_item(room);
     form->set_thread_key(thread_key);
     form->resize(900, 640);
-    form->show();
+    // Listed among the open windows, which a logout closes before it frees the rooms.
+    if (TNY_form_list* list = form_list()) list->add_form(uft_thread, form, true, {});
+    // Shown as every window is, which marks its showing ended: until then it refuses to close.
+    form->ShowDelay(false);
     form->PL_view_thread_list();
     form->PL_view_thread_data({});
     form->ShowForeground();

@@ -425,6 +425,13 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
         tree->BorderColor = kFrameLine;
         tree->update();
     }
+    // The integrated card's result lists in the skin's list colour, empty or not (their rows
+    // paint in it).
+    if (const TColor list = c->get_treeview_color(); list != clNone)
+        for (TOnTreeviewWidget* tree : {TR_chat_list, TR_msg_list, TR_file_list, TR_phone_list}) {
+            tree->Color = list;
+            tree->update();
+        }
     LV_result->SetHeaderColors(kListHeader, kListHeader, kFrameLine);
     LV_result->SetBorderColor(kFrameLine);
     // The unified box and the integrated card's frames: light grey on white.

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "addons/ai_form.h"
 #include "assembled_client.h"
@@ -228,6 +229,45 @@ protected:
             }
         QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
         return chat->PM_chat_popup_menu->isVisible();
+    }
+    // Cleo says the line into the chat window's room and the user answers it from the line's
+    // hover bar; the reply once it carries its thread's key (null when it does not come), the
+    // key of Cleo's line in root_key.
+    TNYChatLineInfo* reply_to_cleo(TFM_chat* chat, const QString& line, const QString& answer,
+                                   QString& root_key) {
+        cleo_says(chat->room_item()->room_key(), line);
+        TNYChatLineInfo* root = shown_line(chat, line);
+        if (!root) return nullptr;
+        root_key = root->Linekey;
+        TOnChatView* v = chat->VIEW_chat;
+        for (int y = 2; y < v->height() && chat->FC_hover_linekey != root_key; y += 4)
+            QTest::mouseMove(v, QPoint(v->width() / 2, y));
+        if (!chat->PA_more->isVisible()) return nullptr;
+        QTest::mouseClick(chat->BTN_line_reply, Qt::LeftButton);
+        if (!chat->PA_chat_reply->isVisible()) return nullptr;
+        type(chat->ED_chat, answer);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        TNYChatLineInfo* reply = nullptr;
+        run_until(
+            [&] {
+                for (int i = v->LineCount() - 1; i >= 0 && !reply; --i)
+                    if (TNYChatLineInfo* l = v->GetChatLineInfo(i); l && l->line_type == u"RP")
+                        reply = l;
+                return reply && !reply->extra().ThreadKey.isEmpty();
+            },
+            10000);
+        return reply && !reply->extra().ThreadKey.isEmpty() ? reply : nullptr;
+    }
+    // The thread window that the thread item of the reply line's menu opens (null for none).
+    static TFM_thread* open_thread_of(TFM_chat* chat, const QString& reply_text) {
+        if (!right_click_line(chat, reply_text) || !chat->PM_popup_chat_thread->isVisible())
+            return nullptr;
+        QTest::mouseClick(
+            chat->PM_chat_popup_menu, Qt::LeftButton, {},
+            chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_thread).center());
+        TFM_thread* thread = nullptr;
+        run_until([&] { return thread = shown_window<TFM_thread>(); }, 5000);
+        return thread;
     }
     // The texts of the transcript's lines, in order.
     static QStringList texts(TOnChatView* view) {
@@ -1447,41 +1487,16 @@ TEST_F(ChatRoad, TheThreadOfAReplyOpensFromTheLineMenuAndTakesAMentionedReplyAnd
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     chat->resize(700, 600);
-    const QString room_key = chat->room_item()->room_key();
-    cleo_says(room_key, "where do we meet?");
-    TNYChatLineInfo* root = shown_line(chat, "where do we meet?");
-    ASSERT_TRUE(root);
-    const QString root_key = root->Linekey;
-
     // A reply from the hover bar starts the thread of Cleo's line.
-    TOnChatView* v = chat->VIEW_chat;
-    for (int y = 2; y < v->height() && chat->FC_hover_linekey != root_key; y += 4)
-        QTest::mouseMove(v, QPoint(v->width() / 2, y));
-    ASSERT_TRUE(chat->PA_more->isVisible());
-    QTest::mouseClick(chat->BTN_line_reply, Qt::LeftButton);
-    ASSERT_TRUE(chat->PA_chat_reply->isVisible());
-    type(chat->ED_chat, "at the lobby");
-    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    QString root_key;
+    TNYChatLineInfo* reply = reply_to_cleo(chat, "where do we meet?", "at the lobby", root_key);
+    ASSERT_TRUE(reply);
     ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15784; }));
-    TNYChatLineInfo* reply = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (int i = v->LineCount() - 1; i >= 0 && !reply; --i)
-                if (TNYChatLineInfo* l = v->GetChatLineInfo(i); l && l->line_type == u"RP")
-                    reply = l;
-            return reply && !reply->extra().ThreadKey.isEmpty();
-        },
-        10000));
     EXPECT_EQ(reply->extra().ThreadKey, root_key);
 
     // The reply line's menu opens its thread, read from the query server.
-    ASSERT_TRUE(right_click_line(chat, reply->Text));
-    ASSERT_TRUE(chat->PM_popup_chat_thread->isVisible());
-    QTest::mouseClick(
-        chat->PM_chat_popup_menu, Qt::LeftButton, {},
-        chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_thread).center());
-    TFM_thread* thread = nullptr;
-    ASSERT_TRUE(run_until([&] { return thread = shown_window<TFM_thread>(); }, 5000));
+    TFM_thread* thread = open_thread_of(chat, reply->Text);
+    ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->thread_key(), root_key);
     EXPECT_EQ(texts(thread->VIEW_chat).filter("where do we meet?").size(), 1)
         << texts(thread->VIEW_chat).join('|').toStdString();
@@ -1553,4 +1568,95 @@ TEST_F(ChatRoad, TheThreadOfAReplyOpensFromTheLineMenuAndTakesAMentionedReplyAnd
     EXPECT_TRUE(thread->BTN_line_emo->toolTip().isEmpty());
     EXPECT_EQ(tv->ImageTextViewFile, skin_image("view_chat_multitext.png"));
     EXPECT_EQ(tv->AniImageFiles.size(), 18);
+}
+
+// A thread longer than a page, all of one day: reopened, it shows its newest twenty lines, and
+// the older page that the wheel at the top brings joins the day under one separator; the
+// lines shifted down by it keep their names clear of the reply bars and of the pictures.
+TEST_F(ChatRoad, AThreadOfTwoPagesOnOneDayShowsOneSeparatorAndEveryNameWhole) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(700, 600);
+    QString root_key;
+    TNYChatLineInfo* reply = reply_to_cleo(chat, "who brings the slides?", "I do", root_key);
+    ASSERT_TRUE(reply);
+    const QString reply_text = reply->Text;
+    const auto open_thread = [&] { return open_thread_of(chat, reply_text); };
+    TFM_thread* thread = open_thread();
+    ASSERT_NE(thread, nullptr);
+    // 21 replies inside the thread: with the first two it holds 23 lines of today.
+    thread->activateWindow();
+    for (int i = 1; i <= 21; ++i) {
+        const QString text = QStringLiteral("step %1").arg(i);
+        thread->ED_chat->setFocus();
+        QTest::keyClicks(thread->ED_chat, text);
+        QTest::keyClick(thread->ED_chat, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            run_until([&] { return texts(thread->VIEW_chat).last().endsWith(text); }, 10000))
+            << qPrintable(text);
+    }
+    thread->close();
+    ASSERT_TRUE(run_until([] { return !shown_window<TFM_thread>(); }, 5000));
+
+    thread = open_thread();
+    ASSERT_NE(thread, nullptr);
+    thread->resize(900, 640);
+    TOnChatView* tv = thread->VIEW_chat;
+    ASSERT_TRUE(thread->FC_more);
+    // The wheel at the top brings the older page.
+    for (int turn = 0; turn < 40 && thread->FC_more; ++turn) {
+        const QPointF at = tv->rect().center();
+        QWheelEvent wheel(at, tv->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tv, &wheel);
+        run_until([] { return false; }, 30);
+    }
+    ASSERT_FALSE(thread->FC_more);
+    const QStringList shown = texts(tv);
+    EXPECT_EQ(shown.filter("who brings the slides?").size(), 1) << qPrintable(shown.join('|'));
+    for (int i = 1; i <= 21; ++i) {
+        const QString text = QStringLiteral("step %1").arg(i);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [&](const QString& t) { return t.endsWith(text); }),
+                  1)
+            << qPrintable(text);
+    }
+    QStringList days;
+    for (int i = 0; i < tv->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = tv->PeekChatLineInfo(i); l && l->StyleNo == lk_break)
+            days << l->Linekey.left(8);
+    EXPECT_EQ(days.size(), 1) << qPrintable(days.join(','));
+    EXPECT_EQ(days.removeDuplicates(), 0);
+
+    tv->GotoTop();
+    tv->refresh_force();
+    run_until([] { return false; }, 100);
+    grab_window(thread, "thread-window-two-pages");
+    // Each line's box holds its text; a name stands right of its picture and above the box
+    // with its reply bar.
+    int names = 0, boxes = 0;
+    for (int i = 0; i < tv->LineCount(); ++i) {
+        const TNYChatDrawLineInfo* r = tv->GetChatDrawLineInfo(i);
+        const TNYChatLineInfo* l = tv->PeekChatLineInfo(i);
+        if (!r || !l || r->CtrlTop < 0 || l->StyleNo == lk_break || l->StyleNo == lk_info)
+            continue;
+        const QRect box(r->Left, r->Top, r->Width, r->Height);
+        for (const TNYChatDrawText& run : r->ChatLines) {
+            const QRect text(run.Left, run.Top, run.Width, run.Height);
+            const bool beside = run.kind == rvdtkSender || run.kind == rvdtkdept ||
+                                run.kind == rvdtkTime || run.kind == rvdtkCount;
+            if (!beside && !run.Value.trimmed().isEmpty()) {
+                ++boxes;
+                EXPECT_GE(text.top(), box.top() - 2) << qPrintable(l->Text);
+                EXPECT_LE(text.bottom(), box.bottom() + 2) << qPrintable(l->Text);
+            }
+            if (run.kind != rvdtkSender) continue;
+            ++names;
+            EXPECT_FALSE(text.intersects(box)) << qPrintable(l->Text);
+            if (r->display_left)
+                EXPECT_GE(run.Left, r->PersonLeft + tv->person_width()) << qPrintable(l->Text);
+        }
+    }
+    EXPECT_GE(names, 1);
+    EXPECT_GT(boxes, 20);
 }

@@ -61,6 +61,8 @@ protected:
     OpenChatRoad() { control = true; }
     void SetUp() override {
         AssembledClient::SetUp();
+        // The drawn skin beside the program, as the client runs: the rooms' pictures show.
+        ASSERT_TRUE(link_built_skin());
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
