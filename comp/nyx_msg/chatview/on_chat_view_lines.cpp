@@ -217,11 +217,6 @@ void TOnChatView::shift_entry(TOnChatEntry& e, int dy) {
     r.Modify_FindList(r.baseline + dy);
     r.Modify_UrlList(r.baseline + dy);
     r.Modify_Tops(r.baseline + dy);
-    // The row's box moves with it: the bubble, the reply bar and the pictures are painted
-    // from it, and at the old place they would cover the lines above (a name, a separator).
-    r.Top += dy;
-    r.DetailTop += dy;
-    r.SubjectTop += dy;
     for (auto& box : e.links) box.Top += dy;
     for (auto& box : e.persons) {
         box.Top += dy;
