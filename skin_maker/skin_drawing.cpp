@@ -247,6 +247,16 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 p_.panel(img, pal.accent_light, pal.accent_light, pal.accent.lighter(160), 6);
                 return img;
             }
+            if (s == u"btn_empty_btn") {
+                // Normal, hover, pressed and disabled grounds for a button's initials.
+                return TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
+                    const QColor c = i == 1   ? pal.accent.lighter(115)
+                                     : i == 2 ? pal.accent.darker(115)
+                                     : i == 3 ? pal.disabled
+                                              : pal.accent;
+                    p_.panel(f, c, c, c, 8);
+                });
+            }
             if (s == u"img_empty") {
                 p_.panel(img, QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), 0);
                 p_.glyph(img, glyph(QStringLiteral("person_search")), pal.disabled, r.w * 0.5);

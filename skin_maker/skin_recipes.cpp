@@ -112,7 +112,6 @@ constexpr TGlyphRow kGlyphs[] = {
     {"btn_detail_drop", "person_remove_alt_1"},
     {"btn_down_scroll", "keyboard_arrow_down"},
     {"btn_edit", "edit"},
-    {"btn_empty_btn", "apps"},
     {"btn_ext_edit", "edit_note"},
     {"btn_file_all_down", "download"},
     {"btn_file_plus", "note_add"},
@@ -312,6 +311,11 @@ constexpr TGlyphRow kGlyphs[] = {
     {"help_info", "info", TGlyphTone::info},
     {"hot_action", "bolt", TGlyphTone::warn},
     {"hot_status", "circle_notifications", TGlyphTone::accent},
+    {"icon_001", "account_tree"},
+    {"icon_002", "forum"},
+    {"icon_003", "mail"},
+    {"icon_004", "link"},
+    {"icon_005", "call"},
     {"icon_006", "video_call"},
     {"icon_007", "checklist"},
     {"icon_008", "calendar_month"},
@@ -606,7 +610,6 @@ constexpr TSizeRow kSizes[] = {
     {"alert_default_link", 32, 32, 1}, {"alert_default_msg", 32, 32, 1},
     {"tit_main", 20, 20, 1},          {"chat_remote_pc", 24, 24, 1},
     {"icon_more", 16, 16, 1},         {"view_chat_url_link", 16, 16, 1},
-    {"btn_empty_btn", 30, 30, 1},
 };
 // clang-format on
 
@@ -949,6 +952,13 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
         r.kind = TRecipeKind::logo;
         r.number = 1;
         set_size(r, 16, 16, 1);
+        return r;
+    }
+    if (s == u"btn_empty_btn") {
+        // A blank ground: the buttons that show it paint their caption's initials on it.
+        r.kind = TRecipeKind::panel;
+        r.text = s;
+        set_size(r, 30, 30, 4);
         return r;
     }
     if (any_of(s, {u"img_empty", u"view_no_svc", u"chat_noti_back", u"back_download",

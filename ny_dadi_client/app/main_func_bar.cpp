@@ -317,6 +317,20 @@ void PL_make_func_buttons(TFM_main& w) {
         // Without its picture the button shows its caption.
         if (!btn->ImageFile.isEmpty() && QFileInfo::exists(btn->ImageFile)) {
             b->SetBitmapFile(btn->ImageFile);
+            // The skin's empty picture carries the caption's initials, so that buttons without
+            // a picture of their own still tell apart.
+            if (QFileInfo(btn->ImageFile).fileName() == u"btn_empty_btn.png") {
+                b->SetCaption(btn->Caption);
+                b->UseCaption = false;
+                // Its strip holds the button's states: the frame size goes before the picture.
+                if (btn->Frames > 0) {
+                    b->Setframesize(btn->Width);
+                    b->SetBitmapFile(btn->ImageFile);
+                    b->Effect = ieOver;
+                }
+                b->InitialName = true;
+                b->InitialFontColor = btn->InitialFontColor;
+            }
         } else {
             b->SetCaption(btn->Caption);
             b->Font.Style |= fsBold;

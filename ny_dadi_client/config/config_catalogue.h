@@ -20,3 +20,7 @@ struct TNY_config_key_info {
 // The value of the field of catalogue line index, as the file would hold it in the key's form
 // (e: the plain text).
 [[nodiscard]] QString config_key_field_text(const TNY_dadi_config& config, int index);
+// Every colour field that still holds black (0, nothing set) while a settings file without its
+// key would give it another colour takes that colour: the start values of a new PC then paint
+// as a later run does.
+void take_unset_colour_defaults(TNY_dadi_config& config);

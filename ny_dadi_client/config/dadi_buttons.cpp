@@ -71,7 +71,11 @@ QString skin_picture(const QString& name) {
     QString path = skin_image(name);
     if (path.isEmpty() && is_safe_path_name(name) && !skin_dir().isEmpty())
         path = skin_dir() + name;
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
+    // The server names pictures as a case-blind file system finds them ("ICON_001.PNG"); the
+    // skin's files are in lower case.
+    const QString lower = name.toLower();
+    return lower != name ? skin_picture(lower) : QString();
 }
 
 int picture_width(const QString& file) {

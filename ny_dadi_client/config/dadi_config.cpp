@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "config/color_text.h"
+#include "config/config_catalogue.h"
 #include "config/prog_opt.h"
 #include "config/size_globals.h"
 #include "core/date_time.h"
@@ -74,6 +75,8 @@ void TNY_dadi_config::test() {
     FC_org_etc_groups = {QStringLiteral("ORG004\r조직도1"), QStringLiteral("ORG005\r조직도2"),
                          QStringLiteral("ORG006\r조직도3"), QStringLiteral("ORG007\r조직도4")};
     FC_saved_user_id.clear();
+    // Colours left unset would paint black on a new PC, before any settings file exists.
+    take_unset_colour_defaults(*this);
 }
 
 std::shared_ptr<const TNY_dadi_config> config() {

@@ -188,6 +188,16 @@ QString config_key_field_text(const TNY_dadi_config& config, int index) {
     return kKeys[index].text(config);
 }
 
+void take_unset_colour_defaults(TNY_dadi_config& config) {
+    const TNY_ini_file empty;
+    const QString none;
+    for (const KeyEntry& k : kKeys) {
+        if (k.form != Form::c || k.text(config) != color_to_text(0)) continue;
+        const KeyRead r{empty, none, none, k.read_default, false, {}};
+        if (text_to_color(r.read_default()) != 0) k.load(config, r);
+    }
+}
+
 void TNY_dadi_config::LoadFromFile(const QString& user_id) {
     add_log(QStringLiteral("LoadFromFile : ") + FFilename, 3);
     TNY_ini_file ini;

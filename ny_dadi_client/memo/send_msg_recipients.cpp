@@ -8,6 +8,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_check_box.h"
 #include "core/common_helpers_text.h"
 #include "core/process_state.h"
@@ -138,15 +139,20 @@ void TFM_send_msg::PL_drop_entry(TOnListEditor* source, TOnListEditor* target) {
 }
 
 QString TFM_send_msg::PL_user_state_picture(const QString& user_id) const {
+    // The skin's state pictures go by their names; the entry draws a file.
+    const auto in_skin = [](const QString& name) {
+        const QString path = skin_image(name);
+        return path.isEmpty() ? name : path;
+    };
     TNY_contacts_item* user = find_contacts_item_of_id(user_id);
-    if (!user) return QStringLiteral("state_7.png");
+    if (!user) return in_skin(QStringLiteral("state_7.png"));
     if (user->connect_type_only_mobile())
-        return config()->Env_use_mobile_back_fore_state && user->user_state == 2
-                   ? QStringLiteral("state_m_on.png")
-                   : QStringLiteral("state_m_off.png");
+        return in_skin(config()->Env_use_mobile_back_fore_state && user->user_state == 2
+                           ? QStringLiteral("state_m_on.png")
+                           : QStringLiteral("state_m_off.png"));
     QString file;
     if (const auto& get = memo_window_calls().get_state_filename) file = get(user->user_state - 2);
-    return file.isEmpty() ? QStringLiteral("state_7.png") : file;
+    return file.isEmpty() ? in_skin(QStringLiteral("state_7.png")) : in_skin(file);
 }
 
 void TFM_send_msg::PL_set_count_image(TOnListEditor* editor) {

@@ -8,6 +8,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -39,6 +42,59 @@ namespace {
 constexpr int kBoxNumbers[6] = {1, 2, 6, 3, 4, 5};
 constexpr int kBoxTexts[6] = {500111, 21012, 21070, 21014, 3026, 2461};
 
+// The box buttons stand side by side from the left, each as wide as its caption in the font it
+// paints with (and its count badge beside it), so no caption wraps and no button covers
+// another; a pane narrower than the row cuts it at its right edge. Placed again whenever the
+// bar or a button is resized, shown or hidden, and before the bar paints, since the skin passes
+// change the buttons' fonts and counts without telling the bar.
+class TBoxBarPlacer : public QObject {
+public:
+    TBoxBarPlacer(QWidget* bar, std::vector<QPointer<TOnGraphicButton>> buttons)
+        : QObject(bar), bar_(bar), buttons_(std::move(buttons)) {
+        bar->installEventFilter(this);
+        for (const auto& b : buttons_) b->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Paint:
+                place();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void place() {
+        if (placing_ || !bar_) return;
+        placing_ = true;
+        int x = 0;
+        for (const auto& b : buttons_) {
+            if (!b || b->isHidden()) continue;
+            TNY_canvas measure(static_cast<QImage*>(nullptr));
+            measure.Font = b->Font;
+            int w = measure.TextWidth(b->Caption()) + 16;
+            if ((b->hot_count_int_use || b->hot_count_small_use) && b->hot_count_int > 0 &&
+                !b->no_fix_text_left)
+                w += std::max(measure.TextWidth(QString::number(b->hot_count_int)),
+                              b->HotImageWidth()) +
+                     10;
+            const QRect r(x, 0, w, bar_->height());
+            if (b->geometry() != r) b->setGeometry(r);
+            x += w;
+        }
+        placing_ = false;
+    }
+
+    QPointer<QWidget> bar_;
+    std::vector<QPointer<TOnGraphicButton>> buttons_;
+    bool placing_ = false;
+};
+
 }  // namespace
 
 void TNY_message_tab::build_inout_lists() {
@@ -48,9 +104,7 @@ void TNY_message_tab::build_inout_lists() {
     PA_inout_top_menu->setObjectName(QStringLiteral("PA_inout_top_menu"));
     inout_widgets_.push_back(PA_inout_top_menu);
     PA_inout_top_menu->setFixedHeight(38);
-    auto* bar = new QHBoxLayout(PA_inout_top_menu);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
+    std::vector<QPointer<TOnGraphicButton>> placed;
     TOnGraphicButton** buttons[6] = {&BTN_recv_msg_noread, &BTN_recv_msg,     &BTN_recv_msg_noti,
                                      &BTN_send_msg,        &BTN_send_msg_res, &BTN_recv_link};
     const char* names[6] = {"BTN_recv_msg_noread", "BTN_recv_msg",     "BTN_recv_msg_noti",
@@ -58,16 +112,15 @@ void TNY_message_tab::build_inout_lists() {
     for (int i = 0; i < 6; ++i) {
         TOnGraphicButton* b = make_text_button(PA_inout_top_menu, dictionary_text(kBoxTexts[i]));
         set_text_button_style(b, dictionary_text(kBoxTexts[i]), 38, true, true);
-        b->setFixedSize(b->width() + 16, b->height());
         b->setObjectName(QLatin1String(names[i]));
         // The notice and reserved boxes exist only where memos of their kind are sent.
         b->setVisible((i != 2 || config()->Env_use_msg_noti) &&
                       (i != 4 || config()->Env_send_res_msg));
         b->OnClick = [this, b](QObject*) { BTN_inout_click(b); };
-        bar->addWidget(b);
+        placed.emplace_back(b);
         *buttons[i] = b;
     }
-    bar->addStretch(1);
+    new TBoxBarPlacer(PA_inout_top_menu, std::move(placed));
     // The layout's tab buttons pick the trees; the bar shows once a list of its own is chosen.
     PA_inout_top_menu->hide();
     TOnChatView** views[8] = {&VIEW_recv_msg_list,      &VIEW_recv_msg_im_list,

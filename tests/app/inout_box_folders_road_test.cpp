@@ -36,32 +36,7 @@ protected:
     // The login card's settings from its main menu: the dispatch server's port typed on the
     // connection page and saved; true once the window closed with it stored. (A first run's
     // login card shows no caption, so the menu is popped where its button would drop it.)
-    bool type_server_port() {
-        QMenu* menu = form->menus().PM_main_menu;
-        menu->popup(form->mapToGlobal(QPoint(40, 40)));
-        if (!run_until([menu] { return menu->isVisible(); }, 3000)) {
-            ADD_FAILURE() << "no main menu";
-            return false;
-        }
-        const QString port = QString::number(ports.value("ds"));
-        bool saved = false;
-        // The settings window is modal: it is filled in from inside its loop.
-        once_window_shown<TFM_setup>(form.get(), [&saved, port](TFM_setup* w) {
-            TOnEdit* edit = w->ED_con_ds_port;
-            QWidget* input = edit->focusProxy() ? edit->focusProxy() : edit;
-            type_into(edit, {});
-            QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(input, port);
-            QTest::mouseClick(w->BTN_save, Qt::LeftButton, {}, w->BTN_save->rect().center());
-            saved = true;
-        });
-        menu->setActiveAction(form->menus().PM_main_setup);
-        QTest::keyClick(menu, Qt::Key_Return);
-        const bool closed = run_until([&] { return saved && !shown_window<TFM_setup>(); }, 15000);
-        EXPECT_TRUE(closed) << "saved " << saved;
-        EXPECT_EQ(config()->Env_ds_port, ports.value("ds"));
-        return closed && config()->Env_ds_port == ports.value("ds");
-    }
+    bool type_server_port() { return type_ds_port_in_settings(*form, ports.value("ds")); }
     // An item of the folder heading's menu, chosen as a person does.
     static bool choose_folder_item(TFM_inout_box* box, QAction* item) {
         QWidget* heading = box->PA_card_msg_kind_user_btns;

@@ -7,11 +7,15 @@
 #include <QTest>
 
 #include "assembled_client.h"
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "edits/on_custom_edit.h"
 #include "forms/ny_form.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
+#include "settings_ui/setup_form.h"
 
 // The visible top-level window of the type, or null.
 template <class T>
@@ -34,6 +38,37 @@ inline TFM_inout_box* open_inout_box_from_menu(TFM_main& form) {
     if (!AssembledClient::run_until([] { return shown_window<TFM_inout_box>() != nullptr; }, 10000))
         return nullptr;
     return shown_window<TFM_inout_box>();
+}
+
+// The login card's settings from its main menu: the dispatch server's port typed on the
+// connection page and saved; true once the window closed with it stored. (A first run's login
+// card shows no caption, so the menu is popped where its button would drop it.)
+inline bool type_ds_port_in_settings(TFM_main& form, quint16 ds_port) {
+    QMenu* menu = form.menus().PM_main_menu;
+    menu->popup(form.mapToGlobal(QPoint(40, 40)));
+    if (!AssembledClient::run_until([menu] { return menu->isVisible(); }, 3000)) {
+        ADD_FAILURE() << "no main menu";
+        return false;
+    }
+    const QString port = QString::number(ds_port);
+    bool saved = false;
+    // The settings window is modal: it is filled in from inside its loop.
+    AssembledClient::once_window_shown<TFM_setup>(&form, [&saved, port](TFM_setup* w) {
+        TOnEdit* edit = w->ED_con_ds_port;
+        QWidget* input = edit->focusProxy() ? edit->focusProxy() : edit;
+        AssembledClient::type_into(edit, {});
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, port);
+        QTest::mouseClick(w->BTN_save, Qt::LeftButton, {}, w->BTN_save->rect().center());
+        saved = true;
+    });
+    menu->setActiveAction(form.menus().PM_main_setup);
+    QTest::keyClick(menu, Qt::Key_Return);
+    const bool closed = AssembledClient::run_until(
+        [&] { return saved && !AssembledClient::shown_window<TFM_setup>(); }, 15000);
+    EXPECT_TRUE(closed) << "saved " << saved;
+    EXPECT_EQ(config()->Env_ds_port, ds_port);
+    return closed && config()->Env_ds_port == ds_port;
 }
 
 // The row of the first memo that carries a survey the bot sent (the demo's own survey memos

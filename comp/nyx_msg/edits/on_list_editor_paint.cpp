@@ -165,7 +165,9 @@ void TOnListEditor::DrawItem(TNY_canvas& canvas, QImage& surface, bool selected,
         const TRect e{0, 0, surface.width(), surface.height()};
         const unsigned argb = gdi_color_to_argb(look.ColorFrom());
         bool initial = false;
-        if (!item->ImagePos.isEmpty()) {
+        // A picture that cannot be read is drawn as none: the entry's initial on the empty
+        // picture, never a blank square.
+        if (!item->ImagePos.isEmpty() && !gfx_cached_picture(item->ImagePos).isNull()) {
             gdi_draw_shaped_image_file(PersonShapeKind, e, surface, false, 3.5, argb, false,
                                        item->ImagePos);
             initial = item->ImagePos == EmptyPicture;
