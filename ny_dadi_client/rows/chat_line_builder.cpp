@@ -47,9 +47,10 @@ bool has_line_near_end(TOnChatView* view, const QString& key, bool at_top, bool 
     return false;
 }
 
-bool is_one_of(const QString& t, std::initializer_list<const char16_t*> types) {
-    for (const char16_t* x : types)
-        if (t == QStringView(x)) return true;
+// The literals' lengths are known where they are written: no length is counted a line.
+bool is_one_of(const QString& t, std::initializer_list<QStringView> types) {
+    for (const QStringView x : types)
+        if (t == x) return true;
     return false;
 }
 
