@@ -19,6 +19,8 @@ public:
         for (const auto& r : runs) {
             times[r.benchmark_name()] = r.GetAdjustedRealTime();
             cpu_times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Iteration)
+                repetition_times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -53,8 +55,17 @@ public:
         const double x = median(a), y = median(b);
         if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
     }
+    // The lowest and highest real time of the repetitions of the benchmark named so ({0, 0}
+    // when it did not run).
+    [[nodiscard]] std::pair<double, double> range(const std::string& name) const {
+        const auto it = repetition_times.find(name);
+        if (it == repetition_times.end() || it->second.empty()) return {0.0, 0.0};
+        const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
+        return {*lo, *hi};
+    }
     std::map<std::string, double> times;
     std::map<std::string, double> cpu_times;
+    std::map<std::string, std::vector<double>> repetition_times;
 };
 
 // The command line with repetitions interleaved at random put before the caller's flags (which

@@ -3,9 +3,10 @@
 //     appended one call at a time; add_chat decides the kind, checks the last ten lines for a
 //     duplicate, tracks the day and fills the line; the baseline hands the same lines, filled
 //     beforehand, to add_text (target: ratio <= 1.5).
-//   BM_insert_add_chat / BM_insert_add_text: 2,000 older lines inserted above a view of 10,000,
-//     each at the insert position (duplicates among the first five), then one insert layout;
-//     the same baseline of lines filled beforehand (target: ratio <= 1.5).
+//   BM_insert_add_chat / BM_insert_add_text: 500, 2,000 and 8,000 older lines inserted above a
+//     view of 10,000, each at the insert position (duplicates among the first five), then one
+//     insert layout; the same baseline of lines filled beforehand (target: ratio <= 1.5 at each
+//     size); each side's time a line at 8,000 against 500.
 //   Each side's inputs are made and freed outside the clock; nine runs of each, interleaved at
 //   random, the ratios of their medians.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chatlines/chat_style.h"
@@ -94,6 +96,12 @@ std::vector<TLine> line_data(int n, const QString& prefix) {
     return out;
 }
 
+// A vector's items and its buffer given back at once.
+template <class T>
+void free_now(T& items) {
+    T().swap(items);
+}
+
 std::unique_ptr<TOnChatView> make_view() {
     auto view = std::make_unique<TOnChatView>();
     view->resize(800, 600);
@@ -145,13 +153,15 @@ void BM_append_add_text(benchmark::State& state) {
 }
 BENCHMARK(BM_append_add_text)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Older lines inserted above the kAppended shown: state.range(0) of them.
 void BM_insert_add_chat(benchmark::State& state) {
+    const int inserted = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto view = make_view();
         auto shown = records(kAppended, QStringLiteral("L"));
         append_by_add_chat(view.get(), shown);
-        auto older = records(kInserted, QStringLiteral("G"));
+        auto older = records(inserted, QStringLiteral("G"));
         view->insert_index = 0;
         state.ResumeTiming();
         for (auto& p : older)
@@ -159,20 +169,29 @@ void BM_insert_add_chat(benchmark::State& state) {
         view->format_after_insert_view();
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
+        // The view's and the records' freeing is neither side's work.
         view.reset();
-        older.clear();  // the records' freeing is neither side's work
+        free_now(older);
+        free_now(shown);
         state.ResumeTiming();
     }
+    state.counters["inserted"] = inserted;
 }
-BENCHMARK(BM_insert_add_chat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_insert_add_chat)
+    ->Arg(500)
+    ->Arg(kInserted)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_insert_add_text(benchmark::State& state) {
+    const int inserted = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto view = make_view();
         for (const auto& l : line_data(kAppended, QStringLiteral("L")))
             view->add_text(l.d, l.text, false);
-        auto older = line_data(kInserted, QStringLiteral("G"));
+        auto older = line_data(inserted, QStringLiteral("G"));
         view->insert_index = 0;
         state.ResumeTiming();
         for (const auto& l : older) {
@@ -183,11 +202,46 @@ void BM_insert_add_text(benchmark::State& state) {
         benchmark::DoNotOptimize(view->LineCount());
         state.PauseTiming();
         view.reset();
-        older.clear();
+        free_now(older);
         state.ResumeTiming();
     }
+    state.counters["inserted"] = inserted;
 }
-BENCHMARK(BM_insert_add_text)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_insert_add_text)
+    ->Arg(500)
+    ->Arg(kInserted)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Per size: both sides' medians and ranges and their ratio; then per side, the time a line at
+// the largest size against the smallest.
+void print_insert_figures(const TRatioReporter& r) {
+    const int sizes[] = {500, kInserted, 8000};
+    const auto name = [](const char* side, int n) {
+        return std::string(side) + "/" + std::to_string(n) + "/iterations:3";
+    };
+    double per_line[2][3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const int n = sizes[k];
+        const std::string chat = name("BM_insert_add_chat", n),
+                          text = name("BM_insert_add_text", n);
+        const double a = r.median(chat), b = r.median(text);
+        if (a <= 0 || b <= 0) continue;
+        const auto ra = r.range(chat), rb = r.range(text);
+        std::printf(
+            "insert %d above %d: add_chat %.2f ms (%.2f-%.2f) / add_text %.2f ms (%.2f-%.2f): "
+            "%.2f; "
+            "CPU time %.2f (<= 1.5)\n",
+            n, kAppended, a, ra.first, ra.second, b, rb.first, rb.second, a / b,
+            r.median(chat, true) / r.median(text, true));
+        per_line[0][k] = a / n;
+        per_line[1][k] = b / n;
+    }
+    if (per_line[0][0] > 0 && per_line[0][2] > 0)
+        std::printf("per line, 8000 / 500 inserted: add_chat %.2f, add_text %.2f\n",
+                    per_line[0][2] / per_line[0][0], per_line[1][2] / per_line[1][0]);
+}
 
 }  // namespace
 
@@ -205,10 +259,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_median_ratio("BM_append_add_chat/iterations:3", "BM_append_add_text/iterations:3",
+    reporter.print_median_ratio("BM_append_add_chat/iterations:3",
+                                "BM_append_add_text/iterations:3",
                                 "append add_chat / add_text, medians (<= 1.5)");
-    reporter.print_median_ratio("BM_insert_add_chat/iterations:3", "BM_insert_add_text/iterations:3",
-                                "insert add_chat / add_text, medians (<= 1.5)");
+    print_insert_figures(reporter);
     benchmark::Shutdown();
     free_all_contacts_items();
     return 0;

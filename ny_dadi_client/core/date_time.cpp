@@ -2,6 +2,7 @@
 // and the tick. The display texts are in date_time_format.cpp.
 #include "core/date_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -19,7 +20,8 @@ constexpr double kMinValue = -693593.0;    // 0001-01-01
 constexpr double kMaxValue = 2958466.0;    // 10000-01-01
 
 std::mutex g_clock_lock;
-std::function<QDateTime()> g_clock;  // guarded by g_clock_lock
+std::function<QDateTime()> g_clock;         // guarded by g_clock_lock
+std::atomic<bool> g_clock_replaced{false};  // written under g_clock_lock
 
 QDateTime clock_now() {
     std::function<QDateTime()> clock;
@@ -103,6 +105,7 @@ bool date_of_stamp(const QString& stamp, TDateTime* value) {
 void set_clock(std::function<QDateTime()> now) {
     std::lock_guard lock(g_clock_lock);
     g_clock = std::move(now);
+    g_clock_replaced.store(bool(g_clock));
 }
 
 namespace {
@@ -370,11 +373,43 @@ QString get_today_stamp(bool local) {
     return datetime_to_stamp(false, local ? server_now() : server_utc_now()).left(8);
 }
 
+int server_today_number() {
+    // What a thread read of the system clock: the day, the tick it holds until, and the
+    // offset and zone it was read under.
+    struct TKept {
+        int day = 0;
+        uint64_t until = 0;
+        double offset = 0;
+        long zone = 0;
+        const char* names[2] = {nullptr, nullptr};
+    };
+    thread_local TKept kept;
+    const double offset = server_time_offset.load(std::memory_order_relaxed);
+    const bool replaced = g_clock_replaced.load();
+    const uint64_t tick = tick64();
+    if (!replaced && kept.day != 0 && tick < kept.until && offset == kept.offset &&
+        ::timezone == kept.zone && ::tzname[0] == kept.names[0] && ::tzname[1] == kept.names[1])
+        return kept.day;
+    const TNY_date_fields f = decode_date_time(server_now());
+    const int day = f.year * 10000 + f.month * 100 + f.day;
+    // A clock of set_clock may move at any moment: nothing is kept under it.
+    if (replaced) return day;
+    const int64_t left =
+        kMsPerDay - (((int64_t(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.msec);
+    kept = TKept{day,
+                 tick + uint64_t(std::clamp<int64_t>(left, 0, 1000)),
+                 offset,
+                 ::timezone,
+                 {::tzname[0], ::tzname[1]}};
+    return day;
+}
+
 TDateTime stamp_to_datetime(bool to_local, const QString& stamp, bool zero_default) {
-    const TDateTime fallback = zero_default ? 0.0 : server_now();
-    if (stamp.isEmpty() || !is_number_text(stamp) || stamp.size() <= 7) return fallback;
+    // The clock is read only when the default is given: a list converts a stamp a row.
+    const auto fallback = [zero_default] { return zero_default ? 0.0 : server_now(); };
+    if (stamp.isEmpty() || !is_number_text(stamp) || stamp.size() <= 7) return fallback();
     TDateTime value = 0;
-    if (!encode_date_time(stamp_fields(stamp), &value)) return fallback;
+    if (!encode_date_time(stamp_fields(stamp), &value)) return fallback();
     return to_local ? utc_to_local(value) : value;
 }
 

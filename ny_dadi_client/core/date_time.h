@@ -82,6 +82,11 @@ bool encode_date_time(const TNY_date_fields& f, TDateTime* value);
 [[nodiscard]] QString get_utc_now_stamp(bool with_ms = false);
 // "yyyymmdd" of server_now (local) or server_utc_now.
 [[nodiscard]] QString get_today_stamp(bool local = true);
+// get_today_stamp(true) as the number yyyymmdd. While the system clock runs, each thread keeps
+// the day it read for up to a second (never past the local midnight), and reads it again at
+// once after a change of the server-time offset or of the time zone (tzset); under a clock of
+// set_clock it is read on every call.
+[[nodiscard]] int server_today_number();
 [[nodiscard]] QString datetime_to_stamp(bool with_ms, TDateTime value);
 [[nodiscard]] QString datetime_to_stamp2(bool with_ms, TDateTime value);
 // datetime_to_stamp(with_ms, utc_to_local(v)) for the value v of a UTC stamp of 8 characters or
@@ -150,7 +155,12 @@ void set_date_locale(const TNY_date_locale& locale);
 // days: as for utc_stamp_to_local_stamp.
 [[nodiscard]] QString stamp_to_display(const QString& stamp, const QString& kind, bool utc_to_local,
                                        TNY_zone_days* days = nullptr);
+// relative: "Today" (dictionary text 91632) for a stamp of today, else the date with its
+// weekday; the text of an older day is kept per thread for the locale, as the same day is
+// asked for once a line of a transcript.
 [[nodiscard]] QString relative_date_text(const QString& stamp, bool relative, bool date_only);
+// format_date_time("t" or, long_form, "tt", value); the short texts kept per minute of the day.
+[[nodiscard]] QString time_of_day_text(bool long_form, TDateTime value);
 [[nodiscard]] QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,
                                           bool plus_nine_hours);
 // The transcript view's date captions, compared with now.

@@ -1,7 +1,11 @@
 // The date locale, the pattern formatter and the display texts of stamps. The formatter reads
 // only the locale set here, so texts never depend on the machine's locale settings.
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/text_lookup.h"
@@ -11,6 +15,8 @@ namespace {
 
 std::mutex g_locale_lock;
 std::shared_ptr<const TNY_date_locale> g_locale;  // guarded by g_locale_lock
+// Counts the locale changes: texts kept per thread are kept for one locale.
+std::atomic<unsigned> g_locale_generation{1};
 
 std::shared_ptr<const TNY_date_locale> current_locale() {
     std::lock_guard lock(g_locale_lock);
@@ -44,6 +50,15 @@ bool has_ampm(QStringView pattern) {
         }
     }
     return false;
+}
+
+// The length of the run of one pattern letter (either case) at i; 1 for any other character.
+qsizetype letter_run(QStringView pat, qsizetype i) {
+    const char16_t lc = lower(pat[i]);
+    qsizetype run = 1;
+    if (lc >= u'a' && lc <= u'z')
+        while (i + run < pat.size() && lower(pat[i + run]) == lc) ++run;
+    return run;
 }
 
 QString pad(int value, int width) {
@@ -82,9 +97,7 @@ QString format_fields(const TNY_date_locale& loc, QStringView pat, const TNY_dat
             continue;
         }
         const char16_t lc = lower(c);
-        qsizetype run = 1;
-        if (lc >= u'a' && lc <= u'z')
-            while (i + run < pat.size() && lower(pat[i + run]) == lc) ++run;
+        const qsizetype run = letter_run(pat, i);
         switch (lc) {
             case u'y':
                 out += run <= 2 ? pad(f.year % 100, 2) : pad(f.year, 4);
@@ -143,6 +156,75 @@ QString format_fields(const TNY_date_locale& loc, QStringView pat, const TNY_dat
                 continue;
             default:
                 out += pat.mid(i, run);
+                i += run;
+                continue;
+        }
+        last = lc;
+        i += run;
+    }
+    return out;
+}
+
+// The fields a pattern reads, as format_fields reads them.
+enum : unsigned {
+    kReadsDate = 1,
+    kReadsHour = 2,
+    kReadsMinute = 4,
+    kReadsSecond = 8,
+    kReadsMsec = 16
+};
+unsigned pattern_fields(const TNY_date_locale& loc, QStringView pat, int depth) {
+    unsigned out = 0;
+    if (depth > 3) return out;
+    char16_t last = 0;
+    for (qsizetype i = 0; i < pat.size();) {
+        const QChar c = pat[i];
+        if (c == u'"' || c == u'\'') {
+            qsizetype end = pat.indexOf(c, i + 1);
+            if (end < 0) end = pat.size();
+            i = end + 1;
+            continue;
+        }
+        if (starts_ci(pat, i, u"ampm") || starts_ci(pat, i, u"am/pm") ||
+            starts_ci(pat, i, u"a/p")) {
+            out |= kReadsHour;
+            i += starts_ci(pat, i, u"ampm") ? 4 : starts_ci(pat, i, u"am/pm") ? 5 : 3;
+            continue;
+        }
+        const char16_t lc = lower(c);
+        const qsizetype run = letter_run(pat, i);
+        switch (lc) {
+            case u'y':
+                out |= kReadsDate;
+                break;
+            case u'm':
+                if (last == u'h' && run <= 2) {
+                    out |= kReadsMinute;
+                    last = u'n';
+                    i += run;
+                    continue;
+                }
+                out |= kReadsDate;
+                break;
+            case u'd':
+                out |= run <= 4 ? kReadsDate : pattern_fields(loc, loc.long_date, depth + 1);
+                break;
+            case u'h':
+                out |= kReadsHour;
+                break;
+            case u'n':
+                out |= kReadsMinute;
+                break;
+            case u's':
+                out |= kReadsSecond;
+                break;
+            case u'z':
+                out |= kReadsMsec;
+                break;
+            case u't':
+                out |= pattern_fields(loc, run == 1 ? loc.short_time : loc.long_time, depth + 1);
+                break;
+            default:
                 i += run;
                 continue;
         }
@@ -241,6 +323,7 @@ void set_date_locale(const TNY_date_locale& locale) {
     auto next = std::make_shared<const TNY_date_locale>(locale);
     std::lock_guard lock(g_locale_lock);
     g_locale = std::move(next);
+    g_locale_generation.fetch_add(1);
 }
 
 TNY_date_locale date_locale() {
@@ -302,8 +385,70 @@ QString stamp_to_display(const QString& stamp, const QString& kind, bool to_loca
     return fmt(kind, v);
 }
 
-QString relative_date_text(const QString& stamp, bool relative, bool date_only) {
-    const TDateTime v = stamp_to_datetime(false, stamp, false);
+namespace {
+
+// The date of a stamp of 8 to 17 digits whose date and time are possible, as yyyymmdd; 0 for
+// any other text (whose value the callers take from the clock).
+int stamp_day_number(const QString& stamp, TDateTime* value) {
+    const qsizetype n = stamp.size();
+    if (n < 8 || n > 17) return 0;
+    const QChar* p = stamp.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] < u'0' || p[i] > u'9') return 0;
+    const auto num = [&](qsizetype at, qsizetype digits) {
+        int v = 0;
+        for (qsizetype i = at; i < std::min(n, at + digits); ++i)
+            v = v * 10 + (p[i].unicode() - u'0');
+        return v;
+    };
+    TNY_date_fields f;
+    f.year = num(0, 4);
+    f.month = num(4, 2);
+    f.day = num(6, 2);
+    if (n >= 9) {
+        f.hour = num(8, 2);
+        f.minute = num(10, 2);
+        f.second = num(12, 2);
+    }
+    if (n == 17) f.msec = num(14, 3);
+    if (!encode_date_time(f, value)) return 0;
+    return f.year * 10000 + f.month * 100 + f.day;
+}
+
+// A day's relative text of a day other than today, the same for every line of that day: a
+// transcript of older lines asks for it once a line. Kept per thread for one locale.
+struct TKeptDays {
+    unsigned generation = 0;
+    bool usable = false;  // the locale's date pattern reads nothing but the date
+    struct TEntry {
+        int day = 0;
+        QString text;
+    };
+    std::array<TEntry, 8> entries;
+    size_t next = 0;
+};
+
+// The thread's kept texts, emptied and set up again by setup after a change of the locale.
+template <class T, class Setup>
+T& kept_for_locale(T& kept, Setup setup) {
+    const unsigned generation = g_locale_generation.load();
+    if (kept.generation != generation) {
+        kept = T{};
+        kept.generation = generation;
+        setup(*current_locale(), kept);
+    }
+    return kept;
+}
+
+TKeptDays& kept_days() {
+    thread_local TKeptDays kept;
+    return kept_for_locale(kept, [](const TNY_date_locale& loc, TKeptDays& k) {
+        k.usable = loc.korean || (pattern_fields(loc, date_format_pattern(false, false), 0) &
+                                  ~unsigned(kReadsDate)) == 0;
+    });
+}
+
+QString relative_date_text_of(TDateTime v, bool relative, bool date_only) {
     const bool korean = current_locale()->korean;
     const QString korean_date = format_date_text(true, true, false, v);
     const QString weekday = u' ' + weekday_suffix(v);
@@ -317,6 +462,51 @@ QString relative_date_text(const QString& stamp, bool relative, bool date_only) 
     const bool today = datetime_to_stamp(false, v).left(8) == get_today_stamp(true);
     if (today) return dictionary_text_or(91632, QStringLiteral("Today"));
     return korean ? korean_date + weekday : format_date_text(true, false, false, v);
+}
+
+}  // namespace
+
+QString relative_date_text(const QString& stamp, bool relative, bool date_only) {
+    if (relative && !date_only) {
+        TDateTime v = 0;
+        if (const int day = stamp_day_number(stamp, &v); day != 0) {
+            if (day == server_today_number())
+                return dictionary_text_or(91632, QStringLiteral("Today"));
+            TKeptDays& kept = kept_days();
+            if (!kept.usable) return relative_date_text_of(v, relative, date_only);
+            for (const auto& e : kept.entries)
+                if (e.day == day) return e.text;
+            const bool korean = current_locale()->korean;
+            QString text = korean
+                               ? format_date_text(true, true, false, v) + u' ' + weekday_suffix(v)
+                               : format_date_text(true, false, false, v);
+            kept.entries[kept.next] = {day, text};
+            kept.next = (kept.next + 1) % kept.entries.size();
+            return text;
+        }
+    }
+    return relative_date_text_of(stamp_to_datetime(false, stamp, false), relative, date_only);
+}
+
+QString time_of_day_text(bool long_form, TDateTime value) {
+    if (long_form) return fmt(QStringLiteral("tt"), value);
+    // One text per minute of the day, kept per thread for one locale whose short time reads
+    // only the hour and the minute.
+    struct TKeptTimes {
+        unsigned generation = 0;
+        bool usable = false;
+        std::vector<QString> texts;
+    };
+    thread_local TKeptTimes kept;
+    kept_for_locale(kept, [](const TNY_date_locale& loc, TKeptTimes& k) {
+        k.usable = (pattern_fields(loc, u"t", 0) & ~unsigned(kReadsHour | kReadsMinute)) == 0;
+        if (k.usable) k.texts.resize(24 * 60);
+    });
+    const TNY_date_fields f = decode_date_time(value);
+    if (!kept.usable || f.year == 0) return fmt(QStringLiteral("t"), value);
+    QString& text = kept.texts[size_t(f.hour * 60 + f.minute)];
+    if (text.isNull()) text = fmt(QStringLiteral("t"), value);
+    return text;
 }
 
 QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,

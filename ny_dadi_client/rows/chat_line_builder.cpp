@@ -47,9 +47,10 @@ bool has_line_near_end(TOnChatView* view, const QString& key, bool at_top, bool 
     return false;
 }
 
-bool is_one_of(const QString& t, std::initializer_list<const char16_t*> types) {
-    for (const char16_t* x : types)
-        if (t == QStringView(x)) return true;
+// The literals' lengths are known where they are written: no length is counted a line.
+bool is_one_of(const QString& t, std::initializer_list<QStringView> types) {
+    for (const QStringView x : types)
+        if (t == x) return true;
     return false;
 }
 
@@ -158,7 +159,10 @@ void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_cha
     d.sender_id = p.send_id;
     d.sender_name = chat_sender_caption(p);
     d.display_left = c->Env_use_chat_only_left || !is_own_user_id(p.send_id);
-    if (d.display_left) add_chat_view_user(view, p.send_id, false, p.send_name);
+    // A sender with a card in the view (every line but its first) needs no registry look-up:
+    // the view keeps the first card of a sender.
+    if (d.display_left && !view->FindUsers(p.send_id))
+        add_chat_view_user(view, p.send_id, false, p.send_name);
     d.unread_count = p.unread_count;
     d.target_id = p.target_id;
     d.chat_like = p.chat_like;
@@ -253,8 +257,7 @@ QString chat_day_text(const QString& stamp) {
 
 QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {
     const TDateTime value = stamp_to_datetime_plain(stamp_or_now(stamp));
-    const QString time =
-        format_date_time(with_seconds ? QStringLiteral("tt") : QStringLiteral("t"), value);
+    const QString time = time_of_day_text(with_seconds, value);
     if (use_date && stamp.left(8) < get_today_stamp())
         return format_date_time(QStringLiteral("yyyy-mm-dd"), value) + u' ' + time;
     return time;
@@ -265,11 +268,13 @@ QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {
 TNYChatUserInfo* add_chat_view_user(TOnChatView* view, const QString& user_id,
                                     bool use_text_as_dept, const QString& text, bool append_text) {
     if (!view || user_id.isEmpty()) return nullptr;
+    TNY_registry_lock lock;
+    const TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+    // A sender the view has a card of (every line of a transcript but its first) makes none.
+    if (user && view->FindUsers(user_id)) return nullptr;
     auto card = std::make_unique<TNYChatUserInfo>();
     card->user_id = user_id;
-    TNY_registry_lock lock;
-    if (const TNY_contacts_item* user = find_contacts_item_of_id(user_id)) {
-        if (view->FindUsers(user_id)) return nullptr;
+    if (user) {
         card->sort_value = user->user_name;
         card->user_name = get_user_display_name(nullptr, user, 2, false, false);
         card->user_name_init = get_user_display_name(nullptr, user, 0, false, false);
@@ -362,8 +367,7 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
     const bool translate = p.chat_type == u"TM" || p.chat_type == u"TO";
     const bool right = translate ? p.chat_type == u"TM" : own && !c->Env_use_chat_only_left;
 
-    TNYChatLineData d;
-    init_chat_line_data(d);
+    TNYChatLineData d;  // made with its defaults: no second reset a line
     set_common_line_fields(view, d, p, Ainsert, false);
     // The side of a translation follows its type whatever the only-left setting says.
     if (translate && d.display_left == right) {
@@ -378,7 +382,7 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
     d.file_name.clear();
     d.ready = p.ready;
     d.translateLine = translate;
-    if (c->Env_language_name.toUpper() == u"KOREAN")
+    if (QString::compare(c->Env_language_name, u"KOREAN", Qt::CaseInsensitive) == 0)
         d.write_time = chat_get_time(p.last_line_numdate, c->Env_use_viewlist_time, false);
     else
         d.write_time = date_text_by_locale(p.last_line_numdate, true, true, false);

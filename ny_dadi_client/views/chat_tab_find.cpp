@@ -330,7 +330,10 @@ void TNY_chat_tab::PL_find_chat_data_history(bool end_of_data) {
     const int keys = int(FC_chat_tab_find_chat_linekey.size());
     v.find_chat_count = keys > 0 ? std::max(now, keys) : now;
     v.find_read = false;
-    v.find_idx = now - before - v.current_find_idx - 1;
+    // The hit before the one the user stood on, where it stands now: the lines just read and
+    // the counts put right while the list fills have moved it.
+    const int current = VIEW_chat->FindCurrent();
+    v.find_idx = current >= 0 ? current - 1 : now - before - v.current_find_idx - 1;
     add_log(QStringLiteral("[PL_find_chat_data_history] FC_find_idx=%1, FC_current_find_idxt=%2, "
                            "FL_count=%3")
                 .arg(v.find_idx)
@@ -347,6 +350,8 @@ void TNY_chat_tab::PL_find_chat_data_at_chat_tab(bool up, bool move) {
         v.find_idx = 0;
         v.find_read = true;
     }
+    // Steps go from the hit shown, kept by the view where the list's corrections move it.
+    if (const int current = VIEW_chat->FindCurrent(); move && current >= 0) v.find_idx = current;
     if (v.find_idx >= 0 && v.find_idx <= c - 1) {
         if (move) {
             if (up) {
@@ -375,6 +380,7 @@ void TNY_chat_tab::PL_find_chat_data_at_chat_tab(bool up, bool move) {
         }
         if (TNYChatDrawLineInfo* row = VIEW_chat->GetFindChatDrawInfo(v.find_idx)) {
             VIEW_chat->Twist(row, true);
+            VIEW_chat->SetFindCurrent(v.find_idx);
             v.current_find_idx = v.find_idx;
             add_log(QStringLiteral("[PL_find_chat_data_at_chat_tab] FC_find_idx = %1/%2=%3")
                         .arg(v.find_idx)

@@ -355,6 +355,78 @@ TEST_F(DateTime, RelativeTextsAndCaptions) {
     set_lang_library_dir({});
 }
 
+// The relative day texts a transcript asks for once a line come from texts kept per day; they
+// follow the clock over midnight, the locale and the time zone as the texts made afresh do.
+TEST_F(DateTime, KeptDayTextsFollowTheClockTheLocaleAndTheZone) {
+    release_dictionary();  // the built-in "Today"
+    const auto kst = [](int d, int h, int mi, int s) {
+        return QDateTime(QDate(2024, 1, d), QTime(h, mi, s), Qt::OffsetFromUTC, 9 * 3600);
+    };
+    struct Case {
+        QDateTime now;
+        bool english;
+        const char* stamp;
+        const char* expected;
+    } cases[] = {
+        // A line before midnight and one after, today, yesterday and older, as the day changes
+        // under a window kept open.
+        {kst(5, 23, 59, 50), false, "20240105235930", "Today"},
+        {kst(5, 23, 59, 50), false, "20240104120000", "2024년 01월 04일 (목)"},
+        {kst(5, 23, 59, 50), false, "20231231080000", "2023년 12월 31일 (일)"},
+        {kst(6, 0, 0, 30), false, "20240105235930", "2024년 01월 05일 (금)"},
+        {kst(6, 0, 0, 30), false, "20240106000010", "Today"},
+        {kst(6, 0, 0, 30), false, "20240104120000", "2024년 01월 04일 (목)"},
+        // The same days in another locale, then back.
+        {kst(6, 0, 0, 30), true, "20240105235930", "Friday, January 05, 2024"},
+        {kst(6, 0, 0, 30), true, "20240106000010", "Today"},
+        {kst(6, 0, 0, 30), false, "20240105235930", "2024년 01월 05일 (금)"},
+        // Stamps of other lengths, an impossible date (read as now) and a time past 23:59.
+        {kst(6, 9, 0, 0), false, "20240105", "2024년 01월 05일 (금)"},
+        {kst(6, 9, 0, 0), false, "20240105235930123", "2024년 01월 05일 (금)"},
+        {kst(6, 9, 0, 0), false, "20240230120000", "Today"},
+        {kst(6, 9, 0, 0), false, "20240105250000", "Today"},
+    };
+    for (const Case& c : cases) {
+        instant_ = c.now;
+        set_date_locale(c.english ? english_date_locale() : korean_date_locale());
+        EXPECT_EQ(relative_date_text(QString::fromLatin1(c.stamp), true, false),
+                  QString::fromUtf8(c.expected))
+            << c.stamp << " at " << c.now.toString(Qt::ISODate).toStdString();
+    }
+
+    // The short time of every minute of the day, kept per minute, as the formatter gives it.
+    for (const bool english : {false, true}) {
+        set_date_locale(english ? english_date_locale() : korean_date_locale());
+        for (int m = 0; m < 24 * 60; m += 7) {
+            const TDateTime v = at(2024, 1, 5, m / 60, m % 60, 42);
+            ASSERT_EQ(time_of_day_text(false, v), format_date_time(QStringLiteral("t"), v)) << m;
+            ASSERT_EQ(time_of_day_text(true, v), format_date_time(QStringLiteral("tt"), v)) << m;
+        }
+    }
+
+    // Under the system clock the day is kept, yet a change of the zone is seen at once: zones
+    // 26 hours apart never share the date.
+    set_clock({});
+    set_date_locale(korean_date_locale());
+    for (const char* zone : {"AAA-14", "BBB+12", "AAA-14"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const QString today = get_today_stamp(true);
+        EXPECT_EQ(server_today_number(), today.toInt()) << zone;
+        EXPECT_EQ(relative_date_text(today + QStringLiteral("120000"), true, false), "Today")
+            << zone;
+        EXPECT_NE(relative_date_text(add_days_to_stamp(today, -1) + QStringLiteral("120000"), true,
+                                     false),
+                  "Today")
+            << zone;
+    }
+    // And so is a new server-time offset.
+    const int before = server_today_number();
+    server_time_offset = 2.0;
+    EXPECT_EQ(server_today_number(), get_today_stamp(true).toInt());
+    EXPECT_NE(server_today_number(), before);
+}
+
 TEST_F(DateTime, CalendarHelpers) {
     int y = 2024, m = 11;
     EXPECT_EQ(shift_months(y, m, 3), 0);

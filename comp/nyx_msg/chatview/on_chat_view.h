@@ -803,6 +803,16 @@ public:
     [[nodiscard]] bool FindComplete() const { return Ffind_pending_.empty(); }
     [[nodiscard]] TNYChatDrawLineInfo* GetFindChatDrawInfo(int Ano) const;
     [[nodiscard]] TNYChatLineInfo* GetFindChatLineInfo(int Ano);
+    // The hit a caller stands on, kept by its row and its run in the row: the counts put right
+    // while the list fills move the hits' numbers, not the hit. It stays through a find of the
+    // same view again (while its row lists hits) and goes with its line or clear_find_chatdata.
+    void SetFindCurrent(int Ano);
+    // Its number in the list now; -1 when there is none or its row lists no hit any more.
+    [[nodiscard]] int FindCurrent() const;
+    // Makes the next newer (Anewer) or older hit the current one, going round at the ends, and
+    // gives its number; from a row that lost its hits, the first hit past it. -1 for an empty
+    // list; without a current hit, the newest.
+    int StepFind(bool Anewer);
     // The line's FindPosList from the occurrences of FindWord in a text; Arow offsets the rows.
     void ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, int Arow) const;
     // An owner-drawn vertical bar that follows the view and scrolls it; it shows while the
@@ -1119,6 +1129,10 @@ private:
     };
     std::vector<TOnChatFindRow> Ffind_rows_;
     std::vector<size_t> Ffind_pending_;
+    TOnChatEntry* Ffind_cur_entry_ = nullptr;  // the current hit's row and run (not owned)
+    int Ffind_cur_run_ = 0;
+    // Hits listed before the current hit's row, and that row's count (-1: not listed).
+    [[nodiscard]] int find_current_row(int* Acount) const;
     std::unique_ptr<QTimer> FFindTimer;
     void drop_find_rows();
     void rebuild_findchats();

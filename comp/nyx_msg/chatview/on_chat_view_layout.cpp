@@ -309,6 +309,7 @@ void TOnChatView::clear_all(bool Agubun) {
     Fgifimages.clear();
     findchats.clear();
     drop_find_rows();
+    Ffind_cur_entry_ = nullptr;
     FSelectedUserCompLineInfo = nullptr;
     FCollapseDrawInfo = nullptr;
     FCurrentLineInfo = FSelectedLineInfo = nullptr;

@@ -31,6 +31,7 @@ void TOnChatView::forget_line(TOnChatEntry& e) {
     findchats.erase(std::remove(findchats.begin(), findchats.end(), R), findchats.end());
     for (auto& f : Ffind_rows_)
         if (f.entry == &e) f.entry = nullptr;
+    if (Ffind_cur_entry_ == &e) Ffind_cur_entry_ = nullptr;
     Fpictures.erase(L);
     if (auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(L->ani_gif.get()))
         Fgifimages.erase(std::remove(Fgifimages.begin(), Fgifimages.end(), gif), Fgifimages.end());

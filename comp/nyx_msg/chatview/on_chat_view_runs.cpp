@@ -757,7 +757,8 @@ int TOnChatView::count_find_runs(TOnChatEntry& e) {
 void TOnChatView::rebuild_findchats() {
     findchats.clear();
     for (const auto& f : Ffind_rows_)
-        if (f.entry != nullptr) findchats.insert(findchats.end(), size_t(f.count), f.entry->row.get());
+        if (f.entry != nullptr)
+            findchats.insert(findchats.end(), size_t(f.count), f.entry->row.get());
 }
 
 void TOnChatView::drop_find_rows() {
@@ -816,8 +817,8 @@ bool TOnChatView::find_chatData() {
         const int band_lo = FPaintStartLine - 2, band_hi = FPaintEndLine + 2;
         for (const int i : changed)
             if (i < band_lo || i > band_hi)
-                if (auto& e = *entries_[static_cast<size_t>(i)]; !e.estimated && !e.measure_soon &&
-                                                                  e.line->Visible) {
+                if (auto& e = *entries_[static_cast<size_t>(i)];
+                    !e.estimated && !e.measure_soon && e.line->Visible) {
                     int y = e.row->baseline;
                     place_estimated(i, y);
                     tops_[static_cast<size_t>(i)] = top_of(e);
@@ -966,7 +967,62 @@ bool TOnChatView::find_more(size_t Amax) {
 
 void TOnChatView::clear_find_chatdata() {
     clear_find_marks(nullptr);
+    Ffind_cur_entry_ = nullptr;
     update();
+}
+
+int TOnChatView::find_current_row(int* Acount) const {
+    *Acount = -1;
+    if (Ffind_cur_entry_ == nullptr) return 0;
+    int before = 0;
+    for (const auto& f : Ffind_rows_) {
+        if (f.entry == nullptr) continue;
+        if (f.entry == Ffind_cur_entry_) {
+            *Acount = f.count;
+            return before;
+        }
+        before += f.count;
+    }
+    return 0;
+}
+
+void TOnChatView::SetFindCurrent(int Ano) {
+    Ffind_cur_entry_ = nullptr;
+    Ffind_cur_run_ = 0;
+    if (Ano < 0) return;
+    int before = 0;
+    for (const auto& f : Ffind_rows_) {
+        if (f.entry == nullptr) continue;
+        if (Ano < before + f.count) {
+            Ffind_cur_entry_ = f.entry;
+            Ffind_cur_run_ = Ano - before;
+            return;
+        }
+        before += f.count;
+    }
+}
+
+int TOnChatView::FindCurrent() const {
+    int count = 0;
+    const int before = find_current_row(&count);
+    return count > 0 ? before + std::min(Ffind_cur_run_, count - 1) : -1;
+}
+
+int TOnChatView::StepFind(bool Anewer) {
+    const int n = FindChatCount();
+    if (n == 0) return -1;
+    int count = 0;
+    const int before = find_current_row(&count);
+    int next = n - 1;
+    if (count > 0) {
+        const int at = before + std::min(Ffind_cur_run_, count - 1);
+        next = Anewer ? at + 1 : at - 1;
+    } else if (count == 0) {
+        next = Anewer ? before : before - 1;  // the row's hits went: the ones either side
+    }
+    next = (next % n + n) % n;
+    SetFindCurrent(next);
+    return next;
 }
 
 void TOnChatView::clear_find_marks(std::vector<int>* Acleared) {

@@ -4,6 +4,7 @@
 
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "chat_view_fixture.h"
@@ -338,6 +339,84 @@ bool wait_for_find(TOnChatView& view) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each hit as its line and its run among that line's hits.
+using THit = std::pair<int, int>;
+std::vector<THit> hits_of(const std::vector<int>& lines) {
+    std::vector<THit> out;
+    for (size_t k = 0; k < lines.size(); ++k)
+        out.push_back({lines[k], k > 0 && lines[k - 1] == lines[k] ? out.back().second + 1 : 0});
+    return out;
+}
+THit hit_at(TOnChatView& view, int no) {
+    if (view.GetFindChatLineInfo(no) == nullptr) return {-1, -1};
+    const int line = view.GetFindChatLineInfo(no)->LineNo;
+    int run = 0;
+    while (no - run - 1 >= 0 && view.GetFindChatLineInfo(no - run - 1)->LineNo == line) ++run;
+    return {line, run};
+}
+
+}  // namespace
+
+// Stepping through a common word's hits while the rows counted from their texts are put right
+// (older rows, so the hits' numbers move under the current one): each step lands on the next
+// hit of a find over the whole layout; a number kept by the caller would not.
+TEST(ChatInsert, StepsWhileTheFindListFillsLandOnTheNextHit) {
+    constexpr int kLines = 1500;
+    auto text = [](int i) {
+        if (i % 7 == 0) return QStringLiteral("needle ").repeated(20 + i % 5);
+        if (i % 17 == 0) return older_text(i);  // none
+        return older_text(i) + QStringLiteral(" needle");
+    };
+    ViewFixture lazy(500, 300), whole(500, 300);
+    fill_whole_and_lazy(lazy, whole, kLines, text);
+    const QString word = QStringLiteral("needle");
+    const std::vector<THit> expected = hits_of(runs_holding(*whole.view, word));
+
+    lazy.view->FindWord = word;
+    ASSERT_TRUE(lazy.view->find_chatData());
+    ASSERT_FALSE(lazy.view->FindComplete());
+    const int first_count = lazy.view->FindChatCount();
+    // From the newest hit, older hits one step at a time, the corrections running between.
+    size_t want = expected.size() - 1;
+    ASSERT_EQ(lazy.view->StepFind(true), first_count - 1) << "no current hit: the newest";
+    ASSERT_EQ(hit_at(*lazy.view, lazy.view->FindCurrent()), expected[want]);
+    int kept = lazy.view->FindCurrent();  // what a caller keeping the number would step from
+    int steps_while_filling = 0, kept_off = 0;
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        steps_while_filling += !lazy.view->FindComplete();
+        const bool older = step < 45;
+        want = older ? want - 1 : want + 1;
+        kept += older ? -1 : 1;
+        const int no = lazy.view->StepFind(!older);
+        ASSERT_GE(no, 0);
+        ASSERT_EQ(hit_at(*lazy.view, no), expected[want]) << "step " << step;
+        ASSERT_EQ(lazy.view->FindCurrent(), no);
+        kept_off += hit_at(*lazy.view, kept) != expected[want];
+    }
+    EXPECT_GT(steps_while_filling, 20) << "the steps ran while the list filled";
+    EXPECT_GT(kept_off, 0) << "the corrections moved the hits' numbers";
+    ASSERT_TRUE(wait_for_find(*lazy.view));
+    EXPECT_NE(lazy.view->FindChatCount(), first_count);
+    EXPECT_EQ(hit_at(*lazy.view, lazy.view->FindCurrent()), expected[want]);
+
+    // Round at the ends, and a find again keeps the current hit.
+    lazy.view->SetFindCurrent(0);
+    EXPECT_EQ(lazy.view->StepFind(false), lazy.view->FindChatCount() - 1);
+    EXPECT_EQ(lazy.view->StepFind(true), 0);
+    lazy.view->SetFindCurrent(100);
+    const THit at = hit_at(*lazy.view, 100);
+    ASSERT_TRUE(lazy.view->find_chatData());
+    EXPECT_EQ(hit_at(*lazy.view, lazy.view->FindCurrent()), at);
+    // Its line removed, or the find cleared: no current hit.
+    lazy.view->delete_lines(at.first, 1, true);
+    EXPECT_EQ(lazy.view->FindCurrent(), -1);
+    lazy.view->clear_find_chatdata();
+    EXPECT_EQ(lazy.view->StepFind(true), -1);
+}
 
 // A word in nearly every line of a long transcript: the find returns after measuring the rows
 // near the band, the others are counted from their texts and put right between events; once
