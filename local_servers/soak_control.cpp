@@ -157,6 +157,9 @@ void TSoakControl::run(const QString& command) {
         soak_say(ns_.push_raw_to(w[1], ns_peer_packet(w[2].toInt(), body))
                      ? "ok push"
                      : "no push: " + w[1] + " has no connection");
+    } else if (verb == u"slow" && w.size() >= 3) {
+        fetch_.set_body_delay(command.section(u' ', 2).toUtf8(), w[1].toInt());
+        soak_say(QStringLiteral("ok slow"));
     } else if (verb == u"asked" && w.size() == 2) {
         int n = 0;
         for (const TFetchPeerRequest& r : fetch_.requests())

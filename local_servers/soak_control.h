@@ -28,6 +28,8 @@
 //                          the NS sends the user a packet of that command with the text as body
 //   pushhex <user> <command> <hex>
 //                          the same with a binary body written in hexadecimal
+//   slow <ms> <text>       the fetch server answers each later request whose statement holds
+//                          the text ms after it came (0: at once again)
 //   asked <query>          the parameter text of every request of a named query so far, one
 //                          "asked <params>" line each, in order
 //

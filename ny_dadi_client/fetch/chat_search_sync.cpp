@@ -228,7 +228,7 @@ bool page_request(TNY_fetch_packet_object& f, const QString& key, TNY_fetch_requ
 QString next_page_key(const TNY_fetch_packet_object& f,
                       const std::vector<TNY_xml_row_slots>& rows) {
     if (rows.size() != size_t(kChatSyncPageRows) || f.sqlParams.isEmpty() || f.OccursError ||
-        main_closing_flag.load())
+        main_closing_flag.load() || f.paging_stopped())
         return {};
     QString last = f.UseAllReadLastKey, next = f.sqlParams[0];
     bool eof = f.AllReadEof;

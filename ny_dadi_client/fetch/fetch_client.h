@@ -177,6 +177,10 @@ public:
     std::unique_ptr<TNY_chat_sync_writes, TNY_chat_sync_writes_end> chat_sync_writes;
     // The room sync's lines of others still unread for the user, oldest first.
     std::vector<TNY_synced_unread_line> synced_unread;
+    // Set by the owner of a paging job when it must end: no further page is asked for (the
+    // page being written is finished). Outlives the job; null when none.
+    const std::atomic<bool>* StopPaging = nullptr;
+    [[nodiscard]] bool paging_stopped() const { return StopPaging && StopPaging->load(); }
 
     TNY_fetch_after_read_event OnAfterReadEvent;
     TNY_notify_event OnReadDataCompleted;

@@ -224,7 +224,7 @@ bool TNY_fetch_packet_object::run_chat_search_insert() {
     // opened here.
     if (!Connect(ufck_fetch)) return false;
     while (run_fetch_step(*this, TNY_fetch_step::dml_insert_chat_search) && !OccursError &&
-           !DataEof()) {
+           !DataEof() && !paging_stopped()) {
         ++PageCount;
     }
     // The last page is still being written.

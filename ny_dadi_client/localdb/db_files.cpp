@@ -7,9 +7,12 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "localdb/db_schema.h"
+#include "localdb/sqlite_log_writes.h"
 #include "platform/context_post.h"
 
 namespace {
@@ -82,13 +86,41 @@ struct TPendingKey {
 };
 TPendingKey g_pending;  // guarded by g_key_lock
 
+// Its calls run one after the other.
+struct TOneThreadPool : QThreadPool {
+    TOneThreadPool() { setMaxThreadCount(1); }
+};
+
 QThreadPool& key_pool() {
-    static QThreadPool pool;
-    [[maybe_unused]] static const bool one_thread = [] {
-        pool.setMaxThreadCount(1);
+    static TOneThreadPool pool;
+    return pool;
+}
+
+QThreadPool& checkpoint_pool() {
+    static TOneThreadPool pool;
+    return pool;
+}
+std::mutex g_checkpoint_lock;
+QSet<QString> g_checkpoints_due;  // guarded by g_checkpoint_lock
+
+// A sync that held the window thread is written to the log, to be found beside a frozen
+// moment.
+void note_slow_sync(const char* path, int ms) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    add_log(QStringLiteral("[db_sync] %1 ms on the window thread: %2")
+                .arg(ms)
+                .arg(QString::fromUtf8(path)),
+            3);
+}
+
+void install_checkpoint_handoff() {
+    static const bool installed = [] {
+        set_checkpoint_handoff(&db_checkpoint_elsewhere);
+        set_slow_sync_observer(&note_slow_sync, 50);
         return true;
     }();
-    return pool;
+    (void)installed;
 }
 
 void forget_session_key() {
@@ -301,6 +333,7 @@ struct TNY_db_connection_access {
 bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, QString* error) {
     QString message;
     const bool opening = !c.db_.is_open();
+    if (opening) install_checkpoint_handoff();
     if (opening) {
         if (c.database_.isEmpty()) {
             message = QStringLiteral("no database file set on ") + c.name_;
@@ -549,6 +582,8 @@ QByteArray db_session_key() {
 }
 
 bool db_set_password(bool encrypt, TNY_db_connection& connection) {
+    // A checkpoint's connection holds the file under the key it had.
+    db_wait_checkpoints();
     std::lock_guard setup(g_setup_lock);
     std::lock_guard guard(TNY_db_connection_access::lock(connection));
     return TNY_db_connection_access::cipher_switch(encrypt, connection);
@@ -564,6 +599,30 @@ void db_disconnect_session(TNY_db_connection*) {}
 void db_close_connection(TNY_db_connection& connection) {
     std::lock_guard guard(TNY_db_connection_access::lock(connection));
     TNY_db_connection_access::close(connection);
+}
+
+bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key) {
+    if (path.isEmpty()) return false;
+    {
+        std::lock_guard guard(g_checkpoint_lock);
+        if (g_checkpoints_due.contains(path)) return true;  // one is on its way
+        g_checkpoints_due.insert(path);
+    }
+    // A passive checkpoint on another connection waits for no reader or writer of the file;
+    // the log keeps every commit until it has been copied, so nothing waits on it either.
+    start_in_pool(&checkpoint_pool(), [path, key] {
+        {
+            TNY_sqlite_db db;
+            if (db.open(path, key, false)) db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        }
+        std::lock_guard guard(g_checkpoint_lock);
+        g_checkpoints_due.remove(path);
+    });
+    return true;
+}
+
+void db_wait_checkpoints() {
+    wait_for_pool(checkpoint_pool());
 }
 
 void db_exec_quiet(TNY_db_connection& connection, const char* sql) {

@@ -144,6 +144,11 @@ bool db_connect_session(TNY_db_connection& connection, bool skip_journal);
 void db_disconnect_session(TNY_db_connection* connection);
 // Really closes the connection (a trace line "[db_close] <name>" when it was open).
 void db_close_connection(TNY_db_connection& connection);
+// The checkpoint of a file's log, on a worker with a connection of its own (a commit on the
+// window thread hands it here, so the window never waits for the disk); true when it is
+// under way. db_wait_checkpoints waits until those under way have ended.
+bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key);
+void db_wait_checkpoints();
 // Runs one statement without parameters and ignores any error.
 void db_exec_quiet(TNY_db_connection& connection, const char* sql);
 

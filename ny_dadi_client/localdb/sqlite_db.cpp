@@ -7,8 +7,11 @@
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QStringEncoder>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -308,6 +311,35 @@ QByteArray TNY_sqlite_statement::blob(int column) const {
 
 // ---- connection -----------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<TNY_checkpoint_handoff> g_checkpoint_handoff{nullptr};
+
+bool on_window_thread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+void set_checkpoint_handoff(TNY_checkpoint_handoff handoff) {
+    g_checkpoint_handoff = handoff;
+}
+
+// In place of the engine's automatic checkpoint, which runs in the committing thread and waits
+// for the disk twice: on the window thread the checkpoint goes to the hand-off. The commit is
+// in the log already, so a crash before the checkpoint loses nothing: the next open reads it.
+int TNY_sqlite_db::wal_committed(void* self, sqlite3* db, const char* name, int pages) {
+    const auto* me = static_cast<const TNY_sqlite_db*>(self);
+    if (me->checkpoint_pages_ <= 0 || pages < me->checkpoint_pages_) return SQLITE_OK;
+    const TNY_checkpoint_handoff handoff = g_checkpoint_handoff.load();
+    if (handoff && std::strcmp(name, "main") == 0 && on_window_thread() &&
+        handoff(me->path_, me->key_))
+        return SQLITE_OK;
+    sqlite3_wal_checkpoint(db, name);
+    return SQLITE_OK;
+}
+
 TNY_sqlite_db::~TNY_sqlite_db() {
     close();
 }
@@ -350,6 +382,9 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
     }
     db_ = db;
     path_ = path;
+    key_ = key;
+    checkpoint_pages_ = 1000;
+    sqlite3_wal_hook(db_, &TNY_sqlite_db::wal_committed, this);
     return true;
 }
 
@@ -438,7 +473,9 @@ QString TNY_sqlite_db::scalar(const QString& sql) {
 }
 
 bool TNY_sqlite_db::set_wal_autocheckpoint(int pages) {
-    return db_ && sqlite3_wal_autocheckpoint(db_, pages) == SQLITE_OK;
+    // The engine's own setting would replace the hook: the hook reads the size.
+    checkpoint_pages_ = pages;
+    return db_ != nullptr;
 }
 
 qint64 TNY_sqlite_db::last_insert_rowid() const {

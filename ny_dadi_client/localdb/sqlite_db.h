@@ -105,6 +105,12 @@ private:
     int error_code_ = 0;
 };
 
+// Takes the checkpoint of a log that a commit on the window thread left long (the file's path
+// and key, to open a connection of its own elsewhere); false when it cannot, and the commit
+// checkpoints itself. Any thread may set it; null removes it.
+using TNY_checkpoint_handoff = bool (*)(const QString& path, const QByteArray& key);
+void set_checkpoint_handoff(TNY_checkpoint_handoff handoff);
+
 // One database connection. Closed when destroyed.
 class TNY_sqlite_db {
 public:
@@ -140,7 +146,9 @@ public:
     [[nodiscard]] QString scalar(const QString& sql);
 
     // Checkpoints the log after a commit that leaves it at least pages long; 0 turns them off.
+    // A commit on the window thread hands the checkpoint to the hand-off below when one is set.
     bool set_wal_autocheckpoint(int pages);
+    [[nodiscard]] int wal_autocheckpoint() const { return checkpoint_pages_; }
 
     [[nodiscard]] qint64 last_insert_rowid() const;
     [[nodiscard]] int changes() const;
@@ -149,8 +157,11 @@ public:
     [[nodiscard]] sqlite3* handle() const { return db_; }
 
 private:
+    static int wal_committed(void* self, sqlite3* db, const char* name, int pages);
     sqlite3* db_ = nullptr;
     QString path_;
+    QByteArray key_;  // for the connection a handed-off checkpoint opens
+    int checkpoint_pages_ = 1000;
     QString error_;
     int error_code_ = 0;
     QHash<QByteArray, std::shared_ptr<TNY_sqlite_statement>> kept_;

@@ -4,6 +4,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,6 +20,8 @@ constexpr int kLogHeader = 32;
 constexpr size_t kGatherLimit = 120 * 1024;
 
 std::atomic<std::uint64_t> g_write_calls{0};
+std::atomic<TNY_slow_sync_observer> g_slow_sync{nullptr};
+std::atomic<int> g_slow_sync_ms{0};
 
 struct TFile {
     sqlite3_file base;
@@ -28,6 +31,7 @@ struct TFile {
     bool commit_page;     // and that frame ends a commit
     sqlite3_int64 start;  // file offset of the gathered bytes
     std::vector<char>* gathered;
+    const char* name;  // the engine keeps it while the file is open
 };
 
 sqlite3_vfs* g_real = nullptr;
@@ -101,6 +105,21 @@ int x_write(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
     return ends_commit ? flush(p) : SQLITE_OK;
 }
 
+// A sync waits for the disk: a slow one is told to the observer.
+int x_sync(sqlite3_file* f, int flags) {
+    TFile* p = as_file(f);
+    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
+    const TNY_slow_sync_observer observer = g_slow_sync.load();
+    if (!observer) return p->real->pMethods->xSync(p->real, flags);
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = p->real->pMethods->xSync(p->real, flags);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    if (ms >= g_slow_sync_ms.load()) observer(p->name ? p->name : "", int(ms));
+    return rc;
+}
+
 // One table per version of the wrapped file's methods, so the engine never calls a method
 // the wrapped file lacks.
 sqlite3_io_methods g_methods[3];
@@ -113,6 +132,7 @@ int x_open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out_
     p->page_next = p->commit_page = false;
     p->start = 0;
     p->gathered = nullptr;
+    p->name = name;
     const int rc = g_real->xOpen(g_real, name, p->real, flags, out_flags);
     if (!p->real->pMethods) return rc;
     const int version = p->real->pMethods->iVersion;
@@ -182,7 +202,7 @@ bool install() {
         m.xRead = flushed<&M::xRead, void*, int, sqlite3_int64>;
         m.xWrite = x_write;
         m.xTruncate = flushed<&M::xTruncate, sqlite3_int64>;
-        m.xSync = flushed<&M::xSync, int>;
+        m.xSync = x_sync;
         m.xFileSize = flushed<&M::xFileSize, sqlite3_int64*>;
         m.xLock = flushed<&M::xLock, int>;
         m.xUnlock = flushed<&M::xUnlock, int>;
@@ -233,6 +253,11 @@ bool install() {
 bool install_gathered_log_writes() {
     static const bool installed = install();
     return installed;
+}
+
+void set_slow_sync_observer(TNY_slow_sync_observer observer, int ms_at_least) {
+    g_slow_sync_ms = ms_at_least;
+    g_slow_sync = observer;
 }
 
 std::uint64_t gathered_log_write_calls() {

@@ -13,5 +13,9 @@
 // Installs the wrapper as the default file layer; once per process, before the first open.
 // False when the engine refused it (the plain layer then stays in use).
 bool install_gathered_log_writes();
+// Told of every sync of a database file or log that took at least ms_at_least (on the thread
+// that synced; null stops it).
+using TNY_slow_sync_observer = void (*)(const char* path, int ms);
+void set_slow_sync_observer(TNY_slow_sync_observer observer, int ms_at_least);
 // Write calls handed to the kernel for logs so far (all threads), for tests.
 [[nodiscard]] std::uint64_t gathered_log_write_calls();

@@ -17,6 +17,7 @@
 // run on worker threads and only touch room flags, caches and the packet.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -236,6 +237,8 @@ public:
     // Drops the queued room syncs and waits, pumping events, for the running one (its room is
     // about to be freed). Main thread.
     void stop_room_syncs();
+    // Where the room's last sync stopped short, forgotten once taken; empty when it ended well.
+    [[nodiscard]] QString take_unfinished_sync(const QString& room_key);
     // After a room sync stored lines: the room's window shows them (main thread).
     void show_synced_lines(const QString& room_key,
                            const std::vector<TNY_synced_unread_line>& unread);
@@ -503,6 +506,15 @@ private:
     };
     std::mutex corrections_lock_;
     std::vector<Correction> corrections_;
+    // Room syncs end after their page while set (their rooms are about to be freed); the
+    // worker's turns under way. Before the worker: they outlive its jobs.
+    std::atomic<bool> syncs_stopping_{false};
+    std::atomic<int> dml_turns_{0};
+    // Rooms whose sync ended before it was through (stopped, or failed): the key it got to. The
+    // room's next catch-up starts there, not after the newest line stored meanwhile. Written
+    // by the worker, taken on the main thread.
+    std::mutex unfinished_syncs_lock_;
+    QHash<QString, QString> unfinished_syncs_;
     std::unique_ptr<TNY_queue_thread<TNY_fetch_packet_object>> dml_worker_;
     std::unique_ptr<TOnChatStyle> style_;
     // The big emoticon the preview shows (kept until the next choice: a send reads it after

@@ -307,10 +307,13 @@ bool TNY_chat_tab::add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> c
 
 void TNY_chat_tab::PL_sync_room_lines(TNY_chat_room_item* room, const QString& after) {
     if (!room || after.isEmpty()) return;
+    // The rooms are being freed: a sync now would write into a room that is gone.
+    if (syncs_stopping_.load()) return;
     auto f = new_tab_fetch(kSyncRoomLines);
     f->room_key = room->room_key();
     f->room_item = room;
     f->sqlParams = QStringList{after};
+    f->StopPaging = &syncs_stopping_;
     // The room's cache is not in step with the server until the sync has run.
     room->FSyncDataOk = false;
     chat_room_list_main().FSync_working = true;
@@ -321,11 +324,30 @@ void TNY_chat_tab::PL_sync_room_lines(TNY_chat_room_item* room, const QString& a
 
 void TNY_chat_tab::stop_room_syncs() {
     if (!dml_worker_) return;
+    syncs_stopping_ = true;
     dml_worker_->DoClear();
-    delay_while_active(kStopSyncWaitMs, [] { return is_dml_chat_work(); });
+    // The worker's own turn count, not the program's work flag: a lost link's error handlers
+    // clear that flag while a sync still writes its page into the room. The sync ends after
+    // that page; its reads time out, so this ends.
+    const auto running = [this] { return dml_turns_.load() > 0; };
+    while (running()) {
+        delay_while_active(kStopSyncWaitMs, running);
+        if (running()) add_log(QStringLiteral("[stop_room_syncs] a room sync is still running"), 1);
+    }
+    syncs_stopping_ = false;
+}
+
+QString TNY_chat_tab::take_unfinished_sync(const QString& room_key) {
+    std::lock_guard guard(unfinished_syncs_lock_);
+    return unfinished_syncs_.take(room_key);
 }
 
 void TNY_chat_tab::PL_on_dml_chat_execute() {
+    ++dml_turns_;
+    struct TTurnEnd {
+        std::atomic<int>& turns;
+        ~TTurnEnd() { --turns; }
+    } turn_end{dml_turns_};
     if (!dml_worker_ || main_closing_flag.load()) {
         chat_room_list_main().FSync_working = false;
         return;
@@ -343,8 +365,10 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_on_dml_chat_execute] ") + QString::fromUtf8(e.what()), 1);
     }
+    // A stopped sync has not brought the room in step.
+    const bool complete = !p->OccursError && !p->paging_stopped();
     if (room) {
-        if (!p->OccursError) {
+        if (complete) {
             room->Fsync_dml_ok = p->RecordCount > 0;
             add_log(QStringLiteral("[PL_on_dml_chat_execute] sync_dml_ok(%1)=%2")
                         .arg(true_false(room->Fsync_dml_ok), room->Froom_members),
@@ -355,6 +379,13 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
         room->Fsync_dml_working = false;
     }
     set_dml_chat_work(false);
+    if (room_sync) {
+        std::lock_guard guard(unfinished_syncs_lock_);
+        if (complete)
+            unfinished_syncs_.remove(key);
+        else if (!p->sqlParams.isEmpty() && !p->sqlParams[0].isEmpty())
+            unfinished_syncs_.insert(key, p->sqlParams[0]);
+    }
     if (room_sync && room && !p->OccursError && p->RecordCount > 0) {
         QPointer<TNY_chat_tab> self(this);
         post_to_context(this, [self, key, unread = std::move(p->synced_unread)] {

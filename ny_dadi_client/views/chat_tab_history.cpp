@@ -128,6 +128,12 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     if (catch_up && room->Fcatch_up_taken && !room->Fcatch_up_from.isEmpty() &&
         (stored_last.isEmpty() || room->Fcatch_up_from < stored_last))
         stored_last = room->Fcatch_up_from;
+    // A sync of the room's earlier copy that stopped short (a renewal freed it) left a gap
+    // below the lines stored since.
+    if (catch_up) {
+        const QString left = take_unfinished_sync(room->room_key());
+        if (!left.isEmpty() && (stored_last.isEmpty() || left < stored_last)) stored_last = left;
+    }
     if (catch_up)
         add_log(QStringLiteral("[PL_view_chat_history_all] stored up to [%1]").arg(stored_last), 0);
     room->Freading_svr_data = true;

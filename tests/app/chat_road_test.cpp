@@ -42,6 +42,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
+#include "fetch/fetch_client.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "layout/main_layout.h"
@@ -837,6 +838,32 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     QStringList expected{"the line before", "sent as it was killed"};
     expected << later;
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}
+
+// demo1 comes back to a room where Cleo said more than the window's first page: the room's
+// catch-up fetches the rest into the local file page by page behind the window. The link drops
+// while the server is slow with such a page: the renewal frees the rooms only once the catch-up
+// has let go of its room, and opened again the room's local file holds every line once.
+TEST_F(ChatRoad, ARenewalWhileTheRoomsCatchUpWaitsForAPageKeepsTheRoomUntilItEnds) {
+    const QStringList away = numbered_lines("away line ", chat_page_data_first_count + 80);
+    QString key;
+    ASSERT_NO_FATAL_FAILURE(away_while_cleo_talks(away, key));
+    // The catch-up's pages (the lines after a key) come 8 s after they are asked for: the
+    // renewal starts about 3 s after the drop, while the first one is on its way.
+    ASSERT_TRUE(tell_servers("slow 8000 a.line_key >"));
+    QPointer<TFM_chat> before(open_chat_with_cleo());
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(run_until([] { return is_dml_chat_work(); }, 10000));
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    // The renewal closes the window once the catch-up let go of the room; the pages come at
+    // once again after it.
+    ASSERT_TRUE(run_until([&] { return before.isNull(); }, 20000));
+    ASSERT_TRUE(tell_servers("slow 0 a.line_key >"));
+    ASSERT_NE(room_after_renewal(before), nullptr);
+    QStringList expected{"before the break"};
+    expected << away;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 30000))
         << qPrintable(stored_texts(key).join(" / "));
 }
 

@@ -423,7 +423,8 @@ TEST_F(LocalDb, APageBatchCommitsWithoutCheckpointAndGivesTheCheckpointBack) {
     ASSERT_TRUE(db_connect_session(c, false));
     TNY_db_session s(c);
     ASSERT_TRUE(s && s.exec("CREATE TABLE t (k text)"));
-    auto checkpoint = [&] { return s.db().scalar("PRAGMA wal_autocheckpoint"); };
+    // The connection's own setting: the engine's pragma knows only its built-in hook.
+    auto checkpoint = [&] { return QString::number(s.db().wal_autocheckpoint()); };
 
     ASSERT_TRUE(db_page_batch(c, true));
     EXPECT_EQ(checkpoint(), "0");

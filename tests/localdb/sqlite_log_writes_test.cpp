@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
+#include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 
 namespace {
@@ -79,3 +84,49 @@ TEST_F(GatheredLogWrites, LargeAndRolledBackTransactionsLeaveTheFileSound) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_window_syncs{0}, g_other_syncs{0};
+
+void count_sync(const char*, int) {
+    (QThread::currentThread() == QCoreApplication::instance()->thread() ? g_window_syncs
+                                                                        : g_other_syncs)++;
+}
+
+}  // namespace
+
+// Commits on the window thread that leave the log past the checkpoint size hand the checkpoint
+// (and its waits for the disk) to a worker: no sync on the window thread, the log copied into
+// the file all the same, and every row there after a fresh open. Without a hand-off the same
+// commits sync on the window thread.
+TEST_F(GatheredLogWrites, CheckpointsOfWindowThreadCommitsWaitForTheDiskOnAWorker) {
+    struct TCase {
+        bool handed_off;
+        bool window_syncs;
+    };
+    int next = 0;
+    for (const TCase c : {TCase{true, false}, TCase{false, true}}) {
+        SCOPED_TRACE(c.handed_off ? "handed off" : "in place");
+        set_checkpoint_handoff(c.handed_off ? &db_checkpoint_elsewhere : nullptr);
+        g_window_syncs = g_other_syncs = 0;
+        set_slow_sync_observer(&count_sync, 0);
+        ASSERT_TRUE(writer_.set_wal_autocheckpoint(100));
+        const qint64 before = QFileInfo(path_).size();
+        for (int i = 0; i < 20; ++i, next += 100) ASSERT_TRUE(insert(next, next + 100, 400));
+        db_wait_checkpoints();
+        set_slow_sync_observer(nullptr, 0);
+        set_checkpoint_handoff(nullptr);
+        EXPECT_EQ(g_window_syncs > 0, c.window_syncs) << g_window_syncs;
+        if (c.handed_off) EXPECT_GT(g_other_syncs, 0);
+        // Most of 2,000 rows of 400 bytes reached the file itself (the newest may still be in
+        // the log only).
+        EXPECT_GT(QFileInfo(path_).size() - before, 256 * 1024);
+    }
+    reader_.close();
+    writer_.close();
+    TNY_sqlite_db again;
+    ASSERT_TRUE(again.open(path_, {}, false));
+    EXPECT_EQ(count(again), "4000");
+    EXPECT_EQ(again.scalar("PRAGMA integrity_check"), "ok");
+}

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -153,6 +154,14 @@ void TFetchPeer::set_fault(TFetchPeerFault fault, int code, const QByteArray& bo
     options_.fault = fault;
     options_.fail_code = code;
     options_.fail_body = body;
+}
+
+void TFetchPeer::set_body_delay(const QByteArray& text, int ms) {
+    std::lock_guard lock(lock_);
+    if (ms > 0)
+        body_delays_.insert(text, ms);
+    else
+        body_delays_.remove(text);
 }
 
 QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
@@ -322,7 +331,7 @@ void TFetchPeer::serve(TPeerConnection& c) {
         r.body.resize(r.body_length);
         if (r.body_length > 0 && !c.read_exact(r.body.data(), r.body_length)) return;
         TFetchPeerFault fault;
-        int fail_code;
+        int fail_code, delay_ms;
         QByteArray fail_body;
         {
             std::lock_guard lock(lock_);
@@ -330,7 +339,11 @@ void TFetchPeer::serve(TPeerConnection& c) {
             fault = options_.fault;
             fail_code = options_.fail_code;
             fail_body = options_.fail_body;
+            delay_ms = 0;
+            for (auto d = body_delays_.cbegin(); d != body_delays_.cend(); ++d)
+                if (r.body.contains(d.key())) delay_ms = std::max(delay_ms, d.value());
         }
+        if (delay_ms > 0) c.pause(delay_ms);
         switch (fault) {
             case TFetchPeerFault::stall:
                 c.pause(-1);

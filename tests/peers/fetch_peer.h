@@ -71,6 +71,9 @@ public:
     [[nodiscard]] quint16 port() const { return server_->port(); }
     [[nodiscard]] std::vector<TFetchPeerRequest> requests();
     void set_fault(TFetchPeerFault fault, int code = 25011, const QByteArray& body = {});
+    // Each later request whose body holds the text is answered ms after it was read (0: at
+    // once again), as a busy server answers; other requests are not held.
+    void set_body_delay(const QByteArray& text, int ms);
     // Runs one statement on the peer's database with the values bound to ?1, ?2, ...: the rows
     // it changed, -1 when it failed. Any thread (under the lock the queries run under).
     int execute(const QString& sql, const QStringList& values);
@@ -86,6 +89,7 @@ private:
     TFetchPeerOptions options_;
     std::mutex lock_;
     std::vector<TFetchPeerRequest> requests_;
+    QMap<QByteArray, int> body_delays_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<TPeerServer> server_;
 };
