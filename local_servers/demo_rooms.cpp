@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
@@ -91,6 +92,49 @@ QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
     return key;
 }
 
+// The others' lines up to the newest key of an all-unread receipt that the reader had not read,
+// in key order, that key last. A reader's mark per key length says that every such line below
+// its key among the rows up to its row id is read already, so a receipt looks only at the rows
+// kept since and at the keys between the mark's and its own (a room of many lines is not walked
+// at every receipt).
+QStringList all_unread_up_to(TFetchPeer& fetch, const TNY_chat_packet_fields& f,
+                             const QStringList& keys) {
+    const QString upto = keys.front();
+    const QString length = QString::number(upto.size());
+    const std::vector<QStringList> mark = fetch.rows(
+        QStringLiteral("SELECT below, up_to_row FROM receipt_marks WHERE room_key = ?1 AND user_id"
+                       " = ?2 AND key_length = ?3"),
+        {f.room_key, f.send_id, length});
+    const QString below = mark.empty() ? QString() : mark.front().value(0);
+    const QString seen_row = mark.empty() ? QStringLiteral("0") : mark.front().value(1);
+    const QString last_row = fetch.value(QStringLiteral("SELECT MAX(rowid) FROM lines"), {});
+    static const QString unread = QStringLiteral(
+        " AND chat_send_id <> ?2 AND length(line_key) = length(?3) AND line_key < ?3 AND NOT EXISTS"
+        " (SELECT 1 FROM line_readers WHERE line_readers.room_key = lines.room_key AND"
+        " line_readers.line_key = lines.line_key AND user_id = ?2)");
+    std::set<QString> found;
+    // The rows kept since the mark ("+" keeps the room's index out: the row ids are the range).
+    for (const auto& row : fetch.rows(
+             QStringLiteral("SELECT line_key FROM lines WHERE +room_key = ?1 AND rowid > ?4") +
+                 unread,
+             {f.room_key, f.send_id, upto, seen_row}))
+        found.insert(row.value(0));
+    for (const auto& row : fetch.rows(
+             QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND line_key >= ?4") +
+                 unread,
+             {f.room_key, f.send_id, upto, below}))
+        found.insert(row.value(0));
+    // An older receipt leaves the mark where it is: the rows since it are not all read below it.
+    if (upto >= below)
+        fetch.execute(
+            QStringLiteral("INSERT OR REPLACE INTO receipt_marks VALUES(?1, ?2, ?3, ?4,"
+                           " ?5)"),
+            {f.room_key, f.send_id, length, upto, last_row.isEmpty() ? seen_row : last_row});
+    QStringList out(found.begin(), found.end());
+    out << upto;
+    return out;
+}
+
 // A read receipt lowers the unread count of each line it names once per reader. A receipt of
 // all unread lines that names one key (a client that keeps server counts sends only its newest)
 // reads every line of the others up to that key the reader had not read yet. Returns the keys
@@ -101,16 +145,7 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
     if (!recieved_splite_chat_record(packet, r)) return {};
     QStringList keys = f.line_key == kAllUnread ? r.chat_data_desc.split(u'|', Qt::SkipEmptyParts)
                                                 : QStringList{f.line_key};
-    if (f.line_key == kAllUnread && keys.size() == 1) {
-        for (const auto& row : fetch.rows(
-                 QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND chat_send_id <>"
-                                " ?2 AND length(line_key) = length(?3) AND line_key < ?3 AND NOT"
-                                " EXISTS (SELECT 1 FROM line_readers WHERE line_readers.room_key ="
-                                " lines.room_key AND line_readers.line_key = lines.line_key AND"
-                                " user_id = ?2) ORDER BY line_key"),
-                 {f.room_key, f.send_id, keys.front()}))
-            keys.insert(keys.size() - 1, row.value(0));
-    }
+    if (f.line_key == kAllUnread && keys.size() == 1) keys = all_unread_up_to(fetch, f, keys);
     QStringList read;
     for (const QString& key : keys) {
         if (fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_readers VALUES(?1, ?2, ?3)"),
@@ -118,10 +153,14 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
             continue;
         read << key;
         // A line keyed by the server is read under its kept key, any other under the
-        // sender's.
-        fetch.execute(QStringLiteral("UPDATE lines SET unread_count = MAX(CAST(unread_count AS"
-                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND (sent_key = ?2 OR"
-                                     " line_key = ?2) AND chat_send_id <> ?3"),
+        // sender's. Two statements, each on its own index: one with an OR walks the room.
+        static const QString lower = QStringLiteral(
+            "UPDATE lines SET unread_count = MAX(CAST(unread_count AS INTEGER) - 1, 0) WHERE");
+        fetch.execute(lower + QStringLiteral(" room_key = ?1 AND sent_key = ?2 AND"
+                                             " chat_send_id <> ?3"),
+                      {f.room_key, key, f.send_id});
+        fetch.execute(lower + QStringLiteral(" room_key = ?1 AND line_key = ?2 AND sent_key IS"
+                                             " NOT ?2 AND chat_send_id <> ?3"),
                       {f.room_key, key, f.send_id});
     }
     return read;
@@ -147,6 +186,11 @@ void add_room_queries(TFetchPeerOptions& options) {
         " PRIMARY KEY(room_key, line_key, user_id))");
     options.setup << QStringLiteral(
         "CREATE TABLE line_threads(room_key TEXT, line_key TEXT, thread_key TEXT)");
+    // Per reader and key length: every other's line below `below` among the rows up to
+    // `up_to_row` is read (all-unread receipts start from there).
+    options.setup << QStringLiteral(
+        "CREATE TABLE receipt_marks(room_key TEXT, user_id TEXT, key_length TEXT, below TEXT,"
+        " up_to_row TEXT, PRIMARY KEY(room_key, user_id, key_length))");
     // A page of a thread's lines (its first line and the replies to it) older than the line of
     // a key, oldest first; every line carries its thread's key.
     options.queries.insert(
@@ -443,8 +487,9 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
             " l.line_key, l.rowid, l.line_num_date, l.chat_send_id, l.chat_send_name,"
             " l.chat_send_date, l.chat_type, l.chat_font_name, l.chat_font_size,"
             " l.chat_font_color, l.chat_font_style, l.chat_contents FROM lines l WHERE"
-            " l.room_key = ?1 AND l.rowid > (SELECT MIN(k.rowid) FROM lines k WHERE k.room_key ="
-            " ?1 AND (k.line_key = ?2 OR k.sent_key = ?2)) AND EXISTS (SELECT 1 FROM members m"
+            " +l.room_key = ?1 AND l.rowid > (SELECT MIN(k) FROM (SELECT rowid AS k FROM lines"
+            " WHERE room_key = ?1 AND line_key = ?2 UNION ALL SELECT rowid FROM lines WHERE"
+            " room_key = ?1 AND sent_key = ?2)) AND EXISTS (SELECT 1 FROM members m"
             " WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY l.rowid LIMIT CAST(?4 AS"
             " INTEGER)"),
         {room, after, user, rows_match.captured(1)});

@@ -237,6 +237,12 @@ TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
             row.at("unread_count"),
             row.at("chat_data") == "after the key" || row.at("chat_send_id") == "demo1" ? "1" : "0")
             << row.at("chat_data").toStdString();
+    // A line kept after that receipt under a lower key (sent again after a lost answer) is
+    // still read by the next one, as are the lines above the first key.
+    keep(0, "demo3", "1766840000000000", "late, below the first key");
+    keep(0, "demo3", "1766840000000006", "six");
+    EXPECT_EQ(read_now("1766840000000006"),
+              "1766840000000000|1766840000000005|1766840000000006");
 }
 
 }  // namespace
