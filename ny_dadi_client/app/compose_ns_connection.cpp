@@ -1,8 +1,10 @@
 // The main window's notification-connection concern, composed.
 #include "app/compose_ns_connection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -353,6 +355,11 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
     };
     c.message_box = [form](const QString& title, const QString& text, const QString& button) {
         showmodal_dialog(form, nullptr, title, text, button, {});
+    };
+    // A menu left open would stand over the notice and act on a session that is gone.
+    c.close_popup_menus = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) menu->close();
     };
     c.form_closing = [] { return is_program_close(); };
 }

@@ -24,6 +24,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -152,6 +153,32 @@ TEST_F(MainMenusRoad, TheCaptionsMenuButtonOpensTheMainMenuOfTheLoginCardAgainAf
     ASSERT_TRUE(menu) << "the menu button did not come back with the login card";
     EXPECT_EQ(offered(menu), QStringList({"PM_main_setup", "PM_main_close"}));
     menu->close();
+}
+
+// Logged in elsewhere: the notice with the other address comes with no menu left open over it,
+// and the client goes back to its login card.
+TEST_F(MainMenusRoad, ALoginElsewhereClosesTheOpenMenuBeforeItsNoticeShows) {
+    control = true;
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    bool menu_at_notice = true;
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_message_box, [&](const TNY_dialog_question&) {
+        menu_at_notice = tray->isVisible();
+        return true;
+    });
+    // The addresses as XML after the packet's fixed slots.
+    const QByteArray body = QByteArray(52, '\0') +
+                            "<info><connect_ip>10.0.0.1</connect_ip><connect_peerip>10.1.2.3"
+                            "</connect_peerip><connect_mac></connect_mac></info>";
+    ASSERT_TRUE(tell_servers("pushhex demo1 3099 " + body.toHex()));
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 10000));
+    EXPECT_FALSE(menu_at_notice);
+    EXPECT_TRUE(script.asked().front().texts.values().contains("IP : 10.1.2.3"));
+    EXPECT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
 }
 
 TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) {
