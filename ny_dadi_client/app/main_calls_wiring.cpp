@@ -17,6 +17,7 @@
 #include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
@@ -31,6 +32,7 @@
 #include "fetch/fetch_jobs.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
+#include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "main/main_badges.h"
@@ -306,6 +308,17 @@ void compose_main_calls(TFM_main& window) {
         };
         n.apply_main_panels = [form] {
             if (form) form->menus().PL_apply_main_panels();
+        };
+        // The part of the first connect's set-up that waits for the main screen's next tick.
+        n.finish_main_screen = [form] {
+            if (!form) return;
+            PL_reposition_more_btn(*form);
+            form->login().FC_work_buddy = true;
+            if (form->Skin_form) form->Skin_form->EnableControls(true);
+            const auto c = config();
+            if (prog_opt().opt_no_visible_top_contacts && c->Env_use_contacts_tab)
+                form->main_layout().tabs().PL_click_btn_top_org();
+            if (c->Env_use_auto_run_postit) (void)form->menus().PM_postitClick();
         };
     }
     TNY_room_add_calls adds = room_add_calls();

@@ -320,6 +320,26 @@ TEST_F(MainMenusRoad,
     grab("main-second-login-after-find");
 }
 
+// With the settings' automatic start on, the post-it program starts once the main screen is up,
+// given the user's enciphered id (the logout test below logs in with it off: nothing starts).
+TEST_F(MainMenusRoad, TheLoginStartsThePostitProgramWhenTheSettingsSaySo) {
+    const QString asked = dir.path() + "/postit_asked";
+    ASSERT_TRUE(QDir().mkpath(root + "post_it"));
+    QFile script(root + "post_it/Tandrel_postit");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(start_client(company_rules(), "[postit]\nuse_auto_run_postit=1\n"));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until(
+        [&] {
+            QFile f(asked);
+            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("ENC(");
+        },
+        10000));
+}
+
 TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhenNoneRuns) {
     // The post-it program beside the client writes down what it is asked.
     const QString asked = dir.path() + "/postit_asked";
