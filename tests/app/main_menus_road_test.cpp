@@ -115,6 +115,14 @@ protected:
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
     }
+    // The post-it program beside the client: it writes down what it is asked into the file.
+    bool make_postit_program(const QString& asked) {
+        QFile script(root + "post_it/Tandrel_postit");
+        if (!QDir().mkpath(root + "post_it") || !script.open(QIODevice::WriteOnly)) return false;
+        script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
+        script.close();
+        return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
     QStringList opened;
 };
 
@@ -324,12 +332,7 @@ TEST_F(MainMenusRoad,
 // given the user's enciphered id (the logout test below logs in with it off: nothing starts).
 TEST_F(MainMenusRoad, TheLoginStartsThePostitProgramWhenTheSettingsSaySo) {
     const QString asked = dir.path() + "/postit_asked";
-    ASSERT_TRUE(QDir().mkpath(root + "post_it"));
-    QFile script(root + "post_it/Tandrel_postit");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(make_postit_program(asked));
     ASSERT_TRUE(start_client(company_rules(), "[postit]\nuse_auto_run_postit=1\n"));
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(run_until(
@@ -341,14 +344,8 @@ TEST_F(MainMenusRoad, TheLoginStartsThePostitProgramWhenTheSettingsSaySo) {
 }
 
 TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhenNoneRuns) {
-    // The post-it program beside the client writes down what it is asked.
     const QString asked = dir.path() + "/postit_asked";
-    ASSERT_TRUE(QDir().mkpath(root + "post_it"));
-    QFile script(root + "post_it/Tandrel_postit");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(make_postit_program(asked));
     ASSERT_TRUE(start_client(company_rules()));
     const auto log_out = [&] {
         QMenu* tray = form->TRAY_velmor->contextMenu();
