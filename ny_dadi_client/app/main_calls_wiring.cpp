@@ -309,6 +309,13 @@ void compose_main_calls(TFM_main& window) {
         n.apply_main_panels = [form] {
             if (form) form->menus().PL_apply_main_panels();
         };
+        n.init_state_button = [form] {
+            if (form) set_state_button(*form, 0);
+        };
+        // Brought up without taking the focus from what the user is typing in.
+        n.activate_main = [form] {
+            if (form) form->ActivateForm();
+        };
         // The part of the first connect's set-up that waits for the main screen's next tick.
         n.finish_main_screen = [form] {
             if (!form) return;
