@@ -22,6 +22,24 @@ void install_room_view_updates() {
             thread->VIEW_chat->update_line_like(line_key, reactions, own);
         }
     };
+    // The server's count of a line's readers, in a chat window or (null) the chat tab.
+    const auto transcript = [](TNY_form* form) -> TOnChatView* {
+        if (!form) {
+            TNY_chat_tab* tab = main_chat_tab();
+            return tab ? tab->VIEW_chat : nullptr;
+        }
+        auto* chat = qobject_cast<TFM_chat*>(form);
+        return chat ? chat->VIEW_chat : nullptr;
+    };
+    c.set_line_unread = [transcript](TNY_form* form, const QString& line_key, int count) {
+        TOnChatView* view = transcript(form);
+        bool modified = false;
+        if (view) (void)show_line_unread_count(*view, line_key, count, modified);
+        return modified;
+    };
+    c.refresh_transcript = [transcript](TNY_form* form) {
+        if (TOnChatView* view = transcript(form)) view->refresh_all();
+    };
     // The chat tab has no auto-translate entry: only chat windows change their caption.
     c.apply_auto_translate = [](TNY_form* form, bool) {
         if (auto* chat = qobject_cast<TFM_chat*>(form)) chat->PL_apply_auto_translate(false);
@@ -32,4 +50,6 @@ void release_room_view_updates() {
     TNY_server_cmd_calls& c = server_cmd_calls();
     c.update_reaction = nullptr;
     c.apply_auto_translate = nullptr;
+    c.set_line_unread = nullptr;
+    c.refresh_transcript = nullptr;
 }

@@ -538,3 +538,9 @@ private:
 // as a text line in the font, a file line as its file record. False when nothing went out.
 bool send_chat_data_to_me(TNY_ns_packet_object* ns, TOnChatView* view, TNYChatLineInfo* line,
                           const TNYChatViewFontInfo* font, const QString& line_key, TNY_form* form);
+
+// A line's unread count as the server now counts it, shown in the transcript; the line's own
+// card may sit just above it under the same key and takes the count too. Modified says whether
+// the line changed; returns the line (null when the view does not hold the key).
+TNYChatLineInfo* show_line_unread_count(TOnChatView& view, const QString& line_key, int count,
+                                        bool& modified);

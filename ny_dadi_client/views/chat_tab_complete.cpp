@@ -247,15 +247,7 @@ void TNY_chat_tab::apply_unread_corrections(TNY_chat_room_item* room) {
         QString caption;
         for (TOnChatView* view : views) {
             bool modified = false;
-            TNYChatLineInfo* line = view->modify_unread_count(c.line_key, c.count, modified);
-            if (!modified && line && line->LineNo > 0) {
-                // The line's own card may sit just above it under the same key.
-                TNYChatLineInfo* before = view->GetChatLineInfo(line->LineNo - 1);
-                if (before && before->Linekey == c.line_key) {
-                    before->unread_count = c.count;
-                    view->refresh_all();
-                }
-            }
+            TNYChatLineInfo* line = show_line_unread_count(*view, c.line_key, c.count, modified);
             changed = changed || modified;
             if (line) {
                 exists = true;
@@ -435,4 +427,17 @@ void TNY_chat_tab::show_synced_lines(const QString& room_key,
         PL_view_chat_history_all(100001, room->Fform, {}, false, true, room);
     else
         PL_view_chat_history(100001, room->Fform, room->Fchat_gubun, {}, true, false, room_key);
+}
+
+TNYChatLineInfo* show_line_unread_count(TOnChatView& view, const QString& line_key, int count,
+                                        bool& modified) {
+    TNYChatLineInfo* line = view.modify_unread_count(line_key, count, modified);
+    if (!modified && line && line->LineNo > 0) {
+        TNYChatLineInfo* before = view.GetChatLineInfo(line->LineNo - 1);
+        if (before && before->Linekey == line_key) {
+            before->unread_count = count;
+            view.refresh_all();
+        }
+    }
+    return line;
 }

@@ -438,6 +438,27 @@ TEST_F(ChatRoad, AKoreanAndEnglishLineWithALinkGoesOutWithEnterAndCleoGetsIt) {
     grab_window(chat, "chat-road-sent");
 }
 
+// The server's count of a line's readers (an unread-count push for the room) shows on the line
+// in the open window.
+TEST_F(ChatRoad, TheServersUnreadCountOfALineShowsInTheOpenWindow) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString text = QStringLiteral("counted by the server");
+    ASSERT_FALSE(send_to_cleo(chat, text).line_key.isEmpty());
+    TNYChatLineInfo* line = shown_line(chat, text);
+    ASSERT_TRUE(line);
+    // The line under the server's key once its answer came.
+    ASSERT_TRUE(run_until([&] { return !line->Linekey.startsWith("NO_LINE_KEY"); }, 5000));
+    const int before = line->unread_count;
+    // The room key at 8 and the "key,count|" list at 144 of the packet (its head included).
+    QByteArray body = chat->room_item()->room_key().toUtf8();
+    body.resize(136, '\0');
+    body += (line->Linekey + QStringLiteral(",7|")).toUtf8();
+    ASSERT_TRUE(tell_servers("pushhex demo1 4250 " + body.toHex()));
+    EXPECT_TRUE(run_until([&] { return line->unread_count == 7; }, 5000))
+        << "before " << before << ", now " << line->unread_count;
+}
+
 TEST_F(ChatRoad, TheFileButtonSendsTheChosenFileToCleo) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
@@ -1665,8 +1686,7 @@ TEST_F(ChatRoad, AThreadOfTwoPagesOnOneDayShowsOneSeparatorAndEveryNameWhole) {
     for (int i = 0; i < tv->LineCount(); ++i) {
         const TNYChatDrawLineInfo* r = tv->GetChatDrawLineInfo(i);
         const TNYChatLineInfo* l = tv->PeekChatLineInfo(i);
-        if (!r || !l || r->CtrlTop < 0 || l->StyleNo == lk_break || l->StyleNo == lk_info)
-            continue;
+        if (!r || !l || r->CtrlTop < 0 || l->StyleNo == lk_break || l->StyleNo == lk_info) continue;
         const QRect box(r->Left, r->Top, r->Width, r->Height);
         for (const TNYChatDrawText& run : r->ChatLines) {
             const QRect text(run.Left, run.Top, run.Width, run.Height);
