@@ -459,6 +459,10 @@ bool TNY_tcp_client::open(int timeout_ms, TNY_net_failure* failure) {
     return true;
 }
 
+void TNY_tcp_client::cut() {
+    if (const int fd = fd_.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
 void TNY_tcp_client::close() {
     const int fd = fd_.load();
     if (fd < 0) return;

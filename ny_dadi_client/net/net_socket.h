@@ -80,6 +80,10 @@ public:
     bool open(int timeout_ms, TNY_net_failure* failure);
     // Closes the socket (sends TLS close_notify when it can, without waiting). Never fails.
     void close();
+    // Ends both directions at once, so that a thread waiting on the socket (a write into a peer
+    // that no longer reads included) fails now instead of at its time-out. The socket stays
+    // until close. For a link already lost: nothing more goes out.
+    void cut();
 
     // Sends all n bytes; each wait for buffer space is bounded by wait_ms (<= 0: no bound).
     bool send_all(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure);

@@ -244,6 +244,9 @@ void TNY_ns_packet_object::DoTCPDisconnect(std::uint64_t generation) {
     link_generation_.fetch_add(1);
     QElapsedTimer timer;
     timer.start();
+    // The link is gone: a worker still writing into it (a server that stopped reading) would
+    // hold this thread until its write time-out.
+    FTCP_client->cut();
     DoBeforeDisconnect();
     join_workers();
     disconnect_client(FTCP_client.get());

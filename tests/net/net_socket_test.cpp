@@ -195,6 +195,45 @@ TEST_F(NetSocket, ASlowDripCompletesBecauseEachWaitIsBoundedNotTheWhole) {
     EXPECT_TRUE(exchange(client, 15001, QByteArray(40, 'd'), {}, 200));
 }
 
+// A peer that keeps the connection but reads nothing: a writer waits for room until its
+// time-out, unless the socket is cut, which ends the wait at once.
+TEST_F(NetSocket, ACutEndsAWriteIntoAPeerThatStoppedReading) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    std::atomic<int> accepted{-1};
+    std::thread acceptor([&] { accepted = ::accept(listener, nullptr, nullptr); });
+    TNY_tcp_client client;
+    client.Host = "127.0.0.1";
+    client.Port = ntohs(a.sin_port);
+    ASSERT_TRUE(connect_client(&client, 1, {}));
+    acceptor.join();
+    ASSERT_GE(accepted.load(), 0);
+    const QByteArray bulk(64 << 20, 'w');
+    std::atomic<bool> done{false}, sent{true};
+    QElapsedTimer writing;
+    writing.start();
+    std::thread writer([&] {
+        sent = client.send_all(bulk.constData(), bulk.size(), 30000, nullptr);
+        done = true;
+    });
+    // Long enough for the buffers on both ends to fill.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load()) << "the write did not wait for room";
+    client.cut();
+    writer.join();
+    EXPECT_FALSE(sent.load());
+    EXPECT_LT(writing.elapsed(), 5000);
+    client.close();
+    ::close(accepted);
+    ::close(listener);
+}
+
 TEST_F(NetSocket, APeerClosingMidPacketIsAGracefulCloseForReadsAndLaterWrites) {
     TPeerServer peer(echo_handler({TPeerFault::close_mid_packet}));
     TNY_tcp_client client;
