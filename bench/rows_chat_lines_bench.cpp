@@ -7,6 +7,10 @@
 //     view of 10,000, each at the insert position (duplicates among the first five), then one
 //     insert layout; the same baseline of lines filled beforehand (target: ratio <= 1.5 at each
 //     size); each side's time a line at 8,000 against 500.
+//   The baseline's lines are the very data and texts add_chat hands the view, filled by the
+//   builder's own step (fill_chat_text_line) before the clock runs, and its view holds the same
+//   sender cards: both sides do the same adds into the same view, and the chat side's extra
+//   time is the builder's work alone (kind, duplicate check, settings, sender, dates, fields).
 //   Each side's inputs are made and freed outside the clock; nine runs of each, interleaved at
 //   random, the ratios of their medians.
 #include <benchmark/benchmark.h>
@@ -26,6 +30,7 @@
 #include "model/contacts_item.h"
 #include "ratio_reporter.h"
 #include "rows/chat_line_builder.h"
+#include "rows/chat_line_builders.h"
 
 namespace {
 
@@ -71,27 +76,20 @@ std::vector<std::unique_ptr<TNY_chat_params>> records(int n, const QString& pref
     return out;
 }
 
-// The baseline's lines: what add_chat would fill, made before the clock runs.
+// The baseline's lines: the data and text add_chat hands the view, filled by its own step
+// before the clock runs (which also gives the baseline's view the senders' cards the chat
+// side's view has).
 struct TLine {
     TNYChatLineData d;
     QString text;
 };
-std::vector<TLine> line_data(int n, const QString& prefix) {
+std::vector<TLine> line_data(TOnChatView* view, int n, const QString& prefix, bool insert) {
     std::vector<TLine> out(static_cast<size_t>(n));
+    const TNY_line_context ctx = current_line_context();
     for (int i = 0; i < n; ++i) {
         auto p = record(i, n, prefix);
-        out[static_cast<size_t>(i)].text = p->last_chat_data;
-        TNYChatLineData& d = out[static_cast<size_t>(i)].d;
-        init_chat_line_data(d);
-        d.Linekey = p->line_key;
-        d.sender_id = p->send_id;
-        d.sender_name = p->send_name;
-        d.real_date = d.utc_date = p->last_line_numdate;
-        d.write_date = relative_date_text(p->last_line_numdate, true, false);
-        d.write_time = chat_get_time(p->last_line_numdate, false, false);
-        d.display_left = p->send_id != u"me";
-        d.unread_count = 1;
-        d.line_type = p->chat_type;
+        TLine& l = out[static_cast<size_t>(i)];
+        fill_chat_text_line(ctx, view, *p, insert, l.d, l.text);
     }
     return out;
 }
@@ -141,7 +139,7 @@ void BM_append_add_text(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = make_view();
-        auto lines = line_data(kAppended, QStringLiteral("L"));
+        auto lines = line_data(view.get(), kAppended, QStringLiteral("L"), false);
         state.ResumeTiming();
         for (const auto& l : lines) view->add_text(l.d, l.text, false);
         benchmark::DoNotOptimize(view->LineCount());
@@ -189,9 +187,13 @@ void BM_insert_add_text(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = make_view();
-        for (const auto& l : line_data(kAppended, QStringLiteral("L")))
+        // The shown lines as the chat side's view has them, with their day separators.
+        QString last_day;
+        for (const auto& l : line_data(view.get(), kAppended, QStringLiteral("L"), false)) {
+            track_chat_day(view.get(), l.d.real_date, false, last_day);
             view->add_text(l.d, l.text, false);
-        auto older = line_data(inserted, QStringLiteral("G"));
+        }
+        auto older = line_data(view.get(), inserted, QStringLiteral("G"), true);
         view->insert_index = 0;
         state.ResumeTiming();
         for (const auto& l : older) {

@@ -161,6 +161,9 @@ void set_date_locale(const TNY_date_locale& locale);
 [[nodiscard]] QString relative_date_text(const QString& stamp, bool relative, bool date_only);
 // format_date_time("t" or, long_form, "tt", value); the short texts kept per minute of the day.
 [[nodiscard]] QString time_of_day_text(bool long_form, TDateTime value);
+// time_of_day_text(false, stamp_to_datetime_plain(stamp)) read straight from the digits of a
+// stamp of 8 to 17 digits whose date and time are possible; null for any other text.
+[[nodiscard]] QString short_time_of_stamp(const QString& stamp);
 [[nodiscard]] QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,
                                           bool plus_nine_hours);
 // The transcript view's date captions, compared with now.

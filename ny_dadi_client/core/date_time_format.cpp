@@ -387,21 +387,21 @@ QString stamp_to_display(const QString& stamp, const QString& kind, bool to_loca
 
 namespace {
 
-// The date of a stamp of 8 to 17 digits whose date and time are possible, as yyyymmdd; 0 for
+// The fields and value of a stamp of 8 to 17 digits whose date and time are possible; false for
 // any other text (whose value the callers take from the clock).
-int stamp_day_number(const QString& stamp, TDateTime* value) {
+bool stamp_day_fields(const QString& stamp, TNY_date_fields& f, TDateTime* value) {
     const qsizetype n = stamp.size();
-    if (n < 8 || n > 17) return 0;
+    if (n < 8 || n > 17) return false;
     const QChar* p = stamp.constData();
     for (qsizetype i = 0; i < n; ++i)
-        if (p[i] < u'0' || p[i] > u'9') return 0;
+        if (p[i] < u'0' || p[i] > u'9') return false;
     const auto num = [&](qsizetype at, qsizetype digits) {
         int v = 0;
         for (qsizetype i = at; i < std::min(n, at + digits); ++i)
             v = v * 10 + (p[i].unicode() - u'0');
         return v;
     };
-    TNY_date_fields f;
+    f = TNY_date_fields{};
     f.year = num(0, 4);
     f.month = num(4, 2);
     f.day = num(6, 2);
@@ -411,9 +411,16 @@ int stamp_day_number(const QString& stamp, TDateTime* value) {
         f.second = num(12, 2);
     }
     if (n == 17) f.msec = num(14, 3);
-    if (!encode_date_time(f, value)) return 0;
+    return encode_date_time(f, value);
+}
+
+// The date of such a stamp as yyyymmdd; 0 for any other text.
+int stamp_day_number(const QString& stamp, TDateTime* value) {
+    TNY_date_fields f;
+    if (!stamp_day_fields(stamp, f, value)) return 0;
     return f.year * 10000 + f.month * 100 + f.day;
 }
+
 
 // A day's relative text of a day other than today, the same for every line of that day: a
 // transcript of older lines asks for it once a line. Kept per thread for one locale.
@@ -446,6 +453,30 @@ TKeptDays& kept_days() {
         k.usable = loc.korean || (pattern_fields(loc, date_format_pattern(false, false), 0) &
                                   ~unsigned(kReadsDate)) == 0;
     });
+}
+
+// One short time text per minute of the day, kept per thread for one locale whose short time
+// reads only the hour and the minute.
+struct TKeptTimes {
+    unsigned generation = 0;
+    bool usable = false;
+    std::vector<QString> texts;
+};
+
+TKeptTimes& kept_times() {
+    thread_local TKeptTimes kept;
+    return kept_for_locale(kept, [](const TNY_date_locale& loc, TKeptTimes& k) {
+        k.usable = (pattern_fields(loc, u"t", 0) & ~unsigned(kReadsHour | kReadsMinute)) == 0;
+        if (k.usable) k.texts.resize(24 * 60);
+    });
+}
+
+QString kept_short_time(int hour, int minute, TDateTime value) {
+    TKeptTimes& kept = kept_times();
+    if (!kept.usable) return fmt(QStringLiteral("t"), value);
+    QString& text = kept.texts[size_t(hour * 60 + minute)];
+    if (text.isNull()) text = fmt(QStringLiteral("t"), value);
+    return text;
 }
 
 QString relative_date_text_of(TDateTime v, bool relative, bool date_only) {
@@ -490,23 +521,16 @@ QString relative_date_text(const QString& stamp, bool relative, bool date_only) 
 
 QString time_of_day_text(bool long_form, TDateTime value) {
     if (long_form) return fmt(QStringLiteral("tt"), value);
-    // One text per minute of the day, kept per thread for one locale whose short time reads
-    // only the hour and the minute.
-    struct TKeptTimes {
-        unsigned generation = 0;
-        bool usable = false;
-        std::vector<QString> texts;
-    };
-    thread_local TKeptTimes kept;
-    kept_for_locale(kept, [](const TNY_date_locale& loc, TKeptTimes& k) {
-        k.usable = (pattern_fields(loc, u"t", 0) & ~unsigned(kReadsHour | kReadsMinute)) == 0;
-        if (k.usable) k.texts.resize(24 * 60);
-    });
     const TNY_date_fields f = decode_date_time(value);
-    if (!kept.usable || f.year == 0) return fmt(QStringLiteral("t"), value);
-    QString& text = kept.texts[size_t(f.hour * 60 + f.minute)];
-    if (text.isNull()) text = fmt(QStringLiteral("t"), value);
-    return text;
+    if (f.year == 0) return fmt(QStringLiteral("t"), value);
+    return kept_short_time(f.hour, f.minute, value);
+}
+
+QString short_time_of_stamp(const QString& stamp) {
+    TNY_date_fields f;
+    TDateTime v = 0;
+    if (!stamp_day_fields(stamp, f, &v)) return {};
+    return kept_short_time(f.hour, f.minute, v);
 }
 
 QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,

@@ -70,19 +70,23 @@ bool TNY_phone_list::modify_list(const QString& Akey, const QString& Amemo) {
 }
 
 QString get_chat_sender_name(const TNY_contacts_item* user, const QString& user_id) {
+    return get_chat_sender_name(*config(), user, user_id);
+}
+
+QString get_chat_sender_name(const TNY_dadi_config& cfg, const TNY_contacts_item* user,
+                             const QString& user_id) {
     if (user_id == velmor_sys_chat_bot) return dictionary_text(kTextChatBot);
     if (user_id == velmor_sys_birthday) return dictionary_text(kTextBirthday);
     if (!user) user = find_contacts_item_of_id(user_id);
     if (!user) return {};
-    const auto cfg = config();
-    QString caption = get_multi_lang_name(*cfg, user->user_name);
-    const QString comp = get_user_comp_name(nullptr, user);
-    const QString group = get_user_group_name(nullptr, user);
+    QString caption = get_multi_lang_name(cfg, user->user_name);
+    const QString comp = get_user_comp_name(cfg, nullptr, user);
+    const QString group = get_user_group_name(cfg, nullptr, user);
     if (!comp.isEmpty() && !group.isEmpty())
         caption += QStringLiteral(" (") + comp + QStringLiteral(" | ") + group + u')';
     else if (!comp.isEmpty() || !group.isEmpty())
         caption += QStringLiteral(" (") + comp + group + u')';
-    if (cfg->Env_chat_display_alias) {
+    if (cfg.Env_chat_display_alias) {
         const QString alias = trim_text(user->user_aliasname);
         if (!alias.isEmpty()) caption += QStringLiteral(" - ") + alias;
     }

@@ -14,6 +14,8 @@
 #include "model/chat_line_record.h"
 #include "model/list_rows.h"
 
+struct TNY_dadi_config;
+
 class TOnTreeview;
 class TNY_contacts_item;
 
@@ -98,6 +100,9 @@ public:
 // the UI language with " (company | group)" and, with Env_chat_display_alias, " - alias".
 // user may be null (then the registry entry of user_id); empty without an entry. Main thread.
 [[nodiscard]] QString get_chat_sender_name(const TNY_contacts_item* user, const QString& user_id);
+// The same with the settings the caller has read.
+[[nodiscard]] QString get_chat_sender_name(const TNY_dadi_config& cfg, const TNY_contacts_item* user,
+                                           const QString& user_id);
 
 // The caption text of a list line: the fixed texts of conference and poll lines and of shared
 // or registered schedules; a deleted-line text and every other text unchanged. With a row, the

@@ -254,8 +254,17 @@ QString get_user_group_name(const TNY_contacts_group_item* row, const TNY_contac
     return group_name(*config(), row, user);
 }
 
+QString get_user_group_name(const TNY_dadi_config& c, const TNY_contacts_group_item* row,
+                            const TNY_contacts_item* user) {
+    return group_name(c, row, user);
+}
+
 QString get_user_comp_name(const TNY_contacts_group_item* row, const TNY_contacts_item* user) {
-    const auto c = config();
+    return get_user_comp_name(*config(), row, user);
+}
+
+QString get_user_comp_name(const TNY_dadi_config& c, const TNY_contacts_group_item* row,
+                           const TNY_contacts_item* user) {
     const TNY_contacts_item* entry = user ? user : row ? row->Fuser_item : nullptr;
     QString v;
     if (entry) {
@@ -265,7 +274,7 @@ QString get_user_comp_name(const TNY_contacts_group_item* row, const TNY_contact
         v = self_contacts_item().user_comp_name;
     }
     if (is_blank(v)) return {};
-    return c->Env_use_gbl_name ? get_multi_lang_name(*c, v) : v;
+    return c.Env_use_gbl_name ? get_multi_lang_name(c, v) : v;
 }
 
 QString get_chat_attend_sort_key(const TNY_contacts_item* u) {

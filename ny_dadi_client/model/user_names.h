@@ -59,6 +59,13 @@ inline const QString velmor_sys_self_group = QStringLiteral("velmor_sys_self_gro
                                           const TNY_contacts_item* user);
 [[nodiscard]] QString get_user_comp_name(const TNY_contacts_group_item* group_row,
                                          const TNY_contacts_item* user);
+// The same two with the settings the caller has read.
+[[nodiscard]] QString get_user_group_name(const TNY_dadi_config& c,
+                                          const TNY_contacts_group_item* group_row,
+                                          const TNY_contacts_item* user);
+[[nodiscard]] QString get_user_comp_name(const TNY_dadi_config& c,
+                                         const TNY_contacts_group_item* group_row,
+                                         const TNY_contacts_item* user);
 [[nodiscard]] QString get_chat_attend_sort_key(const TNY_contacts_item* user);
 [[nodiscard]] QString get_user_hint_text(const TNY_contacts_item* user, int kind, bool show_id);
 // The names of a "|" id list joined with sep (no trailing sep); at most max names when max > 0.

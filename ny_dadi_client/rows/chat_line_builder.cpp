@@ -54,6 +54,47 @@ bool is_one_of(const QString& t, std::initializer_list<QStringView> types) {
     return false;
 }
 
+// Whether the type may be one of the types add_chat hands to a builder of its own (or "D"):
+// those are one or two letters, beginning with one of these.
+bool may_be_special_type(const QString& t) {
+    if (t.isEmpty() || t.size() > 2) return false;
+    static constexpr QStringView kFirst = u"SVRZTNLDPBJHOCIAF";
+    return kFirst.contains(t.front());
+}
+
+TNYChatLineInfo* text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_chat_params& p,
+                           bool Ainsert, bool check);
+
+// A type of the literal's length and letters; the length is known where it is written.
+template <size_t N>
+bool is_type(const QString& t, const char16_t (&literal)[N]) {
+    constexpr auto n = qsizetype(N - 1);
+    return t.size() == n && QStringView(t) == QStringView(literal, n);
+}
+
+// Whether the texts speak Korean: read once per settings object (settings are replaced by a
+// changed copy, never changed in place; the one seen is kept so that its address is not reused).
+bool korean_texts(const std::shared_ptr<const TNY_dadi_config>& cfg) {
+    thread_local std::shared_ptr<const TNY_dadi_config> seen;
+    thread_local bool korean = false;
+    if (seen != cfg) {
+        seen = cfg;
+        korean = QString::compare(cfg->Env_language_name, u"KOREAN", Qt::CaseInsensitive) == 0;
+    }
+    return korean;
+}
+
+// A link record with nothing in it: a line's own fresh record is the same.
+static_assert(sizeof(TNYVazuViri) <= 13 * sizeof(QString) + sizeof(void*),
+              "a new link field: is_empty_link reads every field");
+bool is_empty_link(const TNYVazuViri& l) {
+    return !l.Use_dadi && is_type(l.Dadi_kind, u"0") && l.linekey.isEmpty() &&
+           l.system_name.isEmpty() && l.sender.isEmpty() && l.subject.isEmpty() &&
+           l.contents.isEmpty() && l.url.isEmpty() && l.option.isEmpty() &&
+           l.SystemName_URL.isEmpty() && l.SystemName_HOME_URL.isEmpty() &&
+           l.Dadi_Picture_URL.isEmpty() && l.Dadi_URL_Name.isEmpty() && l.Dadi_URL.isEmpty();
+}
+
 // The mobile-viewer rule: the upper-cased extension is one of the comma-separated entries.
 bool use_mobile_viewer(const TNY_dadi_config& c, const QString& file_name) {
     if (!c.Env_use_mobile_viewer) return false;
@@ -144,21 +185,38 @@ bool is_own_user_id(const QString& id) {
     return !id.isEmpty() && id == own_user_id();
 }
 
-QString chat_sender_caption(const TNY_chat_params& p) {
-    QString caption = get_chat_sender_name(nullptr, p.send_id);
+TNY_line_context current_line_context() {
+    return {config(), own_user_id()};
+}
+
+namespace {
+
+QString sender_caption(const TNY_dadi_config& c, const TNY_chat_params& p) {
+    QString caption = get_chat_sender_name(c, nullptr, p.send_id);
     return caption.isEmpty() ? p.send_name : caption;
+}
+
+}  // namespace
+
+QString chat_sender_caption(const TNY_chat_params& p) {
+    return sender_caption(*config(), p);
 }
 
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
                             bool Ainsert, bool with_time) {
-    const auto c = config();
+    set_common_line_fields(current_line_context(), view, d, p, Ainsert, with_time);
+}
+
+void set_common_line_fields(const TNY_line_context& ctx, TOnChatView* view, TNYChatLineData& d,
+                            const TNY_chat_params& p, bool Ainsert, bool with_time) {
+    const TNY_dadi_config& c = *ctx.cfg;
     d.Linekey = p.line_key;
     d.ftp_p2p = d.no_info = d.Center = false;
     d.history = Ainsert;
     set_line_dates(d, p, false, with_time);
     d.sender_id = p.send_id;
-    d.sender_name = chat_sender_caption(p);
-    d.display_left = c->Env_use_chat_only_left || !is_own_user_id(p.send_id);
+    d.sender_name = sender_caption(c, p);
+    d.display_left = c.Env_use_chat_only_left || !ctx.is_own(p.send_id);
     // A sender with a card in the view (every line but its first) needs no registry look-up:
     // the view keeps the first card of a sender.
     if (d.display_left && !view->FindUsers(p.send_id))
@@ -189,7 +247,11 @@ int file_days_left(const QString& real_date) {
 
 void derive_use_dadi(TNYVazuViri& link) {
     bool ok = false;
-    const int kind = link.Dadi_kind.trimmed().toInt(&ok);
+    const QStringView text = QStringView(link.Dadi_kind).trimmed();
+    // The kinds are single digits; the number parser is left for any other text.
+    const int kind = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9'
+                         ? (ok = true, text[0].unicode() - u'0')
+                         : text.toInt(&ok);
     link.Use_dadi = ok && kind > 0;
 }
 
@@ -256,10 +318,12 @@ QString chat_day_text(const QString& stamp) {
 }
 
 QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {
-    const TDateTime value = stamp_to_datetime_plain(stamp_or_now(stamp));
-    const QString time = time_of_day_text(with_seconds, value);
+    // A line's own stamp is read once, without the value's round trip.
+    QString time = with_seconds ? QString() : short_time_of_stamp(stamp);
+    const auto value = [&] { return stamp_to_datetime_plain(stamp_or_now(stamp)); };
+    if (time.isNull()) time = time_of_day_text(with_seconds, value());
     if (use_date && stamp.left(8) < get_today_stamp())
-        return format_date_time(QStringLiteral("yyyy-mm-dd"), value) + u' ' + time;
+        return format_date_time(QStringLiteral("yyyy-mm-dd"), value()) + u' ' + time;
     return time;
 }
 
@@ -324,6 +388,11 @@ TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_
     if (p.viewctrl_kind == vck_emo) return add_chat_emoticon_line(view, p, Ainsert, true);
 
     const QString& t = p.chat_type;
+    // Ordinary text lines ("U" and any type no builder of its own takes) skip the list.
+    if (!may_be_special_type(t)) {
+        if (p.last_chat_data.isEmpty()) return nullptr;
+        return text_line(TNY_line_context{c, own_user_id()}, view, p, Ainsert, true);
+    }
     const bool group_room = room->Froom_type != 1;
     if (is_one_of(t, {u"SA", u"SC", u"SN", u"VA", u"VC", u"VN"}))
         return add_chat_call_line(view, p, Ainsert);
@@ -353,22 +422,19 @@ TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_
                    : nullptr;
     if (t == u"D") p.last_chat_data = dictionary_text(600238);
     if (p.last_chat_data.isEmpty()) return nullptr;
-    return add_chat_text_line(view, p, Ainsert, true);
+    return text_line(TNY_line_context{c, own_user_id()}, view, p, Ainsert, true);
 }
 
 // ---- the text line --------------------------------------------------------------------------
 
-TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert,
-                                    bool check) {
-    if (!view) return nullptr;
-    if ((Ainsert || check) && has_chat_line_key(view, p.line_key, Ainsert)) return nullptr;
-    const auto c = config();
-    const bool own = is_own_user_id(p.send_id);
-    const bool translate = p.chat_type == u"TM" || p.chat_type == u"TO";
-    const bool right = translate ? p.chat_type == u"TM" : own && !c->Env_use_chat_only_left;
+bool fill_chat_text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_chat_params& p,
+                         bool Ainsert, TNYChatLineData& d, QString& text) {
+    const TNY_dadi_config& c = *ctx.cfg;
+    const bool own = ctx.is_own(p.send_id);
+    const bool translate = is_type(p.chat_type, u"TM") || is_type(p.chat_type, u"TO");
+    const bool right = translate ? is_type(p.chat_type, u"TM") : own && !c.Env_use_chat_only_left;
 
-    TNYChatLineData d;  // made with its defaults: no second reset a line
-    set_common_line_fields(view, d, p, Ainsert, false);
+    set_common_line_fields(ctx, view, d, p, Ainsert, false);
     // The side of a translation follows its type whatever the only-left setting says.
     if (translate && d.display_left == right) {
         d.display_left = !right;
@@ -376,14 +442,14 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
     }
     derive_use_dadi(p.link_dadi);
     d.line_type = p.chat_type;
-    d.link_dadi = p.link_dadi;
+    if (!is_empty_link(p.link_dadi)) d.link_dadi = p.link_dadi;
     d.image_index = -1;
     d.width = 0;
     d.file_name.clear();
     d.ready = p.ready;
     d.translateLine = translate;
-    if (QString::compare(c->Env_language_name, u"KOREAN", Qt::CaseInsensitive) == 0)
-        d.write_time = chat_get_time(p.last_line_numdate, c->Env_use_viewlist_time, false);
+    if (korean_texts(ctx.cfg))
+        d.write_time = chat_get_time(p.last_line_numdate, c.Env_use_viewlist_time, false);
     else
         d.write_time = date_text_by_locale(p.last_line_numdate, true, true, false);
     if (p.viewctrl_kind == vck_file) {
@@ -393,11 +459,11 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
     if (p.viewctrl_kind == vck_file || p.viewctrl_kind == vck_picture)
         d.file_day = file_days_left(d.real_date);
 
-    QString text = p.last_chat_data;
-    p.font_info.FontName = c->Env_chat_font_name;
-    if (!c->Env_change_font_size) p.font_info.FontSize = c->Env_chat_font_size;
+    text = p.last_chat_data;
+    p.font_info.FontName = c.Env_chat_font_name;
+    if (!c.Env_change_font_size) p.font_info.FontSize = c.Env_chat_font_size;
     bool emoticon_reply = false;
-    if (p.chat_type == u"TR") {
+    if (is_type(p.chat_type, u"TR")) {
         p.font_info.FontStyle = kFontStyleBold;
         p.font_info.FontColor = 0x800000;
         p.font_info.FontSize -= 1;
@@ -405,14 +471,14 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
         d.sender_id.clear();
         d.sender_name.clear();
         text = QStringLiteral("/obj59/") + shown_part_of_reply(text);
-    } else if (p.chat_type == u"RP" || p.chat_type == u"TA") {
+    } else if (is_type(p.chat_type, u"RP") || is_type(p.chat_type, u"TA")) {
         d.AssignFont(p.font_info, 4);
         d.replyLine = true;
         d.Threadkey = p.threadKey;
         const TReplyText reply = parse_reply_text(text);
         d.replyLineKey = reply.key;
         d.replySender = reply.sender;
-        if (is_own_user_id(reply.sender)) {
+        if (ctx.is_own(reply.sender)) {
             d.replySender += u'|' + dictionary_text(500113);
         } else {
             TNY_registry_lock lock;
@@ -434,7 +500,20 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
     if (view->emoticon_list)
         text = eml_text_forms_to_tags(text, *view->emoticon_list, view->emoticon_start,
                                       view->emoticon_end);
+    return emoticon_reply;
+}
+
+namespace {
+
+TNYChatLineInfo* text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_chat_params& p,
+                           bool Ainsert, bool check) {
+    if (!view) return nullptr;
+    if ((Ainsert || check) && has_chat_line_key(view, p.line_key, Ainsert)) return nullptr;
+    TNYChatLineData d;  // made with its defaults: no second reset a line
+    QString text;
+    const bool emoticon_reply = fill_chat_text_line(ctx, view, p, Ainsert, d, text);
     track_line_day(view, p, Ainsert);
+    const bool translate = d.translateLine;
     if (translate) Ainsert = view->LineCount() != view->insert_index;
     TNYChatLineInfo* line =
         emoticon_reply ? view->add_emoticon(d, text, Ainsert) : view->add_text(d, text, Ainsert);
@@ -442,9 +521,16 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
         if (Ainsert)
             view->format_insert();
         else
-            view->format_view(own, true);
+            view->format_view(ctx.is_own(p.send_id), true);
     }
     return line;
+}
+
+}  // namespace
+
+TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert,
+                                    bool check) {
+    return text_line(current_line_context(), view, p, Ainsert, check);
 }
 
 // ---- small lines of the chat windows --------------------------------------------------------

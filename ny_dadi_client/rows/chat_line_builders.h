@@ -6,15 +6,25 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "chatlines/chat_line_data.h"
 
 class TOnChatView;
 class TNY_chat_params;
+struct TNY_dadi_config;
 
 // ---- shared steps ----
 
 [[nodiscard]] bool is_own_user_id(const QString& id);
+// The settings and the own user id, read once for all the steps of one line (each read
+// takes a lock).
+struct TNY_line_context {
+    std::shared_ptr<const TNY_dadi_config> cfg;
+    QString own_id;
+    [[nodiscard]] bool is_own(const QString& id) const { return !id.isEmpty() && id == own_id; }
+};
+[[nodiscard]] TNY_line_context current_line_context();
 // The sender caption; send_name when no caption can be made.
 [[nodiscard]] QString chat_sender_caption(const TNY_chat_params& p);
 // Keys, flags, dates, sender, side, unread count and the copied fields of a line with a
@@ -23,6 +33,8 @@ class TNY_chat_params;
 // with_time false leaves write_time to the caller.
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
                             bool Ainsert, bool with_time = true);
+void set_common_line_fields(const TNY_line_context& ctx, TOnChatView* view, TNYChatLineData& d,
+                            const TNY_chat_params& p, bool Ainsert, bool with_time = true);
 // utc_date, real_date, write_date and write_time (chat_get_time with use_date) of the record.
 void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date,
                     bool with_time = true);
@@ -37,6 +49,13 @@ void derive_use_dadi(TNYVazuViri& link);
                                           const QString& second = {});
 
 // ---- builders ----
+
+// The data and text of the line add_chat_text_line hands the view for a text record (with
+// the sender card registered and the record's font and link fields set, as it does); true
+// when the line shows as an emoticon reply. d is a fresh record. The day separator and the
+// duplicate check are not done here.
+bool fill_chat_text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_chat_params& p,
+                         bool Ainsert, TNYChatLineData& d, QString& text);
 
 TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool Ainsert,
                                     bool check);

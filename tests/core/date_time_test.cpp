@@ -401,8 +401,21 @@ TEST_F(DateTime, KeptDayTextsFollowTheClockTheLocaleAndTheZone) {
             const TDateTime v = at(2024, 1, 5, m / 60, m % 60, 42);
             ASSERT_EQ(time_of_day_text(false, v), format_date_time(QStringLiteral("t"), v)) << m;
             ASSERT_EQ(time_of_day_text(true, v), format_date_time(QStringLiteral("tt"), v)) << m;
+            // Read straight from a stamp's digits, the same text.
+            const QString stamp = datetime_to_stamp(false, v);
+            ASSERT_EQ(short_time_of_stamp(stamp), time_of_day_text(false, v)) << m;
         }
     }
+    // Stamps of other lengths give the time as the value of the stamp does; an impossible
+    // date or time, a text that is no stamp or too long a stamp gives none (null).
+    for (const char* text : {"20240105", "202401051", "2024010513", "202401051342",
+                             "20240105134259123", "20240105235959999"})
+        EXPECT_EQ(short_time_of_stamp(QString::fromLatin1(text)),
+                  time_of_day_text(false, stamp_to_datetime_plain(QString::fromLatin1(text))))
+            << text;
+    for (const char* text : {"", "2024010", "20240230120000", "20240105246000", "2024O105120000",
+                             "00000000000000000", "202401051200001234"})
+        EXPECT_TRUE(short_time_of_stamp(QString::fromLatin1(text)).isNull()) << text;
 
     // Under the system clock the day is kept, yet a change of the zone is seen at once: zones
     // 26 hours apart never share the date.
