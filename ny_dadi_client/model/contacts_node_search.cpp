@@ -177,13 +177,6 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
 
     // Each changed group's subtree is walked into a list of its own first: a shape the list
     // cannot describe leaves the index as it was, for the whole build.
-    struct Part {
-        std::int32_t at = 0, end = 0;             // the subtree's items: [at + 1, end)
-        std::int32_t user_from = 0, user_to = 0;  // and its users
-        std::vector<Item> items;
-        std::vector<User> users;
-        bool has_children = false;
-    };
     std::vector<Part> parts(changed.size());
     for (size_t k = 0; k < changed.size(); ++k) {
         Part& part = parts[k];
@@ -196,36 +189,38 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
         const TNY_contacts_node& node = *group.node;
         part.has_children = node.count() > 0;
         if (node.Fdata && !part.has_children) plain = false;
-        add_children(node, part.at, group.depth + 1, part.items, part.users, part.at + 1, 0,
-                     plain);
+        walk_part(node, part, all_changed, plain);
         if (!plain) return false;
     }
-    // The users of each subtree, in list order: those of the items before it come first.
-    {
-        size_t k = 0;
-        std::int32_t users_before = 0;
-        for (size_t i = 0; i < items_.size() && k < parts.size(); ++i) {
-            while (k < parts.size() && size_t(parts[k].at) + 1 == i) {
-                parts[k].user_from = users_before;
-                ++k;
-            }
-            if (items_[i].user >= 0) users_before = items_[i].user + 1;
-        }
-        for (; k < parts.size(); ++k) parts[k].user_from = std::int32_t(users_.size());
-    }
+    // The users of each subtree, in list order: they follow the last user before it.
     for (Part& part : parts) {
+        part.user_from = 0;
+        for (std::int32_t i = part.at; i >= 0; --i)
+            if (items_[size_t(i)].user >= 0) {
+                part.user_from = items_[size_t(i)].user + 1;
+                break;
+            }
         part.user_to = part.user_from;
         for (std::int32_t i = part.at + 1; i < part.end; ++i)
             if (items_[size_t(i)].user >= 0) part.user_to = items_[size_t(i)].user + 1;
-        assign_keys(part.users);
+        if (part.walked.size() == part.users.size()) {
+            assign_keys(part.users);
+            continue;
+        }
+        // The users of kept subtrees have their keys.
+        std::vector<User> walked;
+        walked.reserve(part.walked.size());
+        for (const std::int32_t u : part.walked) walked.push_back(part.users[size_t(u)]);
+        assign_keys(walked);
+        for (size_t n = 0; n < walked.size(); ++n)
+            part.users[size_t(part.walked[n])].key = walked[n].key;
     }
 
-    // Into place, the last first, so the positions of those before stay as they are. Items
-    // after a part move by what it grew; their parents do when they lie after it too.
+    // The lists of a search build that hold places, the last part first, so the places before
+    // it stay as they are (they are read against the list as it was).
     for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
-        Part& part = *p;
-        const std::int32_t item_delta =
-            std::int32_t(part.items.size()) - (part.end - part.at - 1);
+        const Part& part = *p;
+        const std::int32_t item_delta = std::int32_t(part.items.size()) - (part.end - part.at - 1);
         const std::int32_t user_delta =
             std::int32_t(part.users.size()) - (part.user_to - part.user_from);
         if (keep_rows) {
@@ -239,25 +234,158 @@ bool TNY_contacts_search_index::patch(const TNY_contacts_node& root, std::uint64
             renumber(made, part.at + 1, part.end, item_delta);
         }
         renumber(rekeyed_users, part.user_from, part.user_to, user_delta);
-        for (Item& item : part.items)
-            if (item.user >= 0) item.user += part.user_from;
-        splice(items_, size_t(part.at) + 1, size_t(part.end - part.at - 1), part.items);
-        splice(users_, size_t(part.user_from), size_t(part.user_to - part.user_from), part.users);
-        items_[size_t(part.at)].has_children = part.has_children;
-        const auto after = size_t(part.at + 1) + part.items.size();
-        if (item_delta != 0 || user_delta != 0)
-            for (size_t i = after; i < items_.size(); ++i) {
-                Item& item = items_[i];
-                if (item.parent > part.at) item.parent += item_delta;
-                if (item.user >= 0) item.user += user_delta;
-            }
-        if (item_delta != 0)
-            for (size_t u = size_t(part.user_from) + part.users.size(); u < users_.size(); ++u)
-                users_[u].item += item_delta;
     }
-    index_groups();
+    place_parts(parts);
     if (keep_rows) built.rebuilds = rebuilds_;
     return true;
+}
+
+void TNY_contacts_search_index::walk_part(const TNY_contacts_node& node, Part& part,
+                                          const std::vector<std::int32_t>& changed,
+                                          bool& plain) const {
+    const std::int32_t depth = items_[size_t(part.at)].depth + 1;
+    const auto base = part.at + 1;  // the walk numbers its items from the group's old place
+    std::lock_guard g(node.lock_);
+    for (TNY_contacts_node* child : node.Fsubitems) {
+        if (!listed(*child, plain)) continue;
+        const auto index = base + std::int32_t(part.items.size());
+        if (child->Fgroup && child->count() > 0) {
+            // A child group that was a child here before and holds no change below keeps its
+            // subtree as the list has it, moved to its new place.
+            const auto at = std::uintptr_t(child);
+            const auto it = std::lower_bound(groups_.begin(), groups_.end(),
+                                             std::pair<std::uintptr_t, std::int32_t>(at, -1));
+            if (it != groups_.end() && it->first == at &&
+                items_[size_t(it->second)].parent == part.at) {
+                const std::int32_t from = it->second;
+                std::int32_t to = from + 1;
+                while (size_t(to) < items_.size() && items_[size_t(to)].depth > depth) ++to;
+                const auto c = std::lower_bound(changed.begin(), changed.end(), from);
+                if (c == changed.end() || *c >= to) {
+                    const std::int32_t delta = index - from;
+                    for (std::int32_t i = from; i < to; ++i) {
+                        Item item = items_[size_t(i)];
+                        item.parent = i == from ? part.at : item.parent + delta;
+                        if (item.user >= 0) {
+                            User user = users_[size_t(item.user)];
+                            user.item = i + delta;
+                            item.user = std::int32_t(part.users.size());
+                            part.users.push_back(user);
+                        }
+                        part.items.push_back(item);
+                    }
+                    continue;
+                }
+            }
+        }
+        const auto users_before = std::int32_t(part.users.size());
+        add_child(child, part.at, depth, part.items, part.users, base, 0, plain);
+        for (auto u = users_before; u < std::int32_t(part.users.size()); ++u)
+            part.walked.push_back(u);
+    }
+}
+
+// Only the entries whose places change are written: the span from the first part to the end
+// of the last is made anew (the parts' walks, and between them the items moved by what the
+// parts before them grew); past it items move only when the list's length changed, and
+// otherwise only their parents can have moved, which only the subtrees of the groups around
+// the last part reach.
+void TNY_contacts_search_index::place_parts(std::vector<Part>& parts) {
+    const size_t count = parts.size();
+    // shift[k], user_shift[k]: how far the items and users between part k - 1 and part k move
+    // (k = count: those after the last).
+    std::vector<std::int32_t> shift(count + 1, 0), user_shift(count + 1, 0), ends(count);
+    for (size_t k = 0; k < count; ++k) {
+        const Part& part = parts[k];
+        ends[k] = part.end;
+        shift[k + 1] = shift[k] + std::int32_t(part.items.size()) - (part.end - part.at - 1);
+        user_shift[k + 1] =
+            user_shift[k] + std::int32_t(part.users.size()) - (part.user_to - part.user_from);
+    }
+    // The parts before an item outside every part: those that end at or before it.
+    const auto gap_of = [&](std::int32_t i) {
+        return size_t(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
+    };
+    const auto moved = [&](std::int32_t i) { return i < 0 ? i : i + shift[gap_of(i)]; };
+
+    // The shallowest group above the last part (or the part's own group) that moves: items
+    // after the span are its children only while they lie deeper.
+    std::int32_t moved_depth = -1;
+    for (std::int32_t i = parts.back().at; i >= 0; i = items_[size_t(i)].parent)
+        if (shift[gap_of(i)] != 0) moved_depth = items_[size_t(i)].depth;
+
+    const auto span_from = size_t(parts.front().at) + 1, span_to = size_t(parts.back().end);
+    const auto users_from = size_t(parts.front().user_from),
+               users_to = size_t(parts.back().user_to);
+    auto& span = span_items_;
+    auto& span_users = span_users_;
+    span.clear();
+    span_users.clear();
+    for (size_t k = 0; k < count; ++k) {
+        Part& part = parts[k];
+        if (k > 0) {
+            // Between the last part and this one, this one's group included.
+            const Part& before = parts[k - 1];
+            for (auto i = size_t(before.end); i <= size_t(part.at); ++i) {
+                Item item = items_[i];
+                item.parent = moved(item.parent);
+                if (item.user >= 0) item.user += user_shift[k];
+                span.push_back(item);
+            }
+            for (auto u = size_t(before.user_to); u < size_t(part.user_from); ++u) {
+                User user = users_[u];
+                user.item += shift[k];
+                span_users.push_back(user);
+            }
+        }
+        // The walk numbered its items from the group's old place and its users from 0.
+        const std::int32_t first_user = part.user_from + user_shift[k];
+        for (Item item : part.items) {
+            item.parent += shift[k];
+            if (item.user >= 0) item.user += first_user;
+            span.push_back(item);
+        }
+        for (User user : part.users) {
+            user.item += shift[k];
+            span_users.push_back(user);
+        }
+    }
+    // The groups, before the places change: those inside a part go, the others move.
+    std::erase_if(groups_, [&](std::pair<std::uintptr_t, std::int32_t>& g) {
+        const size_t k = gap_of(g.second);
+        if (k < count && g.second > parts[k].at) return true;
+        g.second += shift[k];
+        return false;
+    });
+    const auto groups_kept = std::ptrdiff_t(groups_.size());
+
+    splice(items_, span_from, span_to - span_from, span);
+    splice(users_, users_from, users_to - users_from, span_users);
+    const size_t after = span_from + span.size();
+    const std::int32_t tail_shift = shift[count], tail_user_shift = user_shift[count];
+    if (tail_shift != 0 || tail_user_shift != 0) {
+        for (size_t i = after; i < items_.size(); ++i) {
+            Item& item = items_[i];
+            item.parent = moved(item.parent);
+            if (item.user >= 0) item.user += tail_user_shift;
+        }
+        if (tail_shift != 0)
+            for (size_t u = users_from + span_users.size(); u < users_.size(); ++u)
+                users_[u].item += tail_shift;
+    } else if (moved_depth >= 0) {
+        for (size_t i = after; i < items_.size() && items_[i].depth > moved_depth; ++i)
+            items_[i].parent = moved(items_[i].parent);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const Part& part = parts[k];
+        items_[size_t(part.at + shift[k])].has_children = part.has_children;
+        for (size_t j = 0; j < part.items.size(); ++j)
+            if (part.items[j].user < 0)
+                groups_.emplace_back(std::uintptr_t(part.items[j].node),
+                                     part.at + 1 + shift[k] + std::int32_t(j));
+    }
+    std::sort(groups_.begin() + groups_kept, groups_.end());
+    std::inplace_merge(groups_.begin(), groups_.begin() + groups_kept, groups_.end());
 }
 
 void TNY_contacts_search_index::assign_keys(std::vector<User>& users) {
@@ -294,8 +422,9 @@ void TNY_contacts_search_index::assign_keys(std::vector<User>& users) {
     if (first_user.empty()) return;
     std::vector<std::int32_t> order(first_user.size());
     for (size_t n = 0; n < order.size(); ++n) order[n] = std::int32_t(n);
-    std::sort(order.begin(), order.end(),
-              [&](std::int32_t a, std::int32_t b) { return first_user[size_t(a)] < first_user[size_t(b)]; });
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return first_user[size_t(a)] < first_user[size_t(b)];
+    });
     std::vector<std::int32_t> key_of(first_user.size());
     const auto middle = by_address_.size();
     for (const std::int32_t n : order) {
@@ -423,30 +552,42 @@ void TNY_contacts_search_index::add_children(const TNY_contacts_node& node, std:
                                              std::vector<User>& users, std::int32_t item_base,
                                              std::int32_t user_base, bool& plain) const {
     std::lock_guard g(node.lock_);
-    for (TNY_contacts_node* child : node.Fsubitems) {
-        const bool children = child->count() > 0;
-        if (child->Fgroup && child->Fdata && !children) plain = false;
-        if (!child->Fgroup) {
-            if (children) plain = false;
-            if (!child->Fdata) continue;
-        }
-        const auto index = item_base + std::int32_t(items.size());
-        Item item;
-        item.node = child;
-        item.parent = parent;
-        item.depth = depth;
-        item.has_children = children;
-        if (!child->Fgroup) {
-            item.user = user_base + std::int32_t(users.size());
-            User u;
-            u.entry = child->Fdata;
-            u.item = index;
-            users.push_back(u);
-        }
-        items.push_back(item);
-        if (child->Fgroup && children)
-            add_children(*child, index, depth + 1, items, users, item_base, user_base, plain);
+    for (TNY_contacts_node* child : node.Fsubitems)
+        if (listed(*child, plain))
+            add_child(child, parent, depth, items, users, item_base, user_base, plain);
+}
+
+bool TNY_contacts_search_index::listed(const TNY_contacts_node& child, bool& plain) {
+    const bool children = child.count() > 0;
+    if (child.Fgroup && child.Fdata && !children) plain = false;
+    if (!child.Fgroup) {
+        if (children) plain = false;
+        if (!child.Fdata) return false;
     }
+    return true;
+}
+
+void TNY_contacts_search_index::add_child(TNY_contacts_node* child, std::int32_t parent,
+                                          std::int32_t depth, std::vector<Item>& items,
+                                          std::vector<User>& users, std::int32_t item_base,
+                                          std::int32_t user_base, bool& plain) const {
+    const bool children = child->count() > 0;
+    const auto index = item_base + std::int32_t(items.size());
+    Item item;
+    item.node = child;
+    item.parent = parent;
+    item.depth = depth;
+    item.has_children = children;
+    if (!child->Fgroup) {
+        item.user = user_base + std::int32_t(users.size());
+        User u;
+        u.entry = child->Fdata;
+        u.item = index;
+        users.push_back(u);
+    }
+    items.push_back(item);
+    if (child->Fgroup && children)
+        add_children(*child, index, depth + 1, items, users, item_base, user_base, plain);
 }
 
 void TNY_contacts_search_index::make_key(size_t key) {

@@ -5,19 +5,20 @@
 // groups above them; clearing a view walks the flat list instead of the tree.
 //
 // Keeping it current: when contacts_tree_revision() moved, the nodes whose child lists changed
-// are read from the change log (contacts_tree_changed) and only their subtrees are walked again
-// and put in place of what the list held for them (the rows a search build left move with
-// them); after more changes than the log keeps, a change of the indexed node's own children or
-// of a user node's, or many groups at once, the whole list is made again.
-// Texts belong to entries, not to places in the list: a user that moved, or came back, keeps
-// its texts, so only entries new to the index get texts made, on the next sync_keys. When
-// contacts_fields_revision() moved (some entry's searched text was written), the entries whose
-// texts changed are found: those holding the texts that the change log names
-// (contacts_fields_changed), or after more changes than the log keeps, all in one pass. An
-// entry's texts are made again when one of its fields no longer shares its text with the copy
-// the index holds. The index holds a reference to every field text, so any write to a field
-// (which copies a shared text first) gives the field a new text, and a freed text can never be
-// taken for the held one. A keystroke with neither change reads no entry before matching.
+// are read from the change log (contacts_tree_changed) and only their children are walked again
+// (a child group with no change below keeps its part of the list) and put in place of what the
+// list held for them, writing only the entries whose places changed (the rows a search build
+// left move with them); after more changes than the log keeps, a change of the indexed node's own
+// children or of a user node's, or many groups at once, the whole list is made again. Texts belong
+// to entries, not to places in the list: a user that moved, or came back, keeps its texts, so only
+// entries new to the index get texts made, on the next sync_keys. When contacts_fields_revision()
+// moved (some entry's searched text was written), the entries whose texts changed are found: those
+// holding the texts that the change log names (contacts_fields_changed), or after more changes than
+// the log keeps, all in one pass. An entry's texts are made again when one of its fields no longer
+// shares its text with the copy the index holds. The index holds a reference to every field text,
+// so any write to a field (which copies a shared text first) gives the field a new text, and a
+// freed text can never be taken for the held one. A keystroke with neither change reads no entry
+// before matching.
 //
 // Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
 #pragma once
@@ -159,14 +160,38 @@ private:
         std::array<QString, f_count> fields;
     };
 
+    // A changed group's subtree walked again, before it is put in place.
+    struct Part {
+        std::int32_t at = 0, end = 0;             // the subtree's items: [at + 1, end)
+        std::int32_t user_from = 0, user_to = 0;  // and its users
+        std::vector<Item> items;                  // numbered from at + 1
+        std::vector<User> users;                  // numbered from 0
+        std::vector<std::int32_t> walked;         // the users walked again, not kept
+        bool has_children = false;
+    };
+
     void full_build(const TNY_contacts_node& root);
-    // Walks again only the subtrees of the nodes the change log names since revision_; false
+    // Walks again only the children of the nodes the change log names since revision_; false
     // when it cannot (the log ran over, the indexed node or a user node changed, a shape the
     // list does not describe).
     bool patch(const TNY_contacts_node& root, std::uint64_t now);
+    // Walks the group's children again into the part; a child group whose subtree holds no
+    // changed group (changed: sorted items) keeps its items and users with their keys.
+    void walk_part(const TNY_contacts_node& node, Part& part,
+                   const std::vector<std::int32_t>& changed, bool& plain) const;
+    // Puts the walked subtrees (in list order, none inside another) in place of theirs and
+    // moves the items, users and groups after them.
+    void place_parts(std::vector<Part>& parts);
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth,
                       std::vector<Item>& items, std::vector<User>& users, std::int32_t item_base,
                       std::int32_t user_base, bool& plain) const;
+    // Whether a child goes into the list (a group, or a user with an entry); a shape the list
+    // does not describe clears plain.
+    static bool listed(const TNY_contacts_node& child, bool& plain);
+    // The child's item (and user), and below a group its subtree.
+    void add_child(TNY_contacts_node* child, std::int32_t parent, std::int32_t depth,
+                   std::vector<Item>& items, std::vector<User>& users, std::int32_t item_base,
+                   std::int32_t user_base, bool& plain) const;
     // The entries' keys for users made by a walk: the one held for the entry, or a new one.
     void assign_keys(std::vector<User>& users);
     void index_groups();
@@ -190,6 +215,8 @@ private:
     std::vector<std::int32_t> unkeyed_;     // keys without texts yet
     std::vector<Item> items_;
     std::vector<User> users_;
+    std::vector<Item> span_items_;  // of place_parts, kept so that a change allocates little
+    std::vector<User> span_users_;
     std::vector<Key> keys_;
     std::vector<Held> held_;                                           // per key
     std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, key; sorted

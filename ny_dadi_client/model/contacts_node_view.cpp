@@ -502,14 +502,18 @@ void TNY_contacts_node::find_users(ViewBuild& b, bool top_level) {
     // row, as an empty group of a search does.
     auto& shown = index.shown;
     shown.assign(items.size(), 0);
-    constexpr size_t kAhead = 16;  // group nodes lie apart in memory: fetched ahead
+    // Group nodes lie apart in memory, and so do their codes' texts: the nodes are fetched
+    // well ahead, the texts (found through the node) nearer.
+    constexpr size_t kFar = 64, kNear = 16;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + kAhead < items.size() && items[i + kAhead].user < 0) {
-            const TNY_contacts_node* next = items[i + kAhead].node;
+        if (i + kFar < items.size() && items[i + kFar].user < 0) {
+            const TNY_contacts_node* next = items[i + kFar].node;
             __builtin_prefetch(&next->Fcode);
             __builtin_prefetch(&next->Flevel);
             __builtin_prefetch(&next->Ftreenode);
         }
+        if (i + kNear < items.size() && items[i + kNear].user < 0)
+            __builtin_prefetch(items[i + kNear].node->Fcode.constData());
         const auto& item = items[i];
         if (item.parent >= 0 && !shown[size_t(item.parent)]) continue;
         if (item.user >= 0) {

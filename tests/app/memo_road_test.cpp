@@ -386,6 +386,9 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     QWidget* input = compose->DED_content->view()->focusProxy();
     ASSERT_NE(input, nullptr);
     QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    // The page selects on its own process: the command must not run before the selection is.
+    ASSERT_TRUE(run_until(
+        [&] { return compose->DED_content->view()->selectedText().contains("Bold words"); }));
     QTest::mouseClick(compose->TB_FontBold, Qt::LeftButton);
     EXPECT_TRUE(run_until([&] {
         return compose->DED_content->html().contains("<b>Bold words</b>");

@@ -798,6 +798,22 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
         const QString find = keys[size_t(next(int(keys.size())))];
         const QStringList rows = search_rows(find, false);
         ASSERT_EQ(rows, walked(find)) << "step " << step << " key " << find.toStdString();
+        // The list walked in place is the one a whole walk makes, entry for entry.
+        TNY_contacts_search_index whole;
+        ASSERT_TRUE(whole.sync_tree(root));
+        ASSERT_EQ(index->items().size(), whole.items().size()) << "step " << step;
+        for (size_t i = 0; i < whole.items().size(); ++i) {
+            const auto &a = index->items()[i], &b = whole.items()[i];
+            ASSERT_TRUE(a.node == b.node && a.parent == b.parent && a.depth == b.depth &&
+                        a.user == b.user && a.has_children == b.has_children)
+                << "step " << step << " item " << i << " parent " << a.parent << "/" << b.parent
+                << " user " << a.user << "/" << b.user;
+        }
+        ASSERT_EQ(index->users().size(), whole.users().size()) << "step " << step;
+        for (size_t u = 0; u < whole.users().size(); ++u)
+            ASSERT_TRUE(index->users()[u].entry == whole.users()[u].entry &&
+                        index->users()[u].item == whole.users()[u].item)
+                << "step " << step << " user " << u;
         // Every entry is linked to exactly its rows, kept or made.
         for (int u = 1; u <= made_users; ++u) {
             const QString id = QStringLiteral("u%1").arg(u);

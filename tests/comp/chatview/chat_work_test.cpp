@@ -426,27 +426,35 @@ TEST(ChatRedraw, TwistShakesTheRowAndEndsInPlace) {
         auto* R = f.view->GetChatDrawLineInfo(0);
         const int home = R->Left;
         std::vector<int> offsets;
-        std::vector<qint64> times;
+        // Per step seen: the check before it (the step came after) and the one that saw it
+        // (the step came before), so that a check delayed on a loaded machine cannot make two
+        // steps look closer than they were.
+        std::vector<qint64> after, before;
         QElapsedTimer clock;
         clock.start();
+        qint64 last_check = 0;
         int last_twist = 99;
         f.view->Twist(R, true);
         pump_until([&] {
+            const qint64 now = clock.nsecsElapsed();
             if (R->twist != last_twist) {
                 last_twist = R->twist;
                 offsets.push_back(R->Left - home);
-                times.push_back(clock.elapsed());
+                after.push_back(last_check);
+                before.push_back(now);
             }
+            last_check = now;
             return R->twist < 0 && f.view->DrawQueueCount() == 0;
         });
         const int s = left ? 1 : -1;
         // The first entry is before the first step.
         const std::vector<int> want = {0, 40 * s, 0, 6 * s, 0, 4 * s, 0, 2 * s, 0, 0, 0, 0};
         EXPECT_EQ(offsets, want) << left;
-        // Steps are at least 70 ms apart; the samples may come a little late each.
-        for (size_t i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 35) << i;
-        ASSERT_GE(times.size(), 3U);
-        EXPECT_GE(times.back() - times[1], 9 * 70 - 30);
+        // Steps are at least 70 ms apart (less 1 ms: the view counts whole milliseconds).
+        constexpr qint64 kStep = 69'000'000;
+        ASSERT_GE(before.size(), 3U);
+        for (size_t i = 2; i < before.size(); ++i) EXPECT_GE(before[i] - after[i - 1], kStep) << i;
+        EXPECT_GE(before.back() - after[1], 10 * kStep);
         EXPECT_EQ(R->Left, home);
         EXPECT_FALSE(R->working);
     }
