@@ -294,6 +294,10 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     Aline->Text = Adata;
     auto e = std::make_unique<TOnChatEntry>();
     e->line.reset(Aline);
+    if (Aline == Furls_later_) {
+        e->urls_pending = true;
+        Furls_later_ = nullptr;
+    }
     auto& row = *e->row;
     row.StyleNo = Aline->StyleNo;
     row.display_left = Aline->display_left;
@@ -408,7 +412,14 @@ void TOnChatView::load_picture_file(TNYChatLineInfo* Aline) {
 TNYChatLineInfo* TOnChatView::add_new_line(const TNYChatLineData& Alinedata, const QString& Adata,
                                            int Astyleno, bool Ainsert, const QByteArray& Astream) {
     auto* line = make_line(Astyleno, Alinedata);
-    ExtractUrlPos(Adata, line);
+    // A line inserted above the others (older lines coming in) lists its links when its row is
+    // first laid out; only the preview address, which the grouping below reads, is taken now.
+    if (Ainsert) {
+        ExtractUrlPos(Adata, line, TUrlScan::Preview);
+        Furls_later_ = line;
+    } else {
+        ExtractUrlPos(Adata, line);
+    }
     line->Text = Adata;
     const qsizetype cr = Adata.indexOf(QChar(13));
     line->caption = cr < 0 ? Adata : Adata.left(cr);
@@ -429,6 +440,10 @@ TNYChatLineInfo* TOnChatView::add_new_line(const TNYChatLineData& Alinedata, con
     }
     if (line->file_day <= 0 && Astyleno == lk_file) line->DownloadState = rdsExpire;
     add_text_open_grpahic(Alinedata, line, Ainsert);
+    if (Furls_later_ == line) {  // no entry took it: the links are listed now
+        Furls_later_ = nullptr;
+        ExtractUrlPos(Adata, line, TUrlScan::List);
+    }
     return line;
 }
 

@@ -105,6 +105,9 @@ struct TOnChatEntry {
     bool estimated = false;
     // Measured by the next pass wherever it stands (a find reads its runs).
     bool measure_soon = false;
+    // Inserted with its links not yet looked for: the scan runs when the row is first laid out
+    // (or its text changes), not for every older line handed in at the top.
+    bool urls_pending = false;
     int shift_gen = 0, shifts_seen = 0;  // the deferred moves already applied (see settled)
 
     // From shared blocks on huge pages, in the order lines arrive (main thread only).
@@ -473,7 +476,14 @@ public:
     void assign_run_font(TNYChatDrawText& run, const TNYChatLineInfo& line);
 
     // ---- runs ----
-    void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
+    // What a scan of a line's text for links does: lists them and gives a preview address of
+    // "NO" the first one (All), only the latter (Preview, which stops at the first link), or
+    // only the former (List).
+    enum class TUrlScan { All, Preview, List };
+    void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline,
+                       TUrlScan Ascan = TUrlScan::All) const;
+    // The link scan an inserted line put off, run before anything reads its links.
+    void settle_urls(TOnChatEntry& e) const;
     // Breaks a text block into rows of runs on the row; returns the summed height, the widest
     // run through Awidth.
     // The links (or, with Ahits, the search hits) of source line Asource that fall in a row
@@ -979,6 +989,7 @@ private:
     }
     // The entry at an index with its numbers and position brought up to date.
     TOnChatEntry& settled(int index);
+    TNYChatLineInfo* Furls_later_ = nullptr;  // the line being added whose scan waits
     void number_entry(TOnChatEntry& e, int index);
     // Moves every row from an index down by dy, each row when it is next read.
     void defer_shift(int Afrom, int dy);

@@ -308,10 +308,20 @@ static bool url_marker_at(QStringView text, qsizetype i) {
     return false;
 }
 
+void TOnChatView::settle_urls(TOnChatEntry& e) const {
+    if (!e.urls_pending) return;
+    e.urls_pending = false;
+    // The preview address was settled at the add; the scan only lists the links.
+    ExtractUrlPos(e.line->Text, e.line.get(), TUrlScan::List);
+}
+
 // One pass over the text (this runs for every added line): rows end at CR LF, CR or LF, words
 // end after a space, which they keep.
-void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const {
+void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline,
+                                TUrlScan Ascan) const {
     if (Aline == nullptr) return;
+    const bool preview = Aline->open_graphic.og_url == QLatin1String("NO");
+    if (Ascan == TUrlScan::Preview && !preview) return;
     const QStringView text(Atext);
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
@@ -320,14 +330,16 @@ void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) co
     int row = 0;
     if (capped && row > limit) return;
     qsizetype row_start = 0, word_start = 0;
-    bool marked = false;
+    bool marked = false, done = false;
     auto close_word = [&](qsizetype end) {
         if (marked && end > word_start) {
-            const QString w = text.sliced(word_start, end - word_start).toString();
-            Aline->UrlPosList.push_back(
-                {row, static_cast<int>(word_start - row_start) + 1, static_cast<int>(w.size()), w});
-            if (Aline->open_graphic.og_url == QLatin1String("NO"))
-                Aline->open_graphic.og_url = w.trimmed();
+            const QStringView w = text.sliced(word_start, end - word_start);
+            if (Ascan != TUrlScan::Preview)
+                Aline->UrlPosList.push_back({row, static_cast<int>(word_start - row_start) + 1,
+                                             static_cast<int>(w.size()), w.toString()});
+            if (Ascan != TUrlScan::List && Aline->open_graphic.og_url == QLatin1String("NO"))
+                Aline->open_graphic.og_url = w.trimmed().toString();
+            done = Ascan == TUrlScan::Preview;
         }
         marked = false;
         word_start = end;
@@ -350,9 +362,11 @@ void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) co
                     close_word(i + 1);
                 else
                     word_start = i + 1;
+                if (done) return;
                 break;
             case 2:
                 close_word(i);
+                if (done) return;
                 if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
                 ++row;
                 row_start = word_start = i + 1;
@@ -415,6 +429,7 @@ void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDr
 int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                                      TNYChatDrawTextKind Akind, int Aleft, int Awidth, int Atop,
                                      const QString& Atext, int* Awidest) {
+    settle_urls(e);
     auto& row = *e.row;
     auto& line = *e.line;
     int total = 0, widest = 0;

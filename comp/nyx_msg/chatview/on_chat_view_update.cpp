@@ -33,6 +33,7 @@ TNYChatLineInfo* TOnChatView::update_line_text(const QString& Akey, const QStrin
     if (e == nullptr) return nullptr;
     auto& L = *e->line;
     if (L.Text != AText) {
+        settle_urls(*e);  // the links of the text the line was added with
         L.Text = AText;
         e->dirty = true;
         dirty_from_ = std::min(dirty_from_, i);
@@ -177,6 +178,8 @@ void TOnChatView::modify_viewCtrl(TNYChatLineInfo* L, TNYChatSortItem Asort_kind
         }
         wire_line_animation(L);
     }
+    if (auto* e = entry(L->LineNo); e != nullptr && e->line.get() == L && !Adata.isEmpty())
+        settle_urls(*e);  // the links of the text the line was added with
     if (!Adata.isEmpty() && L->LineNo >= 0) L->Text = Adata;
     if (auto* e = entry(L->LineNo); e != nullptr && e->line.get() == L) {
         e->dirty = true;

@@ -554,3 +554,108 @@ TEST(ChatInsert, ALineInsertedAboveMovesEveryPartOfTheRowsBelow) {
         EXPECT_EQ(b.person_text - a.person_text, dy) << i;
     }
 }
+
+// Lines inserted at the top list their links when their rows are first laid out; what the add
+// reads of them at once (the preview address, the grouping) and what every later reader sees
+// (a find, a copy, a hit test, an edit before the row was shown) is what appended lines give.
+TEST(ChatInsert, LinksOfLinesInsertedAtTheTopAreThoseOfTheLinesAppended) {
+    // No, one and three links; a link on a second source row; a link past the cut of a long
+    // text (rows beyond MaxMultiTextLine are not scanned).
+    auto text = [](int i) {
+        QString t = QStringLiteral("line %1 ").arg(i);
+        switch (i % 5) {
+            case 1: t += QStringLiteral("see http://x.org/%1 now").arg(i); break;
+            case 2:
+                for (int k = 0; k < 3; ++k)
+                    t += QStringLiteral("www.y%1.org/%2 and ").arg(i).arg(k);
+                break;
+            case 3: t += QStringLiteral("first row\r\nsecond https://z.org/%1").arg(i); break;
+            case 4:
+                for (int k = 0; k < 14; ++k) t += QStringLiteral("row %1\r\n").arg(k);
+                t += QStringLiteral("late http://late.org/%1").arg(i);
+                break;
+            default: break;
+        }
+        return t;
+    };
+    auto keyed = [](int i) {
+        auto d = older_line(i);
+        d.Linekey = QStringLiteral("k%1").arg(i);
+        return d;
+    };
+    ViewFixture lazy(500, 300), whole(500, 300);
+    auto& L = *lazy.view;
+    auto& W = *whole.view;
+    for (auto* f : {&lazy, &whole}) {
+        f->view->OpenGraphicUse = false;
+        for (const char* id : {"ann", "bob"}) f->user(id);
+    }
+    for (int i = 0; i < 120; ++i) W.add_text(keyed(i), text(i), false);
+    W.GotoBottom();
+    // The newer half appended and shown, the older half inserted above it, newest first.
+    auto fill_inserted = [&](TOnChatView& v) {
+        for (int i = 60; i < 120; ++i) v.add_text(keyed(i), text(i), false);
+        v.GotoBottom();
+        v.insert_index = 0;
+        for (int i = 59; i >= 0; --i) v.add_text(keyed(i), text(i), true);
+        v.format_after_insert_view();
+    };
+    fill_inserted(L);
+    ASSERT_TRUE(L.GetChatDrawLineInfo(7)->ChatLines.empty());  // not laid out yet
+    // Read at once: the preview address and the grouping of every line, shown or not.
+    for (int i = 0; i < 120; ++i) {
+        const auto* a = L.PeekChatLineInfo(i);
+        const auto* b = W.PeekChatLineInfo(i);
+        ASSERT_EQ(a->open_graphic.og_url, b->open_graphic.og_url) << i;
+        ASSERT_EQ(a->SameUser, b->SameUser) << i;
+    }
+    // A find of a link's text and a copy of everything reach rows not shown yet.
+    for (auto* v : {&L, &W}) v->FindWord = QStringLiteral("y12.org");
+    EXPECT_TRUE(L.find_chatData());
+    EXPECT_TRUE(W.find_chatData());
+    EXPECT_EQ(L.FindChatCount(), W.FindChatCount());
+    for (auto* v : {&L, &W}) v->SelectAll();
+    EXPECT_EQ(L.SelectedText().toStdString(), W.SelectedText().toStdString());
+    EXPECT_TRUE(L.SelectedText().contains(QStringLiteral("https://z.org/3")));
+    // Every row laid out: the same links, the same boxes, and a hit test finds them.
+    L.GotoTop();
+    for (int y = 0; y < L.LastBaseline(); y += 150) L.ScrollTo(y);
+    ASSERT_EQ(L.LastBaseline(), W.LastBaseline());
+    int boxes = 0;
+    for (int i = 0; i < 120; ++i) {
+        const auto& a = L.GetChatLineInfo(i)->UrlPosList;
+        const auto& b = W.GetChatLineInfo(i)->UrlPosList;
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_EQ(a[k].row, b[k].row) << i;
+            EXPECT_EQ(a[k].col, b[k].col) << i;
+            EXPECT_EQ(a[k].data, b[k].data) << i;
+        }
+        ASSERT_EQ(L.GetLinkinfo(i)->size(), W.GetLinkinfo(i)->size()) << i;
+        boxes += static_cast<int>(L.GetLinkinfo(i)->size());
+    }
+    EXPECT_GT(boxes, 100);
+    EXPECT_EQ(L.GetChatLineInfo(7)->UrlPosList.size(), 3U);  // from "www.y7.org/0 and ..."
+    // An edit of a line never shown: its links stay those of the text it came with, as an
+    // appended line's do (an edit lists no links afresh).
+    ViewFixture edited(500, 300);
+    auto& E = *edited.view;
+    E.OpenGraphicUse = false;
+    fill_inserted(E);
+    ASSERT_NE(E.update_line_text(QStringLiteral("k7"), QStringLiteral("edited"), false), nullptr);
+    E.GotoTop();
+    ASSERT_EQ(E.GetChatLineInfo(7)->Text, QStringLiteral("edited"));
+    const auto& edited_urls = E.GetChatLineInfo(7)->UrlPosList;
+    ASSERT_EQ(edited_urls.size(), 3U);
+    EXPECT_EQ(edited_urls[2].data, W.GetChatLineInfo(7)->UrlPosList[2].data);
+    for (auto* v : {&L, &W}) v->ScrollTo(v->GetChatDrawLineInfo(60)->CtrlTop);
+    for (int Y = 0; Y < L.height(); Y += 3)
+        for (int X = 0; X < L.width(); X += 11) {
+            const auto* a = L.link_at(X, Y);
+            const auto* b = W.link_at(X, Y);
+            ASSERT_EQ(a == nullptr, b == nullptr) << X << "," << Y;
+            if (a != nullptr) {
+                ASSERT_EQ(a->LineNo, b->LineNo) << X << "," << Y;
+            }
+        }
+}
