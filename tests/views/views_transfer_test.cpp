@@ -200,4 +200,32 @@ TEST_F(Transfers, ACancelledDownloadKeepsItsLineAndACancelledUploadLosesIt) {
     view->OnDrawTimer = nullptr;
 }
 
+// An upload the file server cuts off keeps its line as not sent, with the error button and
+// the reason, and sends no file record; the error button says why and sends it again, and the
+// record goes once the server takes the file.
+TEST_F(Transfers, AFailedUploadStaysAsNotSentAndItsErrorButtonSendsItAgain) {
+    options.fault = TFsPeerFault::drop_after;
+    options.fault_blocks = 1;
+    auto peer = std::make_unique<TFsPeer>(options);
+    use(*peer);
+    const QString sent = write_file(dir.path() + "/send/cut.bin", content(3 << 20));
+    TNYChatLineInfo* up = own_file(sent, "FU1");
+    ASSERT_TRUE(wait([&] { return up->DownloadState == rdsError && !view->IsFileWork(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(view->find_linekey("FU1", false, false), up);
+    EXPECT_FALSE(up->extra().Subject.trimmed().isEmpty());
+    EXPECT_EQ(work_of(99964), nullptr);
+    bool error_button = false;
+    for (const auto& run : up->DrawLineInfo->ChatLines)
+        error_button = error_button || run.Value == view->ErrorViewCaption;
+    EXPECT_TRUE(error_button);
+
+    options.fault = TFsPeerFault::none;
+    peer = std::make_unique<TFsPeer>(options);
+    use(*peer);
+    click(up, rvlkError);
+    ASSERT_TRUE(wait([&] { return has_work(99964, "FU1"); }));
+    EXPECT_EQ(up->DownloadState, rdsComplete);
+}
+
 }  // namespace
