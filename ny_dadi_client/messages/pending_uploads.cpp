@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <cstdio>
 
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -24,10 +24,18 @@ bool write_list(const QJsonArray& list) {
     const QString path = pending_uploads_file();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (list.isEmpty()) return !QFile::exists(path) || QFile::remove(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    if (f.commit()) return true;
+    // Written aside and renamed over the list: a kill leaves one whole list or the other. Not
+    // synced to disk (a kill keeps what was written; the sync would hold the window thread).
+    const QString aside = path + QStringLiteral(".new");
+    QFile f(aside);
+    const QByteArray text = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         f.write(text) == text.size() && f.flush();
+    f.close();
+    if (written && std::rename(QFile::encodeName(aside).constData(),
+                               QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(aside);
     add_log(QStringLiteral("[pending_uploads] cannot write ") + path, 1);
     return false;
 }

@@ -205,8 +205,8 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             L->ClickDownloadState == rdsCancel || cancelled || L->DownloadState == rdsCancel;
         if (!user_cancel && L->DownloadState == rdsError) {
             // A failed upload stays as not sent: its error button says why and sends it again,
-            // and a restart sends it again too.
-            // The shown line gets the reason (the job's copy carries only the transfer state).
+            // and a restart sends it again too. The shown line gets the reason (the job's copy
+            // carries only the transfer state).
             QString why = L->extra().Subject.trimmed();
             if (why.isEmpty()) why = dictionary_text(kUploadFailedText);
             post_main([this, key = L->Linekey, why] {
