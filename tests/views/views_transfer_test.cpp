@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "peers/fs_peer.h"
 #include "views_handlers_fixture.h"
@@ -213,19 +214,23 @@ TEST_F(Transfers, AFailedUploadStaysAsNotSentAndItsErrorButtonSendsItAgain) {
     ASSERT_TRUE(wait([&] { return up->DownloadState == rdsError && !view->IsFileWork(); }));
     QTest::qWait(50);
     EXPECT_EQ(view->find_linekey("FU1", false, false), up);
-    EXPECT_FALSE(up->extra().Subject.trimmed().isEmpty());
+    // The reason and the button come with the follow-up's posts.
+    const auto error_button = [&] {
+        return std::any_of(up->DrawLineInfo->ChatLines.begin(), up->DrawLineInfo->ChatLines.end(),
+                           [&](const auto& run) { return run.Value == view->ErrorViewCaption; });
+    };
+    EXPECT_TRUE(wait([&] { return !up->extra().Subject.trimmed().isEmpty(); }, 5000));
+    EXPECT_TRUE(wait(error_button, 5000));
     EXPECT_EQ(work_of(99964), nullptr);
-    bool error_button = false;
-    for (const auto& run : up->DrawLineInfo->ChatLines)
-        error_button = error_button || run.Value == view->ErrorViewCaption;
-    EXPECT_TRUE(error_button);
 
     options.fault = TFsPeerFault::none;
     peer = std::make_unique<TFsPeer>(options);
     use(*peer);
     click(up, rvlkError);
-    ASSERT_TRUE(wait([&] { return has_work(99964, "FU1"); }));
-    EXPECT_EQ(up->DownloadState, rdsComplete);
+    // The shown line takes the worker's state when the view's redraw timer runs.
+    ASSERT_TRUE(wait([&] { return has_work(99964, "FU1") && !view->IsFileWork(); }));
+    EXPECT_TRUE(wait([&] { return up->DownloadState == rdsComplete; }, 5000))
+        << int(up->DownloadState);
 }
 
 }  // namespace
