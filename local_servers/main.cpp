@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
         std::printf("bot    %s logged in\n", qPrintable(bot));
     }
     std::unique_ptr<TSoakControl> commands;
-    if (control) commands = std::make_unique<TSoakControl>(*s.ns, *s.fetch, demo_bot.get());
+    if (control) commands = std::make_unique<TSoakControl>(*s.ns, *s.fetch, demo_bot.get(), *s.fs);
     std::printf("ready\n");
     std::fflush(stdout);
 

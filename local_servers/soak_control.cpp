@@ -10,6 +10,7 @@
 
 #include "demo_bot.h"
 #include "peers/fetch_peer.h"
+#include "peers/fs_peer.h"
 #include "peers/ns_peer.h"
 #include "soak_lines.h"
 
@@ -29,8 +30,8 @@ std::vector<TPeerPacket> received_of(TNsPeer& ns, const QStringList& commands) {
 
 }  // namespace
 
-TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot)
-    : ns_(ns), fetch_(fetch), bot_(bot) {
+TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot, TFsPeer& fs)
+    : ns_(ns), fetch_(fetch), bot_(bot), fs_(fs) {
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
     QObject::connect(&memo_timer_, &QTimer::timeout, this, [this] { send_waiting_memos(); });
@@ -160,6 +161,16 @@ void TSoakControl::run(const QString& command) {
     } else if (verb == u"slow" && w.size() >= 3) {
         fetch_.set_body_delay(command.section(u' ', 2).toUtf8(), w[1].toInt());
         soak_say(QStringLiteral("ok slow"));
+    } else if (verb == u"uploads" && (w.size() == 2 || w.size() == 3) &&
+               (w[1] == u"hold" || w[1] == u"go" || w[1] == u"cut")) {
+        fs_.set_upload_gate(w[1] == u"hold" ? TFsPeer::TUploadGate::hold
+                            : w[1] == u"go" ? TFsPeer::TUploadGate::open
+                                            : TFsPeer::TUploadGate::cut,
+                            w.value(2).toUtf8());
+        soak_say("ok uploads " + w[1]);
+    } else if (verb == u"held" && w.size() == 1) {
+        soak_say("held " + QString::number(fs_.held_uploads()));
+        soak_say(QStringLiteral("ok held"));
     } else if (verb == u"asked" && w.size() == 2) {
         int n = 0;
         for (const TFetchPeerRequest& r : fetch_.requests())

@@ -30,6 +30,11 @@
 //                          the same with a binary body written in hexadecimal
 //   slow <ms> <text>       the fetch server answers each later request whose statement holds
 //                          the text ms after it came (0: at once again)
+//   uploads hold|go|cut [<user>]
+//                          the file server holds the end of each upload (its answer waits),
+//                          answers it again (go), or closes the link instead (cut), also for
+//                          those held now; with a user, only that user's uploads
+//   held                   "held <n>" first: the uploads whose end the file server holds now
 //   asked <query>          the parameter text of every request of a named query so far, one
 //                          "asked <params>" line each, in order
 //
@@ -45,10 +50,11 @@
 class TNsPeer;
 class TFetchPeer;
 class TDemoBot;
+class TFsPeer;
 
 class TSoakControl : public QObject {
 public:
-    TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot);
+    TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot, TFsPeer& fs);
 
 private:
     void read_input();
@@ -63,6 +69,7 @@ private:
     TNsPeer& ns_;
     TFetchPeer& fetch_;
     TDemoBot* bot_;
+    TFsPeer& fs_;
     QByteArray pending_;
     std::vector<TMemos> waiting_;
     QTimer memo_timer_, presence_timer_;

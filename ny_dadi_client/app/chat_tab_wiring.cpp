@@ -58,6 +58,8 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
         guard->Setfirst_load_data(true);
         guard->Setloading_data(false);
         guard->PL_enable_form();
+        // Below the room's lines as they were before the restart.
+        guard->PL_show_pending_uploads();
     };
     out.enable = [guard] {
         if (guard) guard->PL_enable_form();

@@ -23,6 +23,7 @@
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "messages/chat_out.h"
+#include "messages/pending_uploads.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -102,10 +103,13 @@ void PL_data_velmor_chat_upload_file(TNY_message_recieved_data& r) {
     auto* window = qobject_cast<TFM_chat*>(room->Fform);
     if (window) to_end(window->VIEW_chat);
     TNY_ns_packet_object* ns = ns_client();
-    if (!ns) return;
     TNYChatLineInfo line;
     fill_line(line, *work);
-    if (!send_file_info(*ns, room, &line, {}, window)) return;
+    if (!ns || !send_file_info(*ns, room, &line, {}, window)) {
+        // Not sent: the room's window sends the file again when it opens next.
+        mark_pending_upload_sent(work->Linekey, false);
+        return;
+    }
     if (config()->Env_use_send_file_histroy)
         send_file_history(*ns, QFileInfo(work->file_name).fileName(),
                           work->ftp_p2p ? QStringLiteral("3") : QStringLiteral("2"), r.user_ids);

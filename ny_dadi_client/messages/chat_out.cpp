@@ -1,6 +1,7 @@
 // send_chat_data: one outgoing chat record, its local echo and its queueing.
 #include "messages/chat_out.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "chatlines/chat_line_data.h"
@@ -70,6 +71,12 @@ void keep_unanswered(const QString& key, int command, const QByteArray& packet,
 }
 
 }  // namespace
+
+bool is_unanswered_line(const QString& key) {
+    const auto& lines = unanswered_lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const TUnansweredLine& l) { return l.key == key; });
+}
 
 void forget_unanswered_line(const QString& key) {
     auto& lines = unanswered_lines();

@@ -44,6 +44,7 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
 // the kept lines that went on an earlier link go again, oldest first; the server keeps a line
 // it already has once and answers its key again. The count queued again. Main thread.
 void forget_unanswered_line(const QString& key);
+[[nodiscard]] bool is_unanswered_line(const QString& key);
 int resend_unanswered_lines(TNY_ns_packet_object& ns);
 
 // 15031: nothing is sent for a blank key, or for "ALL_UNREAD_KEY" with an empty list.

@@ -6,6 +6,7 @@
 #include "core/token_strings.h"
 #include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
+#include "messages/pending_uploads.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -126,6 +127,7 @@ void recieved_ns_chat_linekey_response(const QByteArray& packet) {
             return;
         }
         forget_unanswered_line(old_key);
+        forget_pending_upload(old_key);
         TNY_chat_room_item* room = nullptr;
         for (TNY_chat_room_list* list :
              {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})

@@ -108,6 +108,7 @@ public:
     bool FC_offline_line = false, FC_vacation_line = false;
     bool FC_send_say_goodbye = false;
     bool FC_dialog_file_open = false;
+    bool FC_pending_uploads_shown = false;
     bool FC_alert_close = false;
     bool FC_NoReadForm = false;
     bool FC_blink_form = false;  // hidden until brought up; shows no lines meanwhile
@@ -172,6 +173,9 @@ public:
     [[nodiscard]] QString PL_make_json_data(const QStringList* targets, const QString& thread_key,
                                             const QString& target_ids = {}) const;
     TNYChatLineInfo* PL_add_file(const QString& path);
+    // Once, after the first history page: the room's files whose upload a kill cut off go out
+    // again under their lines (or show as not sent when the file is gone or changed).
+    void PL_show_pending_uploads();
     // Attaches the clipboard's files, and the files directly in its folders, once asked.
     void PL_paste_clipboard_files();
     // Records a sticker ("<group>\<file>") as the newest favourite.
@@ -475,6 +479,7 @@ private:
     void after_send_ui(bool given_text);
     // Runs fn after the current event unless the window is gone; name goes to the log.
     void post_deferred(const char* name, std::function<void()> fn);
+    void show_pending_uploads(TNY_chat_room_item* room);
     void finish_close();
 
     TNY_chat_room_item* FC_room_item = nullptr;

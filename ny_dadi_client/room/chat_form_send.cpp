@@ -26,6 +26,7 @@
 #include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
+#include "messages/pending_uploads.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -37,6 +38,9 @@
 #include "room/chat_form_calls.h"
 
 namespace {
+
+// The not-sent file line's failure text: the file was changed or removed meanwhile.
+constexpr int kUploadCutText = 10000996;
 
 constexpr int kChatNewChat = 15030;
 constexpr int kChatMyTranslate = 15777;
@@ -307,9 +311,61 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
         p.chat_image_data = image_to_thumbnail_data(
             room->Froom_cache_dir, path, VIEW_chat->ResizeImageWidth, VIEW_chat->ResizeImageHeight);
     }
+    // Kept before the upload starts: a kill during it leaves the entry for the restart.
+    note_pending_upload({room->room_key(), key, info.absoluteFilePath(), info.size(),
+                         p.last_line_numdate, p2p});
     TNYChatLineInfo* line = PL_add_chat(&p, nullptr, false);
     add_log(QStringLiteral("[after filename=%1").arg(path), 0);
     return line;
+}
+
+void TFM_chat::PL_show_pending_uploads() {
+    if (FC_pending_uploads_shown || form_close || !FC_room_item || FC_blink_form) return;
+    FC_pending_uploads_shown = true;
+    // Once the history read has ended: the view lays its rows out again then.
+    post_deferred("TFM_chat.PL_show_pending_uploads", [this] {
+        if (!form_close && FC_room_item) show_pending_uploads(FC_room_item);
+    });
+}
+
+void TFM_chat::show_pending_uploads(TNY_chat_room_item* room) {
+    for (const TNY_pending_upload& u : pending_uploads(room->room_key())) {
+        // A line the window shows already is this window's own upload.
+        if (VIEW_chat->find_linekey(u.line_key, false, false)) continue;
+        // Its record went out and its line was stored: the NS client sends it again on a
+        // renewed link; one a kill cut off before the answer is not sent again.
+        if (u.sent) {
+            if (!is_unanswered_line(u.line_key)) forget_pending_upload(u.line_key);
+            continue;
+        }
+        const QFileInfo info(u.path);
+        const bool same = info.isFile() && info.size() == u.size;
+        TNY_chat_params p;
+        fill_file_send_params(p, room, info, u.line_key);
+        p.last_line_numdate = u.stamp;
+        p.ftp_p2p = u.p2p;
+        if (same && is_picture_file_ext(info.suffix().toUpper())) {
+            p.viewctrl_kind = vck_picture;
+            p.chat_image_data =
+                image_to_thumbnail_data(room->Froom_cache_dir, u.path, VIEW_chat->ResizeImageWidth,
+                                        VIEW_chat->ResizeImageHeight);
+        }
+        // A changed or missing file is not sent on its own: its line starts as finished, so
+        // that no layout queues it, and then shows the failure with its error button.
+        if (!same) p.send_ctrl_kind = ukscc_auto;
+        add_log(QStringLiteral("[PL_show_pending_uploads] %1 %2 [%3]")
+                    .arg(same ? QStringLiteral("again") : QStringLiteral("not sent"), u.path,
+                         u.line_key),
+                0);
+        TNYChatLineInfo* line = PL_add_chat(&p, nullptr, false);
+        if (!line || same) continue;
+        line->DownloadState = rdsError;
+        line->ClickDownloadState = rdsError;
+        line->savefile = false;
+        line->extra_w().Subject = fill_text_argument(dictionary_text(kUploadCutText), u.path);
+        // The row shows its buttons for the new state.
+        VIEW_chat->ReformatDrawInfo(line->DrawLineInfo);
+    }
 }
 
 void TFM_chat::PL_save_favor_emoticon(const QString& entry) {

@@ -1,6 +1,6 @@
 // TNY_line_handlers: the transfer of one file line on the view's file thread through a
 // file-server client, and its follow-up. Both work on the view's copies of the line and row
-// (chatview/on_chat_file_job.h) and touch no widget: refusal notices, the removal of a failed
+// (chatview/on_chat_file_job.h) and touch no widget: refusal notices, the removal of a cancelled
 // upload's row, the work messages, the saved-path record and the taskbar reset are queued to
 // the main thread, where they are dropped once the host is closing.
 #include <QDir>
@@ -16,11 +16,15 @@
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "model/chat_room_item.h"
+#include "messages/pending_uploads.h"
 #include "net/fs_client.h"
 #include "ns/chat_packet.h"
 #include "views/line_handlers.h"
 
 namespace {
+
+// The not-sent file line's failure text when the file client gave none.
+constexpr int kUploadFailedText = 10000997;
 
 const char* bool_text(bool on) {
     return on ? "True" : "False";
@@ -197,15 +201,34 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             3);
     const bool cancelled = v->is_file_cancelled(L);
     if (L->ftp_kind == rdkUp) {
-        if (L->ClickDownloadState == rdsCancel || cancelled || L->DownloadState == rdsError ||
-            L->DownloadState == rdsCancel) {
+        const bool user_cancel =
+            L->ClickDownloadState == rdsCancel || cancelled || L->DownloadState == rdsCancel;
+        if (!user_cancel && L->DownloadState == rdsError) {
+            // A failed upload stays as not sent: its error button says why and sends it again,
+            // and a restart sends it again too. The shown line gets the reason (the job's copy
+            // carries only the transfer state).
+            QString why = L->extra().Subject.trimmed();
+            if (why.isEmpty()) why = dictionary_text(kUploadFailedText);
+            post_main([this, key = L->Linekey, why] {
+                if (TNYChatLineInfo* shown = view_ ? view_->find_linekey(key, false, false)
+                                                   : nullptr)
+                    shown->extra_w().Subject = why;
+            });
+            v->AddDrawDataDrawinfo(
+                true, TOnChatView::rvdrtDrawinfo, R,
+                QStringLiteral("VIEW_chatNYChatFileExecuteFinal-Adrawinfo-not sent"));
+        } else if (user_cancel) {
             R->delete_ = true;
             v->AddDrawDataDrawinfo(
                 true, TOnChatView::rvdrtDelete, R,
                 QStringLiteral("VIEW_chatNYChatFileExecuteFinal-Adrawinfo.delete := True"));
+            // The line is gone from the room: nothing is left to send after a restart.
+            post_main([key = L->Linekey] { forget_pending_upload(key); });
         } else if (L->DownloadState == rdsComplete) {
             auto work = work_of(*L);
             post_main([this, work] {
+                // The file record goes out from here: the file is not uploaded again.
+                mark_pending_upload_sent(work->Linekey, true);
                 TNY_chat_room_item* r = room();
                 if (r && calls.push_work)
                     calls.push_work(DATA_VELMOR_CHAT_UPLOAD_FILE, work, r->Fattend_ids_noself,

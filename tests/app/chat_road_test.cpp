@@ -48,6 +48,7 @@
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "messages/pending_uploads.h"
 #include "main/main_layout_events.h"
 #include "meeting_peer.h"
 #include "model/chat_line_record.h"
@@ -289,6 +290,14 @@ protected:
     }
 
     void seen_once_in_opened_window(bool known, const QString& text);
+    void upload_cut_by_kill(const QString& name, bool gone, QString& room_key, QString& path);
+    // The uploads whose end the file server holds now (-1: no answer).
+    int held_uploads() {
+        QStringList said;
+        if (!tell_servers("held", &said)) return -1;
+        const QStringList held = said.filter(QRegularExpression("^held \\d+$"));
+        return held.isEmpty() ? -1 : held.back().mid(5).toInt();
+    }
 
     // The NS drops demo1's link; true once the client renewed it (its room windows closed).
     bool renew_link() {
@@ -860,6 +869,103 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     expected << later;
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
+}
+
+// demo1 sends Cleo a file and the program dies while the file server holds the end of its
+// upload. What the kill leaves on disk is kept aside: the room's local file without the file's
+// line, and the list of uploads the servers have not confirmed. (The program here ends by a
+// logout instead, the upload cut off, and that state is put back before it logs in again.)
+// gone: the file is removed before the restart.
+void ChatRoad::upload_cut_by_kill(const QString& name, bool gone, QString& room_key,
+                                  QString& path) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(send_to_cleo(chat, "before the file").line_key.isEmpty());
+    room_key = chat->room_item()->room_key();
+    ASSERT_TRUE(tell_servers("uploads hold"));
+    path = dir.path() + "/" + name;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20000, 'k'));
+    f.close();
+    script->answer(umk_ok, path, udk_file_dialog);
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return held_uploads() == 1; }, 15000));
+    ASSERT_NE(shown_line(chat, name), nullptr);
+    // The disk as the kill leaves it.
+    const QString list = pending_uploads_file(), kept = dir.path() + "/pending_at_kill";
+    QFile::remove(kept);
+    QFile::copy(list, kept);
+    EXPECT_TRUE(stored_texts(room_key).filter(name).isEmpty());
+    ASSERT_TRUE(tell_servers("uploads cut"));
+    ASSERT_TRUE(run_until([&] { return held_uploads() == 0; }, 15000));
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    ASSERT_TRUE(tell_servers("uploads go"));
+    QFile::remove(list);
+    QFile::copy(kept, list);
+    if (gone) ASSERT_TRUE(QFile::remove(path));
+    read_cleo();
+    EXPECT_TRUE(std::none_of(seen.begin(), seen.end(),
+                             [&](const TSeen& s) { return s.text.contains(name); }));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+}
+
+// Started again, the room shows the file's line at once and sends the file again under it:
+// Cleo gets it once, the servers keep it once, the local file stores it once, and the list of
+// unconfirmed uploads is empty once the servers' answer came.
+TEST_F(ChatRoad, AFileWhoseUploadAKillCutOffGoesAgainWhenItsRoomOpensAfterTheRestart) {
+    QString key, path;
+    ASSERT_NO_FATAL_FAILURE(upload_cut_by_kill("cut-off.txt", false, key, path));
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(shown_line(chat, "cut-off.txt"), nullptr) << "no line for the file after the restart";
+    const auto is_file = [](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("cut-off.txt");
+    };
+    ASSERT_TRUE(cleo_got(is_file, 15000));
+    EXPECT_TRUE(run_until([&] { return servers_keep("cut-off.txt", 1); }, 10000));
+    EXPECT_TRUE(run_until([&] { return pending_uploads(key).empty(); }, 10000));
+    EXPECT_TRUE(run_until([&] { return stored_texts(key).filter("cut-off.txt").size() == 1; },
+                          10000))
+        << qPrintable(stored_texts(key).join(" / "));
+    read_cleo();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), is_file), 1);
+    int shown = 0;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && l->Text == u"cut-off.txt")
+            ++shown;
+    EXPECT_EQ(shown, 1);
+    grab_window(chat, "chat-road-upload-again");
+}
+
+// The file was removed before the restart: its line shows as not sent, its error button says
+// why, and the list keeps the entry until the line leaves the room.
+TEST_F(ChatRoad, AFileWhoseUploadAKillCutOffShowsAsNotSentWhenTheFileIsGone) {
+    QString key, path;
+    ASSERT_NO_FATAL_FAILURE(upload_cut_by_kill("gone-file.txt", true, key, path));
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    TNYChatLineInfo* line = shown_line(chat, "gone-file.txt");
+    ASSERT_NE(line, nullptr) << "no line for the file after the restart";
+    chat->VIEW_chat->GotoBottom();
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    EXPECT_EQ(line->DownloadState, rdsError);
+    EXPECT_TRUE(line->extra().Subject.contains(path)) << qPrintable(line->extra().Subject);
+    ASSERT_NE(line->DrawLineInfo, nullptr);
+    bool error_button = false;
+    for (const auto& run : line->DrawLineInfo->ChatLines)
+        error_button = error_button || run.Value == chat->VIEW_chat->ErrorViewCaption;
+    EXPECT_TRUE(error_button);
+    grab_window(chat, "chat-road-upload-not-sent");
+    // Nothing went out meanwhile, and the entry stays while the line shows.
+    run_until([] { return false; }, 500);
+    EXPECT_FALSE(servers_keep("gone-file.txt", 1));
+    EXPECT_EQ(pending_uploads(key).size(), 1U);
 }
 
 // demo1 comes back to a room where Cleo said more than the window's first page: the room's

@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "core/safe_thread_list.h"
 #include "core/schedules.h"
+#include "messages/pending_uploads.h"
 #include "messages_fixture.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -259,6 +260,52 @@ TEST_F(ServerCmds, RenamedLineKeyReachesCachesViewsAndRoom) {
               (QStringList{"unread:form:1700000000000041=2", "unread:tab:1700000000000041=2",
                            "unread:form:X9=0", "unread:tab:X9=0", "refresh:form", "refresh:tab"}));
     room->Fform = nullptr;
+}
+
+// The list of unconfirmed uploads: entries by room in the order they came, marked sent and
+// back, and struck off by the server's key answer for the line (the other room's stays). A
+// list that cannot be read is an empty one.
+TEST_F(ServerCmds, TheKeyAnswerOfAFileLineStrikesItsUploadOffTheList) {
+    const auto keys = [](const QString& room) {
+        QStringList out;
+        for (const TNY_pending_upload& u : pending_uploads(room))
+            out << u.line_key + (u.sent ? "+" : "");
+        return out;
+    };
+    QFile::remove(pending_uploads_file());
+    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim1", "/tmp/a.txt", 3, "20261228120000"}));
+    ASSERT_TRUE(note_pending_upload({"R52", "NO_LINE_KEY_kim2", "/tmp/b.txt", 4, "20261228120001"}));
+    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim3", "/tmp/c.txt", 5, "20261228120002"}));
+    EXPECT_EQ(keys("R51"), (QStringList{"NO_LINE_KEY_kim1", "NO_LINE_KEY_kim3"}));
+    const TNY_pending_upload first = pending_uploads("R51").front();
+    EXPECT_EQ(first.path, "/tmp/a.txt");
+    EXPECT_EQ(first.size, 3);
+    EXPECT_EQ(first.stamp, "20261228120000");
+    mark_pending_upload_sent("NO_LINE_KEY_kim3", true);
+    EXPECT_EQ(keys("R51"), (QStringList{"NO_LINE_KEY_kim1", "NO_LINE_KEY_kim3+"}));
+    mark_pending_upload_sent("NO_LINE_KEY_kim3", false);
+    EXPECT_EQ(keys("R51"), (QStringList{"NO_LINE_KEY_kim1", "NO_LINE_KEY_kim3"}));
+
+    side->room("R51", "kim|lee", 1);
+    const int before = handled;
+    ASSERT_TRUE(peer->push(NS_CHAT_LINEKEY_RESPONSE,
+                           Body(268).text(8, "R51").text(137, "NO_LINE_KEY_kim1|1700000000000051").bytes));
+    ASSERT_TRUE(side->pump_until(3000, [&] { return handled > before; }));
+    EXPECT_EQ(keys("R51"), QStringList{"NO_LINE_KEY_kim3"});
+    EXPECT_EQ(keys("R52"), QStringList{"NO_LINE_KEY_kim2"});
+    forget_pending_upload("NO_LINE_KEY_kim3");
+    forget_pending_upload("NO_LINE_KEY_kim2");
+    EXPECT_TRUE(keys("R51").isEmpty() && keys("R52").isEmpty());
+    EXPECT_FALSE(QFile::exists(pending_uploads_file())) << "an empty list leaves no file";
+
+    QFile torn(pending_uploads_file());
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+    torn.write("[{\"room\":\"R51\",\"key\":\"NO_LI");
+    torn.close();
+    EXPECT_TRUE(pending_uploads("R51").empty());
+    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim4", "/tmp/d.txt", 6, "20261228120003"}));
+    EXPECT_EQ(keys("R51"), QStringList{"NO_LINE_KEY_kim4"});
+    QFile::remove(pending_uploads_file());
 }
 
 TEST_F(ServerCmds, PhoneEventIsWalkedOnTheMainThread) {

@@ -209,6 +209,10 @@ void TFsPeer::serve(TPeerConnection& c) {
                 c.pause(-1);
                 break;
             }
+            if (!pass_upload_gate(c, u.user_id)) {
+                c.close();
+                break;
+            }
             if (options_.fault == TFsPeerFault::wrong_end_reply) {
                 c.write(frame(7021, 1));
             } else if (options_.keep_files && !u.decipher_failed) {
@@ -234,6 +238,34 @@ void TFsPeer::serve(TPeerConnection& c) {
         uploads_.push_back(std::move(u));
     }
     changed_.notify_all();
+}
+
+void TFsPeer::set_upload_gate(TUploadGate gate, const QByteArray& user) {
+    {
+        std::lock_guard g(lock_);
+        gate_ = gate;
+        gate_user_ = user;
+    }
+    changed_.notify_all();
+}
+
+int TFsPeer::held_uploads() {
+    std::lock_guard g(lock_);
+    return held_;
+}
+
+bool TFsPeer::pass_upload_gate(TPeerConnection& c, const QByteArray& user) {
+    std::unique_lock g(lock_);
+    const auto gated = [&](TUploadGate kind) {
+        return gate_ == kind && (gate_user_.isEmpty() || gate_user_ == user);
+    };
+    if (!gated(TUploadGate::hold)) return !gated(TUploadGate::cut);
+    ++held_;
+    // Looked at again now and then: a peer that stops ends the wait.
+    while (gated(TUploadGate::hold) && !c.stopping())
+        changed_.wait_for(g, std::chrono::milliseconds(100));
+    --held_;
+    return !gated(TUploadGate::cut) && !c.stopping();
 }
 
 std::vector<TFsPeerDownloadLog> TFsPeer::wait_downloads(size_t count, int ms) {

@@ -132,9 +132,18 @@ public:
     void stop() { server_->stop(); }
     // Waits up to ms until count download or translation connections have ended.
     std::vector<TFsPeerDownloadLog> wait_downloads(size_t count, int ms = 5000);
+    // The end of an upload (7205) is answered at once (open), waits while held, or is cut off
+    // without an answer (the connection closed), as the gate stands when it comes or changes;
+    // with a user, only that user's uploads wait or are cut.
+    enum class TUploadGate { open, hold, cut };
+    void set_upload_gate(TUploadGate gate, const QByteArray& user = {});
+    // Uploads whose end waits at the gate now.
+    [[nodiscard]] int held_uploads();
 
 private:
     void serve(TPeerConnection& c);
+    // False when the upload's end is to be cut off.
+    bool pass_upload_gate(TPeerConnection& c, const QByteArray& user);
     void serve_download(TPeerConnection& c, TFsPeerDownloadLog& log);
     // Reads the rest of a release package request after head and answers it.
     void serve_upgrade(TPeerConnection& c, const QByteArray& head, TFsPeerDownloadLog& log);
@@ -147,5 +156,8 @@ private:
     std::condition_variable changed_;
     std::vector<TFsPeerUpload> uploads_;
     std::map<QByteArray, QByteArray> kept_;  // keep_files: content by server name
+    TUploadGate gate_ = TUploadGate::open;
+    QByteArray gate_user_;
+    int held_ = 0;
     std::unique_ptr<TPeerServer> server_;
 };

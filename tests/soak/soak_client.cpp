@@ -212,6 +212,22 @@ void TSoakClient::run(const QString& command) {
             while (st.next()) (st.int64(0) ? own : other) += int(st.int64(1));
         }
         soak_say(QStringLiteral("count %1 %2").arg(own).arg(other));
+    } else if (w.value(0) == u"memos") {
+        // The memos of the run the local files keep.
+        int n = 0;
+        QDirIterator it(QDir::homePath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            TNY_sqlite_db db;
+            if (!open_local(db, it.next()) ||
+                db.scalar(QStringLiteral(
+                    "SELECT 1 FROM sqlite_master WHERE name = 'tbl_message'")) != u"1")
+                continue;
+            TNY_sqlite_statement st = db.prepare(
+                QStringLiteral("SELECT COUNT(*) FROM tbl_message WHERE msg_subject LIKE :tag"));
+            st.bind(":tag", args_.memo_tag + u'%');
+            if (st.next()) n += int(st.int64(0));
+        }
+        soak_say(QStringLiteral("memos %1").arg(n));
     } else if (w.value(0) == u"scroll") {
         scroll_seen_ = -1;
         scroll_enough_ = w.value(1).toInt();
@@ -219,6 +235,12 @@ void TSoakClient::run(const QString& command) {
         scrolling_.start(100);
     } else if (w.value(0) == u"history") {
         soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    // Own file lines the window shows as not sent (with the button that sends them again).
+    for (int i = 0; chat_ && i < chat_->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat_->VIEW_chat->PeekChatLineInfo(i);
+            l && l->StyleNo == lk_file && l->ftp_kind == rdkUp && l->DrawLineInfo &&
+            (l->DownloadState == rdsError || l->DownloadState == rdsNoSend))
+            soak_say("unsent " + soak_escaped(l->Text));
     } else if (w.value(0) == u"memobox") {
         open_memo_box();
     } else if (w.value(0) == u"mark") {
@@ -413,6 +435,12 @@ void TSoakClient::report() {
     // client does not keep: the conductor checks those on the servers.
     soak_say(QStringLiteral("media %1").arg(config()->get_use_save_media()));
     soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    // Own file lines the window shows as not sent (with the button that sends them again).
+    for (int i = 0; chat_ && i < chat_->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat_->VIEW_chat->PeekChatLineInfo(i);
+            l && l->StyleNo == lk_file && l->ftp_kind == rdkUp && l->DrawLineInfo &&
+            (l->DownloadState == rdsError || l->DownloadState == rdsNoSend))
+            soak_say("unsent " + soak_escaped(l->Text));
     // The room as the person sees it at the end, to look at.
     if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");
     soak_say(QStringLiteral("gap %1").arg(longest_gap_));

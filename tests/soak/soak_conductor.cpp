@@ -138,6 +138,7 @@ struct TClientSide {
     int history = 0;
     int media = 2;  // where the client keeps lines (3: on the server only)
     QStringList rows, memos, listed, long_gaps;
+    QStringList unsent;  // own file lines the window shows as not sent
 };
 
 TSoakProc read_proc(const QString& line) {
@@ -161,9 +162,10 @@ struct TLineTally {
         last = i;
     }
     int last = 0;
-    [[nodiscard]] int lost(int n) const {
+    // A number the person sees as not sent (shown) is not lost.
+    [[nodiscard]] int lost(int n, const std::map<int, int>& shown = {}) const {
         int k = 0;
-        for (int i = 1; i <= n; ++i) k += !seen.count(i);
+        for (int i = 1; i <= n; ++i) k += !seen.count(i) && !shown.count(i);
         return k;
     }
     [[nodiscard]] int doubled() const {
@@ -300,7 +302,7 @@ int run_soak(const TSoakPlan& plan) {
     const int per_client = plan.lines / 2;
     const int batches = (per_client + plan.batch - 1) / plan.batch;
     const int memo_batches = std::max(1, batches);
-    int memos_sent = 0, drops = 0, stalls = 0, garbage = 0, kills = 0;
+    int drops = 0, stalls = 0, garbage = 0, kills = 0;
     QStringList failures;
     // After the first 10,000 lines; a shorter run is measured after a fifth of its lines.
     const int mark_at = plan.lines >= 20000 ? 10000 : std::max(plan.lines / 5, 1);
@@ -308,30 +310,56 @@ int run_soak(const TSoakPlan& plan) {
     QElapsedTimer typing;
     typing.start();
     int next_drop = plan.drop_every;
+    // The client to be killed ends the batch before the kill with a file whose upload's end
+    // the file server holds: the kill comes while it waits (the client would give the upload
+    // up after 10 s without an answer), once its typing is done.
+    bool killed = false;
+    int memos_sent = 0;
+    const auto kill_cut_off = [&] {
+        // The memos it was sent are in its local file first: one that came just before the
+        // kill is the NS's to send again, not what this run looks at.
+        int due = 0;
+        for (int k = 1; k <= memos_sent; ++k) due += (k - 1) % 2 == 1;
+        QElapsedTimer wait_memos;
+        wait_memos.start();
+        while (wait_memos.elapsed() < 20000) {
+            sides[1].program->send(QStringLiteral("memos"));
+            if (sides[1].program->wait("memos", 10000).section(u' ', 1).toInt() >= due) break;
+            QThread::msleep(200);
+        }
+        QElapsedTimer wait_held;
+        wait_held.start();
+        bool held = false;
+        while (!held && wait_held.elapsed() < 8000) {
+            QStringList said;
+            servers.send(QStringLiteral("held"));
+            held = servers.collect("ok held", 5000, said) &&
+                   std::any_of(said.begin(), said.end(), [](const QString& l) {
+                       return l.startsWith(u"held ") && l.mid(5).toInt() > 0;
+                   });
+            if (!held) QThread::msleep(100);
+        }
+        note(QStringLiteral("SIGKILL %1 (%2)")
+                 .arg(sides[1].user, held ? QStringLiteral("while its file's upload waits")
+                                          : QStringLiteral("no upload held")));
+        sides[1].program->kill_now();
+        killed = true;
+        servers.send(QStringLiteral("uploads go"));
+        servers.wait("ok uploads", 5000);
+    };
     for (int b = 0; b < batches; ++b) {
         const int from = b * plan.batch + 1;
         const int count = std::min(plan.batch, per_client - b * plan.batch);
         const bool kill_now = plan.kill && kills == 0 && b == batches / 2;
+        const bool kill_next = plan.kill && kills == 0 && b + 1 == batches / 2;
+        if (kill_next) {
+            servers.send("uploads hold " + sides[1].user);
+            if (servers.wait("ok uploads", 5000).isEmpty())
+                failures << "the file server could not hold the uploads of " + sides[1].user;
+        }
         // The killed client is gone while the other one types.
         if (kill_now) {
-            // Its last line (a file) reaches the servers first: a line cut off by the kill
-            // never left the process, and is not the point.
-            const QString last =
-                sides[1].marker + QStringLiteral("%1").arg(from - 1, 6, 10, QLatin1Char('0'));
-            QElapsedTimer wait_last;
-            wait_last.start();
-            for (;;) {
-                QStringList kept;
-                servers.send(QStringLiteral("lines"));
-                if (!servers.collect("ok lines", 60000, kept) ||
-                    std::any_of(kept.begin(), kept.end(),
-                                [&](const QString& l) { return l.contains(last); }) ||
-                    wait_last.elapsed() > 120000)
-                    break;
-                QThread::msleep(500);
-            }
-            note("SIGKILL " + sides[1].user);
-            sides[1].program->kill_now();
+            if (!killed) kill_cut_off();
             ++kills;
             // Started again at once: it comes up while the other one types.
             note("starting " + sides[1].user + " again");
@@ -372,14 +400,17 @@ int run_soak(const TSoakPlan& plan) {
                 QStringLiteral("memos %1 1 %2-%3").arg(s.user, memo_tag).arg(memos_sent + k + 1));
         }
         memos_sent += std::max(memos_due, 0);
-        for (TClientSide& s : sides) {
-            if (!live(s)) continue;
-            const QString typed = s.program->wait("typed", 600000);
+        // Before the kill the client to be killed is waited for first.
+        for (TClientSide* s : kill_next ? std::vector{&sides[1], &sides[0]}
+                                        : std::vector{&sides[0], &sides[1]}) {
+            if (!live(*s)) continue;
+            const QString typed = s->program->wait("typed", 600000);
             if (typed.isEmpty())
                 failures
-                    << QStringLiteral("%1 did not finish typing lines %2..").arg(s.user).arg(from);
+                    << QStringLiteral("%1 did not finish typing lines %2..").arg(s->user).arg(from);
             else
-                s.typed = typed.section(u' ', 1).toInt();
+                s->typed = typed.section(u' ', 1).toInt();
+            if (kill_next && s == &sides[1]) kill_cut_off();
         }
         if (stalls == 1 && b == batches / 3) servers.wait("ok stall", 5000);
         if (kill_now) {
@@ -502,6 +533,7 @@ int run_soak(const TSoakPlan& plan) {
             if (line.startsWith(u"long gap ")) s.long_gaps << line.mid(9);
             if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
             if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
+            if (line.startsWith(u"unsent ")) s.unsent << soak_unescaped(line.mid(7));
             if (line.startsWith(u"media ")) s.media = line.mid(6).toInt();
             if (line.startsWith(u"proc")) s.end = read_proc(line);
         }
@@ -513,7 +545,7 @@ int run_soak(const TSoakPlan& plan) {
     const auto check = [&](const QString& where, const QStringList& texts) {
         for (const TClientSide& s : sides) {
             const TLineTally t = tally(texts, s.marker);
-            const int l = t.lost(per_client), d = t.doubled();
+            const int l = t.lost(per_client, tally(s.unsent, s.marker).seen), d = t.doubled();
             lost += l;
             doubled += d;
             disorder += t.out_of_order;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "peers/fs_peer.h"
 #include "views_handlers_fixture.h"
@@ -198,6 +199,38 @@ TEST_F(Transfers, ACancelledDownloadKeepsItsLineAndACancelledUploadLosesIt) {
     EXPECT_FALSE(has_work(99961, "LT1"));
     EXPECT_TRUE(hints.isEmpty());
     view->OnDrawTimer = nullptr;
+}
+
+// An upload the file server cuts off keeps its line as not sent, with the error button and
+// the reason, and sends no file record; the error button says why and sends it again, and the
+// record goes once the server takes the file.
+TEST_F(Transfers, AFailedUploadStaysAsNotSentAndItsErrorButtonSendsItAgain) {
+    options.fault = TFsPeerFault::drop_after;
+    options.fault_blocks = 1;
+    auto peer = std::make_unique<TFsPeer>(options);
+    use(*peer);
+    const QString sent = write_file(dir.path() + "/send/cut.bin", content(3 << 20));
+    TNYChatLineInfo* up = own_file(sent, "FU1");
+    ASSERT_TRUE(wait([&] { return up->DownloadState == rdsError && !view->IsFileWork(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(view->find_linekey("FU1", false, false), up);
+    // The reason and the button come with the follow-up's posts.
+    const auto error_button = [&] {
+        return std::any_of(up->DrawLineInfo->ChatLines.begin(), up->DrawLineInfo->ChatLines.end(),
+                           [&](const auto& run) { return run.Value == view->ErrorViewCaption; });
+    };
+    EXPECT_TRUE(wait([&] { return !up->extra().Subject.trimmed().isEmpty(); }, 5000));
+    EXPECT_TRUE(wait(error_button, 5000));
+    EXPECT_EQ(work_of(99964), nullptr);
+
+    options.fault = TFsPeerFault::none;
+    peer = std::make_unique<TFsPeer>(options);
+    use(*peer);
+    click(up, rvlkError);
+    // The shown line takes the worker's state when the view's redraw timer runs.
+    ASSERT_TRUE(wait([&] { return has_work(99964, "FU1") && !view->IsFileWork(); }));
+    EXPECT_TRUE(wait([&] { return up->DownloadState == rdsComplete; }, 5000))
+        << int(up->DownloadState);
 }
 
 }  // namespace
