@@ -145,7 +145,7 @@ public:
     bool connect_quick(TNY_room_db_file which) override {
         return db_connect_session(conn(which), true);
     }
-    void disconnect(TNY_room_db_file which) override { db_close_connection(conn(which)); }
+    void disconnect(TNY_room_db_file which) override { db_close_connection_later(conn(which)); }
     bool batch(TNY_room_db_file which, bool begin) override {
         return db_page_batch(conn(which), begin);
     }
