@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "localdb/db_schema.h"
 #include "localdb/sqlite_log_writes.h"
 #include "localdb_fixture.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
 
 namespace {
 
@@ -460,9 +463,16 @@ void count_sync_by_thread(const char*, int) {
                                                                         : g_worker_thread_syncs)++;
 }
 
-// Counts the syncs of every local file by thread while it lives.
+// Counts the syncs of every local file by thread while it lives (after a first connection of
+// the process has set up the watch it stands in for).
 struct TSyncCount {
-    TSyncCount() {
+    explicit TSyncCount(const QString& spare_file) {
+        {
+            TNY_db_connection first("first");
+            db_create_database(spare_file, first);
+            db_connect_session(first, true);
+            db_close_connection(first);
+        }
         g_window_thread_syncs = g_worker_thread_syncs = 0;
         set_slow_sync_observer(&count_sync_by_thread, 0);
     }
@@ -514,8 +524,7 @@ TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncs
                         s.exec("PRAGMA user_version = 7"));
             s.db().set_wal_autocheckpoint(20);
         }
-        db_install_sync_watch();
-        TSyncCount count;
+        TSyncCount count(root + "spare.db");
         for (int round = 0; round < 4; ++round) {
             {
                 std::optional<TNY_db_session> held;
@@ -565,7 +574,7 @@ TEST_F(LocalDb, ALaterCloseOnTheWindowThreadCopiesTheLogOnAWorkerUnlessTheProgra
         }
         main_closing_flag = ending;
         {
-            TSyncCount count;
+            TSyncCount count(root + "spare.db");
             db_close_connection_later(conn);
             EXPECT_EQ(g_window_thread_syncs > 0, ending) << g_window_thread_syncs;
             if (ending) EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
@@ -580,4 +589,38 @@ TEST_F(LocalDb, ALaterCloseOnTheWindowThreadCopiesTheLogOnAWorkerUnlessTheProgra
         EXPECT_EQ(column(path, "SELECT count(*) FROM t", key()), QStringList{"210"});
         EXPECT_EQ(column(path, "PRAGMA integrity_check", key()), QStringList{"ok"});
     }
+}
+
+// A room a line opens gets a new cache file and its first line at once, on the window thread:
+// the log its schema started stays in use, so that line starts no log of its own and waits for
+// no disk. The lines are in the file after it closes, and the file is sound.
+TEST_F(LocalDb, TheFirstLinesOfANewRoomFileWaitForNoDiskOnTheWindowThread) {
+    install_chat_room_db();
+    const auto provider = chat_room_db_provider();
+    ASSERT_TRUE(provider);
+    TNY_room_db_files files;
+    ASSERT_TRUE(db_room_files("R_NEW_ROOM", &files));
+    std::unique_ptr<TNY_chat_room_db> room = provider->make_room_db();
+    TSyncCount count(root + "spare.db");
+    bool table_ok = false;
+    ASSERT_TRUE(room->open_cache(TNY_room_db_file::line, files.room_db, &table_ok) && table_ok);
+    ASSERT_TRUE(room->connected(TNY_room_db_file::line) ||
+                room->connect_quick(TNY_room_db_file::line));
+    for (int i = 0; i < 3; ++i) {
+        TNY_chat_db_data line;
+        line.dml = uddk_insert;
+        line.chat_info.room_key = "R_NEW_ROOM";
+        line.chat_info.line_key = QStringLiteral("10000000000000%1").arg(i, 2, 10, QChar('0'));
+        line.chat_info.chat_data_desc = QStringLiteral("line %1").arg(i);
+        QString error;
+        ASSERT_TRUE(room->write_line(line, 0, false, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(g_window_thread_syncs, 0);
+    room->disconnect(TNY_room_db_file::line);
+    room.reset();
+    db_wait_checkpoints();
+    EXPECT_EQ(column(files.room_db, "SELECT chat_contents FROM tbl_chat_line_recv ORDER BY line_key",
+                     key()),
+              QStringList({"line 0", "line 1", "line 2"}));
+    EXPECT_EQ(column(files.room_db, "PRAGMA integrity_check", key()), QStringList{"ok"});
 }
