@@ -8,8 +8,8 @@
 // once and kept for the session: the open and
 // close calls of the stores (db_connect_session, db_disconnect_session, the search openers)
 // are cheap no-ops on an open connection. Files are really closed by db_create_database (the
-// file may be about to change), db_close_all, db_disconnect_chat_search and
-// db_free_components.
+// file may be about to change), db_close_all, db_disconnect_chat_search (on a worker, see
+// db_close_connection_later) and db_free_components.
 //
 // Threads: every connection has its own lock. A TNY_db_session holds it for as long as it
 // lives, so two threads never run statements on one connection at once; a second thread

@@ -512,7 +512,11 @@ bool TNY_sqlite_db::restart_log(int log_frames) {
         ok = sqlite3_exec(db_, same.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3_finalize(st);
+    // Should the log not start again after all, its checkpoint is not made here, where the
+    // connection's users wait.
+    const int pages = std::exchange(checkpoint_pages_, 0);
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    checkpoint_pages_ = pages;
     if (!ok && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
