@@ -125,6 +125,7 @@ public:
         // One transaction for the table and its indexes. A new file's first pages (the log
         // mode and the empty schema) are written without syncing: a login with thousands of
         // new rooms waits on nothing else, and a file cut short by a crash holds no lines.
+        bool keep_open = false;
         if (db_connect_session(c, fresh)) {
             TNY_db_session s(c);
             if (s && fresh && s.exec(QStringLiteral("PRAGMA synchronous=OFF")))
@@ -135,8 +136,13 @@ public:
                             : db_create_table_or_index_of_chat_collect(c);
             if (begun && !s.exec(QString::fromLatin1(*table_ok ? "COMMIT" : "ROLLBACK")))
                 *table_ok = false;
+            // A new file keeps this connection and the log its schema started: closed, the log
+            // would go with it, and the first line would start a new one, waiting for the disk
+            // to hold its header (on the window thread, for a room a line opens). A new log
+            // in a new file has no older frames that header could be mistaken for.
+            keep_open = fresh && *table_ok && s.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
-        db_close_connection(c);
+        if (!keep_open) db_close_connection(c);
         return true;
     }
     bool connected(TNY_room_db_file which) const override {
@@ -145,7 +151,7 @@ public:
     bool connect_quick(TNY_room_db_file which) override {
         return db_connect_session(conn(which), true);
     }
-    void disconnect(TNY_room_db_file which) override { db_close_connection(conn(which)); }
+    void disconnect(TNY_room_db_file which) override { db_close_connection_later(conn(which)); }
     bool batch(TNY_room_db_file which, bool begin) override {
         return db_page_batch(conn(which), begin);
     }

@@ -116,11 +116,26 @@ void note_slow_sync(const char* path, int ms) {
 
 void install_checkpoint_handoff() {
     static const bool installed = [] {
-        set_checkpoint_handoff(&db_checkpoint_elsewhere);
-        set_slow_sync_observer(&note_slow_sync, 50);
+        db_install_sync_watch();
         return true;
     }();
     (void)installed;
+}
+
+bool on_window_thread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The close of a file's last connection copies its log into the file and waits for the disk:
+// on the window thread it goes to the checkpoints' worker, unless the program is ending.
+void close_engine(TNY_sqlite_db& db) {
+    if (!on_window_thread() || main_closing_flag.load()) {
+        db.close();
+        return;
+    }
+    if (std::function<void()> close = db.close_later())
+        start_in_pool(&checkpoint_pool(), std::move(close));
 }
 
 void forget_session_key() {
@@ -234,6 +249,8 @@ void remove_side_files(const QString& path) {
 // Takes a file that is no database out of use without losing it: renamed aside with its
 // write-ahead log, an empty file left in its place.
 void move_aside(const QString& path) {
+    // A connection of the file's may still be closing on the checkpoints' worker.
+    db_wait_checkpoints();
     const QString aside = path + ".bad-" + get_now_stamp(true);
     if (!QFile::rename(path, aside)) {
         add_log("[db_connect_session] cannot move aside " + path, 3);
@@ -323,8 +340,11 @@ bool rewrite_file(const QString& path, const QList<QByteArray>& from_keys, const
 struct TNY_db_connection_access {
     static bool connect(TNY_db_connection& c, bool skip_journal, QString* error);
     static void close(TNY_db_connection& c);
+    static void close_later(TNY_db_connection& c);
     static void close_others_on(const QString& path, const TNY_db_connection& self);
     static bool cipher_switch(bool encrypt, TNY_db_connection& c);
+    static void restart_log(const TNY_sqlite_db* committed_on, const QString& path, int frames,
+                            TNY_sqlite_db& reader);
     static std::recursive_mutex& lock(TNY_db_connection& c) { return c.lock_; }
     static bool& mark(TNY_db_connection& c) { return c.mark_; }
     static QString& database(TNY_db_connection& c) { return c.database_; }
@@ -374,6 +394,38 @@ void TNY_db_connection_access::close(TNY_db_connection& c) {
     add_log("[db_close] " + c.name_, 0);
 }
 
+void TNY_db_connection_access::close_later(TNY_db_connection& c) {
+    if (!c.db_.is_open()) return;
+    close_engine(c.db_);
+    add_log("[db_close] " + c.name_, 0);
+}
+
+// On the checkpoints' worker, after a checkpoint copied the log whole: the connection that
+// committed starts it again while its users are held off. A connection in use is never waited
+// for (its next commit starts the log itself then). The reader's read keeps every other commit
+// from starting the log until the connection is held.
+void TNY_db_connection_access::restart_log(const TNY_sqlite_db* committed_on, const QString& path,
+                                           int frames, TNY_sqlite_db& reader) {
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        if (attempt > 0) QThread::msleep(2);
+        TNY_db_connection* found = nullptr;
+        std::unique_lock<std::recursive_mutex> held;
+        {
+            // A connection leaves the registry before it is destroyed, and its destructor then
+            // waits for the lock taken here.
+            std::lock_guard guard(g_registry_lock);
+            for (TNY_db_connection* c : registry())
+                if (&c->db_ == committed_on) found = c;
+            if (!found) return;
+            held = std::unique_lock(found->lock_, std::try_to_lock);
+        }
+        if (!held.owns_lock()) continue;
+        reader.close();
+        if (found->db_.is_open() && found->db_.path() == path) found->db_.restart_log(frames);
+        return;
+    }
+}
+
 void TNY_db_connection_access::close_others_on(const QString& path, const TNY_db_connection& self) {
     const QString key = same_file_key(path);
     std::lock_guard guard(g_registry_lock);
@@ -393,6 +445,8 @@ bool TNY_db_connection_access::cipher_switch(bool encrypt, TNY_db_connection& c)
     // An empty file needs nothing: its first write under the session's key enciphers it.
     const bool change = encrypt ? !enciphered && QFileInfo(path).size() > 0 : enciphered;
     if (!change) return true;
+    // Connections of the file that are still closing go first: the file is replaced below.
+    db_wait_checkpoints();
     close_others_on(path, c);
     const QByteArray key = session_key();
     QString message;
@@ -536,6 +590,7 @@ void db_prepare_session_key(const QString& user) {
 
 void db_free_components() {
     wait_for_pool(key_pool());
+    db_wait_checkpoints();
     {
         std::lock_guard guard(g_key_lock);
         g_pending = {};
@@ -601,7 +656,18 @@ void db_close_connection(TNY_db_connection& connection) {
     TNY_db_connection_access::close(connection);
 }
 
-bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key) {
+void db_close_connection_later(TNY_db_connection& connection) {
+    std::lock_guard guard(TNY_db_connection_access::lock(connection));
+    TNY_db_connection_access::close_later(connection);
+}
+
+void db_install_sync_watch() {
+    set_checkpoint_handoff(&db_checkpoint_elsewhere);
+    set_slow_sync_observer(&note_slow_sync, 50);
+}
+
+bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key,
+                             const TNY_sqlite_db* committed_on) {
     if (path.isEmpty()) return false;
     {
         std::lock_guard guard(g_checkpoint_lock);
@@ -610,10 +676,23 @@ bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key) {
     }
     // A passive checkpoint on another connection waits for no reader or writer of the file;
     // the log keeps every commit until it has been copied, so nothing waits on it either.
-    start_in_pool(&checkpoint_pool(), [path, key] {
+    // A checkpoint that waits for the writer (RESTART, TRUNCATE) would hold the window's
+    // commits for its two waits for the disk, and the next commit would still sync the new
+    // log's header: the log is started again here instead, by the connection that committed.
+    start_in_pool(&checkpoint_pool(), [path, key, committed_on] {
         {
-            TNY_sqlite_db db;
-            if (db.open(path, key, false)) db.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            // A read of the log as it is now: no other commit can start the log again while it
+            // lasts (only a log no reader uses starts again).
+            TNY_sqlite_db reader, db;
+            const bool reading = committed_on && reader.open(path, key, false) &&
+                                 reader.exec(QStringLiteral("BEGIN")) &&
+                                 !reader.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                                      .isEmpty();
+            int frames = 0;
+            const bool whole = db.open(path, key, false) && db.checkpoint_passive(&frames);
+            db.close();
+            if (whole && reading)
+                TNY_db_connection_access::restart_log(committed_on, path, frames, reader);
         }
         std::lock_guard guard(g_checkpoint_lock);
         g_checkpoints_due.remove(path);
@@ -683,6 +762,7 @@ bool db_create_all_tables() {
 }
 
 void db_close_all() {
+    db_wait_checkpoints();
     for (TNY_db_connection* c : globals().all) db_close_connection(*c);
 }
 
@@ -710,7 +790,7 @@ void db_disconnect_chat_search() {
     TNY_db_connection& c = chat_search_connection();
     std::lock_guard guard(TNY_db_connection_access::lock(c));
     TNY_db_connection_access::mark(c) = false;
-    TNY_db_connection_access::close(c);
+    TNY_db_connection_access::close_later(c);
 }
 
 bool db_room_files(const QString& room_key, TNY_room_db_files* files) {

@@ -8,8 +8,8 @@
 // once and kept for the session: the open and
 // close calls of the stores (db_connect_session, db_disconnect_session, the search openers)
 // are cheap no-ops on an open connection. Files are really closed by db_create_database (the
-// file may be about to change), db_close_all, db_disconnect_chat_search and
-// db_free_components.
+// file may be about to change), db_close_all, db_disconnect_chat_search (on a worker, see
+// db_close_connection_later) and db_free_components.
 //
 // Threads: every connection has its own lock. A TNY_db_session holds it for as long as it
 // lives, so two threads never run statements on one connection at once; a second thread
@@ -144,11 +144,24 @@ bool db_connect_session(TNY_db_connection& connection, bool skip_journal);
 void db_disconnect_session(TNY_db_connection* connection);
 // Really closes the connection (a trace line "[db_close] <name>" when it was open).
 void db_close_connection(TNY_db_connection& connection);
+// The same for a connection the window thread lets go of (a room's, the logout's): the
+// engine's close, a checkpoint when it is the file's last connection, runs on the checkpoints'
+// worker (see below), unless the program is ending; the connection may open again at once.
+void db_close_connection_later(TNY_db_connection& connection);
 // The checkpoint of a file's log, on a worker with a connection of its own (a commit on the
 // window thread hands it here, so the window never waits for the disk); true when it is
-// under way. db_wait_checkpoints waits until those under way have ended.
-bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key);
+// under way. When it copied the log whole, the committing connection (when it is one of
+// these connections and not in use) starts the log again on the worker: that write waits for
+// the disk to hold the new log's header, which the window's next commit would do otherwise.
+// db_wait_checkpoints waits until those under way, and the closes of
+// db_close_connection_later, have ended.
+bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key,
+                             const TNY_sqlite_db* committed_on = nullptr);
 void db_wait_checkpoints();
+// Hands window-thread checkpoints to db_checkpoint_elsewhere and logs a sync of a local file
+// that held the window thread for 50 ms or more ("[db_sync] <ms> ms on the window thread:
+// <file>", type 3). Done by the first connect; again after a test changed either.
+void db_install_sync_watch();
 // Runs one statement without parameters and ignores any error.
 void db_exec_quiet(TNY_db_connection& connection, const char* sql);
 
@@ -176,7 +189,7 @@ bool db_connect_chat_list();
 // The openers of the two search connections (kept open between searches).
 void db_connect_chat_list_search();
 void db_connect_chat_line_search();
-// Logout: clears the chat-search mark and closes chat_search_connection.
+// Logout: clears the chat-search mark and closes chat_search_connection (later, as above).
 void db_disconnect_chat_search();
 
 // The two cache files of a chat room: "<data folder>cache/chat/<room key>/db_file/" +

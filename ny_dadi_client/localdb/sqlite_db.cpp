@@ -330,11 +330,12 @@ void set_checkpoint_handoff(TNY_checkpoint_handoff handoff) {
 // for the disk twice: on the window thread the checkpoint goes to the hand-off. The commit is
 // in the log already, so a crash before the checkpoint loses nothing: the next open reads it.
 int TNY_sqlite_db::wal_committed(void* self, sqlite3* db, const char* name, int pages) {
-    const auto* me = static_cast<const TNY_sqlite_db*>(self);
+    auto* me = static_cast<TNY_sqlite_db*>(self);
+    me->log_pages_ = pages;
     if (me->checkpoint_pages_ <= 0 || pages < me->checkpoint_pages_) return SQLITE_OK;
     const TNY_checkpoint_handoff handoff = g_checkpoint_handoff.load();
     if (handoff && std::strcmp(name, "main") == 0 && on_window_thread() &&
-        handoff(me->path_, me->key_))
+        handoff(me->path_, me->key_, me))
         return SQLITE_OK;
     sqlite3_wal_checkpoint(db, name);
     return SQLITE_OK;
@@ -384,6 +385,7 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
     path_ = path;
     key_ = key;
     checkpoint_pages_ = 1000;
+    busy_ms_ = busy_ms;
     sqlite3_wal_hook(db_, &TNY_sqlite_db::wal_committed, this);
     return true;
 }
@@ -476,6 +478,67 @@ bool TNY_sqlite_db::set_wal_autocheckpoint(int pages) {
     // The engine's own setting would replace the hook: the hook reads the size.
     checkpoint_pages_ = pages;
     return db_ != nullptr;
+}
+
+bool TNY_sqlite_db::checkpoint_passive(int* log_frames) {
+    int log = 0, copied = 0;
+    const int rc = db_ ? sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &log,
+                                                   &copied)
+                       : SQLITE_MISUSE;
+    if (log_frames) *log_frames = log;
+    return rc == SQLITE_OK && log > 0 && copied == log;
+}
+
+// The engine starts a log again at the first commit after a checkpoint copied it whole, and
+// waits for the disk to hold the new header before the frames go in (so that a power loss
+// never pairs the old header with new frames). The write here is that first commit.
+bool TNY_sqlite_db::restart_log(int log_frames) {
+    if (!db_ || !sqlite3_get_autocommit(db_) || log_pages_ != log_frames) return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        if (sqlite3_stmt_busy(st)) return false;
+    // A writer of another connection is never waited for: the caller holds this one's users.
+    sqlite3_busy_timeout(db_, 0);
+    const bool begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db_, busy_ms_);
+    if (!begun) return false;
+    bool ok = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray same =
+            "PRAGMA user_version = " + QByteArray::number(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        st = nullptr;
+        ok = sqlite3_exec(db_, same.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    // Should the log not start again after all, its checkpoint is not made here, where the
+    // connection's users wait.
+    const int pages = std::exchange(checkpoint_pages_, 0);
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    checkpoint_pages_ = pages;
+    if (!ok && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+std::function<void()> TNY_sqlite_db::close_later() {
+    kept_at_.clear();
+    kept_.clear();
+    if (!db_) return {};
+    sqlite3* db = db_;
+    db_ = nullptr;
+    // The hook points at this object, which may be gone by then.
+    sqlite3_wal_hook(db, nullptr, nullptr);
+    // A statement still running belongs to a caller on this thread. Statements that merely
+    // stay prepared (the word index keeps its own) are finalized by the close.
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        if (sqlite3_stmt_busy(st)) {
+            sqlite3_close_v2(db);
+            return {};
+        }
+    }
+    return [db] { sqlite3_close_v2(db); };
 }
 
 qint64 TNY_sqlite_db::last_insert_rowid() const {

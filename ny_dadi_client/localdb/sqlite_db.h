@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,10 +106,14 @@ private:
     int error_code_ = 0;
 };
 
+class TNY_sqlite_db;
+
 // Takes the checkpoint of a log that a commit on the window thread left long (the file's path
-// and key, to open a connection of its own elsewhere); false when it cannot, and the commit
-// checkpoints itself. Any thread may set it; null removes it.
-using TNY_checkpoint_handoff = bool (*)(const QString& path, const QByteArray& key);
+// and key, to open a connection of its own elsewhere, and the connection that committed, to
+// be told apart from others); false when it cannot, and the commit checkpoints itself. Any
+// thread may set it; null removes it.
+using TNY_checkpoint_handoff = bool (*)(const QString& path, const QByteArray& key,
+                                        const TNY_sqlite_db* committed_on);
 void set_checkpoint_handoff(TNY_checkpoint_handoff handoff);
 
 // One database connection. Closed when destroyed.
@@ -149,6 +154,20 @@ public:
     // A commit on the window thread hands the checkpoint to the hand-off below when one is set.
     bool set_wal_autocheckpoint(int pages);
     [[nodiscard]] int wal_autocheckpoint() const { return checkpoint_pages_; }
+    // A checkpoint that waits for no reader or writer; true when it copied a log whole (the log
+    // may then start again), with the log's size in frames.
+    bool checkpoint_passive(int* log_frames);
+    // Starts a log that a checkpoint copied whole again, with a write of one page (the file's
+    // user version, unchanged): the wait for the disk that a new log's header takes falls on
+    // the calling thread instead of on the next commit's. Nothing while a transaction or a
+    // statement is open, nor when this connection committed since the log held log_frames
+    // frames (the log is not wholly copied then). True when it wrote.
+    bool restart_log(int log_frames);
+    // Hands the open connection over to be closed by the answer, on another thread (the close
+    // of a file's last connection checkpoints its log); the kept statements are finalized here.
+    // Null, and the connection closed here, when a statement of it is still running (statements
+    // must not outlive the connection's use otherwise).
+    [[nodiscard]] std::function<void()> close_later();
 
     [[nodiscard]] qint64 last_insert_rowid() const;
     [[nodiscard]] int changes() const;
@@ -162,6 +181,8 @@ private:
     QString path_;
     QByteArray key_;  // for the connection a handed-off checkpoint opens
     int checkpoint_pages_ = 1000;
+    int busy_ms_ = 5000;
+    int log_pages_ = 0;  // the log's size after this connection's last commit
     QString error_;
     int error_code_ = 0;
     QHash<QByteArray, std::shared_ptr<TNY_sqlite_statement>> kept_;

@@ -18,10 +18,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+
+#include <atomic>
 
 #include "addons/ai_form.h"
 #include "assembled_client.h"
@@ -48,9 +51,10 @@
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
-#include "messages/pending_uploads.h"
+#include "localdb/sqlite_log_writes.h"
 #include "main/main_layout_events.h"
 #include "meeting_peer.h"
+#include "messages/pending_uploads.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -638,6 +642,60 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
         EXPECT_EQ(line->unread_count, 0) << text;
     }
     grab_window(chat, "chat-road-history");
+}
+
+namespace {
+
+std::atomic<int> g_window_file_syncs{0};
+
+void count_window_file_sync(const char*, int) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++g_window_file_syncs;
+}
+
+}  // namespace
+
+// Closing the room's window and logging out let go of the room's files: their last
+// connections' closes copy the logs into the files, which waits for the disk, on a worker and
+// not on the window thread. The next login opens the files whole, with every line.
+TEST_F(ChatRoad, ALogoutClosesTheRoomFilesOffTheWindowThreadAndTheNextLoginFindsThemWhole) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString key = chat->room_item()->room_key();
+    const QStringList sent = numbered_lines("before the logout ", 4);
+    for (const QString& line : sent) ASSERT_FALSE(send_to_cleo(chat, line).line_key.isEmpty());
+    g_window_file_syncs = 0;
+    set_slow_sync_observer(&count_window_file_sync, 0);
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    const bool out = log_out();
+    set_slow_sync_observer(nullptr, 0);
+    db_install_sync_watch();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(g_window_file_syncs, 0);
+
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList shown = texts(chat->VIEW_chat);
+            qsizetype at = -1;
+            for (const QString& line : sent)
+                if ((at = shown.indexOf(line, at + 1)) < 0) return false;
+            return true;
+        },
+        10000))
+        << qPrintable(texts(chat->VIEW_chat).join(" / "));
+    // The room's file holds every line once, in order, and is sound.
+    const QStringList stored = stored_texts(key);
+    for (const QString& line : sent) EXPECT_EQ(stored.count(line), 1) << qPrintable(line);
+    QDirIterator it(dir.path(), {"chat_room_demo1.db"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    TNY_sqlite_db db;
+    ASSERT_TRUE(
+        db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(), false));
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check"), "ok");
 }
 
 // A line of Cleo's opens the room's window, whose first history page holds that line too: it

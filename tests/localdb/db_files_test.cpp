@@ -3,16 +3,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "localdb/chat_room_db.h"
 #include "localdb/db_schema.h"
+#include "localdb/sqlite_log_writes.h"
 #include "localdb_fixture.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
 
 namespace {
 
@@ -445,4 +452,175 @@ TEST_F(LocalDb, APageBatchCommitsWithoutCheckpointAndGivesTheCheckpointBack) {
     EXPECT_FALSE(db_page_batch(c, true));
     EXPECT_EQ(checkpoint(), "1000");
     EXPECT_TRUE(s.exec("ROLLBACK"));
+}
+
+namespace {
+
+std::atomic<int> g_window_thread_syncs{0}, g_worker_thread_syncs{0};
+
+void count_sync_by_thread(const char*, int) {
+    (QThread::currentThread() == QCoreApplication::instance()->thread() ? g_window_thread_syncs
+                                                                        : g_worker_thread_syncs)++;
+}
+
+// Counts the syncs of every local file by thread while it lives (after a first connection of
+// the process has set up the watch it stands in for).
+struct TSyncCount {
+    explicit TSyncCount(const QString& spare_file) {
+        {
+            TNY_db_connection first("first");
+            db_create_database(spare_file, first);
+            db_connect_session(first, true);
+            db_close_connection(first);
+        }
+        g_window_thread_syncs = g_worker_thread_syncs = 0;
+        set_slow_sync_observer(&count_sync_by_thread, 0);
+    }
+    ~TSyncCount() { db_install_sync_watch(); }
+};
+
+// Rows of 1,000 bytes in one transaction on the connection.
+bool add_rows(TNY_db_session& s, int from, int to) {
+    if (!s.exec("BEGIN")) return false;
+    TNY_sqlite_statement st = s.prepare("INSERT INTO t VALUES (:k, :v)");
+    for (int i = from; i < to; ++i) {
+        st.reset();
+        if (!st.bind("k", i) || !st.bind("v", QString(1000, QLatin1Char('a' + i % 26))) ||
+            !st.exec())
+            return false;
+    }
+    return s.exec("COMMIT");
+}
+
+// The frames in the log, and how many of them are in the file, on a connection of its own.
+std::pair<qint64, qint64> log_frames(const QString& path, const QByteArray& key) {
+    TNY_sqlite_db db;
+    if (!db.open(path, key, false)) return {-1, -1};
+    TNY_sqlite_statement st = db.prepare("PRAGMA wal_checkpoint(PASSIVE)");
+    if (!st.next()) return {-1, -1};
+    return {st.int64(1), st.int64(2)};
+}
+
+}  // namespace
+
+// A commit on the window thread that leaves the log long hands its checkpoint to a worker; the
+// first commit into a log copied whole starts it again, which waits for the disk to hold the
+// new header. The worker starts it itself, unless the connection is in use then: no sync on
+// the window thread, every row and the file's user version kept, and the log short again.
+TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncsIt) {
+    struct TCase {
+        bool held_while_copied;
+        bool window_syncs;
+    };
+    int next = 0;
+    for (const TCase c : {TCase{false, false}, TCase{true, true}}) {
+        SCOPED_TRACE(c.held_while_copied ? "connection in use" : "connection idle");
+        const QString path = root + (c.held_while_copied ? "held.db" : "idle.db");
+        TNY_db_connection conn("restart");
+        ASSERT_TRUE(db_create_database(path, conn));
+        {
+            TNY_db_session s(conn, false);
+            ASSERT_TRUE(s && s.exec("CREATE TABLE t (k integer PRIMARY KEY, v text)") &&
+                        s.exec("PRAGMA user_version = 7"));
+            s.db().set_wal_autocheckpoint(20);
+        }
+        TSyncCount count(root + "spare.db");
+        for (int round = 0; round < 4; ++round) {
+            {
+                std::optional<TNY_db_session> held;
+                if (c.held_while_copied) held.emplace(conn);
+                // 200 KB: past the checkpoint size in one commit.
+                TNY_db_session s(conn);
+                ASSERT_TRUE(add_rows(s, next, next + 200)) << s.error().toStdString();
+                next += 200;
+            }
+            if (c.held_while_copied) {
+                TNY_db_session held(conn);
+                db_wait_checkpoints();
+            } else {
+                db_wait_checkpoints();
+            }
+            TNY_db_session s(conn);
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO t VALUES (%1, 'after')").arg(next++)));
+        }
+        EXPECT_EQ(g_window_thread_syncs > 0, c.window_syncs) << g_window_thread_syncs;
+        EXPECT_GT(g_worker_thread_syncs, 0);
+        // The log holds the last row only (and the worker's page).
+        if (!c.held_while_copied) EXPECT_LT(log_frames(path, key()).first, 10);
+        db_close_connection(conn);
+        db_wait_checkpoints();
+        EXPECT_EQ(column(path, "SELECT count(*) FROM t WHERE k >= " + QString::number(next - 804),
+                         key()),
+                  QStringList{"804"});
+        EXPECT_EQ(column(path, "PRAGMA user_version", key()), QStringList{"7"});
+        EXPECT_EQ(column(path, "PRAGMA integrity_check", key()), QStringList{"ok"});
+    }
+}
+
+// The close of a file's last connection copies its log into the file: a room's or the logout's
+// close on the window thread runs on the checkpoints' worker (the connection may open again at
+// once), and in place while the program ends. Either way the rows are in the file afterwards.
+TEST_F(LocalDb, ALaterCloseOnTheWindowThreadCopiesTheLogOnAWorkerUnlessTheProgramEnds) {
+    for (const bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "program ending" : "logout");
+        const QString path = root + (ending ? "ending.db" : "logout.db");
+        TNY_db_connection conn("closing");
+        ASSERT_TRUE(db_create_database(path, conn));
+        {
+            TNY_db_session s(conn, false);
+            ASSERT_TRUE(s && s.exec("CREATE TABLE t (k integer PRIMARY KEY, v text)"));
+            ASSERT_TRUE(add_rows(s, 0, 200));
+        }
+        main_closing_flag = ending;
+        {
+            TSyncCount count(root + "spare.db");
+            db_close_connection_later(conn);
+            EXPECT_EQ(g_window_thread_syncs > 0, ending) << g_window_thread_syncs;
+            if (ending) EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+            // Opened again and written while the old connection may still be closing.
+            TNY_db_session s(conn);
+            ASSERT_TRUE(s && add_rows(s, 200, 210)) << s.error().toStdString();
+        }
+        main_closing_flag = false;
+        db_close_connection(conn);
+        db_wait_checkpoints();
+        // Two closes at once may each leave the log to the other: the next open reads it.
+        if (ending) EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        EXPECT_EQ(column(path, "SELECT count(*) FROM t", key()), QStringList{"210"});
+        EXPECT_EQ(column(path, "PRAGMA integrity_check", key()), QStringList{"ok"});
+    }
+}
+
+// A room a line opens gets a new cache file and its first line at once, on the window thread:
+// the log its schema started stays in use, so that line starts no log of its own and waits for
+// no disk. The lines are in the file after it closes, and the file is sound.
+TEST_F(LocalDb, TheFirstLinesOfANewRoomFileWaitForNoDiskOnTheWindowThread) {
+    install_chat_room_db();
+    const auto provider = chat_room_db_provider();
+    ASSERT_TRUE(provider);
+    TNY_room_db_files files;
+    ASSERT_TRUE(db_room_files("R_NEW_ROOM", &files));
+    std::unique_ptr<TNY_chat_room_db> room = provider->make_room_db();
+    TSyncCount count(root + "spare.db");
+    bool table_ok = false;
+    ASSERT_TRUE(room->open_cache(TNY_room_db_file::line, files.room_db, &table_ok) && table_ok);
+    ASSERT_TRUE(room->connected(TNY_room_db_file::line) ||
+                room->connect_quick(TNY_room_db_file::line));
+    for (int i = 0; i < 3; ++i) {
+        TNY_chat_db_data line;
+        line.dml = uddk_insert;
+        line.chat_info.room_key = "R_NEW_ROOM";
+        line.chat_info.line_key = QStringLiteral("10000000000000%1").arg(i, 2, 10, QChar('0'));
+        line.chat_info.chat_data_desc = QStringLiteral("line %1").arg(i);
+        QString error;
+        ASSERT_TRUE(room->write_line(line, 0, false, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(g_window_thread_syncs, 0);
+    room->disconnect(TNY_room_db_file::line);
+    room.reset();
+    db_wait_checkpoints();
+    EXPECT_EQ(column(files.room_db, "SELECT chat_contents FROM tbl_chat_line_recv ORDER BY line_key",
+                     key()),
+              QStringList({"line 0", "line 1", "line 2"}));
+    EXPECT_EQ(column(files.room_db, "PRAGMA integrity_check", key()), QStringList{"ok"});
 }
