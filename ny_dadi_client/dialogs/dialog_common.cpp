@@ -259,6 +259,12 @@ QString ask_save_file_path(QWidget* owner, const QString& folder, const QString&
     return path.trimmed();
 }
 
+void show_download_dir(QLineEdit* edit, const QString& folder) {
+    edit->setText(folder);
+    edit->setCursorPosition(0);
+    edit->setToolTip(folder);
+}
+
 bool choose_download_dir(QWidget* owner, QLineEdit* edit) {
     QString folder;
     TNY_dialog_question q;
@@ -271,7 +277,7 @@ bool choose_download_dir(QWidget* owner, QLineEdit* edit) {
     else
         folder = QFileDialog::getExistingDirectory(owner, {}, edit->text());
     if (folder.trimmed().isEmpty()) return false;
-    edit->setText(folder);
+    show_download_dir(edit, folder);
     update_config([&](TNY_dadi_config& c) {
         c.Env_downloadDir = folder;
         c.UpdateString(QStringLiteral("system"), QStringLiteral("downloaddir"), folder);

@@ -63,6 +63,9 @@ void set_button_caption(TOnBitBtn* button, const QString& caption);
                                          const QString& title = {});
 
 class QLineEdit;
+// Shows a download folder in its edit from its start (where files go), the whole path as the
+// edit's hint.
+void show_download_dir(QLineEdit* edit, const QString& folder);
 // The download folder picked over owner from the folder edit shows (the dialog answerer first:
 // udk_file_dialog with "mode" "folder"); a chosen folder goes into edit and into the setting
 // "system"/"downloaddir" at once. False on cancel.

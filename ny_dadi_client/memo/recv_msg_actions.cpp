@@ -383,12 +383,17 @@ void TFM_recv_msg::CB_msg_down_openClick() {
 }
 
 void TFM_recv_msg::PL_create_download_row(QVBoxLayout* file_layout) {
+    // The folder edit over the whole width with its button, the open-after-download box
+    // below: the path keeps the room to show where files go.
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 4, 0, 4);
+    rows->setSpacing(5);
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 4, 0, 4);
+    row->setContentsMargins(0, 0, 0, 0);
     ED_msg_downdir = new QLineEdit(PA_msg_file);
     ED_msg_downdir->setObjectName(QStringLiteral("ED_msg_downdir"));
     ED_msg_downdir->setReadOnly(true);
-    ED_msg_downdir->setText(config()->get_download_dir());
+    show_download_dir(ED_msg_downdir, config()->get_download_dir());
     BTN_msg_downdir = new TOnBitBtn(PA_msg_file);
     BTN_msg_downdir->setObjectName(QStringLiteral("BTN_msg_downdir"));
     BTN_msg_downdir->SetCaption(QStringLiteral("..."));
@@ -400,8 +405,9 @@ void TFM_recv_msg::PL_create_download_row(QVBoxLayout* file_layout) {
     connect(CB_msg_down_open, &QCheckBox::clicked, this, [this] { CB_msg_down_openClick(); });
     row->addWidget(ED_msg_downdir, 1);
     row->addWidget(BTN_msg_downdir);
-    row->addWidget(CB_msg_down_open);
-    file_layout->addLayout(row);
+    rows->addLayout(row);
+    rows->addWidget(CB_msg_down_open, 0, Qt::AlignLeft);
+    file_layout->addLayout(rows);
     LV_msg_files->OnAddBtnClick = [this](QObject*) { (void)LV_msg_filesAddBtnClick(); };
     LV_msg_files->OnNYChatRightClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int,
                                               int x, int y) {

@@ -293,7 +293,7 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
         file_lines = r.added;
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
-        ED_msg_downdir->setText(c->get_download_dir());
+        show_download_dir(ED_msg_downdir, c->get_download_dir());
         CB_msg_down_open->setChecked(c->Env_open_after_download);
     }
     BTN_file_open->setProperty("Tag", 0);

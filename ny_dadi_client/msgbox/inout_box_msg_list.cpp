@@ -50,10 +50,11 @@ QString field(const TNY_dadi_fetch_fields& row, const char* name) {
     return row.FieldString(QLatin1String(name));
 }
 
-// The person picture of a row, 40 pixels wide.
+// The person picture of a row, 40 pixels wide, clear around the pictures so that the row's
+// ground (selected, hot, unread or plain) shows there.
 QByteArray row_picture(const QString& ids, const QString& name) {
     QStringList files, rects;
-    return display_persons_image(ids, files, rects, 40, clWhite, 0, true, name);
+    return display_persons_image(ids, files, rects, 40, clNone, 0, true, name);
 }
 
 }  // namespace

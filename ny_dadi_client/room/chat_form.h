@@ -57,6 +57,7 @@ class TOnSchemeForm;
 class TNY_chat_tab_input;
 struct TNY_zoom;
 
+struct TNY_room_button_picture;
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
 
@@ -420,6 +421,8 @@ public:
     int FC_mini_form_width = 450;
     // The pictures, sizes and hints of the window's buttons (hover strips of four frames).
     void PL_set_button_images();
+    // The window's buttons with their skin pictures, hints, sizes and frames.
+    [[nodiscard]] std::vector<TNY_room_button_picture> button_pictures() const;
     // The toolbar's visible buttons from x = 10, 10 px apart; the send button at the right.
     void PL_layout_toolbar();
     // The input box inside the input area (below the company strip when there is one).
@@ -576,6 +579,8 @@ struct TNY_room_button_picture {
     int size, frames;
 };
 void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictures);
+// Only the pictures again, for the buttons' current faces (after a colour pass).
+void set_room_button_faces(const std::vector<TNY_room_button_picture>& pictures);
 
 // The input's calls of a room window (the chat or reply-thread window): the room given, the
 // NS client, the members' data, links opened by the link rules, the window's stay-on-top.

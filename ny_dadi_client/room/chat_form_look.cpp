@@ -122,10 +122,34 @@ void TFM_chat::PL_layout_input_area() {
     ED_chat->setGeometry(0, 0, PA_chat_edit->width(), PA_chat_edit->height());
 }
 
+namespace {
+
+// The skin's picture of the entry for its button's face: on a dark face (a dark colour of the
+// user's choice) the one drawn for dark grounds where the skin has it, so the glyph stays
+// readable. Empty when the skin lacks the picture.
+QString room_button_file(const TNY_room_button_picture& p) {
+    const QString file = skin_image(QString::fromLatin1(p.file));
+    if (file.isEmpty() || gfx_is_light_color(p.button->StartColor)) return file;
+    QString dark = QString::fromLatin1(p.file);
+    dark.insert(dark.lastIndexOf(u'.'), QStringLiteral("_dark"));
+    const QString dark_file = skin_image(dark);
+    return !dark_file.isEmpty() && QFileInfo::exists(dark_file) ? dark_file : file;
+}
+
+}  // namespace
+
+void set_room_button_faces(const std::vector<TNY_room_button_picture>& pictures) {
+    for (const TNY_room_button_picture& p : pictures) {
+        if (!p.button) continue;
+        const QString file = room_button_file(p);
+        if (!file.isEmpty() && p.button->BitmapFile() != file) p.button->SetBitmapFile(file);
+    }
+}
+
 void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictures) {
     for (const TNY_room_button_picture& p : pictures) {
         if (!p.button) continue;
-        const QString file = skin_image(QString::fromLatin1(p.file));
+        const QString file = room_button_file(p);
         if (file.isEmpty()) continue;  // a skin without it keeps what the button shows
         const QString hint = p.hint ? dictionary_text(p.hint) : QString();
         // The notice pictures keep their sizes: 16 x 18 and 18 x 18.
@@ -136,7 +160,11 @@ void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictur
 }
 
 void TFM_chat::PL_set_button_images() {
-    set_room_button_pictures({
+    set_room_button_pictures(button_pictures());
+}
+
+std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
+    return {
         {BTN_notice, "notice_info.png", 0, 0, 1},
         {BTN_notice_updown, "btn_msg_open.png", 0, 0, 1},
         {BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
@@ -153,7 +181,7 @@ void TFM_chat::PL_set_button_images() {
         {BTN_zoom, "btn_chat_zoom.png", 700118, 24, 4},
         {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},
         {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
-    });
+    };
 }
 
 void TFM_chat::PL_layout_toolbar() {

@@ -226,6 +226,8 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     for (QWidget* rule : {SP_middle, SP_line})
         if (rule) fill(rule, kShapePen);
     FC_skin_color = v;
+    // The buttons' faces changed: their pictures follow (light glyphs on a dark face).
+    set_room_button_faces(button_pictures());
     PA_chat_bottom->update();
     VIEW_chat->update();
     update();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
@@ -20,6 +21,7 @@
 #include "dialogs/dialog_common.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/fetch_client.h"
+#include "graphics/canvas.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -62,9 +64,6 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     NoSaveForm = true;
     no_save_form = true;
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(config()->Env_skin_color)));
-    setPalette(p);
 
     PA_top = new QWidget(this);
     PA_top->setObjectName(QStringLiteral("PA_top"));
@@ -133,6 +132,7 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     chat_room_list_openchat().clear_all_chat_rooms();
     chat_room_list_openchat().Ftreeview = TR_openchat_list;
     PL_assign_dictionary();
+    PL_apply_skin_color(config()->Env_skin_color);
     resize(470, 800);
     setMinimumSize(470, 800);
 }
@@ -152,6 +152,32 @@ void TFM_openchat_list::PL_assign_dictionary() {
     LA_empty->setText(dictionary_text(8000349));
     LA_open_info->setText(dictionary_text(8000654));
     set_order_captions();
+}
+
+void TFM_openchat_list::PL_apply_skin_color(TColor colour) {
+    TNY_form::PL_apply_skin_color(colour);
+    const auto c = config();
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
+    setPalette(p);
+    // The list in the configured list colour, as the main window's lists; its rows pick
+    // readable texts on it.
+    const TColor tree = c->get_treeview_color() != clNone ? c->get_treeview_color() : clWindow;
+    treeview_color = tree;
+    treeview_hot_color = c->get_select_color();
+    treeview_selected_color = c->get_selected_color();
+    treeview_sel_st_color = gfx_color_shade(treeview_hot_color, 48);
+    treeview_pen_color = gfx_color_shade(treeview_sel_st_color, 64);
+    TR_openchat_list->Color = tree;
+    TR_openchat_list->update();
+    // The captions on the skin colour readable; the keyword edit white.
+    const QColor text = QColor::fromRgb(gfx_rgb_to_pixel(gfx_contrast_color(colour, clWindowText)));
+    for (QLabel* label : {LA_open_info, LA_empty}) {
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, text);
+        label->setPalette(lp);
+    }
+    ED_keyword->setStyleSheet(QStringLiteral("QLineEdit{background:white;color:black}"));
 }
 
 void TFM_openchat_list::set_order_captions() {

@@ -45,6 +45,7 @@ public:
 
     void PL_load_form() override;
     void PL_assign_dictionary() override;
+    void PL_apply_skin_color(TColor colour) override;
     void PL_resize_form() override;
     bool CloseQuery() override;
 

@@ -104,7 +104,11 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
 
     // Expander, check box.
     const int base_x = row.Left + indent * level + 4;
-    if (c->Env_tree_use_state && node->HasChildren()) {
+    // A department not read yet opens to its people and sub-departments: it shows the closed
+    // mark before its first opening, as one with rows does; one read empty (picture 1) not.
+    const bool openable =
+        node->HasChildren() || (org && !org->Fuser_item && !org->Fread_ps && node->ImageIndex != 1);
+    if (c->Env_tree_use_state && openable) {
         // Top-level groups take the large open and closed pictures, deeper ones the small.
         const QImage& e = skin_picture(group_state_picture(top_level, node->Expanded()));
         const int x = top_level ? base_x : base_x + 3;

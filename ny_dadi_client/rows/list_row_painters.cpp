@@ -25,13 +25,19 @@ namespace {
 const QString kBar = QStringLiteral("  |  ");
 
 // Selected or hot rows in the selection colour (hot only: lightened); others as the tree.
-void fill_back(const TNY_dadi_config& c, const TOnTreeviewWidget* tree, const TOnTreeNode* node,
-               unsigned state, TNY_canvas& canvas, const TRect& row) {
+// The row's ground comes back.
+TColor fill_back(const TNY_dadi_config& c, const TOnTreeviewWidget* tree, const TOnTreeNode* node,
+                 unsigned state, TNY_canvas& canvas, const TRect& row) {
     const bool hot = tree->Fhot_node == node && tree->Fhot_use_track;
+    TColor ground = tree->Color;
     if (state & cdsSelected)
-        canvas.FillRect(row, c.Env_select_item_color);
+        ground = c.Env_select_item_color;
     else if (hot)
-        canvas.FillRect(row, gfx_color_lighten(c.Env_select_item_color, 128));
+        ground = gfx_color_lighten(c.Env_select_item_color, 128);
+    else
+        return ground;
+    canvas.FillRect(row, ground);
+    return ground;
 }
 
 void draw_text(TNY_canvas& canvas, const TRect& r, const QString& text, bool wrap) {
@@ -79,18 +85,19 @@ void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNo
         item ? chat_room_list_openchat().get_chat_item_in_chattingroom(item->Froom_key) : nullptr;
     if (!room) return;
     const auto c = config();
-    fill_back(*c, Sender, Node, State, canvas, row);
+    // The title's black and the second line's grey stay readable on a dark list.
+    const TColor ground = fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
     const int w = Sender->width();
     item->Fpic_rect = {10, text.Top + 8, 54, text.Top + 26};
     const int icon = open_chat_icon_index(room->Fopen_use_pass, c->Env_language_name);
     draw_picture(canvas, skin_picture(kOpenIcons[icon]), item->Fpic_rect, true);
-    set_font(canvas, true, clBlack, 10);
+    set_font(canvas, true, gfx_contrast_color(ground, clBlack), 10);
     draw_text(
         canvas,
         {64, item->Fpic_rect.Top, std::min(w - 74, right_limit(Sender)), item->Fpic_rect.Top + 19},
         room->Fopen_title, false);
-    set_font(canvas, false, 0x9A9086, 9);
+    set_font(canvas, false, gfx_contrast_color(ground, 0x9A9086), 9);
     draw_text(canvas, {10, item->Fpic_rect.Bottom + 2, w - 20, text.Bottom},
               open_chat_second_line(*room), false);
     canvas.Pen = {gfx_color_shade(c->get_treeview_color(), 24), psSolid, 1};

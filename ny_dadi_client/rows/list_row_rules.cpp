@@ -237,7 +237,8 @@ bool row_draw_shaped(TNY_canvas& canvas, const TRect& box, const QByteArray& pic
             shaped = gfx_new_bitmap(box.Width(), box.Height(), clNone);
             gdi_draw_shaped_image_stream(shape, {0, 0, box.Width(), box.Height()}, shaped,
                                          c->Env_person_border, c->Env_person_shape_div,
-                                         gfx_rgb_to_pixel(outside), false, picture);
+                                         outside == clNone ? 0u : gfx_rgb_to_pixel(outside), false,
+                                         picture);
         }
         if (shaped_cache.size() > 512) shaped_cache.clear();
         it = shaped_cache.insert(key, shaped);
@@ -249,7 +250,8 @@ bool row_draw_shaped(TNY_canvas& canvas, const TRect& box, const QByteArray& pic
 
 QByteArray row_members_picture(const QString& ids, int size) {
     QStringList files, rects;
-    return display_persons_image(ids, files, rects, size, clWindow, 4, false, QString());
+    // Composed on a clear ground: the rows draw it transparently over their own ground.
+    return display_persons_image(ids, files, rects, size, clNone, 4, false, QString());
 }
 
 QImage row_person_bitmap(const QString& file, int size, TColor back, const QString& initials) {

@@ -88,11 +88,12 @@ void row_draw_image(TNY_canvas& canvas, const QImage& image, int x, int y, int w
 // The 44 x 44 person picture box left at x 15, vertically centred in the row.
 [[nodiscard]] TRect row_picture_box(const TRect& row, int size = 44);
 // A picture (encoded bytes) clipped to the person shape at the box; false (nothing drawn)
-// when the bytes hold no picture, the default picture is drawn then by the caller.
+// when the bytes hold no picture, the default picture is drawn then by the caller. outside
+// clNone leaves the box clear outside the shape, so that any row ground shows there.
 bool row_draw_shaped(TNY_canvas& canvas, const TRect& box, const QByteArray& picture,
                      TColor outside);
 // The composite picture of the members of ids (no fallback name, no default for unknown ids,
-// rectangle shape, window background, size): encoded bytes, empty when no member is known.
+// rectangle shape, clear ground, size): encoded bytes.
 [[nodiscard]] QByteArray row_members_picture(const QString& ids, int size);
 // The shaped picture of a person file into a square bitmap of the row colour; with initials
 // (not empty) drawn over it in #F6F6F6.

@@ -283,9 +283,10 @@ void custom_drawitem_treeview_msg_box(QObject* window, TOnTreeviewWidget* Sender
         if (item->Fpic.isEmpty()) {
             // Composed once: the shaped result is kept for the next paints.
             const QByteArray composed = row_members_picture(item->Fsend_id, 50);
-            QImage shaped = gfx_new_bitmap(44, 44, Sender->Color);
+            // Clear outside the pictures: selected and hot rows keep their own ground there.
+            QImage shaped = gfx_new_bitmap(44, 44, clNone);
             TNY_canvas sc(&shaped);
-            if (row_draw_shaped(sc, {0, 0, 44, 44}, composed, Sender->Color)) {
+            if (row_draw_shaped(sc, {0, 0, 44, 44}, composed, clNone)) {
                 sc.flush();
                 QByteArray png;
                 QBuffer buffer(&png);
@@ -357,7 +358,10 @@ void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sende
     const auto c = config();
     const int fs = c->Env_font_size;
     const bool big = fs > 10;
-    row_fill_selection(*c, Sender, Node, State, canvas, row);
+    TColor ground = Sender->Color;
+    row_fill_selection(*c, Sender, Node, State, canvas, row, &ground);
+    // The fixed text colours of a light list, made readable on a dark one.
+    const auto on = [ground](TColor text) { return gfx_contrast_color(ground, text); };
 
     const QString k =
         item->gubun == u"msg" || item->send_name.isEmpty() ? item->send_id : item->send_name;
@@ -369,7 +373,7 @@ void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sende
     }
 
     const TRect P = row_picture_box(row);
-    (void)row_draw_shaped(canvas, P, row_members_picture(item->send_id, 50), Sender->Color);
+    (void)row_draw_shaped(canvas, P, row_members_picture(item->send_id, 50), clNone);
 
     const int o = big ? 20 : 16;
     canvas.Font.Size = big ? fs : 10;
@@ -377,14 +381,14 @@ void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sende
     const int kind = item->gubun == u"msg" ? 3 : item->gubun == u"open" ? 1 : 0;
     row_draw_image(canvas, chat_kind_image(kind), P.Right + 6, t - 6, 31, 18);
     const TRect title_box{P.Right + 6 + 31 + 6, t, row.Right - 100, t + 19};
-    row_set_font(canvas, true, clBlack, big ? fs : 10);
+    row_set_font(canvas, true, on(clBlack), big ? fs : 10);
     row_draw_text(canvas, title_box, title, rtf_line, false);
-    row_set_font(canvas, false, kBody, big ? fs - 1 : 9);
+    row_set_font(canvas, false, on(kBody), big ? fs - 1 : 9);
     row_draw_text(canvas, {P.Right + 6, title_box.Bottom + 4, row.Right - 24, t + o + 23},
                   item->content, rtf_wrapped, false);
 
     const QString time = row_time_text(item->send_date, item->send_date, true, false);
-    row_set_font(canvas, false, c->Env_treeview_date_color, 8);
+    row_set_font(canvas, false, on(c->Env_treeview_date_color), 8);
     const int tt = title_box.Top + (title_box.Height() - 13) / 2;
     row_draw_text(canvas, time_box_at(canvas, row, time, tt), time, rtf_right, false);
 }

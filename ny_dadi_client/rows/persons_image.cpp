@@ -90,7 +90,8 @@ QByteArray display_persons_image(const QString& ids_text, QStringList& list, QSt
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     eml_make_persons_image(image, list, &list2, default_person_picture({}), shape,
-                           color_to_rgb(back_colour), clNone, 0, 17);
+                           back_colour == clNone ? clNone : color_to_rgb(back_colour), clNone, 0,
+                           17);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 // the colours taken from the skin colour, the caption font, and the shade laid over the whole
 // window while the detail search's dialog is open.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +22,8 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
-#include "controls/on_section_label.h"
 #include "controls/on_list_view.h"
+#include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "edits/on_custom_edit.h"
@@ -99,6 +100,21 @@ void field_list_look(QComboBox* box) {
                  arrow.isEmpty()
                      ? QString()
                      : QStringLiteral("QComboBox::down-arrow{image:url(%1)}").arg(arrow)));
+}
+
+// The people list's row texts readable on its ground, chosen rows in the selection colour.
+void set_list_view_texts(TOnListview* list, TColor ground, TColor selection) {
+    auto* view = list ? list->findChild<QAbstractItemView*>() : nullptr;
+    if (!view) return;
+    const auto colour = [](TColor c) { return QColor::fromRgba(gfx_rgb_to_pixel(c)); };
+    for (QWidget* w : {static_cast<QWidget*>(view), view->viewport()}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Text, colour(gfx_contrast_color(ground, clWindowText)));
+        pal.setColor(QPalette::Highlight, colour(selection));
+        pal.setColor(QPalette::HighlightedText,
+                     colour(gfx_contrast_color(selection, clWindowText)));
+        w->setPalette(pal);
+    }
 }
 
 }  // namespace
@@ -421,19 +437,22 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
     for (const char* name : {"PA_search_msg_list", "PA_search_chat_list", "PA_search_phone_list"})
         if (auto* panel = findChild<QWidget*>(QLatin1String(name)))
             fill_box_colour(panel, kFilterPanel, clWindowText);
+    // Every result list in the skin's list colour, as the main window's lists: empty or not
+    // (their rows paint in it and pick readable texts on it).
+    const TColor list = c->get_treeview_color() != clNone ? c->get_treeview_color() : clWindow;
     for (TOnTreeviewWidget* tree : {TR_search_msg_list, TR_search_chat_list, TR_search_phone_list}) {
         tree->BorderColor = kFrameLine;
+        tree->Color = list;
         tree->update();
     }
-    // The integrated card's result lists in the skin's list colour, empty or not (their rows
-    // paint in it).
-    if (const TColor list = c->get_treeview_color(); list != clNone)
-        for (TOnTreeviewWidget* tree : {TR_chat_list, TR_msg_list, TR_file_list, TR_phone_list}) {
-            tree->Color = list;
-            tree->update();
-        }
+    for (TOnTreeviewWidget* tree : {TR_chat_list, TR_msg_list, TR_file_list, TR_phone_list}) {
+        tree->Color = list;
+        tree->update();
+    }
     LV_result->SetHeaderColors(kListHeader, kListHeader, kFrameLine);
     LV_result->SetBorderColor(kFrameLine);
+    LV_result->SetColor(list);
+    set_list_view_texts(LV_result, list, c->Env_select_item_color);
     // The unified box and the integrated card's frames: light grey on white.
     for (QWidget* frame : {PA_all, SP_keyword, SP_term, SP_type, SP_target, SP_filter,
                            SP_search_phone_keyword})

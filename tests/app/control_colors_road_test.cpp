@@ -1,7 +1,8 @@
 // The logged-in main window's control colours against the local servers: a skin colour sent to
 // every open window recolours panels, edits, check boxes, scroll bars, splitters and section
-// labels in the white and the dark theme (checked in the controls and in painted pixels), and
-// the buddy tree under the mouse shows a clipped row's text in a tool tip and the hot row.
+// labels in the white and the dark theme (checked in the controls and in painted pixels), a
+// chat window in a dark colour keeps its button glyphs readable, and the buddy tree under the
+// mouse shows a clipped row's text in a tool tip and the hot row.
 #include <gtest/gtest.h>
 
 #include <QToolTip>
@@ -46,6 +47,26 @@ protected:
         ASSERT_TRUE(start_button_ran());
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // Cleo's chat window, opened by a double click on her row of the buddy tree; null when it
+    // does not come up.
+    TFM_chat* open_chat_with_cleo() {
+        TOnTreeviewWidget* tree = buddy();
+        TOnTreeNode* team = row(tree, "My team");
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
+        if (!run_until([team] { return team->Expanded(); }, 3000)) return nullptr;
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
+        TFM_chat* chat = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* w = qobject_cast<TFM_chat*>(top);
+                        w && w->isVisible() && w->room_item())
+                        chat = w;
+                return chat != nullptr;
+            },
+            5000);
+        return chat;
+    }
 };
 
 TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothThemes) {
@@ -124,20 +145,8 @@ TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothTh
 }
 
 TEST_F(ControlColorsRoad, AChatWindowOpenedFromTheBuddyTreeTakesTheColourSentToTheWindows) {
-    TOnTreeviewWidget* tree = buddy();
-    TOnTreeNode* team = row(tree, "My team");
-    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
-    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
-    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
-    TFM_chat* chat = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible() && w->room_item())
-                    chat = w;
-            return chat != nullptr;
-        },
-        5000));
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
 
     const TColor v = 0x00302A26;
     form_list()->apply_skin_color_windows(v);
@@ -198,3 +207,50 @@ TEST_F(ControlColorsRoad, BuddyTreeUnderTheMouseShowsAClippedRowsToolTipAndTheHo
 }
 
 }  // namespace
+
+// A dark colour of the user's own choice sent to the windows, with the built skin: the chat
+// window's toolbar pictures, title texts and tab texts stand out from their panels.
+class ControlColorsSkinRoad : public ControlColorsRoad {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(link_built_skin());
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
+    }
+};
+
+TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadable) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(600, 700);
+    // A dark colour, then a light one again.
+    for (const TColor v : {TColor(0x00403020), TColor(0x00F4EEE8)}) {
+        SCOPED_TRACE(v);
+        const bool dark = !gfx_is_light_color(v);
+        form_list()->apply_skin_color_windows(v);
+        run_until([] { return false; }, 300);
+        const QImage shot = chat->grab().toImage();
+        if (dark) shot.save(QStringLiteral(NY_SCREENS_DIR "/chat-window-dark-custom.png"));
+        for (TOnGraphicButton* b : {chat->BTN_emo, chat->BTN_font, chat->BTN_send}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            ASSERT_TRUE(b->isVisible());
+            EXPECT_EQ(b->BitmapFile().endsWith("_dark.png"), dark) << qPrintable(b->BitmapFile());
+            // The glyph stands out from the button's face (its corner).
+            const QRect r(b->mapTo(chat, QPoint(0, 0)), b->size());
+            const QRgb face = shot.pixel(r.left() + 1, r.top() + 1);
+            int marked = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb p = shot.pixel(x, y);
+                    marked += std::abs(qRed(p) - qRed(face)) + std::abs(qGreen(p) - qGreen(face)) +
+                                  std::abs(qBlue(p) - qBlue(face)) >
+                              240;
+                }
+            EXPECT_GT(marked, 8);
+        }
+    }
+    chat->close();
+}

@@ -177,6 +177,46 @@ protected:
 
 }  // namespace
 
+// The message box's memo rows draw the sender's picture clear around the person: the row's
+// own ground (plain, chosen, hot) shows in the picture box's corners, in either theme.
+TEST_F(StoredLooksRoad, TheMemoRowsPictureLetsTheRowsGroundShowAroundThePerson) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_NE(box, nullptr);
+    TOnTreeNode* node = survey_row(box);
+    ASSERT_NE(node, nullptr);
+    auto* item = node->DataAs<TNY_msglist_item>();
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(item->Fpic.isEmpty());
+    const QImage picture = QImage::fromData(item->Fpic);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "clear outside the person";
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+    for (const TLookTheme& t : kLookThemes) {
+        SCOPED_TRACE(t.folder);
+        ASSERT_FALSE(look_theme_folder(t).isEmpty());
+        // Plain, then chosen by a click, then hot under the pointer.
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            const QPoint at = survey_row_point(box);
+            if (step == 1) QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, at, apart());
+            if (step == 2) QTest::mouseMove(box->TR_msg_list, at + QPoint(0, 1));
+            run_until([] { return false; }, 100);
+            const TRect& P = item->Fpic_rect;
+            ASSERT_GT(P.Width(), 0);
+            const QImage shot = box->TR_msg_list->grab().toImage();
+            const QRgb ground = shot.pixel(5, (P.Top + P.Bottom) / 2);
+            for (const QPoint corner :
+                 {QPoint(P.Left + 1, P.Top + 1), QPoint(P.Right - 2, P.Top + 1),
+                  QPoint(P.Left + 1, P.Bottom - 2)})
+                EXPECT_EQ(shot.pixel(corner) & 0xFFFFFFu, ground & 0xFFFFFFu)
+                    << corner.x() << "," << corner.y();
+            if (step == 1)
+                shot.save(QStringLiteral(NY_SCREENS_DIR "/inout_box_row_picture_") +
+                          (t.thema ? "dark" : "white") + ".png");
+        }
+    }
+}
+
 // Golden table of the search window's looks for the white and the dark theme: pictures of the
 // theme's folder, the skin colour's panels and tabs, the fixed colours of the kind bar, the
 // filters, the command bar and the header; the frame with its caption and buttons.

@@ -1,8 +1,13 @@
 // The search window's integrated card, the profile card and the open-room directory as a user
 // sees them in the assembled client, started in the white and in the dark skin: the empty
 // result list in the list colour of the skin, the profile card's name line whole and its
-// pictures drawn, the directory's room pictures (the lock of a password room) drawn.
+// pictures drawn, the directory's room pictures (the lock of a password room) drawn; the
+// directory's and the search window's people and memo lists on the skin's list colour with
+// readable texts, plain and selected; the organisation chart's departments with their expand
+// marks, opened or not yet read.
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -10,9 +15,11 @@
 #include "assembled_client.h"
 #include "config/color_math.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_list_view.h"
 #include "dialogs/person.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "localdb/memo_store.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -42,6 +49,15 @@ int marked_pixels(const QImage& image, const QRect& area, QRgb back, int least =
     return n;
 }
 
+// The summed channel distance of two colours of a palette.
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// A text stands out from its ground: black on white is 765, black on the dark list about 130.
+constexpr int kReadable = 300;
+
 // The client started in the white (0) or the dark (1) theme, as its settings file says.
 class WindowLooksRoad : public AssembledClient, public ::testing::WithParamInterface<int> {
 protected:
@@ -64,6 +80,18 @@ protected:
     static void save(QWidget* w, const QString& name) {
         QDir().mkpath(NY_SCREENS_DIR);
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+};
+
+// The same with the organisation tab's rule, which the chart needs.
+class OrgChartLooksRoad : public WindowLooksRoad {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(link_built_skin());
+        ASSERT_TRUE(start_client({rule("FUNC_ORG_30")},
+                                 "[skin]\nthema=" + QByteArray::number(GetParam()) + "\n"));
+        ASSERT_TRUE(log_in());
     }
 };
 
@@ -100,6 +128,8 @@ TEST_P(WindowLooksRoad, TheProfileCardShowsTheWholeNameAndItsClosePictureOnTheSk
     TOnTreeNode* team = row(buddy(), "My team");
     QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
     ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    run_until([] { return false; }, 100);
+    save(form.get(), "window-looks-buddy-" + theme());
     TOnTreeNode* ben = row(buddy(), "Ben Demo");
     ASSERT_TRUE(ben);
     TNY_person_menus& menus = form->main_layout().person_menus();
@@ -142,6 +172,12 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
         if (!w) return;
         ran = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
+        const TColor list = config()->get_treeview_color();
+        EXPECT_EQ(tree->Color, list);
+        // The captions on the window's colour readable.
+        EXPECT_GT(distance(w->LA_open_info->palette().color(QPalette::WindowText),
+                           w->palette().color(QPalette::Window)),
+                  kReadable);
         run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
         run_until([] { return false; }, 200);
         save(w, "window-looks-directory-" + theme());
@@ -159,6 +195,11 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
             const QRgb back = shot.pixel(4, (r.Top + r.Bottom) / 2);
             EXPECT_GT(marked_pixels(shot, picture, back), 12)
                 << qPrintable(room->Fopen_title) << (room->Fopen_use_pass ? " (password)" : "");
+            // The row on the skin's list colour; its title readable on it.
+            EXPECT_EQ(back & 0xFFFFFFu, rgb_of(list)) << qPrintable(room->Fopen_title);
+            const QRect title(64, picture.top(), 120, 19);
+            EXPECT_GT(marked_pixels(shot, title, back, kReadable), 20)
+                << qPrintable(room->Fopen_title);
             ++(room->Fopen_use_pass ? locked : open);
         }
         QTest::keyClick(w, Qt::Key_Escape);
@@ -169,6 +210,141 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
     EXPECT_GT(locked, 0);
     EXPECT_GT(open, 0);
 }
+
+// The search window's people card after a search and its memo card with a stored memo: both
+// lists on the skin's list colour, their texts readable on it, plain and chosen.
+TEST_P(WindowLooksRoad, TheSearchWindowsPeopleAndMemoListsTakeTheSkinsListColour) {
+    TNY_info_message_record memo;
+    memo.msg_key = "LOOKS_LIST_1";
+    memo.msg_kind = "recv";
+    memo.msg_gubun = "COMMON";
+    memo.subject = "Ground of the list";
+    memo.send_id = "demo2";
+    memo.send_name = "Ben Demo";
+    memo.send_date = QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss") + "000";
+    memo.dest_recvids = "demo1|";
+    memo.dest_recvnames = "Ada Demo";
+    memo.srh_contents = "the ground";
+    memo.decypt_content = "<p>the ground</p>";
+    memo.read_date = memo.send_date;
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+
+    TFM_srh_user* w = show_srh_user(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run_until([&] { return w->showing_end; }, 5000));
+    const TColor list = config()->get_treeview_color();
+    const QColor ground = QColor::fromRgb(rgb_of(list));
+    if (GetParam()) EXPECT_FALSE(gfx_is_light_color(list));
+
+    // People: the result list's ground and texts.
+    ASSERT_TRUE(w->ED_all->isVisible());
+    QTest::keyClicks(w->ED_all, "Demo");
+    QTest::keyClick(w->ED_all, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !w->result_ids().isEmpty(); }, 10000));
+    run_until([] { return false; }, 100);
+    save(w, "window-looks-search-people-" + theme());
+    auto* view = w->LV_result->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    const QPalette people = view->viewport()->palette();
+    EXPECT_EQ(people.color(QPalette::Base).rgb() & 0xFFFFFFu, rgb_of(list));
+    EXPECT_GT(distance(people.color(QPalette::Text), ground), kReadable);
+    EXPECT_GT(distance(people.color(QPalette::HighlightedText), people.color(QPalette::Highlight)),
+              kReadable);
+    const QImage rows = view->viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixel(rows.width() / 2, rows.height() - 4) & 0xFFFFFFu, rgb_of(list))
+        << "below the last person";
+
+    // Memos: the stored memo's row.
+    QTest::mouseClick(w->BTN_search_msg, Qt::LeftButton, {}, w->BTN_search_msg->rect().center(),
+                      apart());
+    QTest::keyClicks(w->ED_search_msg_keyword, "Ben");
+    QTest::keyClick(w->ED_search_msg_keyword, Qt::Key_Return);
+    TOnTreeviewWidget* tree = w->TR_search_msg_list;
+    TOnTreeNode* row = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            if (tree->FSyncData) return false;
+            for (TOnTreeNode* n : tree->Items.Nodes())
+                if (auto* m = n->DataAs<TNY_local_message>(); m && m->msg_key == "LOOKS_LIST_1")
+                    row = n;
+            return row != nullptr;
+        },
+        10000));
+    EXPECT_EQ(tree->Color, list);
+    tree->MakeVisible(row);
+    run_until([] { return false; }, 100);
+    const TRect r = tree->DisplayRect(row);
+    const int mid = (r.Top + r.Bottom) / 2;
+    // The title and the subject right of the picture, in the upper and the lower half.
+    const QRect title(65, r.Top + 2, 70, r.Height() / 2 - 2);
+    const QRect subject(65, mid, 70, r.Height() / 2 - 4);
+    {
+        const QImage shot = tree->grab().toImage();
+        save(tree, "window-looks-search-memos-" + theme());
+        const QRgb back = shot.pixel(r.Right - 8, mid);
+        EXPECT_EQ(back & 0xFFFFFFu, rgb_of(list));
+        EXPECT_GT(marked_pixels(shot, title, back, kReadable), 20);
+        EXPECT_GT(marked_pixels(shot, subject, back, 120), 10);
+    }
+    // Chosen: the selection colour, the texts readable on it.
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + r.Width() / 2, mid), apart());
+    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    QTest::mouseMove(w->ED_search_msg_keyword);
+    run_until([] { return false; }, 100);
+    const QImage shot = tree->grab().toImage();
+    const QRgb chosen = shot.pixel(r.Right - 8, mid);
+    EXPECT_EQ(chosen & 0xFFFFFFu, rgb_of(config()->Env_select_item_color));
+    EXPECT_GT(marked_pixels(shot, title, chosen, kReadable), 20);
+}
+
+// The organisation chart of the org tab, with the built skin: every department row shows its
+// expand mark left of its name, the opened one as opened, those not read yet as closed ones.
+TEST_P(OrgChartLooksRoad, TheChartsDepartmentsShowTheirExpandMarks) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_NE(org, nullptr);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() > 0; }, 10000));
+    TOnTreeNode* eng = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !eng; n = n->GetNext())
+        if (n->Text == "Engineering") eng = n;
+    ASSERT_TRUE(eng);
+    const TRect er = tree->DisplayRect(eng);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(er.Left + 40, (er.Top + er.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return eng->Expanded() && eng->HasChildren(); }, 10000));
+    QTest::mouseMove(org);
+    run_until([] { return false; }, 200);
+    const QImage shot = tree->grab().toImage();
+    shot.save(QStringLiteral(NY_SCREENS_DIR "/window-looks-org-marks-") + theme() + ".png");
+    const auto c = config();
+    const int indent = c->get_treeview_ident_width();
+    int departments = 0, unread = 0;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        auto* item = n->DataAs<TNY_contacts_group_item>();
+        if (!item || item->Fuser_item || !n->IsVisible()) continue;
+        const TRect r = tree->DisplayRect(n);
+        if (r.Bottom > tree->height() || r.Height() <= 0) continue;
+        // The mark's box: the row's indent, 3 in below the top level, as wide as the picture.
+        const int x = r.Left + indent * n->Level() + 4 + (n->Level() ? 3 : 0);
+        const QRect mark(x, r.Top + 2, 12, r.Height() - 4);
+        const QRgb back = shot.pixel(r.Right - 4, (r.Top + r.Bottom) / 2);
+        EXPECT_GT(marked_pixels(shot, mark, back, 120), 4)
+            << qPrintable(n->Text) << (item->Fread_ps ? " (read)" : " (not read)");
+        ++departments;
+        unread += !item->Fread_ps && !n->HasChildren();
+    }
+    EXPECT_GE(departments, 3);
+    EXPECT_GT(unread, 0) << "departments not opened yet are among them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, OrgChartLooksRoad, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param ? "Dark" : "White");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Themes, WindowLooksRoad, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& i) {

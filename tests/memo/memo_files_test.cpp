@@ -3,12 +3,14 @@
 // refuses files over its limits; the read window's file menu downloads an attachment; a memo's
 // inline picture shows from its own picture folder and no other local file does; an unsent
 // memo's draft file.
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWebEngineView>
 
@@ -462,6 +464,16 @@ TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTh
     EXPECT_EQ(read->DED_msg_content->body_text().trimmed(), "The budget is attached.");
     ASSERT_EQ(read->LV_msg_files->LineCount(), 1);
     grab(read, "memo_read_attachment");
+    // The attachment's line is seen above the folder row; the folder shows from its start,
+    // whole, with the open-after-download box under it.
+    EXPECT_GE(read->LV_msg_files->height(), 20);
+    QLineEdit* folder = read->ED_msg_downdir;
+    EXPECT_EQ(folder->cursorPosition(), 0);
+    EXPECT_EQ(folder->toolTip(), folder->text());
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()),
+              folder->contentsRect().width() - 4)
+        << qPrintable(folder->text()) << " in " << folder->width();
+    EXPECT_GE(read->CB_msg_down_open->y(), folder->geometry().bottom());
 
     // Its save-as link asks where (the save dialog) and puts it there.
     const TNYChatDrawLineInfo* row = read->LV_msg_files->GetChatDrawLineInfo(0);

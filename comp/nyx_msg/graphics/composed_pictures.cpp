@@ -17,8 +17,9 @@ void draw_centred(TNY_canvas& canvas, TRect r, const QString& text) {
     canvas.DrawText(text, r, kCentredLine);
 }
 
+// No outline colour (clNone) is a clear one: the shapes fade out instead of into white.
 unsigned argb_of(TColor colour) {
-    return gfx_rgb_to_pixel(colour);
+    return colour == clNone ? 0u : gfx_rgb_to_pixel(colour);
 }
 
 }  // namespace
@@ -55,7 +56,10 @@ void eml_make_persons_image(QImage& image, const QStringList& pictures, QStringL
                             const QString& default_picture, int shape, TColor back_colour,
                             TColor outline_colour, double shape_div, int font_size) {
     const int W = image.width(), H = image.height(), hw = W / 2, hh = H / 2;
-    image.fill(gfx_rgb_to_pixel(back_colour));
+    // clNone composes on a clear ground, so that a list row's own ground shows around the
+    // pictures whatever its colour.
+    const bool clear = back_colour == clNone;
+    image.fill(clear ? 0u : gfx_rgb_to_pixel(back_colour));
     rects->clear();
     const int n = static_cast<int>(pictures.size());
     const int initials_size = n >= 2 ? 8 : font_size;
@@ -103,7 +107,7 @@ void eml_make_persons_image(QImage& image, const QStringList& pictures, QStringL
                                   initials_size, false, false);
         }
         TNY_canvas target(&image);
-        eml_draw_bitmap(target, b.Left, b.Top, scratch, i > 0);
+        eml_draw_bitmap(target, b.Left, b.Top, scratch, i > 0 && !clear);
     }
 }
 

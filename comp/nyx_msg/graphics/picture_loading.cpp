@@ -309,6 +309,7 @@ namespace {
 
 // The soft edge: the colour over the outer 6 % of the shape, transparent inside.
 void soft_edge(QPainter& p, const QPainterPath& path, const QRectF& area, int shape, QRgb colour) {
+    const bool clear = qAlpha(colour) == 0;
     const int w = int(area.width()), h = int(area.height());
     QImage edge =
         gfx_new_bitmap(std::max(1, w), std::max(1, h)).convertToFormat(QImage::Format_ARGB32);
@@ -320,11 +321,14 @@ void soft_edge(QPainter& p, const QPainterPath& path, const QRectF& area, int sh
             const double dx = std::abs(x + 0.5 - cx) / cx, dy = std::abs(y + 0.5 - cy) / cy;
             const double s = shape == 1 ? std::sqrt(dx * dx + dy * dy) : std::max(dx, dy);
             const double t = std::clamp((s - 0.94) / 0.06, 0.0, 1.0);
-            row[x] = (colour & 0xFFFFFFu) | (QRgb(gfx_nearest(qAlpha(colour) * t)) << 24);
+            // A clear colour fades the picture itself out towards the edge instead.
+            const int alpha = gfx_nearest((clear ? 255 : qAlpha(colour)) * t);
+            row[x] = (colour & 0xFFFFFFu) | (QRgb(alpha) << 24);
         }
     }
     p.save();
     p.setClipPath(path);
+    if (clear) p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     p.drawImage(area.topLeft(), edge);
     p.restore();
 }
