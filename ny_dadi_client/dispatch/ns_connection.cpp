@@ -109,7 +109,10 @@ void TNY_ns_connection::PL_data_velmor_ns_work() {
     if (!renewal) ns->Fhide_login.store(ask(calls.offline_login));
     ns->Execute();
     // Right behind the new login: lines typed in the windows opened again come after them.
-    if (renewal) resend_unanswered_lines(*ns);
+    if (renewal) {
+        resend_unanswered_lines(*ns);
+        resend_unwritten_lines(*ns);
+    }
     if (c->Env_contacts_dept) PG_push_work_message(kReadDeptGroup, nullptr);
 }
 

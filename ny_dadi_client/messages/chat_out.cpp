@@ -17,6 +17,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "messages/chat_out_private.h"
+#include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_in.h"
 #include "model/chat_room_item.h"
@@ -92,6 +93,27 @@ int resend_unanswered_lines(TNY_ns_packet_object& ns) {
         if (!ns.Connected() || !ns.add_send_data(line.command, line.packet)) break;
         line.link = link;
         add_log("[resend_unanswered_lines] line key[" + line.key + "]", 3);
+        ++sent;
+    }
+    return sent;
+}
+
+int resend_unwritten_lines(TNY_ns_packet_object& ns) {
+    int sent = 0;
+    for (const QByteArray& packet : ns.take_unwritten_chat_packets()) {
+        TNY_chat_packet_fields f;
+        if (!split_chat_packet(packet, f) || !is_chat_line_kind(f.chat_cmd) ||
+            is_unanswered_line(f.line_key))
+            continue;
+        if (!ns.Connected() || !ns.add_send_data(SB_CHAT_DATA, packet)) {
+            add_log("[resend_unwritten_lines] not queued: line key[" + f.line_key + "]", 1);
+            TNY_info_chat_record r;
+            notify_line_unsent(
+                find_pushed_room(f.room_key), f.line_key,
+                recieved_splite_chat_record(packet, r) ? r.chat_data_desc : QString());
+            continue;
+        }
+        add_log("[resend_unwritten_lines] line key[" + f.line_key + "]", 3);
         ++sent;
     }
     return sent;

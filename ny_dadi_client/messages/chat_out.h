@@ -46,6 +46,10 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
 void forget_unanswered_line(const QString& key);
 [[nodiscard]] bool is_unanswered_line(const QString& key);
 int resend_unanswered_lines(TNY_ns_packet_object& ns);
+// The chat lines the lost link's send worker never wrote (they show as sent) go again on the
+// renewed link, once each, after the unanswered ones; those the unanswered list holds are left
+// to it. A line that cannot be queued shows as not sent. The count queued again. Main thread.
+int resend_unwritten_lines(TNY_ns_packet_object& ns);
 
 // 15031: nothing is sent for a blank key, or for "ALL_UNREAD_KEY" with an empty list.
 bool send_read_ok(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& line_key,

@@ -429,6 +429,11 @@ void TNY_ns_packet_object::join_workers() {
     finish(FRecvThread.get(), "recv_thread");
     finish(FKeepAliveThread.get(), "keep_alive");
     finish(FSendDataQueueThread.get(), "send_data_queue");
+    // What the stopped send worker never wrote: chat lines among it go again on a new link.
+    if (FSendDataQueueThread)
+        while (std::unique_ptr<TNY_message_send_data> r = FSendDataQueueThread->Pop())
+            if (r->cmd == SB_CHAT_DATA)
+                unwritten_chat_packets_.emplace_back(r->data.Memory(), r->data.Size());
     FRecvThread.reset();
     // A sender still holding a copy frees its worker when it lets go, after its refused Add.
     std::shared_ptr<TNY_thread> keep_alive;
@@ -452,6 +457,10 @@ void TNY_ns_packet_object::kill_thread_used_in_ns_client() {
 }
 
 // ---- send path ------------------------------------------------------------------------------
+
+std::vector<QByteArray> TNY_ns_packet_object::take_unwritten_chat_packets() {
+    return std::exchange(unwritten_chat_packets_, {});
+}
 
 bool TNY_ns_packet_object::add_send_data(int command, const QByteArray& packet) {
     const auto worker = shared_worker(FSendDataQueueThread);

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/callbacks.h"
 #include "core/ny_thread.h"
@@ -172,6 +173,9 @@ public:
     // send worker, when the worker is stopping, or when 5,001 sends already wait (reported
     // through FOnError). Any thread; the caller keeps its buffer.
     bool add_send_data(int command, const QByteArray& packet);
+    // The chat packets (SB_CHAT_DATA) the lost link's send worker still held, never written,
+    // oldest first; taken once. Main thread.
+    [[nodiscard]] std::vector<QByteArray> take_unwritten_chat_packets();
     // What a packet writer reports when the link is down: "[<writer>] [Did not
     // NS_client.Connected]..." through the error event.
     void report_not_connected(const QString& writer);
@@ -301,6 +305,7 @@ private:
     std::unique_ptr<TNY_thread> FRecvThread;
     std::shared_ptr<TNY_thread> FKeepAliveThread;
     std::shared_ptr<TNY_ns_send_queue_thread> FSendDataQueueThread;
+    std::vector<QByteArray> unwritten_chat_packets_;  // main thread
     mutable std::mutex workers_lock_;
     template <typename T>
     [[nodiscard]] std::shared_ptr<T> shared_worker(const std::shared_ptr<T>& worker) const {

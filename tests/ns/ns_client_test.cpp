@@ -302,6 +302,38 @@ TEST_F(NsClient, FullSendQueueRefusesAndReportsWhatItCannotSend) {
     EXPECT_EQ(next, accepted);
 }
 
+// The link lost while the send worker waits on a peer that reads nothing: the chat packets it
+// never wrote come back, in order, the newest last; other commands do not. Lost links no
+// longer wait for the worker's write time-out either.
+TEST_F(NsClient, ALostLinkHandsBackTheChatPacketsItsWorkerNeverWrote) {
+    login();
+    peer->set_paused(true);
+    const QByteArray filler(16384, 'f');
+    constexpr int kSent = 2000;
+    for (int i = 0; i < kSent; ++i) {
+        const int command = i % 2 ? SB_CHAT_DATA : 4299;  // a command of no chat
+        QByteArray p = ns_peer_packet(command, filler);
+        qToLittleEndian<qint32>(i, p.data() + 8);
+        ASSERT_TRUE(ns->add_send_data(command, p));
+    }
+    QElapsedTimer lost;
+    lost.start();
+    peer->close_connection();
+    ASSERT_TRUE(pump_until(5000, [&] { return disconnects == 1; }));
+    EXPECT_LT(lost.elapsed(), 5000);
+    const std::vector<QByteArray> back = ns->take_unwritten_chat_packets();
+    ASSERT_FALSE(back.empty());
+    int last = -1;
+    for (const QByteArray& p : back) {
+        EXPECT_EQ(get_ns_int32(p, 0), SB_CHAT_DATA);
+        const int id = get_ns_int32(p, 8);
+        if (last >= 0) EXPECT_EQ(id, last + 2);
+        last = id;
+    }
+    EXPECT_EQ(last, kSent - 1);
+    EXPECT_TRUE(ns->take_unwritten_chat_packets().empty());
+}
+
 TEST_F(NsClient, SendingNeedsALink) {
     EXPECT_FALSE(ns->add_send_data(5003, ns_peer_packet(5003, "x")));
     EXPECT_FALSE(ns->send_state_packet(NS_CHANGE_STATE, {}, false, 0));
