@@ -2,6 +2,8 @@
 // receive queue standing in for the main window's pump.
 #pragma once
 
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -40,6 +42,8 @@ protected:
             if (on_disconnect) on_disconnect();
         };
         ns->FOnError = [this](TNY_ns_packet_object*, const QString& text, TNY_error_position) {
+            // Workers report too (a failed write), at the same time as the main thread.
+            std::lock_guard hold(errors_lock);
             errors.push_back(text);
         };
         ns->FOnLogOut = [this](TNY_ns_packet_object*, const QString&) { ++logouts; };
@@ -74,6 +78,7 @@ protected:
     std::unique_ptr<TNY_ns_packet_object> ns;
     std::vector<TDrained> drained;
     std::vector<QString> errors;
+    std::mutex errors_lock;
     std::function<void(TNY_message_recieved_data&)> on_record;
     std::function<void()> on_disconnect;
     int disconnects = 0;
