@@ -112,6 +112,9 @@ void TNY_ns_connection::PL_data_velmor_ns_work() {
     if (renewal) {
         resend_unanswered_lines(*ns);
         resend_unwritten_lines(*ns);
+    } else {
+        // A new session: what an earlier one's link never wrote is not sent now.
+        (void)ns->take_unwritten_chat_packets();
     }
     if (c->Env_contacts_dept) PG_push_work_message(kReadDeptGroup, nullptr);
 }
