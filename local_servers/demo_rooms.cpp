@@ -48,6 +48,12 @@ void keep_room(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
         fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {f.room_key, id});
 }
 
+// The room's highest key as one step down its index: the engine walked the whole room for the
+// MAX() of the same expression, a step that grew with every line kept.
+const QString kRoomsHighestKey = QStringLiteral(
+    "SELECT CAST(line_key AS INTEGER) FROM lines WHERE room_key = ?1 ORDER BY CAST(line_key AS"
+    " INTEGER) DESC LIMIT 1");
+
 // The key the server keeps a line under: the sender's, unless the sender left it to the server
 // ("NO_LINE_KEY_...") or another line of the room has it already (keys are made in each
 // client's process); then one above the room's highest.
@@ -60,9 +66,7 @@ QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
                           {f.room_key, f.line_key})
                    .isEmpty())
         return f.line_key;
-    const QString top = fetch.value(
-        QStringLiteral("SELECT MAX(CAST(line_key AS INTEGER)) FROM lines WHERE room_key = ?1"),
-        {f.room_key});
+    const QString top = fetch.value(kRoomsHighestKey, {f.room_key});
     const qulonglong above = std::max(top.toULongLong(), f.line_key.toULongLong());
     return QString::number(std::max(above + 1, 1000000000000000ULL));
 }
@@ -394,9 +398,7 @@ QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
     QByteArray answer(260, '\0');
     answer.replace(0, 128, body.left(128));
     const QString room = QString::fromUtf8(body.left(128)).section(QChar(0), 0, 0);
-    const QString top = fetch.value(
-        QStringLiteral("SELECT MAX(CAST(line_key AS INTEGER)) FROM lines WHERE room_key = ?1"),
-        {room});
+    const QString top = fetch.value(kRoomsHighestKey, {room});
     const qulonglong key = std::max(unique_key_text(false).toULongLong(), top.toULongLong() + 1);
     // The key at 137 of the packet, 8 of it being the head.
     answer.replace(137 - 8, 16, QString::number(key).toLatin1());

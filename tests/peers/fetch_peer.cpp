@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <QtGlobal>
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -79,6 +82,22 @@ QByteArray reply(std::int32_t code, const QByteArray& body) {
 
 TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options)) {
     sqlite3_open(":memory:", &db_);
+    // NY_PEER_SLOW_SQL_MS=<ms>: statements that run longer go to the error output, with their
+    // time, to find what makes a long run of the servers slow.
+    if (const int slow_ms = qEnvironmentVariableIntValue("NY_PEER_SLOW_SQL_MS"); slow_ms > 0)
+        sqlite3_trace_v2(
+            db_, SQLITE_TRACE_PROFILE,
+            [](unsigned, void* limit, void* statement, void* ns) {
+                const auto took = *static_cast<sqlite3_int64*>(ns);
+                if (took >= sqlite3_int64(reinterpret_cast<intptr_t>(limit)) * 1000000) {
+                    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+                    std::fprintf(stderr, "[slow sql %.1f ms] %s\n", double(took) / 1e6,
+                                 sql ? sql : "");
+                    sqlite3_free(sql);
+                }
+                return 0;
+            },
+            reinterpret_cast<void*>(intptr_t(slow_ms)));
     for (const QString& s : options_.setup)
         sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
     server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
