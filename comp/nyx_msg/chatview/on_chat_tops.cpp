@@ -21,6 +21,8 @@ void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* lin
     t.link_top = 0;
     t.link_bottom = -1;
     const size_t n = links != nullptr ? links->size() : 0;
+    row.list = links;
+    row.block = links != nullptr ? links->data() : nullptr;
     if (n == 0) {
         row.count = 0;
         return;
@@ -82,6 +84,24 @@ int TOnChatTops::hit(size_t i, int px, int y) const {
     for (int b = 0; b < row.count; ++b, ++box)
         if (px >= box->left && px <= box->right && py >= box->top && py <= box->bottom) return b;
     return kNone;
+}
+
+const TNYChatLinkInfo* TOnChatTops::box(size_t i, int b) const {
+    const TRow& row = row_[i];
+    if (row.list == nullptr || b < 0 || row.count == kUnknown || b >= row.count) return nullptr;
+    // Only asked for: an address of a list gone since is never read.
+    __builtin_prefetch(row.block + b);
+    const auto& list = *row.list;
+    if (list.data() != row.block || list.size() != row.count) return nullptr;
+    return row.block + b;
+}
+
+void TOnChatTops::prefetch(size_t from, size_t to) const {
+    // A band is a few dozen rows: one cache line of boxes each, side by side.
+    constexpr size_t kMost = 64;
+    if (row_.empty()) return;
+    to = std::min({to, row_.size() - 1, from + kMost - 1});
+    for (size_t k = from; k <= to; ++k) __builtin_prefetch(&row_[k]);
 }
 
 void TOnChatTops::sample_line(size_t line) {

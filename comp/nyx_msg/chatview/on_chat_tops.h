@@ -55,6 +55,14 @@ public:
     [[nodiscard]] bool misses(size_t i, int y) const;
     // How many boxes row i had when it was set (hit's answers index them).
     [[nodiscard]] size_t boxes(size_t i) const { return row_[i].count; }
+    // Box b of row i (an answer of hit) in the list the row was set from, while that list
+    // still holds the same boxes' block and count; null when it changed since (the row's own
+    // list must be walked). Spares the look-up of the row's line: the block is asked for while
+    // the list is read, the two misses overlap. The list must outlive the row or its next set.
+    [[nodiscard]] const TNYChatLinkInfo* box(size_t i, int b) const;
+    // Asks for the boxes of rows [from, to] ahead of their hit tests (the pointer's test after
+    // a scroll), so the test after a jump does not wait for them. Reads nothing.
+    void prefetch(size_t from, size_t to) const;
 
     [[nodiscard]] size_t size() const { return top_.size(); }
     void clear();
@@ -92,14 +100,18 @@ private:
     // Rows inserted before row 0: every old row stays in its line.
     void insert_at_top(size_t count);
     // The boxes: up to kOwn in the row itself, more at pool_[at]; count kUnknown: not kept,
-    // walk the row; room: the pool slots the row owns.
+    // walk the row; room: the pool slots the row owns. list and block: the list the row was
+    // set from and that list's block then (box() tells a list changed since).
     static constexpr quint16 kUnknown = 0xFFFF;
-    static constexpr size_t kOwn = 7;
+    static constexpr size_t kOwn = 5;
     struct alignas(64) TRow {  // a cache line each
         quint16 count = 0, room = 0;
         quint32 at = 0;
+        const std::vector<TNYChatLinkInfo>* list = nullptr;
+        const TNYChatLinkInfo* block = nullptr;
         TBox own[kOwn]{};
     };
+    static_assert(sizeof(TRow) == 64);
     [[nodiscard]] const TBox* boxes_of(const TRow& r) const {
         return r.count <= kOwn ? r.own : pool_.data() + r.at;
     }

@@ -258,6 +258,9 @@ void TOnChatView::visible_range() {
     measure_band();
     FPaintStartLine = std::max(0, GetDrawLineNo(get_vert_pos(), 1));
     FPaintEndLine = std::min(LineCount() - 1, GetDrawLineNo(get_vert_pos() + height(), 2));
+    // The pointer's hit test follows a scroll: the band's boxes are on their way meanwhile.
+    if (!tops_stale_ && FPaintStartLine <= FPaintEndLine)
+        tops_.prefetch(static_cast<size_t>(FPaintStartLine), static_cast<size_t>(FPaintEndLine));
 }
 
 void TOnChatView::format_view(bool Atail, bool Arefresh) {
@@ -436,7 +439,12 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
             if (b == TOnChatTops::kNone) continue;
             if (b >= 0) {
                 // The boxes before it hold no such point: the row's own box answers, unless
-                // boxes went since (then the walk below decides).
+                // boxes went since (then the walk below decides). With no number or move
+                // deferred the box is read through the arrays, without the row's line.
+                if (renumber_from_ < 0 && Fshifts_.empty())
+                    if (const auto* box = tops_.box(static_cast<size_t>(k), b);
+                        box != nullptr && box->InRect(X, Y, Fhorz_pos, get_vert_pos()))
+                        return box;
                 const auto& links = entry(k)->links;
                 if (links.size() == tops_.boxes(static_cast<size_t>(k)) &&
                     links[static_cast<size_t>(b)].InRect(X, Y, Fhorz_pos, get_vert_pos()))

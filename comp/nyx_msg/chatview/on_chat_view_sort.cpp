@@ -74,6 +74,9 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
     }
     tops_stale_ = true;
     dirty_from_ = 0;
+    // Every row may stand elsewhere now: the pass places them from the first (the old tops no
+    // longer grow down the rows, so no search over them can tell where the band starts).
+    Fstale_from_ = 0;
     FLastLineFormatted = -1;
     if (Arefresh) refresh_sort();
 }

@@ -158,38 +158,43 @@ TEST(ChatInsert, SearchAndSelectAllReachRowsNotShownYet) {
                 all.contains(QStringLiteral("] line 99 ")));
 }
 
+// Lines of no, one, two and six links (more than a row keeps beside its top).
+QString link_text(int i) {
+    QString t = QStringLiteral("line %1 ").arg(i);
+    for (int k = 0; k < (i % 4 == 3 ? 6 : i % 3); ++k)
+        t += QStringLiteral("http://x.org/%1/%2 word ").arg(i).arg(k);
+    return t;
+}
+
+// Every few pixels of every band: the hit test answers the first box of all rows holding the
+// point, walked row by row.
+void sweep_hits(TOnChatView& view, const char* step) {
+    auto brute = [&](int X, int Y) -> const TNYChatLinkInfo* {
+        for (int k = 0; k < view.LineCount(); ++k)
+            for (const auto& box : *view.GetLinkinfo(k))
+                if (box.InRect(X, Y, view.HScrollPos(), view.get_vert_pos())) return &box;
+        return nullptr;
+    };
+    int hits = 0;
+    for (int band = 0; band < view.LastBaseline(); band += 410) {
+        view.ScrollTo(band);
+        for (int Y = 0; Y < view.height(); Y += 4)
+            for (int X = 0; X < view.width(); X += 13) {
+                const auto* want = brute(X, Y);
+                ASSERT_EQ(view.link_at(X, Y), want) << step << " " << band << " " << X << "," << Y;
+                hits += want != nullptr;
+            }
+    }
+    EXPECT_GT(hits, 50) << step;
+}
+
 TEST(ChatInsert, HitTestsFindTheFirstBoxHoldingThePoint) {
     ViewFixture f(500, 300);
     f.view->OpenGraphicUse = false;
-    // Lines of no, one, two and six links (more than a row keeps beside its top).
-    auto text = [](int i) {
-        QString t = QStringLiteral("line %1 ").arg(i);
-        for (int k = 0; k < (i % 4 == 3 ? 6 : i % 3); ++k)
-            t += QStringLiteral("http://x.org/%1/%2 word ").arg(i).arg(k);
-        return t;
-    };
+    const auto text = link_text;
     for (int i = 100; i < 200; ++i) f.view->add_text(older_line(i), text(i), false);
     f.view->GotoBottom();
-    auto brute = [&](int X, int Y) -> const TNYChatLinkInfo* {
-        for (int k = 0; k < f.view->LineCount(); ++k)
-            for (const auto& box : *f.view->GetLinkinfo(k))
-                if (box.InRect(X, Y, f.view->HScrollPos(), f.view->get_vert_pos())) return &box;
-        return nullptr;
-    };
-    auto sweep = [&](const char* step) {
-        int hits = 0;
-        for (int band = 0; band < f.view->LastBaseline(); band += 410) {
-            f.view->ScrollTo(band);
-            for (int Y = 0; Y < f.view->height(); Y += 4)
-                for (int X = 0; X < f.view->width(); X += 13) {
-                    const auto* want = brute(X, Y);
-                    ASSERT_EQ(f.view->link_at(X, Y), want)
-                        << step << " " << band << " " << X << "," << Y;
-                    hits += want != nullptr;
-                }
-        }
-        EXPECT_GT(hits, 50) << step;
-    };
+    auto sweep = [&](const char* step) { sweep_hits(*f.view, step); };
     sweep("appended");
     // Older lines above: the rows below move when next read.
     f.view->insert_index = 0;
@@ -201,6 +206,49 @@ TEST(ChatInsert, HitTestsFindTheFirstBoxHoldingThePoint) {
     sweep("removed");
     f.resize(420, 300);
     sweep("resized");
+}
+
+// The hit test reads a row's boxes through the flat arrays: rows that go, change places or
+// are sorted, and a view emptied and filled again, never leave it an old row's boxes.
+TEST(ChatInsert, HitTestsFollowRowsThatGoMoveOrAreSorted) {
+    ViewFixture f(500, 300);
+    auto& v = *f.view;
+    v.OpenGraphicUse = false;
+    auto fill = [&] {
+        for (int i = 0; i < 120; ++i) v.add_text(older_line(i), link_text(i), false);
+        v.GotoBottom();
+    };
+    fill();
+    sweep_hits(v, "filled");
+    // Rows in the band go without a pass, then with one.
+    v.delete_lines(std::max(0, v.PaintStartLine()), 4, false);
+    sweep_hits(v, "removed, no pass");
+    v.delete_lines(10, 6, true);
+    sweep_hits(v, "removed");
+    // Two rows change places; then the rows are sorted the other way round.
+    v.MoveTo(v.GetChatLineInfo(3), v.GetChatLineInfo(60));
+    sweep_hits(v, "moved");
+    for (int i = 0; i < v.LineCount(); ++i)
+        v.GetChatLineInfo(i)->set_sort_value(QString::number(900 - i), {}, {}, {});
+    v.SortLines(true, 0);
+    ASSERT_EQ(v.GetChatLineInfo(0)->extra().sort_value,
+              QString::number(900 - (v.LineCount() - 1)));
+    // The rows stand in their new order, each below the one before it.
+    for (int i = 1; i < v.LineCount(); ++i) {
+        const auto& above = *v.GetChatDrawLineInfo(i - 1);
+        ASSERT_GE(v.GetChatDrawLineInfo(i)->CtrlTop, above.CtrlTop + above.CtrlHeight) << i;
+    }
+    sweep_hits(v, "sorted");
+    // Emptied and filled again: the arrays' rows are those of the new lines.
+    v.clear_all(true);
+    fill();
+    sweep_hits(v, "filled again");
+    // Older lines inserted above, then some of them go before they are ever shown.
+    v.insert_index = 0;
+    for (int i = 40; i >= 0; --i) v.add_text(older_line(i), link_text(i), true);
+    v.format_after_insert_view();
+    v.delete_lines(5, 10, true);
+    sweep_hits(v, "inserted and removed");
 }
 
 // A room opening hands its lines at once (newest first, each at the top): the first screen

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "chatview/on_chat_array.h"
 #include "chatview/on_chat_tops.h"
@@ -96,6 +97,37 @@ TEST(ChatTops, HitsMatchTheRowsBoxesThroughRemeasuresInsertsAndRemovals) {
     tops.erase(5, 12);
     moved.erase(moved.begin() + 5, moved.begin() + 12);
     expect_hits(tops, moved, "erased");
+}
+
+// A hit's box read through the arrays is the row's own box while the row's list keeps the
+// boxes it was set from; a list that grew into a new block, lost a box or was emptied, and a
+// row never set, answer none (the caller walks the row).
+TEST(ChatTops, BoxesAreReadThroughTheArraysOnlyWhileTheRowsListStands) {
+    auto rows = sample_rows();
+    TOnChatTops tops;
+    tops.resize(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int b = -1; b <= static_cast<int>(rows[i].links.size()); ++b) {
+            const bool own = b >= 0 && b < static_cast<int>(rows[i].links.size());
+            EXPECT_EQ(tops.box(i, b), own ? &rows[i].links[static_cast<size_t>(b)] : nullptr)
+                << i << " " << b;
+        }
+    EXPECT_EQ(tops.box(rows.size(), 0), nullptr);  // never set
+    auto& grown = rows[1].links;  // one box
+    grown.shrink_to_fit();
+    grown.push_back(box(0, 0, 1, 1));
+    EXPECT_EQ(tops.box(1, 0), nullptr);
+    auto& fewer = rows[2].links;  // two boxes, one goes
+    fewer.pop_back();
+    EXPECT_EQ(tops.box(2, 0), nullptr);
+    rows[4].links.clear();
+    EXPECT_EQ(tops.box(4, 0), nullptr);
+    // Set again from the lists as they are now: their boxes answer again.
+    for (size_t i : {1, 2, 4}) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
+    EXPECT_EQ(tops.box(1, 1), &rows[1].links[1]);
+    EXPECT_EQ(tops.box(2, 0), &rows[2].links[0]);
+    expect_hits(tops, rows, "set again");
 }
 
 TEST(ChatTops, RowsBeyondSixteenBitsAndHiddenRowsAreLeftToTheWalk) {
