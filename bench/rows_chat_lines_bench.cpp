@@ -11,12 +11,14 @@
 //   builder's own step (fill_chat_text_line) before the clock runs, and its view holds the same
 //   sender cards: both sides do the same adds into the same view, and the chat side's extra
 //   time is the builder's work alone (kind, duplicate check, settings, sender, dates, fields).
-//   Each side's inputs are made and freed outside the clock; nine runs of each, interleaved at
-//   random, the ratios of their medians.
+//   Each side's inputs are made and freed outside the clock; nine runs of each (of 12, 6 and 3
+//   inserts at the three sizes), interleaved at random, the ratios of their medians, and the
+//   machine's load.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +153,12 @@ void BM_append_add_text(benchmark::State& state) {
 }
 BENCHMARK(BM_append_add_text)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Iterations of a repetition by the lines inserted: an insert of 500 takes a millisecond, and
+// three of them would leave a repetition's time to the shared machine's moments.
+constexpr int insert_iterations(int inserted) {
+    return inserted <= 500 ? 12 : inserted <= kInserted ? 6 : 3;
+}
+
 // Older lines inserted above the kAppended shown: state.range(0) of them.
 void BM_insert_add_chat(benchmark::State& state) {
     const int inserted = int(state.range(0));
@@ -177,10 +185,16 @@ void BM_insert_add_chat(benchmark::State& state) {
 }
 BENCHMARK(BM_insert_add_chat)
     ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(500));
+BENCHMARK(BM_insert_add_chat)
     ->Arg(kInserted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(kInserted));
+BENCHMARK(BM_insert_add_chat)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(insert_iterations(8000));
 
 void BM_insert_add_text(benchmark::State& state) {
     const int inserted = int(state.range(0));
@@ -211,17 +225,30 @@ void BM_insert_add_text(benchmark::State& state) {
 }
 BENCHMARK(BM_insert_add_text)
     ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(500));
+BENCHMARK(BM_insert_add_text)
     ->Arg(kInserted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(kInserted));
+BENCHMARK(BM_insert_add_text)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(insert_iterations(8000));
+
+// The load of the shared machine over the last minute (0 when unknown).
+double machine_load() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : 0.0;
+}
 
 // Per size: both sides' medians and ranges and their ratio; then per side, the time a line at
 // the largest size against the smallest.
 void print_insert_figures(const TRatioReporter& r) {
     const int sizes[] = {500, kInserted, 8000};
     const auto name = [](const char* side, int n) {
-        return std::string(side) + "/" + std::to_string(n) + "/iterations:3";
+        return std::string(side) + "/" + std::to_string(n) +
+               "/iterations:" + std::to_string(insert_iterations(n));
     };
     double per_line[2][3] = {};
     for (int k = 0; k < 3; ++k) {
@@ -260,7 +287,10 @@ int main(int argc, char** argv) {
     TRepeatedArgs args(argc, argv, 9);
     benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
+    const double load_before = machine_load();
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("machine load (one minute) before / after: %.1f / %.1f\n", load_before,
+                machine_load());
     reporter.print_median_ratio("BM_append_add_chat/iterations:3",
                                 "BM_append_add_text/iterations:3",
                                 "append add_chat / add_text, medians (<= 1.5)");

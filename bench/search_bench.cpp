@@ -1,10 +1,11 @@
 // The search window's local searches on enciphered files. The memo card's search with an empty
-// keyword over 100,000 memos: the first page of 50 read on the thread pool and handed back,
-// against the same store read alone. The chat card's line search for a common word over
-// 1,000,000 stored lines: the first page of 50 on the thread pool, against the same store read
-// alone. A found line with 50,000 newer lines: the chat card's viewer showing the found line's
-// page, and the next page when scrolled past it, against the same pages read from the store
-// and put into a bare transcript view by the line builder. The
+// keyword over 100,000 memos: the first page of 50 read on the thread pool and queued back to
+// the main thread waiting in its event loop, as the window reads it, against the same store
+// read alone (both sides timed in wall time: the waiting thread spends next to no CPU). The chat
+// card's line search for a common word over 1,000,000 stored lines: the first page of 50 on the
+// thread pool, against the same store read alone. A found line with 50,000 newer lines: the chat
+// card's viewer showing the found line's page, and the next page when scrolled past it, against the
+// same pages read from the store and put into a bare transcript view by the line builder. The
 // integrated card's chat-line look-up for a common word: the capped result through the fetch
 // client, against the same capped SQL through the store wrapper; the uncapped query is timed
 // once and printed.
@@ -18,11 +19,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <optional>
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -40,6 +42,7 @@
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
 #include "model/chat_room_item.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 #include "ratio_reporter.h"
 #include "rows/chat_history_params.h"
@@ -175,14 +178,22 @@ struct SearchFiles {
     }
 };
 
-// The window's road for a read: run on a pool task, its rows handed back to this thread.
+// The window's road for a read: run on a pool task, its rows queued to this thread, which
+// waits in its event loop meanwhile.
 template <class Read>
 auto read_on_pool(Read read) {
     using Rows = decltype(read());
-    std::promise<Rows> handed;
-    auto back = handed.get_future();
-    QThreadPool::globalInstance()->start([&handed, &read] { handed.set_value(read()); });
-    return back.get();
+    std::optional<Rows> handed;
+    QEventLoop loop;
+    start_in_pool(nullptr, [&handed, &read, &loop] {
+        queue_to_main_thread([&handed, &loop, rows = read()]() mutable {
+            handed = std::move(rows);
+            loop.quit();
+        });
+    });
+    // The queued call runs only once the loop dispatches events.
+    loop.exec();
+    return std::move(*handed);
 }
 
 SearchFiles& files() {
@@ -201,7 +212,7 @@ void BM_MemoPageAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_MemoPageAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoPageAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window's road: the read on a pool task, the rows handed back to this thread.
 void BM_MemoPageOnPool(benchmark::State& state) {
@@ -216,7 +227,7 @@ void BM_MemoPageOnPool(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_MemoPageOnPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoPageOnPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the chat card's line search
 
@@ -230,7 +241,7 @@ void BM_ChatLinePageAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ChatLinePageAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatLinePageAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window's road: the read on a pool task, the rows handed back to this thread.
 void BM_ChatLinePageOnPool(benchmark::State& state) {
@@ -246,7 +257,7 @@ void BM_ChatLinePageOnPool(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ChatLinePageOnPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatLinePageOnPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- a found line with 50,000 newer lines
 
@@ -478,22 +489,31 @@ int main(int argc, char** argv) {
     benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double alone = reporter.median("BM_MemoPageAlone"),
-                 pool = reporter.median("BM_MemoPageOnPool"),
+    const double alone = reporter.median("BM_MemoPageAlone/real_time"),
+                 pool = reporter.median("BM_MemoPageOnPool/real_time"),
                  sql = reporter.median("BM_ChatSearchCappedSql"),
                  fetch = reporter.median("BM_ChatSearchFetchCapped"),
-                 line_alone = reporter.median("BM_ChatLinePageAlone"),
-                 line_pool = reporter.median("BM_ChatLinePageOnPool"),
+                 line_alone = reporter.median("BM_ChatLinePageAlone/real_time"),
+                 line_pool = reporter.median("BM_ChatLinePageOnPool/real_time"),
                  hit = reporter.median("BM_HitShownInViewer"),
                  bare = reporter.median("BM_HitBareView"),
                  newer = reporter.median("BM_HitNewerInViewer"),
                  newer_bare = reporter.median("BM_HitNewerBareView");
     std::printf("memos stored: %d, chat lines stored: %d\n", memos(), lines());
+    // Both sides' medians and ranges, and the ratio of the medians.
+    const auto print_pool_ratio = [&](const char* what, const char* on_pool, const char* base) {
+        const double a = reporter.median(on_pool), b = reporter.median(base);
+        if (a <= 0 || b <= 0) return;
+        const auto ra = reporter.range(on_pool), rb = reporter.range(base);
+        std::printf("%s: pool %.1f ms (%.1f-%.1f) / alone %.1f ms (%.1f-%.1f) = %.2f (goal 1.2)\n",
+                    what, a, ra.first, ra.second, b, rb.first, rb.second, a / b);
+    };
     if (alone > 0 && pool > 0)
-        std::printf("memo first page: pool / alone = %.2f (goal 1.2)\n", pool / alone);
+        print_pool_ratio("memo first page", "BM_MemoPageOnPool/real_time",
+                         "BM_MemoPageAlone/real_time");
     if (line_alone > 0 && line_pool > 0)
-        std::printf("chat line search first page: pool / alone = %.2f (goal 1.2)\n",
-                    line_pool / line_alone);
+        print_pool_ratio("chat line search first page", "BM_ChatLinePageOnPool/real_time",
+                         "BM_ChatLinePageAlone/real_time");
     if (hit > 0 && bare > 0)
         std::printf("found line with %d newer lines: viewer / bare view = %.2f (goal 1.5)\n",
                     kHitNewer, hit / bare);

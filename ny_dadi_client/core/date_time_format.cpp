@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "core/stamp_texts.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 
@@ -421,7 +422,6 @@ int stamp_day_number(const QString& stamp, TDateTime* value) {
     return f.year * 10000 + f.month * 100 + f.day;
 }
 
-
 // A day's relative text of a day other than today, the same for every line of that day: a
 // transcript of older lines asks for it once a line. Kept per thread for one locale.
 struct TKeptDays {
@@ -497,26 +497,74 @@ QString relative_date_text_of(TDateTime v, bool relative, bool date_only) {
 
 }  // namespace
 
+namespace {
+
+// The relative text of a day (yyyymmdd, value v of a stamp of that day) other than today.
+QString older_day_text(int day, TDateTime v) {
+    TKeptDays& kept = kept_days();
+    if (!kept.usable) return relative_date_text_of(v, true, false);
+    for (const auto& e : kept.entries)
+        if (e.day == day) return e.text;
+    const bool korean = current_locale()->korean;
+    QString text = korean ? format_date_text(true, true, false, v) + u' ' + weekday_suffix(v)
+                          : format_date_text(true, false, false, v);
+    kept.entries[kept.next] = {day, text};
+    kept.next = (kept.next + 1) % kept.entries.size();
+    return text;
+}
+
+// Whether the stamp reads as a stamp of the minute (its first 12 digits) whose date and time
+// are possible: 12 to 17 characters, the rest digits and the seconds possible.
+bool is_stamp_of_minute(const QString& stamp, const QString& minute) {
+    const qsizetype n = stamp.size();
+    if (n < 12 || n > 17 || minute.size() != 12) return false;
+    if (QStringView(stamp).left(12) != QStringView(minute)) return false;
+    const QChar* p = stamp.constData();
+    for (qsizetype i = 12; i < n; ++i)
+        if (p[i] < u'0' || p[i] > u'9') return false;
+    return n < 14 || (p[12].unicode() - u'0') * 10 + (p[13].unicode() - u'0') <= 59;
+}
+
+}  // namespace
+
 QString relative_date_text(const QString& stamp, bool relative, bool date_only) {
     if (relative && !date_only) {
         TDateTime v = 0;
         if (const int day = stamp_day_number(stamp, &v); day != 0) {
             if (day == server_today_number())
                 return dictionary_text_or(91632, QStringLiteral("Today"));
-            TKeptDays& kept = kept_days();
-            if (!kept.usable) return relative_date_text_of(v, relative, date_only);
-            for (const auto& e : kept.entries)
-                if (e.day == day) return e.text;
-            const bool korean = current_locale()->korean;
-            QString text = korean
-                               ? format_date_text(true, true, false, v) + u' ' + weekday_suffix(v)
-                               : format_date_text(true, false, false, v);
-            kept.entries[kept.next] = {day, text};
-            kept.next = (kept.next + 1) % kept.entries.size();
-            return text;
+            return older_day_text(day, v);
         }
     }
     return relative_date_text_of(stamp_to_datetime(false, stamp, false), relative, date_only);
+}
+
+TNY_stamp_texts relative_day_and_short_time(const QString& stamp) {
+    // The last minute asked for of a day other than today, while the locale and today are
+    // the ones its texts were made under (and both texts read no more than day and minute).
+    struct TLast {
+        unsigned generation = 0;
+        int today = 0;
+        QString minute;
+        TNY_stamp_texts texts;
+    };
+    thread_local TLast last;
+    const unsigned generation = g_locale_generation.load();
+    const int today = server_today_number();
+    if (last.generation == generation && last.today == today &&
+        is_stamp_of_minute(stamp, last.minute))
+        return last.texts;
+    TNY_date_fields f;
+    TDateTime v = 0;
+    if (!stamp_day_fields(stamp, f, &v)) return {relative_date_text(stamp, true, false), {}};
+    const int day = f.year * 10000 + f.month * 100 + f.day;
+    if (day == today)
+        return {dictionary_text_or(91632, QStringLiteral("Today")),
+                kept_short_time(f.hour, f.minute, v)};
+    TNY_stamp_texts texts{older_day_text(day, v), kept_short_time(f.hour, f.minute, v)};
+    if (stamp.size() >= 12 && kept_days().usable && kept_times().usable)
+        last = TLast{generation, today, stamp.left(12), texts};
+    return texts;
 }
 
 QString time_of_day_text(bool long_form, TDateTime value) {

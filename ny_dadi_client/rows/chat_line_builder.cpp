@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <array>
+#include <cstdint>
+#include <memory>
 
 #include "chatview/on_chat_view.h"
 #include "config/color_math.h"
@@ -15,6 +18,7 @@
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/stamp_texts.h"
 #include "core/text_lookup.h"
 #include "graphics/emoticons.h"
 #include "model/chat_line_record.h"
@@ -191,15 +195,70 @@ TNY_line_context current_line_context() {
 
 namespace {
 
-QString sender_caption(const TNY_dadi_config& c, const TNY_chat_params& p) {
-    QString caption = get_chat_sender_name(c, nullptr, p.send_id);
+// The caption of a registered sender, kept per thread and sender: a transcript's lines come
+// from a few senders, and making a caption splits the names and joins them anew. A kept
+// caption holds for the settings object, the registry's entries (an entry is freed only with
+// all of them) and the entry's name fields it was made from.
+struct TKeptCaption {
+    QString id;
+    const TNY_contacts_item* user = nullptr;
+    QString name, comp, group, field3, alias, caption;
+    [[nodiscard]] bool made_from(const TNY_contacts_item& u) const {
+        return name == u.user_name && comp == u.user_comp_name && group == u.user_group_name &&
+               field3 == u.user_field3 && alias == u.user_aliasname;
+    }
+};
+struct TKeptCaptions {
+    std::shared_ptr<const TNY_dadi_config> cfg;
+    std::uint64_t generation = 0;
+    // A sender's place by a hash of its id; one whose place another took is made again.
+    std::array<TKeptCaption, 64> places;
+};
+
+size_t caption_place(const QString& id) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a: ids are short
+    for (const QChar ch : id) h = (h ^ ch.unicode()) * 1099511628211ull;
+    return size_t(h % 64);
+}
+
+QString registered_caption(const TNY_line_context& ctx, const QString& id) {
+    // The bots' captions are dictionary texts.
+    if (id == velmor_sys_chat_bot || id == velmor_sys_birthday)
+        return get_chat_sender_name(*ctx.cfg, nullptr, id);
+    thread_local TKeptCaptions kept;
+    const std::uint64_t generation = contacts_entries_generation();
+    if (kept.cfg != ctx.cfg || kept.generation != generation) {
+        kept.places = {};
+        kept.cfg = ctx.cfg;
+        kept.generation = generation;
+    }
+    TKeptCaption& place = kept.places[caption_place(id)];
+    TNY_registry_lock lock;
+    if (place.user && place.id == id && place.made_from(*place.user)) return place.caption;
+    const TNY_contacts_item* user = find_contacts_item_of_id(id);
+    QString caption = get_chat_sender_name(*ctx.cfg, user, id);
+    // A sender not registered yet may be soon: nothing is kept of it.
+    if (user)
+        place = TKeptCaption{id,
+                             user,
+                             user->user_name,
+                             user->user_comp_name,
+                             user->user_group_name,
+                             user->user_field3,
+                             user->user_aliasname,
+                             caption};
+    return caption;
+}
+
+QString sender_caption(const TNY_line_context& ctx, const TNY_chat_params& p) {
+    QString caption = registered_caption(ctx, p.send_id);
     return caption.isEmpty() ? p.send_name : caption;
 }
 
 }  // namespace
 
 QString chat_sender_caption(const TNY_chat_params& p) {
-    return sender_caption(*config(), p);
+    return sender_caption(current_line_context(), p);
 }
 
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
@@ -208,14 +267,14 @@ void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_cha
 }
 
 void set_common_line_fields(const TNY_line_context& ctx, TOnChatView* view, TNYChatLineData& d,
-                            const TNY_chat_params& p, bool Ainsert, bool with_time) {
+                            const TNY_chat_params& p, bool Ainsert, bool with_time, bool use_date) {
     const TNY_dadi_config& c = *ctx.cfg;
     d.Linekey = p.line_key;
     d.ftp_p2p = d.no_info = d.Center = false;
     d.history = Ainsert;
-    set_line_dates(d, p, false, with_time);
+    set_line_dates(d, p, use_date, with_time);
     d.sender_id = p.send_id;
-    d.sender_name = sender_caption(c, p);
+    d.sender_name = sender_caption(ctx, p);
     d.display_left = c.Env_use_chat_only_left || !ctx.is_own(p.send_id);
     // A sender with a card in the view (every line but its first) needs no registry look-up:
     // the view keeps the first card of a sender.
@@ -232,8 +291,14 @@ void set_common_line_fields(const TNY_line_context& ctx, TOnChatView* view, TNYC
 void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date, bool with_time) {
     d.utc_date = p.utc_line_numdate;
     d.real_date = p.last_line_numdate;
-    d.write_date = relative_date_text(p.last_line_numdate, true, false);
-    if (with_time) d.write_time = chat_get_time(p.last_line_numdate, use_date, false);
+    if (!with_time) {
+        d.write_date = relative_date_text(p.last_line_numdate, true, false);
+        return;
+    }
+    // The day and the time of one stamp read at once.
+    TNY_stamp_texts texts = relative_day_and_short_time(p.last_line_numdate);
+    d.write_date = std::move(texts.relative_day);
+    d.write_time = chat_time_of(p.last_line_numdate, std::move(texts.short_time), use_date, false);
 }
 
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
@@ -319,7 +384,11 @@ QString chat_day_text(const QString& stamp) {
 
 QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {
     // A line's own stamp is read once, without the value's round trip.
-    QString time = with_seconds ? QString() : short_time_of_stamp(stamp);
+    return chat_time_of(stamp, with_seconds ? QString() : short_time_of_stamp(stamp), use_date,
+                        with_seconds);
+}
+
+QString chat_time_of(const QString& stamp, QString time, bool use_date, bool with_seconds) {
     const auto value = [&] { return stamp_to_datetime_plain(stamp_or_now(stamp)); };
     if (time.isNull()) time = time_of_day_text(with_seconds, value());
     if (use_date && stamp.left(8) < get_today_stamp())
@@ -367,7 +436,7 @@ TNYChatUserInfo* add_chat_view_user(TOnChatView* view, const QString& user_id,
 
 TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_params& p,
                           TNY_contacts_item*, bool Ainsert, int) {
-    const auto c = config();
+    auto c = config();
     if (room && (room->Froom_type == 8 || room->Froom_type == 9)) p.unread_count = 0;
     if (c->Env_no_display_unread_count) p.unread_count = 0;
     if (!room || !view) return nullptr;
@@ -391,7 +460,7 @@ TNYChatLineInfo* add_chat(TOnChatView* view, TNY_chat_room_item* room, TNY_chat_
     // Ordinary text lines ("U" and any type no builder of its own takes) skip the list.
     if (!may_be_special_type(t)) {
         if (p.last_chat_data.isEmpty()) return nullptr;
-        return text_line(TNY_line_context{c, own_user_id()}, view, p, Ainsert, true);
+        return text_line(TNY_line_context{std::move(c), own_user_id()}, view, p, Ainsert, true);
     }
     const bool group_room = room->Froom_type != 1;
     if (is_one_of(t, {u"SA", u"SC", u"SN", u"VA", u"VC", u"VN"}))
@@ -434,7 +503,9 @@ bool fill_chat_text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_cha
     const bool translate = is_type(p.chat_type, u"TM") || is_type(p.chat_type, u"TO");
     const bool right = translate ? is_type(p.chat_type, u"TM") : own && !c.Env_use_chat_only_left;
 
-    set_common_line_fields(ctx, view, d, p, Ainsert, false);
+    // In Korean texts the time is chat_get_time's, read with the day; otherwise set below.
+    const bool korean = korean_texts(ctx.cfg);
+    set_common_line_fields(ctx, view, d, p, Ainsert, korean, c.Env_use_viewlist_time);
     // The side of a translation follows its type whatever the only-left setting says.
     if (translate && d.display_left == right) {
         d.display_left = !right;
@@ -448,10 +519,7 @@ bool fill_chat_text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_cha
     d.file_name.clear();
     d.ready = p.ready;
     d.translateLine = translate;
-    if (korean_texts(ctx.cfg))
-        d.write_time = chat_get_time(p.last_line_numdate, c.Env_use_viewlist_time, false);
-    else
-        d.write_time = date_text_by_locale(p.last_line_numdate, true, true, false);
+    if (!korean) d.write_time = date_text_by_locale(p.last_line_numdate, true, true, false);
     if (p.viewctrl_kind == vck_file) {
         d.file_name = p.chat_filename;
         d.image_index = -1;  // no system icons here

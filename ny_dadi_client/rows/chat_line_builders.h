@@ -33,11 +33,17 @@ struct TNY_line_context {
 // with_time false leaves write_time to the caller.
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
                             bool Ainsert, bool with_time = true);
+// use_date: as set_line_dates's.
 void set_common_line_fields(const TNY_line_context& ctx, TOnChatView* view, TNYChatLineData& d,
-                            const TNY_chat_params& p, bool Ainsert, bool with_time = true);
+                            const TNY_chat_params& p, bool Ainsert, bool with_time = true,
+                            bool use_date = false);
 // utc_date, real_date, write_date and write_time (chat_get_time with use_date) of the record.
 void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date,
                     bool with_time = true);
+// chat_get_time(stamp, use_date, with_seconds) of a stamp whose time text is known (null:
+// not known, read from the stamp's value).
+[[nodiscard]] QString chat_time_of(const QString& stamp, QString time, bool use_date,
+                                   bool with_seconds);
 // Day tracking of an appended line (not in a view tagged -45).
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert);
 // Env_save_file_day minus the whole days from real_date to today (UTC).

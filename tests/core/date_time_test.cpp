@@ -9,6 +9,7 @@
 #include <ctime>
 #include <thread>
 
+#include "core/stamp_texts.h"
 #include "core/text_lookup.h"
 
 namespace {
@@ -392,6 +393,48 @@ TEST_F(DateTime, KeptDayTextsFollowTheClockTheLocaleAndTheZone) {
         EXPECT_EQ(relative_date_text(QString::fromLatin1(c.stamp), true, false),
                   QString::fromUtf8(c.expected))
             << c.stamp << " at " << c.now.toString(Qt::ISODate).toStdString();
+    }
+
+    // The day and time of a stamp read at once are the two read apart, the last minute kept or
+    // not: the same minute again, its seconds impossible or not digits, shorter stamps, the
+    // locale changed and the kept day become today.
+    const struct {
+        QDateTime now;
+        bool english;
+        const char* stamp;
+    } minutes[] = {
+        {kst(6, 9, 0, 0), false, "20240104120000000"},
+        {kst(6, 9, 0, 0), false, "20240104120059"},
+        {kst(6, 9, 0, 0), false, "20240104120060"},
+        {kst(6, 9, 0, 0), false, "2024010412005x"},
+        {kst(6, 9, 0, 0), false, "202401041200"},
+        {kst(6, 9, 0, 0), false, "2024010412009"},
+        {kst(6, 9, 0, 0), false, "202401041200591234"},
+        {kst(6, 9, 0, 0), false, "20240104120159"},
+        {kst(6, 9, 0, 0), true, "20240104120130"},
+        {kst(6, 9, 0, 0), false, "20240104120130"},
+        {kst(4, 18, 0, 0), false, "20240104120130"},
+        {kst(4, 18, 0, 0), false, "20240104"},
+        {kst(6, 9, 0, 0), false, "20240104120130"},
+        {kst(6, 9, 0, 0), false, "2024010412"},
+        {kst(6, 9, 0, 0), false, "20240106085930"},
+        {kst(6, 9, 0, 0), false, "20240106085931"},
+        {kst(6, 9, 0, 0), false, ""},
+        {kst(6, 9, 0, 0), false, "20240230120000"},
+    };
+    // A locale set anew (even the same) drops what was kept: set only when it changes.
+    set_date_locale(korean_date_locale());
+    bool english = false;
+    for (const auto& m : minutes) {
+        instant_ = m.now;
+        if (m.english != english)
+            set_date_locale((english = m.english) ? english_date_locale() : korean_date_locale());
+        const QString stamp = QString::fromLatin1(m.stamp);
+        const TNY_stamp_texts texts = relative_day_and_short_time(stamp);
+        EXPECT_EQ(texts.relative_day, relative_date_text(stamp, true, false))
+            << m.stamp << " at " << m.now.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(texts.short_time, short_time_of_stamp(stamp)) << m.stamp;
+        EXPECT_EQ(texts.short_time.isNull(), short_time_of_stamp(stamp).isNull()) << m.stamp;
     }
 
     // The short time of every minute of the day, kept per minute, as the formatter gives it.

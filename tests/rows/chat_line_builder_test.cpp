@@ -203,6 +203,46 @@ TEST_F(Builder, SidesAndSenderCards) {
     EXPECT_NE(view->FindUsers("me"), nullptr);
 }
 
+TEST_F(Builder, SenderCaptionsFollowTheRegistryAndTheSettings) {
+    int n = 0;
+    const auto caption = [&](const char* sender) {
+        TNYChatLineInfo* line = add(rec(QStringLiteral("C%1").arg(++n), "U", sender, "hi"));
+        return line ? line->sender_name : QStringLiteral("<no line>");
+    };
+    const auto change = [](const char* id, const std::function<void(TNY_contacts_item&)>& f) {
+        TNY_registry_lock lock;
+        TNY_contacts_item* u = find_contacts_item_of_id(QString::fromLatin1(id));
+        ASSERT_NE(u, nullptr);
+        f(*u);
+    };
+    EXPECT_EQ(caption("kim"), "Kim Minji (Velmor | Sales)");
+    EXPECT_EQ(caption("lee"), "Lee Jun (Velmor | Sales)");
+    // An entry's names changed in place show on its next line.
+    change("kim", [](TNY_contacts_item& u) {
+        u.user_name = QStringLiteral("Kim Minjee");
+        u.user_group_name = QStringLiteral("Support");
+    });
+    EXPECT_EQ(caption("kim"), "Kim Minjee (Velmor | Support)");
+    change("kim", [](TNY_contacts_item& u) { u.user_comp_name = QString(); });
+    EXPECT_EQ(caption("kim"), "Kim Minjee (Support)");
+    // The alias shows once the settings say so.
+    change("lee", [](TNY_contacts_item& u) { u.user_aliasname = QStringLiteral("JJ"); });
+    EXPECT_EQ(caption("lee"), "Lee Jun (Velmor | Sales)");
+    chat_settings([](TNY_dadi_config& c) { c.Env_chat_display_alias = true; });
+    EXPECT_EQ(caption("lee"), "Lee Jun (Velmor | Sales) - JJ");
+    chat_settings([](TNY_dadi_config& c) { c.Env_chat_display_alias = false; });
+    EXPECT_EQ(caption("lee"), "Lee Jun (Velmor | Sales)");
+    // A sender registered after its first line: the line's own name, then the entry's.
+    EXPECT_EQ(caption("park"), "park");
+    add_user("park", "Park Jisu", "ORG1");
+    EXPECT_EQ(caption("park"), "Park Jisu (Velmor | Sales)");
+    // The registry emptied and filled again: the new entries' names.
+    free_all_contacts_items();
+    add_user("kim", "Kim Other", "ORG1");
+    EXPECT_EQ(caption("kim"), "Kim Other (Velmor | Sales)");
+    EXPECT_EQ(caption("lee"), "lee");
+}
+
 TEST_F(Builder, TranslationsKeepTheirSideAndGoUnderTheSource) {
     chat_settings([](TNY_dadi_config& c) { c.Env_use_chat_only_left = true; });
     ASSERT_NE(add(rec("SRC", "U", "kim", "annyeong")), nullptr);
