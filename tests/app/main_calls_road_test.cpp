@@ -117,6 +117,40 @@ TEST_F(MainCallsRoad, ARenewedLinkReadsTheCallHistoryFromItsFirstPage) {
     EXPECT_TRUE(form->isEnabled());
 }
 
+// A chat window opened while the renewed link waits for the server's answer to its login reads
+// its room again once the answer came.
+TEST_F(MainCallsRoad, AChatWindowOpenedWhileTheLinkIsRenewedReadsItsRoomAgainOnceTheLinkIsUp) {
+    const auto logged = [this](const QString& part) {
+        return int(log->lines().filter(part).size());
+    };
+    // The notification server reads nothing for a while: the renewed login waits for its
+    // answer (the pause is answered when it ends).
+    servers.write("stall 15000\n");
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    ASSERT_TRUE(
+        run_until([&] { return logged("It fetches the new chat history data") > 0; }, 15000));
+    ASSERT_EQ(logged("[PL_data_velmor_reload_chat_history] START"), 0);
+    TFM_chat* chat = open_chat_from_buddy_tree("My team", "Cleo Demo");
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(run_until([&] { return chat->FC_first_load_data; }, 10000));
+    const int reads = logged("[PL_view_chat_history_all] Afirst=True");
+    ASSERT_TRUE(run_until(
+        [&] { return logged("[PL_data_velmor_reload_chat_history] form count(1)") > 0; }, 30000));
+    EXPECT_EQ(logged(") first(True)"), 1) << "the window had read its room";
+    EXPECT_TRUE(
+        run_until([&] { return logged("[PL_view_chat_history_all] Afirst=True") > reads; }, 5000));
+    EXPECT_TRUE(run_until([&] { return chat->FC_first_load_data && chat->isEnabled(); }, 10000));
+    // The pause's own answer, read so that later commands find theirs.
+    bool ended = false;
+    ASSERT_TRUE(run_until(
+        [&] {
+            while (servers.canReadLine())
+                if (servers.readLine().startsWith("ok stall")) ended = true;
+            return ended;
+        },
+        30000));
+}
+
 TEST_F(MainCallsRoad, CleoEndingTheShareStopsTheSharingServerThisProgramStarted) {
     const QString room = cleos_room();
     ASSERT_FALSE(room.isEmpty());
