@@ -53,14 +53,9 @@
 namespace {
 
 // Calls that may stay unset in the demo: their windows are not built in this program. Each
-// with its reason; any other unset call fails the run.
+// with its reason (none at present); any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
-    static const std::set<QString> calls{
-        // The buddy tree has no birthday group.
-        QStringLiteral("buddy_view.refresh_birthday_group"),
-        // The tray has no menu yet that opens the memo announced last.
-        QStringLiteral("arrival.set_tray_memo"),
-    };
+    static const std::set<QString> calls{};
     return calls;
 }
 

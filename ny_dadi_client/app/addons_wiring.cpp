@@ -17,6 +17,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_calls.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -157,12 +158,15 @@ void install_addons_wiring(TFM_main& window) {
     };
     bind_chat_tab(window);
     set_remote_pc_starter(&g_remote_starter);
+    // The peer ended the share: the sharing server this program started stops.
+    chat_window_calls().shell.kill_remote_server = [] { kill_remote_server(); };
 }
 
 void release_addons_wiring() {
     if (g_main) g_main->main_layout().calls.title_button_click = g_title_click;
     g_title_click = nullptr;
     set_remote_pc_starter(nullptr);
+    chat_window_calls().shell.kill_remote_server = nullptr;
     kill_remote_server();
     chat_room_form_calls().form_made = nullptr;
     chat_room_form_calls().show_ai = nullptr;

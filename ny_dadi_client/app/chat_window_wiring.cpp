@@ -18,11 +18,13 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
@@ -31,6 +33,8 @@
 #include "edits/on_chat_rich_edit.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
 #include "main/main_badges.h"
 #include "main/main_close.h"
 #include "main/main_form.h"
@@ -75,6 +79,9 @@ TNY_main_presence_view& picture_view() {
     static auto* view = new TNY_main_presence_view();
     return *view;
 }
+
+// "%s asks to share a screen over an address that is not the company's relay server."
+constexpr int kRemoteAddressQuestion = 10001301;
 
 TFM_chat* live_chat(TNY_form* form) {
     auto* chat = qobject_cast<TFM_chat*>(form);
@@ -203,6 +210,17 @@ void fill_room_calls(TNY_chat_form_calls& c) {
 void fill_shell_calls(TNY_shell_calls& s) {
     s.display_hint = [](TNY_form* form, const QString& text, const QString& title, int ms) {
         display_hint(form, text, title, ms, {});
+    };
+    // A share towards an address other than the company's relay connects only on the user's
+    // yes: the address came in a peer's chat line.
+    s.confirm_remote_address = [](const QString& ip, const QString& port, const QString& sender) {
+        const TNY_contacts_item* who = find_contacts_item_of_id(sender);
+        const QString name = who ? get_multi_lang_name(who->user_name) : sender;
+        const QString text =
+            fill_text_argument(dictionary_text(kRemoteAddressQuestion),
+                               name + QStringLiteral(" (") + ip + u':' + port + u')');
+        return showmodal_dialog(get_main_form(), nullptr, dictionary_text(2542), text,
+                                dictionary_text(90978), dictionary_text(90979)) == umk_ok;
     };
     s.start_pcshare = [](bool self, TNY_chat_room_item* room, const QString& user_id,
                          const TNY_remote_info& info) {
@@ -347,6 +365,10 @@ void fill_error_calls(const QPointer<TFM_main>& form) {
         show_main_shade_frame(false, form);
         set_control_disable(false, form);
     };
+    // A failed read lifts the shade that the chat tab's find laid over the buddy page.
+    e.release_buddy_page = [form] {
+        if (form) show_shade_frame(false, form->main_layout().PA_buddy, TColor());
+    };
     e.release_chat_window = [](TNY_chat_room_item* room) {
         TFM_chat* w = room ? live_chat(room->Fform) : nullptr;
         if (!w) return false;
@@ -454,6 +476,7 @@ void release_chat_window_wiring() {
     release_chat_room_wiring();
     TNY_error_window_calls& e = error_window_calls();
     e.release_main = nullptr;
+    e.release_buddy_page = nullptr;
     e.release_chat_tab = nullptr;
     e.release_chat_window = nullptr;
     if (TNY_dadi_get_picture_queue* queue = picture_queue()) queue->SetOnAfterDoRun({});
@@ -493,4 +516,5 @@ void release_chat_window_wiring() {
     calls.chat.remote_btn_enable = nullptr;
     calls.shell.display_hint = nullptr;
     calls.shell.start_pcshare = nullptr;
+    calls.shell.confirm_remote_address = nullptr;
 }

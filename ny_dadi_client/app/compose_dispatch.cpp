@@ -39,6 +39,7 @@
 #include "settings_ui/tos_form.h"
 #include "sound/sound_thread.h"
 #include "views/message_tab.h"
+#include "web/control_factories.h"
 #include "web/popup_alerts.h"
 
 namespace {
@@ -139,6 +140,10 @@ void install_arrival_calls(const QPointer<TFM_main>& form) {
     a.set_popup_icon = [popup](bool important) {
         popup->imagefile_icon =
             important ? skin_image(QStringLiteral("alert_icon.png")) : QString();
+    };
+    // The tray keeps the key and subject of the memo announced last.
+    a.set_tray_memo = [](const QString& key, const QString& subject) {
+        tray_key_data() = {key, subject};
     };
     // A memo listed while the memo tab shows no list makes that tab's list visible again.
     a.show_tab_kind_control = [] {

@@ -20,6 +20,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
 #include "dialogs/confirmbox.h"
@@ -44,9 +45,12 @@
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
+#include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
+#include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
@@ -308,6 +312,39 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
     c.release_main_shade = [form] {
         if (form) form->setEnabled(true);
     };
+    // After a renewal: the chat tab's room and each chat window that had read its room read
+    // their history again, so the lines of the break show; then the window takes input again.
+    c.reload_open_chats = [form] {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!form || !tab) return;
+        if (TNY_chat_room_item* room = tab->chat_tab_room) {
+            const TFM_chat* own = qobject_cast<const TFM_chat*>(room->Fform);
+            if (room->Fform == form.data() || (own && own->FC_first_load_data))
+                tab->PL_view_chat_history_all(100001, form, {}, false, true, room);
+        }
+        std::vector<TNY_form*> chats;
+        if (TNY_form_list* list = form_list()) list->find_form_list(chats, uft_chat);
+        add_log(
+            QStringLiteral("[PL_data_velmor_reload_chat_history] form count(%1)").arg(chats.size()),
+            3);
+        std::vector<QPointer<TFM_chat>> windows;
+        for (TNY_form* f : chats)
+            if (auto* chat = qobject_cast<TFM_chat*>(f)) windows.emplace_back(chat);
+        // A read pumps events: a window closed meanwhile is skipped.
+        for (const QPointer<TFM_chat>& chat : windows) {
+            TNY_chat_room_item* room = chat ? chat->room_item() : nullptr;
+            if (!room || chat->closing()) continue;
+            add_log(
+                QStringLiteral("[PL_data_velmor_reload_chat_history] %1 new(%2) first(%3)")
+                    .arg(room->Fattend_names)
+                    .arg(room->Fnew_count)
+                    .arg(chat->FC_first_load_data ? QLatin1String("True") : QLatin1String("False")),
+                3);
+            if (chat->FC_first_load_data)
+                tab->PL_view_chat_history_all(100001, chat, {}, false, true, room);
+        }
+        if (form) form->setEnabled(true);
+    };
     c.get_user_buddy = [tree] { return tree->PL_get_user_buddy(); };
     c.search_profiles = [search](const QString& ids) {
         search->PL_search_ps_thread(6006, true, 0, false, {}, upict_none, ids);
@@ -317,6 +354,13 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         tree->PL_build_user_buddy(true, read_cache, true);
     };
     c.delete_web_temp_files = [] { delete_temp_files(); };
+    // The renewed session reads the call history from its first page.
+    c.reset_phone_paging = [] {
+        TNY_phone_list& calls = phone_list();
+        calls.FOffset = 0;
+        calls.FLastReadData = false;
+        calls.FEndData = false;
+    };
     c.refresh_news = refresh_main_news;
     c.read_dept_group = [tree, &trees]() -> int {
         if (!tree->PL_get_dept_group()) return -1;

@@ -2,9 +2,12 @@
 #include "app/inout_box_wiring.h"
 
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include "addrbook/addr_node.h"
 #include "app/message_tab_wiring.h"
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
@@ -38,6 +41,7 @@
 #include "room/chat_form_open.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -96,6 +100,21 @@ void install_inout_box_calls() {
             poll->set_position_at_side(box, false, false);
     };
     calls.open_outside = [](const QString& url) { shell_open(url); };
+    // The web card's browser, made with the card's first page, shows the configured intranet
+    // page with its link options.
+    calls.load_web_box = [](TFM_inout_box* box, const QString& url, const QString& options) {
+        if (!box || !box->CARD_web || url.trimmed().isEmpty()) return false;
+        auto* web = box->CARD_web->findChild<TWebContainerView*>(QStringLiteral("ED_web_browser"));
+        if (!web) {
+            web = new TWebContainerView(box->CARD_web, TWebPagePolicy::web);
+            web->setObjectName(QStringLiteral("ED_web_browser"));
+            auto* fill = new QVBoxLayout(box->CARD_web);
+            fill->setContentsMargins(0, 0, 0, 0);
+            fill->addWidget(web->host()->ViewWidget());
+        }
+        web->host()->ViewWidget()->show();
+        return bool(PL_run_in_explorer(web->host(), {}, url, options, {}, {}));
+    };
     calls.reply_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
         if (TFM_send_msg* form = show_send_msg_to_users(line->sender_id, {}, nullptr, false, true))
             PL_reply_content_msg_form(mrk_reply, *line, nullptr, form);

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/chat_list_sorts.h"
@@ -46,6 +48,7 @@
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
+#include "model/model_routines.h"
 #include "msgbox/inout_box.h"
 #include "ns/ns_client.h"
 #include "platform/event_wait.h"
@@ -99,6 +102,11 @@ void fill_buddy_view_calls(TNY_tree_window_calls& t, const QPointer<TFM_main>& f
         tree->SetExpanded(node, true);
         if (children)
             for (int i = 0; i < node->Count(); ++i) tree->SetExpanded(node->Item(i), true);
+    };
+    // The model's birthday refresh after each build; birthday rows are not shown in the buddy
+    // tree, so it leaves the tree as it is.
+    b.refresh_birthday_group = [form] {
+        if (form) add_birthday_nodes(form->main_layout().TR_user_buddy, QString());
     };
     b.add_spacer_row = [form] {
         if (form) add_no_draw_treenode(form->main_layout().TR_user_buddy);
@@ -274,6 +282,18 @@ void install_main_window_calls() {
 void compose_main_calls(TFM_main& window) {
     g_window = &window;
     const QPointer<TFM_main> form(&window);
+    // A deleted user's rows are marked with the buddy tree's mouse-move handler taken off, so
+    // no move handles a row while it changes; it is put back after.
+    server_cmd_calls().tree_mouse_move =
+        [form, kept = std::make_shared<TOnTreeviewWidget::TMouseEvent>()](bool attached) {
+            TOnTreeviewWidget* tree = form ? form->main_layout().TR_user_buddy : nullptr;
+            if (!tree) return;
+            if (!attached) {
+                if (tree->OnMouseMove) *kept = std::exchange(tree->OnMouseMove, nullptr);
+            } else if (*kept) {
+                tree->OnMouseMove = std::exchange(*kept, nullptr);
+            }
+        };
     if (TNY_trees_context* trees = main_context().trees) fill_buddy_view_calls(trees->calls, form);
     window.main_layout().calls.init_view_lists = [form] {
         if (form) init_view_lists(*form);
@@ -374,6 +394,13 @@ void compose_main_calls(TFM_main& window) {
         h.set_chat_badge = [](int) { return false; };
         h.count_panel_has_height = [] { return false; };
         h.hide_hint = [] { hide_hint(false); };
+        h.select_first_buddy_row = [form] {
+            TOnTreeviewWidget* tree = form ? form->main_layout().TR_user_buddy : nullptr;
+            TOnTreeNode* first = tree ? tree->Items.GetFirstNode() : nullptr;
+            if (!first) return false;
+            tree->SetSelectedNode(first);
+            return true;
+        };
         // The server's totals reach the badges and the urgent banner.
         h.refresh_unread_counts = [form] {
             if (form) form->badges().PL_refresh_unread_count();
@@ -407,12 +434,14 @@ void release_main_calls() {
         trees->calls.buddy.hide_hint = nullptr;
         trees->calls.buddy.expand_row = nullptr;
         trees->calls.buddy.add_spacer_row = nullptr;
+        trees->calls.buddy.refresh_birthday_group = nullptr;
         trees->calls.buddy.register_friends = nullptr;
         trees->calls.buddy.find_text = nullptr;
         trees->calls.buddy.enable_sort_menu = nullptr;
         trees->calls.wait = {};
         trees->calls.notice.hide_notice = nullptr;
     }
+    server_cmd_calls().tree_mouse_move = nullptr;
     set_own_state_calls({});
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;

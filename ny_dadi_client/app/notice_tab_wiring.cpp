@@ -11,6 +11,7 @@
 #include "config/names_search.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/url_info.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
@@ -34,6 +35,10 @@ TNY_notice_tab* main_notice_tab() {
 }
 
 void release_notice_tab() {
+    if (TNY_message_tab* msg = main_message_tab()) {
+        msg->calls.notice_base = nullptr;
+        msg->calls.view_notice_detail = nullptr;
+    }
     delete g_notice.data();
 }
 
@@ -85,6 +90,23 @@ TNY_notice_tab* compose_notice_tab(TFM_main& window) {
     c.delete_notice = [](const QString& key, const QString& url) {
         return PL_dml_execute_fetch(25862, key, url, {});
     };
+
+    // A notice of the memo tab's alert list is read as the notice card reads its own, for the
+    // alert list's line of the pane.
+    if (TNY_message_tab* msg = main_message_tab()) {
+        msg->calls.notice_base = [] {
+            const TNY_dadi_btn_object* b = remembered_buttons().notice_btn;
+            return b ? get_url_info(QStringLiteral("GET"), b->Furl.trimmed(), false).HostRest
+                     : QString();
+        };
+        msg->calls.view_notice_detail = [](const QString& url) {
+            if (g_notice)
+                g_notice->PL_view_notice_detail_of(url, {}, []() -> TNYChatLineInfo* {
+                    const TNY_message_tab* tab = main_message_tab();
+                    return tab ? tab->FC_select_tab_msg_lineinfo : nullptr;
+                });
+        };
+    }
 
     // The layout's notice buttons read through the tab; the memo pane is the card's pane.
     m.calls.noti_click = [&m](const QString& code) {

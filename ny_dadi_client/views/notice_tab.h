@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "core/call_slot.h"
 
@@ -106,6 +107,10 @@ public:
     // Reads the notice of a notice page address and shows it in the memo pane; type empty
     // takes the address's own "type" parameter.
     void PL_view_notice_detail(const QString& url, const QString& type = {});
+    // The same for the pane's line of another list (the memo tab's alert list): current gives
+    // that list's line of the pane; a reply that comes after the line changed is dropped.
+    void PL_view_notice_detail_of(const QString& url, const QString& type,
+                                  const std::function<TNYChatLineInfo*()>& current);
     void PL_remove_notice_line(TNYChatLineInfo* line);
     void PL_delete_notice(TNYChatLineInfo* line);
     void PL_open_notice_line(TNYChatLineInfo* line);

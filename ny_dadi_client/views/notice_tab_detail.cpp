@@ -34,6 +34,11 @@ void TNY_notice_tab::VIEW_noti_allClick(TOnChatView* view) {
 }
 
 void TNY_notice_tab::PL_view_notice_detail(const QString& url, const QString& type) {
+    PL_view_notice_detail_of(url, type, [this] { return FC_select_tab_msg_lineinfo; });
+}
+
+void TNY_notice_tab::PL_view_notice_detail_of(const QString& url, const QString& type,
+                                              const std::function<TNYChatLineInfo*()>& current) {
     add_log(QStringLiteral("[PL_view_notice_detail] ") + url, 0);
     // The pane shows in every case: never an empty pane after a click.
     struct TShowPane {
@@ -53,7 +58,7 @@ void TNY_notice_tab::PL_view_notice_detail(const QString& url, const QString& ty
     rest.Level = 0;
     rest.ToLevel = 2;
     const QPointer<TNY_notice_tab> alive(this);
-    TNYChatLineInfo* const line = FC_select_tab_msg_lineinfo;
+    TNYChatLineInfo* const line = current();
     rest.Execute();
     if (!alive) return;
     if (rest.IsError()) {
@@ -67,7 +72,7 @@ void TNY_notice_tab::PL_view_notice_detail(const QString& url, const QString& ty
         return;
     }
     // The line may have left its view while the request ran (a restart of the list).
-    if (!line || line != FC_select_tab_msg_lineinfo) return;
+    if (!line || line != current()) return;
     line->sender_id = notice.sender_id;
     TNY_notice_detail detail;
     detail.sender_id = notice.sender_id;

@@ -40,6 +40,7 @@
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
+#include "room/chat_form.h"
 #include "room/font_picker.h"
 #include "trees/tree_interaction.h"
 
@@ -350,13 +351,16 @@ public:
     // "pkexec") puts the desktop's back.
     static QString record_opened_pages(const QString& folder) {
         const QString opener = folder + "/opener";
-        QFile f(opener);
-        if (!f.open(QIODevice::WriteOnly)) return {};
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!write_program(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n")) return {};
         set_shell_programs(opener, "pkexec");
         return opener + ".out";
+    }
+    // A shell script of the owner's that the program can start; false when it was not written.
+    static bool write_program(const QString& path, const QByteArray& script) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return false;
+        f.close();
+        return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     static QStringList opened_pages(const QString& file) {
         QFile out(file);
@@ -436,6 +440,36 @@ public:
         if (!p) return false;
         QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, p), apart());
         return tree->Selected() == p;
+    }
+    // The chat window with the person of the group, opened as a person does: a click opens the
+    // group of the buddy tree when it is closed, a double click on the person's row opens the
+    // window, which is then activated; null when it does not come up.
+    TFM_chat* open_chat_from_buddy_tree(const QString& group, const QString& person) {
+        TOnTreeviewWidget* tree = form->main_layout().TR_user_buddy;
+        TOnTreeNode* g = row(tree, group);
+        if (!g) return nullptr;
+        if (!g->Expanded()) {
+            QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, g), apart());
+            if (!run_until([g] { return g->Expanded(); }, 3000)) return nullptr;
+        }
+        TOnTreeNode* p = row(tree, person);
+        if (!p) return nullptr;
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, p), apart());
+        TFM_chat* chat = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* w = qobject_cast<TFM_chat*>(top);
+                        w && w->isVisible() && w->room_item())
+                        chat = w;
+                return chat != nullptr;
+            },
+            5000);
+        if (chat) {
+            chat->activateWindow();
+            QTest::qWaitForWindowActive(chat);
+        }
+        return chat;
     }
     // The window and, beside it, a menu or window that is open over it.
     void grab_with(const QString& name, QWidget* beside) {

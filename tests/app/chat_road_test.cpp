@@ -145,32 +145,7 @@ protected:
 
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // The chat window of Cleo's room, opened by a double click on her row.
-    TFM_chat* open_chat_with_cleo() {
-        TOnTreeNode* team = row(buddy(), "My team");
-        if (!team) return nullptr;
-        if (!team->Expanded()) {
-            QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
-            if (!run_until([team] { return team->Expanded(); }, 3000)) return nullptr;
-        }
-        TOnTreeNode* cleo_row = row(buddy(), "Cleo Demo");
-        if (!cleo_row) return nullptr;
-        QTest::mouseDClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), cleo_row), apart());
-        TFM_chat* chat = nullptr;
-        run_until(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* w = qobject_cast<TFM_chat*>(top);
-                        w && w->isVisible() && w->room_item())
-                        chat = w;
-                return chat != nullptr;
-            },
-            5000);
-        if (chat) {
-            chat->activateWindow();
-            QTest::qWaitForWindowActive(chat);
-        }
-        return chat;
-    }
+    TFM_chat* open_chat_with_cleo() { return open_chat_from_buddy_tree("My team", "Cleo Demo"); }
     static bool chat_window_open() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) return true;

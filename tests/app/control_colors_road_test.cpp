@@ -49,24 +49,7 @@ protected:
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // Cleo's chat window, opened by a double click on her row of the buddy tree; null when it
     // does not come up.
-    TFM_chat* open_chat_with_cleo() {
-        TOnTreeviewWidget* tree = buddy();
-        TOnTreeNode* team = row(tree, "My team");
-        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
-        if (!run_until([team] { return team->Expanded(); }, 3000)) return nullptr;
-        QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
-        TFM_chat* chat = nullptr;
-        run_until(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* w = qobject_cast<TFM_chat*>(top);
-                        w && w->isVisible() && w->room_item())
-                        chat = w;
-                return chat != nullptr;
-            },
-            5000);
-        return chat;
-    }
+    TFM_chat* open_chat_with_cleo() { return open_chat_from_buddy_tree("My team", "Cleo Demo"); }
 };
 
 TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothThemes) {
