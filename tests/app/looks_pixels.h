@@ -39,20 +39,32 @@ inline int marked_pixels(const QImage& image, const QRect& area, QRgb back, int 
 }
 
 // The captions of the tab buttons of a strip stand out from their buttons' ground: the chosen
-// one clearly, the others at least as a grey on white does.
+// one clearly, the others at least as a grey on white does. The strip is given a moment to
+// take its colours after a change of tab.
 inline void expect_tab_captions_stand_out(QWidget* strip) {
-    int tabs = 0;
-    for (TOnGraphicButton* b : strip->findChildren<TOnGraphicButton*>()) {
-        if (!b->isVisible() || b->Caption().isEmpty()) continue;
-        SCOPED_TRACE(qPrintable(b->Caption() + (b->down() ? " (chosen)" : "")));
+    const auto ink = [](TOnGraphicButton* b) {
         const QImage shot = b->grab().toImage();
-        const QRgb ground = shot.pixel(3, 3);
-        EXPECT_GT(marked_pixels(shot, QRect(0, 4, shot.width(), shot.height() - 10), ground,
-                                b->down() ? kReadable : 120),
-                  20);
-        ++tabs;
+        return marked_pixels(shot, QRect(0, 4, shot.width(), shot.height() - 10), shot.pixel(3, 3),
+                             b->down() ? kReadable : 120);
+    };
+    const auto tabs = [strip] {
+        QList<TOnGraphicButton*> shown;
+        for (TOnGraphicButton* b : strip->findChildren<TOnGraphicButton*>())
+            if (b->isVisible() && !b->Caption().isEmpty()) shown << b;
+        return shown;
+    };
+    AssembledClient::run_until(
+        [&] {
+            for (TOnGraphicButton* b : tabs())
+                if (ink(b) <= 20) return false;
+            return tabs().size() >= 2;
+        },
+        3000);
+    for (TOnGraphicButton* b : tabs()) {
+        SCOPED_TRACE(qPrintable(b->Caption() + (b->down() ? " (chosen)" : "")));
+        EXPECT_GT(ink(b), 20);
     }
-    EXPECT_GE(tabs, 2);
+    EXPECT_GE(tabs().size(), 2);
 }
 
 // The department of the chart opened by a click on its row; null when it has no such row or
