@@ -37,12 +37,13 @@ void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphic
                        TColor title) {
     const auto c = config();
     // The chosen tab's text stays readable on the title colour (the down font colour is a light
-    // one, made for a dark title); under a select line it is black.
+    // one, made for a dark title); under a select line it is black, but not on a dark title.
     const TColor down = gfx_contrast_color(title, c->Env_tit_tab_btn_down_font_color);
+    const TColor lined = gfx_contrast_color(title, clBlack);
     for (TOnGraphicButton* b : buttons) {
         const bool on = b == chosen;
         b->BackColor = on ? title : c->Env_tit_tab_btn_down_sel_color;
-        b->DownFontColor = b->UseSelectLine() ? clBlack : down;
+        b->DownFontColor = b->UseSelectLine() ? lined : down;
         b->Font.Color = on ? down : c->Env_tit_tab_btn_font_color;
         b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
         b->Setdown(on);

@@ -393,9 +393,10 @@ void TNY_title_tab_buttons::PL_click_title_tab_btn(TOnGraphicButton* button) {
         if (in_strip) {
             const auto* parent =
                 dynamic_cast<const TNY_bar_panel*>(m.FC_current_tab_kind_ctrl->parentWidget());
+            // Window text, kept readable on a dark strip.
             b->BackColor = m.PA_org_select->Color;
-            b->Font.Color = clWindowText;
-            b->DownFontColor = clWindowText;
+            b->Font.Color = gfx_contrast_color(b->BackColor, clWindowText);
+            b->DownFontColor = b->Font.Color;
             b->SelectLineColor = gfx_color_darken(parent ? parent->Color : clWindow, 32);
         } else {
             b->BackColor = !selected || c->Env_tit_tab_btn_down_use_line

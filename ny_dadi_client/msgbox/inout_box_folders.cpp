@@ -255,7 +255,7 @@ void TFM_inout_box::hook_folder_row_painter() {
         const bool drop = node == FC_cur_msg_treenode && FC_cur_msg_treenode;
         const bool chosen = (state & cdsSelected) != 0;
         const TColor back = tree->Color;
-        const TColor text = clBlack;
+        const TColor text = gfx_contrast_color(back, clBlack);
         const TColor mark = drop ? TColor(33023) : chosen ? config()->Env_btn_tab_down_color : text;
         p->fillRect(QRect(row.Left, row.Top, row.Width(), row.Height()), box_qcolor(back));
         QFont font = p->font();

@@ -111,13 +111,16 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     }
     canvas.Font.Style = fsBold;
     canvas.Font.Size = size;
-    canvas.Font.Color = clBlack;
+    // Black, kept readable on a dark list (the row fills above are light veils over it).
+    canvas.Font.Color = gfx_contrast_color(tree->Color, clBlack);
     const int room = right - date_w - 10 - x;
     TNY_markup_options one;
     one.EndEllipsis = true;
     const QString name = line.sender_name;
     const int marks = (line.extra().Value1.isEmpty() ? 0 : 22) + (line.survey ? 18 : 0);
-    const int name_w = std::min(canvas.TextWidth(name), std::max(0, room - marks));
+    // The measured width is rounded; the ellipsis works on the exact one, so the name gets
+    // the pixel it may lack.
+    const int name_w = std::min(canvas.TextWidth(name) + 1, std::max(0, room - marks));
     const TRect name_box{x, top, x + name_w, top + line_h};
     eml_draw_markup_text(canvas, name_box, name_box, name, u'/', u'/', nullptr, nullptr,
                          c->Env_display_imoticon ? &eml_emoticons() : nullptr, one);

@@ -187,8 +187,10 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
     const int size = c->Env_grp_font_big < 0 ? c->get_font_size(c->Env_grp_font_big)
                                              : c->get_plus_font_size(c->Env_grp_font_big);
     canvas.Font.Style = top_level || (selected && tree->StateChecked(node)) ? fsBold : 0;
-    closure.set_font(
-        selected && tree->StateChecked(node) ? c->Env_group_selected_color : TColor(clBlack), size);
+    // Black, kept readable on a group ground derived from a dark tree colour.
+    closure.set_font(selected && tree->StateChecked(node) ? c->Env_group_selected_color
+                                                          : gfx_contrast_color(back, clBlack),
+                     size);
     if (args.is_search_tree && org) {
         text_rect = {text_left, row.Top + 2, text_right, row.Top + row_h / 2};
         draw_line(canvas, text_rect, name);

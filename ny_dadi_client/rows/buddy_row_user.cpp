@@ -50,6 +50,30 @@ const QImage& shaped_picture(const QString& file, int size, TColor back, int sha
     return *it;
 }
 
+// The user, offline and alias colours are derived from the tree colour, while the buddy and
+// organisation trees keep their own row ground (white): a colour too close to the ground the row
+// really has gives way to the colour the same rule gives for that ground.
+bool stands_out(TColor ground, TColor text) {
+    const float d = gfx_color_luma_f(ground) - gfx_color_luma_f(text);
+    return d >= 80.0f || d <= -80.0f;
+}
+struct TRowTextColours {
+    TColor user, offline, alias;
+};
+TRowTextColours text_colours_on(const TNY_dadi_config& c, TColor ground) {
+    const TColor user = c.Env_user_color == clNone ? TColor(clWindowText) : c.Env_user_color;
+    TRowTextColours out{user, c.get_offline_font_color(user), text_to_color(c.Env_alias_color)};
+    const TColor readable = gfx_contrast_color(ground, clWindowText);
+    const bool light = gfx_is_light_color(ground);
+    if (!stands_out(ground, out.user)) out.user = readable;
+    if (out.offline != user && !stands_out(ground, out.offline))
+        out.offline = light ? clBtnShadow : gfx_color_darken(readable, 32);
+    if (out.offline == user) out.offline = out.user;
+    if (out.alias != clNone && !stands_out(ground, out.alias))
+        out.alias = light ? gfx_color_lighten(readable, 64) : gfx_color_darken(clWindow, 64);
+    return out;
+}
+
 bool is_system_user(const QString& id) {
     return id == velmor_sys_chat_bot || id == velmor_sys_birthday;
 }
@@ -349,11 +373,11 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
         use_pic && !c->Env_singline_caption &&
         !(user->user_id == velmor_sys_birthday && user->user_aliasname.isEmpty());
 
-    const TColor base_colour =
-        c->Env_user_color == clNone ? TColor(clWindowText) : c->Env_user_color;
+    const TRowTextColours on_ground = text_colours_on(*c, back.colour);
+    const TColor base_colour = on_ground.user;
     TColor colour = base_colour;
     if (!user->online_user() && !args.is_selected_list && !args.is_picker_list)
-        colour = c->get_offline_font_color(colour);
+        colour = on_ground.offline;
     const bool offline_colour = colour != base_colour;
     TColor name_colour = colour;
     int name_style = 0;
@@ -381,8 +405,7 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
                      : silver || offline_colour ? colour
                                                 : TColor(clGray);
     if (col.alias >= 0 && !silver && !offline_colour) {
-        const TColor alias = text_to_color(c->Env_alias_color);
-        if (alias != clNone) colours[col.alias] = alias;
+        if (on_ground.alias != clNone) colours[col.alias] = on_ground.alias;
     }
     const int size = c->get_font_size(0);
     TNY_row_closure closure{canvas};

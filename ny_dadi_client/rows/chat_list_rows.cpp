@@ -230,7 +230,7 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
     if (flags.is_collect) {
         const int top = row.Top + (row.Height() - 19) / 2;
         const TRect box{P.Right + 6, top, row.Right - 10, top + 19};
-        row_set_font(canvas, true, clBlack, big ? fs : 10);
+        row_set_font(canvas, true, gfx_contrast_color(back, clBlack), big ? fs : 10);
         row_draw_text(canvas, box, title, rtf_line);
         item->Fpic_rect = P;
         item->Ftitle_rect = box;
@@ -313,7 +313,8 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
     const TRect title_box = time_box.Left - count_w - e - 22 < title_w
                                 ? TRect{e + 6, d, time_box.Left - count_w - 8, d + S}
                                 : TRect{e + 6, d, e + 6 + title_w, d + S};
-    row_set_font(canvas, true, clBlack, big ? fs : 10);
+    // Black, kept readable on a dark list.
+    row_set_font(canvas, true, gfx_contrast_color(back, clBlack), big ? fs : 10);
     row_draw_text(canvas, title_box, title, rtf_line);
 
     const TRect last_box{P.Right + 6, title_box.Bottom + 4, P.Right + 6 + L, block_end};
@@ -417,7 +418,8 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
     const TRect title_box = time_box.Left - P.Right - 36 < title_w
                                 ? TRect{P.Right + 10, d, time_box.Left - 18, d + 19}
                                 : TRect{P.Right + 10, d, P.Right + 10 + title_w, d + 19};
-    row_set_font(canvas, true, clBlack, big ? fs : 10);
+    // Black, kept readable on a dark list.
+    row_set_font(canvas, true, gfx_contrast_color(back, clBlack), big ? fs : 10);
     row_draw_text(canvas, title_box, title, rtf_line);
 
     const TRect box{P.Right + 6, title_box.Bottom + 4, P.Right + 6 + L, d + block};

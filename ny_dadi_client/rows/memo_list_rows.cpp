@@ -203,7 +203,8 @@ void custom_drawitem_treeview_msglist(QObject* window, bool is_sent, bool unused
     const QString title = line.sender_name;
     const QString body = line.extra().Subject;
 
-    row_fill_selection(*c, Sender, Node, State, canvas, row);
+    TColor ground = Sender->Color;
+    row_fill_selection(*c, Sender, Node, State, canvas, row, &ground);
 
     TRect P{};
     if (item->Fsend_id != u"GROUP") {
@@ -238,7 +239,8 @@ void custom_drawitem_treeview_msglist(QObject* window, bool is_sent, bool unused
         const int right = P.Right + 6 + 14;
         title_box = {right + 4, e, right + I + 14, e + 19};
     }
-    row_set_font(canvas, true, clBlack, big ? fs : 10);
+    // Black, kept readable on a dark list.
+    row_set_font(canvas, true, gfx_contrast_color(ground, clBlack), big ? fs : 10);
     row_draw_text(canvas, title_box, title, rtf_line);
     int x = title_box.Right;
     if (!line.extra().Value1.isEmpty()) {

@@ -22,8 +22,11 @@
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_text.h"
 #include "inout_box_road.h"
 #include "localdb/memo_store.h"
+#include "looks_pixels.h"
 #include "search/search_form.h"
 
 namespace {
@@ -214,6 +217,62 @@ TEST_F(StoredLooksRoad, TheMemoRowsPictureLetsTheRowsGroundShowAroundThePerson) 
                 shot.save(QStringLiteral(NY_SCREENS_DIR "/inout_box_row_picture_") +
                           (t.thema ? "dark" : "white") + ".png");
         }
+    }
+}
+
+// The message box's memo row shows its sender's name whole while the row has room for it (no
+// "…" in place of its last letters), in either theme: the ink of the row's name line equals
+// that of the name drawn in the row's font with room to spare.
+TEST_F(StoredLooksRoad, TheMemoRowsSenderStandsWholeWhileTheRowHasRoom) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_NE(box, nullptr);
+    TOnTreeNode* node = survey_row(box);
+    ASSERT_NE(node, nullptr);
+    auto* item = node->DataAs<TNY_msglist_item>();
+    ASSERT_TRUE(item && item->Flineinfo);
+    const QString name = item->Flineinfo->sender_name;
+    ASSERT_FALSE(name.isEmpty());
+    for (const TLookTheme& t : kLookThemes) {
+        SCOPED_TRACE(t.folder);
+        ASSERT_FALSE(look_theme_folder(t).isEmpty());
+        (void)survey_row_point(box);
+        QTest::mouseMove(box->TR_msg_list->parentWidget(), QPoint(1, 1));
+        run_until([] { return false; }, 150);
+        const QImage shot = box->TR_msg_list->grab().toImage();
+        const TRect r = box->TR_msg_list->DisplayRect(node);
+        ASSERT_GT(item->Fpic_rect.Width(), 0);
+        // The name line: right of the picture, the upper of the two text lines.
+        const int font = std::max(10, config()->Env_font_size);
+        const int line_h = config()->Env_font_size > 10 ? 20 : 16;
+        const int top = r.Top + (r.Height() - (2 * line_h + 4)) / 2;
+        const int left = item->Fpic_rect.Right + 10;
+        QImage probe(10, 10, QImage::Format_ARGB32);
+        TNY_canvas measure(&probe);
+        measure.Font.Style = fsBold;
+        measure.Font.Size = font;
+        const int width = measure.TextWidth(name);
+        ASSERT_LT(left + width + 60, r.Right) << "the row has room for the name";
+        const QRgb ground = shot.pixel(r.Right - 4, top + 2);
+        // The same name in the same font, drawn with room to spare.
+        QImage whole(width + 40, line_h, QImage::Format_ARGB32);
+        whole.fill(ground);
+        {
+            TNY_canvas canvas(&whole);
+            canvas.Font.Style = fsBold;
+            canvas.Font.Size = font;
+            canvas.Font.Color = clBlack;
+            TNY_markup_options one;
+            one.EndEllipsis = true;
+            const TRect box_r{0, 0, whole.width(), line_h};
+            eml_draw_markup_text(canvas, box_r, box_r, name, u'/', u'/', nullptr, nullptr, nullptr,
+                                 one);
+        }
+        const int expected = marked_pixels(whole, whole.rect(), ground, 300);
+        const int shown = marked_pixels(shot, QRect(left, top, width + 1, line_h), ground, 300);
+        ASSERT_GT(expected, 30);
+        EXPECT_NEAR(shown, expected, expected / 25) << qPrintable(name);
+        shot.save(QStringLiteral(NY_SCREENS_DIR "/inout_box_row_sender_") +
+                  (t.thema ? "dark" : "white") + ".png");
     }
 }
 

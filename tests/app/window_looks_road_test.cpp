@@ -11,15 +11,18 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include "assembled_client.h"
 #include "config/color_math.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_list_view.h"
 #include "dialogs/person.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "localdb/memo_store.h"
+#include "looks_pixels.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -33,30 +36,39 @@ QRgb rgb_of(TColor colour) {
     return gfx_rgb_to_pixel(colour) & 0xFFFFFFu;
 }
 
-// How many pixels of the area differ from the colour by more than least (summed over the
-// channels): a faint edge differs by little, a drawn picture by much.
-int marked_pixels(const QImage& image, const QRect& area, QRgb back, int least = 60) {
-    int n = 0;
-    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y)
-        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1);
-             ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) +
-                    std::abs(qBlue(p) - qBlue(back)) >
-                least)
-                ++n;
-        }
-    return n;
-}
-
 // The summed channel distance of two colours of a palette.
 int distance(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
            std::abs(a.blue() - b.blue());
 }
 
-// A text stands out from its ground: black on white is 765, black on the dark list about 130.
-constexpr int kReadable = 300;
+// A grey text (an offline person, a companion line) stands out less, but still clearly.
+constexpr int kGreyReadable = 200;
+
+// The people rows among the children of a tree's node: their names and lower lines stand out
+// from the ground their row has (its left edge); how many were seen.
+int expect_people_stand_out(TOnTreeviewWidget* tree, TOnTreeNode* group) {
+    const QImage shot = tree->grab().toImage();
+    int people = 0;
+    for (TOnTreeNode* n = group->getFirstChild(); n; n = n->getNextSibling()) {
+        auto* org = n->DataAs<TNY_contacts_group_item>();
+        TNY_contacts_item* user = org ? org->Fuser_item : n->DataAs<TNY_contacts_item>();
+        if (!user) continue;
+        const TRect r = tree->DisplayRect(n);
+        if (r.Height() <= 0 || r.Bottom > tree->height()) continue;
+        const QRgb ground = shot.pixel(r.Left + 3, (r.Top + r.Bottom) / 2);
+        SCOPED_TRACE(
+            qPrintable(user->user_name + (user->online_user() ? " (online)" : " (offline)")));
+        EXPECT_GT(marked_pixels(shot, qrect_of(user->Ftext1_rect), ground,
+                                user->online_user() ? kReadable : kGreyReadable),
+                  20);
+        for (const TRect* lower : {&user->Ftext3_rect, &user->Ftext4_rect})
+            if (lower->Width() > 6)
+                EXPECT_GT(marked_pixels(shot, qrect_of(*lower), ground, kGreyReadable), 6);
+        ++people;
+    }
+    return people;
+}
 
 // The client started in the white (0) or the dark (1) theme, as its settings file says.
 class WindowLooksRoad : public AssembledClient, public ::testing::WithParamInterface<int> {
@@ -64,8 +76,8 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         ASSERT_TRUE(link_built_skin());
-        ASSERT_TRUE(start_client(company_rules(), "[skin]\nthema=" +
-                                                      QByteArray::number(GetParam()) + "\n"));
+        ASSERT_TRUE(start_client(company_rules(),
+                                 "[skin]\nthema=" + QByteArray::number(GetParam()) + "\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
         ASSERT_TRUE(start_button_ran());
@@ -298,6 +310,110 @@ TEST_P(WindowLooksRoad, TheSearchWindowsPeopleAndMemoListsTakeTheSkinsListColour
     EXPECT_GT(marked_pixels(shot, title, chosen, kReadable), 20);
 }
 
+// The buddy list's people as the client shows them: the list keeps a white ground in the dark
+// skin too, and the names, offline names and lower lines are drawn to be read on it.
+TEST_P(WindowLooksRoad, TheBuddyListsPeopleStandOutFromTheirRowsGround) {
+    TOnTreeNode* team = row(buddy(), "My team");
+    ASSERT_TRUE(team);
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
+    ASSERT_TRUE(run_until([team] { return team->Expanded() && team->HasChildren(); }, 3000));
+    QTest::mouseMove(form.get(), QPoint(2, 2));
+    run_until([] { return false; }, 200);
+    save(buddy(), "window-looks-buddy-people-" + theme());
+    EXPECT_GE(expect_people_stand_out(buddy(), team), 3);
+}
+
+// The search window's people list: its columns follow the window's width, and a name the
+// column cuts ends in "…" and shows whole as the cell's tool tip; a text that fits has none.
+TEST_P(WindowLooksRoad, TheSearchWindowsPeopleListShowsACutNameWholeAsToolTip) {
+    TFM_srh_user* w = show_srh_user(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run_until([&] { return w->showing_end; }, 5000));
+    QTest::keyClicks(w->ED_all, "Demo");
+    QTest::keyClick(w->ED_all, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !w->result_ids().isEmpty(); }, 10000));
+    auto* view = w->LV_result->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    run_until([] { return false; }, 100);
+    QAbstractItemModel* model = view->model();
+    QModelIndex name, short_text;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->index(r, 1).data().toString() == "Cleo Demo") name = model->index(r, 1);
+        if (model->index(r, 4).data().toString() == "Sales") short_text = model->index(r, 4);
+    }
+    ASSERT_TRUE(name.isValid());
+    ASSERT_TRUE(short_text.isValid());
+    const QFontMetrics fm(view->font());
+    ASSERT_GT(fm.horizontalAdvance("Cleo Demo"), view->visualRect(name).width() - 8)
+        << "the name column cuts the name";
+    save(w, "window-looks-search-people-cut-" + theme());
+    const auto tip_at = [view](const QModelIndex& index) {
+        QToolTip::hideText();
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseMove(view->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tip_at(short_text), QString());
+    EXPECT_EQ(tip_at(name), "Cleo Demo");
+    QToolTip::hideText();
+    // A wider window widens the column.
+    const int before = w->LV_result->ColumnWidth(1);
+    w->resize(w->width() + 200, w->height());
+    EXPECT_TRUE(run_until([&] { return w->LV_result->ColumnWidth(1) > before; }, 3000))
+        << "the name column follows the window: " << before;
+}
+
+// The organisation chart's people and the tab captions above the lists, in either skin.
+TEST_P(OrgChartLooksRoad, TheChartsPeopleAndTheTabCaptionsStandOut) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    run_until([] { return false; }, 100);
+    save(m.PA_org_select, "window-looks-tabs-contacts-" + theme());
+    {
+        SCOPED_TRACE("contacts chosen");
+        expect_tab_captions_stand_out(m.PA_org_select);
+    }
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_NE(org, nullptr);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() > 0; }, 10000));
+    {
+        SCOPED_TRACE("organisation chosen");
+        run_until([] { return false; }, 100);
+        save(m.PA_org_select, "window-looks-tabs-org-" + theme());
+        expect_tab_captions_stand_out(m.PA_org_select);
+    }
+    TOnTreeNode* eng = open_department(tree, "Engineering");
+    ASSERT_TRUE(eng);
+    QTest::mouseMove(org);
+    run_until([] { return false; }, 200);
+    save(tree, "window-looks-org-people-" + theme());
+    int people = 0;
+    for (TOnTreeNode* n = eng; n; n = n->GetNext())
+        if (n->HasChildren() || n == eng) people += expect_people_stand_out(tree, n);
+    EXPECT_GE(people, 1);
+    // The departments' names, the lower ones on their own group ground.
+    const QImage shot = tree->grab().toImage();
+    int departments = 0, lower = 0;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        auto* item = n->DataAs<TNY_contacts_group_item>();
+        if (!item || item->Fuser_item || !n->IsVisible()) continue;
+        const TRect r = tree->DisplayRect(n);
+        if (r.Height() <= 0 || r.Bottom > tree->height()) continue;
+        const QRgb ground = shot.pixel(r.Left + 3, (r.Top + r.Bottom) / 2);
+        EXPECT_GT(marked_pixels(shot, QRect(30, r.Top + 3, 150, r.Height() - 6), ground, kReadable),
+                  20)
+            << qPrintable(n->Text);
+        ++departments;
+        lower += n->Level() > 0;
+    }
+    EXPECT_GE(departments, 3);
+    EXPECT_GT(lower, 0);
+}
+
 // The organisation chart of the org tab, with the built skin: every department row shows its
 // expand mark left of its name, the opened one as opened, those not read yet as closed ones.
 TEST_P(OrgChartLooksRoad, TheChartsDepartmentsShowTheirExpandMarks) {
@@ -308,14 +424,8 @@ TEST_P(OrgChartLooksRoad, TheChartsDepartmentsShowTheirExpandMarks) {
     QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
     TOnTreeviewWidget* tree = m.TR_org1_buddy;
     ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() > 0; }, 10000));
-    TOnTreeNode* eng = nullptr;
-    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !eng; n = n->GetNext())
-        if (n->Text == "Engineering") eng = n;
+    TOnTreeNode* eng = open_department(tree, "Engineering");
     ASSERT_TRUE(eng);
-    const TRect er = tree->DisplayRect(eng);
-    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(er.Left + 40, (er.Top + er.Bottom) / 2),
-                      apart());
-    ASSERT_TRUE(run_until([&] { return eng->Expanded() && eng->HasChildren(); }, 10000));
     QTest::mouseMove(org);
     run_until([] { return false; }, 200);
     const QImage shot = tree->grab().toImage();

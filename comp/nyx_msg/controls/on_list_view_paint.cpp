@@ -1,9 +1,13 @@
 // Painting of the list view: the header (gradient, lines, images, the more-columns mark), the
 // border, rows drawn by the window or multiplied over the parent, the information caption and
 // the add button with its press.
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "controls/control_pictures.h"
@@ -140,6 +144,27 @@ void TOnListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (owner_->Transparent()) p->setCompositionMode(QPainter::CompositionMode_Multiply);
     QStyledItemDelegate::paint(p, option, index);
     p->restore();
+}
+
+bool TOnListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStyle* style = view->style();
+    // The text area and its margins as the style lays the cell out.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view).width() - 2 * margin;
+    const QString& text = opt.text;
+    if (!text.isEmpty() && opt.fontMetrics.horizontalAdvance(text) > room) {
+        QToolTip::showText(event->globalPos(), text, view->viewport());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 // ---- add button and information caption ------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     explicit TOnListDelegate(TOnListview* owner) : QStyledItemDelegate(owner), owner_(owner) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // A cell whose text the column cuts shows the whole text as its tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     TOnListview* owner_;

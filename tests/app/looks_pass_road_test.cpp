@@ -1,0 +1,269 @@
+// A walk through the assembled client's windows in the white and in the dark theme, each opened
+// as a person opens it (function bar, tabs, double clicks, person and tray menus, the message
+// box's rows), each grabbed into a picture to look at (folder NY_LOOKS_DIR, else
+// build/test/screens/looks/) and each checked to show more than an empty ground.
+#include <QDir>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "addons/survey_form.h"
+#include "dialogs/dialog_answerer.h"
+#include "inout_box_road.h"
+#include "layout/person_menus.h"
+#include "layout/title_tab_buttons.h"
+#include "looks_pixels.h"
+#include "main/main_form.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_form.h"
+#include "model/list_rows.h"
+#include "room/chat_form.h"
+#include "search/search_form.h"
+
+namespace {
+
+QString looks_dir() {
+    return qEnvironmentVariable("NY_LOOKS_DIR", QStringLiteral(NY_SCREENS_DIR "/looks"));
+}
+
+// Share of the picture that differs from its most common colour: an empty ground gives 0.
+double drawn_share(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) ++counts[image.pixel(x, y) & 0xFFFFFFu];
+    int most = 0, all = 0;
+    for (const int n : counts) {
+        most = std::max(most, n);
+        all += n;
+    }
+    return all ? 1.0 - double(most) / all : 0.0;
+}
+
+// The rows of a list whose title, in the area the call gives, stands out from the row's ground
+// (its lower right corner); how many were looked at.
+int rows_with_readable_titles(TOnTreeviewWidget* tree,
+                              const std::function<QRect(TOnTreeNode*, const TRect&)>& title) {
+    const QImage shot = tree->grab().toImage();
+    int rows = 0;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const TRect r = tree->DisplayRect(n);
+        if (r.Height() <= 0 || r.Bottom > tree->height()) continue;
+        const QRect area = title(n, r);
+        if (area.isEmpty()) continue;
+        const QRgb ground = shot.pixel(r.Right - 4, r.Bottom - 4);
+        EXPECT_GT(marked_pixels(shot, area, ground, kReadable), 20) << qPrintable(n->Text);
+        ++rows;
+    }
+    return rows;
+}
+
+// The sender's name of a memo row: right of its picture, in the row's upper half.
+QRect memo_title(TOnTreeNode* n, const TRect& r) {
+    auto* item = n->DataAs<TNY_msglist_item>();
+    if (!item || item->Fpic_rect.Width() <= 0) return {};
+    return {item->Fpic_rect.Right + 8, r.Top + 2, 70, r.Height() / 2 - 2};
+}
+
+class LooksPassRoad : public InoutBoxRoad, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        InoutBoxRoad::SetUp();
+        ASSERT_TRUE(link_built_skin());
+        // The demo's own rules, the message box and the organisation tab.
+        QJsonArray rules{rule("FUNC_BOX_1")};
+        rules.append(rule("FUNC_ORG_30"));
+        control = true;
+        bot = "demo3";
+        ASSERT_TRUE(start_client(rules, "[skin]\nthema=" + QByteArray::number(GetParam()) + "\n"));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
+        form->resize(420, 760);
+    }
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // Grabs the widget as the step's picture and checks it shows something on its ground.
+    void look(QWidget* w, const QString& name) {
+        ASSERT_NE(w, nullptr) << qPrintable(name);
+        run_until([] { return false; }, 250);
+        const QImage shot = w->grab().toImage();
+        QDir().mkpath(looks_dir());
+        shot.save(looks_dir() + QStringLiteral("/%1-%2-%3.png")
+                                    .arg(GetParam() ? "dark" : "white")
+                                    .arg(++step_, 2, 10, QChar('0'))
+                                    .arg(name));
+        EXPECT_GT(drawn_share(shot), 0.01) << qPrintable(name);
+    }
+    static void close_window(QWidget* w) {
+        if (auto* f = qobject_cast<TNY_form*>(w)) f->force_close = true;
+        if (w) w->close();
+        run_until([] { return false; }, 100);
+    }
+    static void choose(QMenu* menu, QAction* item) {
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    int step_ = 0;
+};
+
+}  // namespace
+
+TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* tree = buddy();
+    TOnTreeNode* team = row(tree, "My team");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    look(form.get(), "main-buddy");
+
+    // The organisation chart by its tab, a department opened.
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_NE(org, nullptr);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* chart = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return chart->isVisible() && chart->Items.Count() > 0; }, 10000))
+        << qPrintable(m.FC_current_treeview ? m.FC_current_treeview->objectName() : "none")
+        << " shown " << chart->isVisible() << " rows " << chart->Items.Count();
+    EXPECT_NE(open_department(chart, "Engineering"), nullptr);
+    look(form.get(), "main-org");
+    // Back to the contacts.
+    auto* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    if (contacts) QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center());
+    ASSERT_TRUE(run_until([&] { return tree->isVisible(); }, 5000));
+
+    // The tray menu.
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    ASSERT_NE(tray, nullptr);
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    look(tray, "tray-menu");
+    tray->hide();
+
+    // Cleo's chat window by a double click on her row.
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] { return (chat = shown_window<TFM_chat>()) != nullptr && chat->room_item(); }, 5000));
+    look(chat, "chat-window");
+    close_window(chat);
+
+    // A memo to Ben from his row's person menu.
+    TNY_person_menus& menus = m.person_menus();
+    ASSERT_TRUE(choose_person(tree, "My team", "Ben Demo"));
+    QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, tree->Selected()), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
+    look(menus.PM_user_buddy, "person-menu");
+    choose(menus.PM_user_buddy, menus.PM_user_msg);
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
+    run_until([] { return false; }, 1000);
+    look(compose, "memo-compose");
+    close_window(compose);
+
+    // The chat and memo tabs of the function bar: their tab captions and their lists' titles
+    // readable on the list's ground (dark in the dark skin).
+    const auto chat_title = [](TOnTreeNode* n, const TRect&) {
+        auto* item = n->DataAs<TNY_chatlist_item>();
+        return item && !item->Fgroup ? qrect_of(item->Ftitle_rect) : QRect();
+    };
+    const struct {
+        int text;
+        QWidget* card;
+        TOnTreeviewWidget* list;
+        QWidget* tabs;
+        std::function<QRect(TOnTreeNode*, const TRect&)> title;
+        const char* name;
+    } tabs[] = {
+        {800010, m.CARD_tab_chat, m.TR_chat_list, m.PA_chat_list, chat_title, "main-chats"},
+        {800011, m.CARD_tab_msg, m.TR_recv_msg_list, m.PA_msg_list, memo_title, "main-memos"}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(show_tab(t.text, t.card));
+        ASSERT_TRUE(run_until([&] { return t.list->Items.Count() > 0; }, 10000));
+        look(form.get(), t.name);
+        QTest::mouseMove(form.get(), QPoint(form->width() - 2, 2));
+        run_until([] { return false; }, 400);
+        expect_tab_captions_stand_out(t.tabs);
+        EXPECT_GT(rows_with_readable_titles(t.list, t.title), 0);
+    }
+    ASSERT_TRUE(show_tab(800009, m.CARD_tab_buddy));
+
+    // The search window's people card after a search.
+    TFM_srh_user* search = show_srh_user(true);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(run_until([&] { return search->showing_end; }, 5000));
+    QTest::keyClicks(search->ED_all, "Demo");
+    QTest::keyClick(search->ED_all, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !search->result_ids().isEmpty(); }, 10000));
+    look(search, "search-people");
+    search->FC_force_close = true;
+    search->close();
+
+    // The message box with the bot's survey memo chosen, its survey and its read window.
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tell_servers("survey demo1"));
+    ASSERT_TRUE(run_until([&] { return survey_row(box) != nullptr; }, 10000));
+    const QPoint at = survey_row_point(box);
+    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, at, apart());
+    ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
+    look(box, "message-box");
+    EXPECT_GT(rows_with_readable_titles(box->TR_msg_list, memo_title), 1);
+    QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {},
+                      box->LA_msg_survey_detail->rect().center(), apart());
+    TFM_survey* survey = nullptr;
+    ASSERT_TRUE(run_until([&] { return (survey = shown_window<TFM_survey>()) != nullptr; }, 10000));
+    look(survey, "survey");
+    close_window(survey);
+    QTest::mouseDClick(box->TR_msg_list, Qt::LeftButton, {}, at);
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read = shown_window<TFM_recv_msg>();
+            return read && read->DED_msg_content && read->DED_msg_content->has_document() &&
+                   !read->DED_msg_content->writing();
+        },
+        15000));
+    run_until([] { return false; }, 500);
+    look(read, "memo-read");
+    close_window(read);
+    close_window(box);
+
+    // The settings window from the function bar, each page by its button (modal: looked at
+    // from inside its loop).
+    QTest::mouseMove(tree, QPoint(20, 4));
+    auto* setup_button = form->findChild<QWidget*>("BTN_func_setup");
+    ASSERT_NE(setup_button, nullptr);
+    QTest::mouseClick(setup_button, Qt::LeftButton, {}, setup_button->rect().center(), apart());
+    QMenu* menu = form->menus().PM_setup;
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    // In the dark theme the window first offers the basic theme: declined, the pages show.
+    TNY_dialog_script script;
+    if (GetParam()) script.answer(umk_cancel);
+    bool seen = false;
+    std::function<void(int)> visit = [&](int tries) {
+        auto* setup = shown_window<TFM_setup>();
+        if (!setup || !setup->FC_working_end) {
+            if (tries > 0)
+                QTimer::singleShot(100, form.get(), [&visit, tries] { visit(tries - 1); });
+            return;
+        }
+        seen = true;
+        for (const TFM_setup::Page& page : setup->pages) {
+            if (!page.button || !page.button->isVisible()) continue;
+            QTest::mouseClick(page.button, Qt::LeftButton, {}, page.button->rect().center(),
+                              apart());
+            look(setup, "settings-" + page.name);
+        }
+        setup->close();
+    };
+    QTimer::singleShot(100, form.get(), [&visit] { visit(150); });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return seen && !shown_window<TFM_setup>(); }, 60000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LooksPassRoad, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param ? "Dark" : "White");
+                         });
