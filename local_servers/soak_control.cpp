@@ -65,6 +65,9 @@ void TSoakControl::run(const QString& command) {
     } else if (verb == u"lose" && w.size() == 2) {
         ns_.lose_next_line(w[1]);
         soak_say("ok lose");
+    } else if (verb == u"mute" && w.size() == 2) {
+        ns_.mute_next_answer(w[1]);
+        soak_say("ok mute");
     } else if (verb == u"stall" && w.size() == 2) {
         ns_.set_paused(true);
         QTimer::singleShot(w[1].toInt(), this, [this] {

@@ -4,6 +4,8 @@
 //   drop <user>            the NS closes the user's connections
 //   lose <user>            the NS never reads the user's next chat line: it shuts that link
 //                          down instead, as a link that closes under a line written into it
+//   mute <user>            the NS keeps and relays the user's next chat line but never
+//                          answers its key (4641), as an answer lost on the way
 //   stall <ms>             the NS reads nothing for ms (answered when it reads again)
 //   garbage <user>         the NS writes the user bytes that are no packet
 //   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the

@@ -113,8 +113,10 @@ void TNY_ns_connection::PL_data_velmor_ns_work() {
         resend_unanswered_lines(*ns);
         resend_unwritten_lines(*ns);
     } else {
-        // A new session: what an earlier one's link never wrote is not sent now.
+        // A new session: what an earlier one's link never wrote is not sent now, nor the
+        // lines it kept for their answers (the rooms' first reads send those of this user).
         (void)ns->take_unwritten_chat_packets();
+        forget_all_unanswered_lines();
     }
     if (c->Env_contacts_dept) PG_push_work_message(kReadDeptGroup, nullptr);
 }

@@ -30,6 +30,10 @@ const char kAdoptSentLine[] =
     "tbl_chat_line_recv WHERE room_key = :room_key AND line_key >= 'NO_LINE_KEY_' AND line_key < "
     "'NO_LINE_KEY`' AND chat_send_id = :chat_send_id AND chat_contents = :chat_contents ORDER BY "
     "line_key LIMIT 1)";
+const char kUnconfirmed[] =
+    "SELECT line_key, chat_contents FROM tbl_chat_line_recv WHERE room_key = :room_key AND "
+    "line_key >= 'NO_LINE_KEY_' AND line_key < 'NO_LINE_KEY`' AND chat_send_id = :chat_send_id "
+    "AND chat_type IN ('U', 'L') ORDER BY line_key";
 const char kUpdateRead[] =
     "UPDATE tbl_chat_line_recv SET chat_read = :chat_read, unread_count = :unread_count "
     "WHERE room_key = :room_key AND line_key = :line_key";
@@ -238,6 +242,18 @@ public:
         if (unread) key = s.db().scalar(QString::fromLatin1(kUnreadTop));
         if (key.isEmpty()) key = s.db().scalar(QString::fromLatin1(kTop));
         return key;
+    }
+
+    std::vector<std::pair<QString, QString>> unconfirmed_lines(const QString& room_key,
+                                                               const QString& sender_id) override {
+        std::vector<std::pair<QString, QString>> out;
+        TNY_db_session s(line_);
+        TNY_sqlite_statement* st = s ? s.kept(kUnconfirmed) : nullptr;
+        TNY_kept_rewind rewind(st);
+        if (!st || !st->bind("room_key", room_key) || !st->bind("chat_send_id", sender_id))
+            return out;
+        while (st->next()) out.emplace_back(st->text(0), st->text(1));
+        return out;
     }
 
 private:

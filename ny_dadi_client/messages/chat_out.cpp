@@ -1,6 +1,8 @@
 // send_chat_data: one outgoing chat record, its local echo and its queueing.
 #include "messages/chat_out.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -46,29 +48,60 @@ bool is_translation_kind(int cmd) {
 
 // Lines sent with their key left to the server whose answer with the key has not come yet,
 // oldest first: a packet written just as the server closed the link is taken by the socket and
-// never read. Main thread.
+// never read. Main thread. (A linear list: at its 500 lines a lookup by key takes about 3 us.)
 struct TUnansweredLine {
     QString key;
     int command = 0;
     QByteArray packet;
     std::uint64_t link = 0;  // the link it went on
+    std::uint64_t seq = 0;   // its number among the kept lines
+    QString room_key, text;
 };
-constexpr size_t kMaxUnanswered = 500;
+constexpr std::uint64_t kMaxUnanswered = 500;
 
 std::vector<TUnansweredLine>& unanswered_lines() {
     static std::vector<TUnansweredLine> lines;
     return lines;
 }
 
-void keep_unanswered(const QString& key, int command, const QByteArray& packet,
-                     std::uint64_t link) {
+std::uint64_t& kept_lines_count() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+// The lines that left the list without their answer, by key: their windows show them as not
+// sent, and each goes again as it went (resend_unsent_line). Main thread.
+QHash<QString, TUnansweredLine>& unsent_lines() {
+    static QHash<QString, TUnansweredLine> lines;
+    return lines;
+}
+
+// The keys send_line_again sent once without being asked (a row an earlier run left).
+QSet<QString>& lines_sent_again() {
+    static QSet<QString> keys;
+    return keys;
+}
+
+// While set, send_chat_data queues the line without storing or showing it again.
+bool& sending_again() {
+    static bool on = false;
+    return on;
+}
+
+void keep_unanswered(TUnansweredLine line) {
     auto& lines = unanswered_lines();
-    // A line whose answer never comes is not kept for ever: the oldest goes first.
-    if (lines.size() >= kMaxUnanswered) {
-        add_log("[send_chat_data] no key answer for line key[" + lines.front().key + "]", 1);
+    line.seq = ++kept_lines_count();
+    // 500 newer lines went and this one's answer never came: the server does not have it.
+    // The window shows it as not sent (its button sends it again) rather than as sent.
+    while (!lines.empty() && line.seq - lines.front().seq > kMaxUnanswered) {
+        TUnansweredLine lost = std::move(lines.front());
         lines.erase(lines.begin());
+        add_log("[send_chat_data] no key answer for line key[" + lost.key + "]: not sent", 1);
+        const QString key = lost.key, room_key = lost.room_key, text = lost.text;
+        unsent_lines().insert(key, std::move(lost));
+        notify_line_unsent(find_pushed_room(room_key), key, text);
     }
-    lines.push_back({key, command, packet, link});
+    lines.push_back(std::move(line));
 }
 
 }  // namespace
@@ -79,23 +112,69 @@ bool is_unanswered_line(const QString& key) {
                        [&](const TUnansweredLine& l) { return l.key == key; });
 }
 
+bool is_unsent_line(const QString& key) {
+    return unsent_lines().contains(key);
+}
+
 void forget_unanswered_line(const QString& key) {
     auto& lines = unanswered_lines();
     std::erase_if(lines, [&](const TUnansweredLine& l) { return l.key == key; });
+    // A late answer: the line went after all.
+    unsent_lines().remove(key);
 }
 
 int resend_unanswered_lines(TNY_ns_packet_object& ns) {
     int sent = 0;
     const std::uint64_t link = ns.link_generation();
-    for (TUnansweredLine& line : unanswered_lines()) {
+    auto& lines = unanswered_lines();
+    for (TUnansweredLine& line : lines) {
         // A line of this link may still get its answer.
         if (line.link == link) continue;
         if (!ns.Connected() || !ns.add_send_data(line.command, line.packet)) break;
         line.link = link;
+        // Sent again: its 500 newer lines count from now.
+        line.seq = ++kept_lines_count();
         add_log("[resend_unanswered_lines] line key[" + line.key + "]", 3);
         ++sent;
     }
+    std::stable_sort(
+        lines.begin(), lines.end(),
+        [](const TUnansweredLine& a, const TUnansweredLine& b) { return a.seq < b.seq; });
     return sent;
+}
+
+void forget_all_unanswered_lines() {
+    unanswered_lines().clear();
+    unsent_lines().clear();
+    lines_sent_again().clear();
+}
+
+bool resend_unsent_line(TNY_ns_packet_object& ns, const QString& key) {
+    auto it = unsent_lines().find(key);
+    if (it == unsent_lines().end() || !ns.Connected() || !ns.add_send_data(it->command, it->packet))
+        return false;
+    TUnansweredLine line = std::move(*it);
+    unsent_lines().erase(it);
+    add_log("[resend_unsent_line] line key[" + key + "]", 3);
+    line.link = ns.link_generation();
+    keep_unanswered(std::move(line));
+    return true;
+}
+
+bool send_line_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& key,
+                     const QString& text, bool once) {
+    if (!room || !key.startsWith(QLatin1String("NO_LINE_KEY_"))) return false;
+    // On its way already: its answer may still come.
+    if (is_unanswered_line(key)) return true;
+    if (is_unsent_line(key)) return resend_unsent_line(ns, key);
+    if (once && lines_sent_again().contains(key)) return false;
+    lines_sent_again().insert(key);
+    add_log("[send_line_again] line key[" + key + "]", 3);
+    sending_again() = true;
+    const bool queued = send_chat_data(ns, SB_CHAT_DATA, 0, room, nullptr, text, true, key, nullptr,
+                                       nullptr, true, nullptr, false, QString());
+    sending_again() = false;
+    return queued;
 }
 
 int resend_unwritten_lines(TNY_ns_packet_object& ns) {
@@ -320,7 +399,7 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
         queued = ns.add_send_data(Acommand, packet);
         if (queued && Acommand == SB_CHAT_DATA && line_kind &&
             key.startsWith(QLatin1String("NO_LINE_KEY_")))
-            keep_unanswered(key, Acommand, packet, ns.link_generation());
+            keep_unanswered({key, Acommand, packet, ns.link_generation(), 0, f.room_key, Adata});
         if (!queued) {
             add_log(QStringLiteral("[send_chat_data] not queued: room key[%1] line key[%2]")
                         .arg(f.room_key, key),
@@ -332,7 +411,7 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
     const bool echo =
         ((Acommand == SB_CHAT_DATA && line_kind) || Acommand == SB_CHAT_USER_CHANGE) &&
         (line_kind || !Asend);
-    if (echo && (queued || !Asend)) {
+    if (echo && (queued || !Asend) && !sending_again()) {
         TNY_info_chat_record r;
         init_info_chat_record(r);
         r.chat_cmd = Achat_data_cmd;

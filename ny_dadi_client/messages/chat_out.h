@@ -42,10 +42,25 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
 // answer with its key comes (forget_unanswered_line with the sent key): a packet written just
 // as the server closed the link never reached it. On a renewed link (right behind its login)
 // the kept lines that went on an earlier link go again, oldest first; the server keeps a line
-// it already has once and answers its key again. The count queued again. Main thread.
+// it already has once and answers its key again. The count queued again. A line still without
+// its answer when 500 newer ones went leaves the list as not sent: the unsent handler shows it
+// so, and resend_unsent_line sends it again as it went. Main thread.
 void forget_unanswered_line(const QString& key);
 [[nodiscard]] bool is_unanswered_line(const QString& key);
 int resend_unanswered_lines(TNY_ns_packet_object& ns);
+// A new session: the earlier one's lines stay in the local files under their keys, where the
+// rooms' first reads find them (send_line_again); none goes on this session's renewals.
+void forget_all_unanswered_lines();
+[[nodiscard]] bool is_unsent_line(const QString& key);
+// False when the key is not one of the not-sent lines or the packet could not be queued.
+bool resend_unsent_line(TNY_ns_packet_object& ns, const QString& key);
+// A text line shown under its key left to the server that this run holds no packet of (an
+// earlier run sent it and died before the answer): it goes again under that key, not stored or
+// shown a second time, so the server keeps it once. With once, a key sent so already is not
+// sent again (false). True when it was queued or is on its way already; a line that cannot be
+// queued goes to the unsent handler.
+bool send_line_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& key,
+                     const QString& text, bool once);
 // The chat lines the lost link's send worker never wrote (they show as sent) go again on the
 // renewed link, once each, after the unanswered ones; those the unanswered list holds are left
 // to it. A line that cannot be queued shows as not sent. The count queued again. Main thread.

@@ -242,6 +242,11 @@ bool TNY_chat_room_item::dml_chat_line_recv(const TNY_chat_db_data& data, bool n
     return false;
 }
 
+std::vector<std::pair<QString, QString>> TNY_chat_room_item::unconfirmed_own_lines() {
+    if (!connect_database()) return {};
+    return db_->unconfirmed_lines(room_key(), own_user_id());
+}
+
 bool TNY_chat_room_item::dml_chat_line_recv_update(const QString& old_key, const QString& new_key) {
     if (!connect_database()) return false;
     QString error;

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "core/call_slot.h"
 #include "core/safe_thread_list.h"
@@ -82,6 +84,13 @@ public:
     // The greatest line key of at most 16 characters (with unread: the smallest among rows
     // with chat_read > 0, else the greatest); empty when none or on failure.
     [[nodiscard]] virtual QString top_line_key(bool unread) = 0;
+    // The text lines ("U", "L") of the sender still under a key left to the server
+    // ("NO_LINE_KEY_..."), oldest first, as key and text; empty when none or on failure.
+    [[nodiscard]] virtual std::vector<std::pair<QString, QString>> unconfirmed_lines(
+        const QString& room_key, const QString& sender_id) {
+        (void)room_key, (void)sender_id;
+        return {};
+    }
     // Runs "BEGIN" or "COMMIT" on the connected cache; false when not connected or refused.
     virtual bool batch(TNY_room_db_file which, bool begin) {
         (void)which, (void)begin;
@@ -271,6 +280,8 @@ public:
     // cannot be made. For readers that open the line cache on a connection of their own.
     bool prepare_caches();
     bool connect_database();
+    // The own text lines of the room's cache that no server answer renamed (oldest first).
+    [[nodiscard]] std::vector<std::pair<QString, QString>> unconfirmed_own_lines();
     bool connect_database_collect();
     void disconnect_database();
     void disconnect_database_collect();

@@ -177,6 +177,8 @@ public:
     // Once, after the first history page: the room's files whose upload a kill cut off go out
     // again under their lines (or show as not sent when the file is gone or changed).
     void PL_show_pending_uploads();
+    // The own line shows as not sent, with its error button (which sends it again).
+    void PL_show_line_unsent(const QString& line_key);
     // Attaches the clipboard's files, and the files directly in its folders, once asked.
     void PL_paste_clipboard_files();
     // Records a sticker ("<group>\<file>") as the newest favourite.
@@ -483,6 +485,9 @@ private:
     // Runs fn after the current event unless the window is gone; name goes to the log.
     void post_deferred(const char* name, std::function<void()> fn);
     void show_pending_uploads(TNY_chat_room_item* room);
+    // Own lines under a key left to the server that no answer renamed: shown as not sent, or
+    // (left by an earlier run) sent again once.
+    void show_unconfirmed_lines(TNY_chat_room_item* room);
     void finish_close();
 
     TNY_chat_room_item* FC_room_item = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -88,4 +89,10 @@ void install_chat_room_windows() {
         return w && w->closing();
     };
     set_room_window_calls(r);
+    // A line the NS client could not send, or whose answer never came, shows as not sent in
+    // its room's window (a closed window shows it when it opens and reads its lines).
+    set_line_unsent_handler([](TNY_chat_room_item* room, const QString& key, const QString&) {
+        if (!room) return;
+        if (TFM_chat* w = live_chat(room->Fform)) w->PL_show_line_unsent(key);
+    });
 }

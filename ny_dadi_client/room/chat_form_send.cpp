@@ -41,6 +41,8 @@ namespace {
 
 // The not-sent file line's failure text: the file was changed or removed meanwhile.
 constexpr int kUploadCutText = 10000996;
+// The not-sent text line's: the server never confirmed it; its button sends it again.
+constexpr int kLineUnsentText = 10000998;
 
 constexpr int kChatNewChat = 15030;
 constexpr int kChatMyTranslate = 15777;
@@ -324,8 +326,37 @@ void TFM_chat::PL_show_pending_uploads() {
     FC_pending_uploads_shown = true;
     // Once the history read has ended: the view lays its rows out again then.
     post_deferred("TFM_chat.PL_show_pending_uploads", [this] {
-        if (!form_close && FC_room_item) show_pending_uploads(FC_room_item);
+        if (form_close || !FC_room_item) return;
+        show_pending_uploads(FC_room_item);
+        show_unconfirmed_lines(FC_room_item);
     });
+}
+
+void TFM_chat::PL_show_line_unsent(const QString& line_key) {
+    if (form_close) return;
+    TNYChatLineInfo* line = VIEW_chat->find_linekey(line_key, false, false);
+    if (!line || line->DownloadState == rdsError) return;
+    line->DownloadState = rdsError;
+    line->ClickDownloadState = rdsError;
+    if (line->StyleNo != lk_file) line->extra_w().Subject = dictionary_text(kLineUnsentText);
+    VIEW_chat->ReformatDrawInfo(line->DrawLineInfo);
+}
+
+void TFM_chat::show_unconfirmed_lines(TNY_chat_room_item* room) {
+    // Shown as not sent by this run, while the window was closed.
+    for (int i = 0; i < VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i);
+            l && l->DownloadState != rdsError && is_unsent_line(l->Linekey))
+            PL_show_line_unsent(l->Linekey);
+    // An earlier run stored the line and died before the server's answer with its key, and
+    // the servers' lines since did not bring it (it would have taken their key): it goes again
+    // once under its key, which the server keeps once. A file line is the pending uploads'.
+    TNY_ns_packet_object* ns = chat_room_ns();
+    for (const auto& [key, text] : room->unconfirmed_own_lines()) {
+        if (is_unanswered_line(key) || is_unsent_line(key)) continue;
+        add_log(QStringLiteral("[show_unconfirmed_lines] line key[%1]").arg(key), 3);
+        if (!ns || !send_line_again(*ns, room, key, text, true)) PL_show_line_unsent(key);
+    }
 }
 
 void TFM_chat::show_pending_uploads(TNY_chat_room_item* room) {

@@ -24,6 +24,7 @@
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "ns/ns_client.h"
 #include "ns/ns_commands.h"
 #include "platform/context_post.h"
 #include "views/chat_send.h"
@@ -230,6 +231,13 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
         case rvlkUnreadCount:
             unread_list(L, link);
             return;
+        case rvlkError:
+            // An own text line shown as not sent: its error button sends it again.
+            if (L->StyleNo == lk_text && L->DownloadState == rdsError) {
+                resend_unsent(L, link);
+                return;
+            }
+            break;
         case rvlkCenterButton:
             if (link->url == QLatin1String("AISUMMARY") && view_ &&
                 view_->GetChatLineInfo(L->LineNo + 1) != nullptr && calls.show_ai)
@@ -251,6 +259,29 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
     } else if (kind == rvlkAll && !L->extra().replyLineKey.isEmpty()) {
         PL_reply_jump(L->extra().replyLineKey);
     }
+}
+
+void TNY_line_handlers::resend_unsent(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
+    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr;
+    TNY_chat_room_item* r = room();
+    if (!ns || !ns->Connected() || !r) {
+        notice(500324, 3000, uhi_error);
+        return;
+    }
+    if (view_) {
+        const QRect box = link->GetHintRect(view_->get_vert_pos());
+        view_->display_hint(TRect{box.left(), box.top(), box.right() + 1, box.top() + 1},
+                            L->extra().Subject, false);
+    }
+    // Shown as sent again while it goes; one that cannot be queued is marked again.
+    L->DownloadState = L->ClickDownloadState = rdsComplete;
+    const QString key = L->Linekey;
+    const bool queued = send_line_again(*ns, r, key, L->Text, false);
+    if (!view_) return;
+    TNYChatLineInfo* line = view_->find_linekey(key, false, false);
+    if (!line) return;
+    if (!queued) line->DownloadState = line->ClickDownloadState = rdsError;
+    view_->ReformatDrawInfo(line->DrawLineInfo);
 }
 
 bool TNY_line_handlers::refuses_download(const TNYChatLineInfo* L, TNYChatLinkKind kind) {

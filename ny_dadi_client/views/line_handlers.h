@@ -246,6 +246,8 @@ private:
                       const TNYChatLinkInfo* link);
     // Notice 8000570 and true for a transfer link while downloads are not allowed.
     bool refuses_download(const TNYChatLineInfo* line, TNYChatLinkKind kind);
+    // An own text line shown as not sent goes again (its error button).
+    void resend_unsent(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     // Sets the line's target for a kind that chooses one; false stops the click (opened,
     // cancelled, refused). chose says whether the kind chose a target.
     bool choose_target(TNYChatLineInfo* line, TNYChatLinkKind kind, bool& chose);

@@ -306,23 +306,35 @@ protected:
         return open_chat_with_cleo();
     }
 
-    // The texts of the room's lines in demo1's local files, in key order.
-    QStringList stored_texts(const QString& room_key) {
-        QStringList out;
+    // Each of demo1's room line files, opened.
+    void for_each_line_file(const std::function<void(TNY_sqlite_db&)>& fn) {
         QDirIterator it(dir.path(), {"chat_room_demo1.db"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             TNY_sqlite_db db;
-            if (!db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(),
-                         false))
-                continue;
-            TNY_sqlite_statement st = db.prepare(
-                "SELECT chat_contents FROM tbl_chat_line_recv WHERE room_key = :room ORDER BY "
-                "length(line_key), line_key");
-            st.bind(":room", room_key);
-            while (st.next()) out << st.text(0);
+            if (db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(),
+                        false))
+                fn(db);
         }
+    }
+    // The first column of the rows the statement reads in demo1's local files (:room bound to
+    // the room's key, :text to the text when the statement names it).
+    QStringList stored(const char* sql, const QString& room_key, const QString& text = {}) {
+        QStringList out;
+        for_each_line_file([&](TNY_sqlite_db& db) {
+            TNY_sqlite_statement st = db.prepare(sql);
+            st.bind(":room", room_key);
+            if (QByteArray(sql).contains(":text")) st.bind(":text", text);
+            while (st.next()) out << st.text(0);
+        });
         return out;
+    }
+    // The texts of the room's lines in demo1's local files, in key order.
+    QStringList stored_texts(const QString& room_key) {
+        return stored(
+            "SELECT chat_contents FROM tbl_chat_line_recv WHERE room_key = :room ORDER BY "
+            "length(line_key), line_key",
+            room_key);
     }
 
     static QStringList numbered_lines(const QString& head, int n) {
@@ -389,6 +401,76 @@ protected:
             }
         }
         return changed;
+    }
+
+    // demo1 says the line to Cleo in the open room, waits until its local file holds it,
+    // closes the room and logs out; the line as Cleo got it (no key when a step failed).
+    TSeen say_then_log_out(TFM_chat* chat, const QString& text) {
+        const TSeen own = send_to_cleo(chat, text);
+        if (own.line_key.isEmpty() ||
+            !run_until([&] { return stored_texts(own.room_key).endsWith(text); }, 10000))
+            return {};
+        chat->close();
+        if (!run_until([&] { return !chat_window_open(); }, 5000) || !log_out()) return {};
+        return own;
+    }
+    // The state a kill leaves when it came after a line was stored but before the link took
+    // it: the room's local file holds it under its key left to the server, the servers never
+    // had it. A copy of the own line of key from with the text; the rows added.
+    int store_unsent_row(const QString& room_key, const QString& from, const QString& key,
+                         const QString& text) {
+        const char* columns =
+            "room_key, line_key, reply_line_key, svr_update, line_num_date, line_number, "
+            "chat_read, unread_count, chat_send_id, chat_send_name, chat_send_date, chat_type, "
+            "chat_font_name, chat_font_size, chat_font_color, chat_font_style, chat_contents, "
+            "chat_etc1, chat_etc2, chat_etc3, chat_etc4, chat_etc5";
+        int added = 0;
+        for_each_line_file([&](TNY_sqlite_db& db) {
+            TNY_sqlite_statement st = db.prepare(
+                QStringLiteral("INSERT INTO tbl_chat_line_recv (%1) SELECT room_key, :key, "
+                               "reply_line_key, svr_update, line_num_date, line_number, "
+                               "chat_read, unread_count, chat_send_id, chat_send_name, "
+                               "chat_send_date, chat_type, chat_font_name, chat_font_size, "
+                               "chat_font_color, chat_font_style, :text, chat_etc1, chat_etc2, "
+                               "chat_etc3, chat_etc4, chat_etc5 FROM tbl_chat_line_recv WHERE "
+                               "room_key = :room AND line_key = :from")
+                    .arg(QLatin1String(columns)));
+            st.bind(":key", key);
+            st.bind(":text", text);
+            st.bind(":room", room_key);
+            st.bind(":from", from);
+            if (st.exec()) added += db.changes();
+        });
+        return added;
+    }
+    // The keys of the room's lines with the text in demo1's local files.
+    QStringList stored_keys(const QString& room_key, const QString& text) {
+        return stored(
+            "SELECT line_key FROM tbl_chat_line_recv WHERE room_key = :room AND "
+            "chat_contents = :text",
+            room_key, text);
+    }
+    // The middle of the line's error button, brought into sight; null when it shows none.
+    static QPoint error_button(TOnChatView* view, const QString& key) {
+        if (!view->find_linekey(key, true, false)) return {};
+        view->refresh_force();
+        QApplication::processEvents();
+        const TNYChatLineInfo* line = view->find_linekey(key, false, false);
+        const auto* boxes = line ? view->GetLinkinfo(line->LineNo) : nullptr;
+        if (!boxes) return {};
+        for (const TNYChatLinkInfo& b : *boxes) {
+            if (b.kind != rvlkError) continue;
+            const QPoint p(b.Left + b.Width / 2, b.Top + b.Height / 2 - view->get_vert_pos());
+            if (const TNYChatLinkInfo* at = view->link_at(p.x(), p.y());
+                at && at->kind == rvlkError)
+                return p;
+        }
+        return {};
+    }
+    int cleo_count(const QString& text) {
+        read_cleo();
+        return int(std::count_if(seen.begin(), seen.end(),
+                                 [&](const TSeen& s) { return s.text == text; }));
     }
 
     QProcess cleo;
@@ -852,6 +934,89 @@ TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
         << qPrintable(stored_texts(key).join(" / "));
 }
 
+// The servers keep and relay one of demo1's lines but their answer with its key never comes;
+// 500 newer lines go and are answered. The first then shows as not sent, with its error
+// button; a click sends it once more under its key, the servers answer it, the button goes,
+// and the servers' record, Cleo and the local file have it once.
+TEST_F(ChatRoad, ALineWhoseKeyAnswerNeverCameShowsAsNotSentAndItsButtonSendsItOnce) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString text = QStringLiteral("no answer came for this");
+    ASSERT_TRUE(tell_servers("mute demo1"));
+    const TSeen own = send_to_cleo(chat, text);
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const TNYChatLineInfo* line = shown_line(chat, text);
+    ASSERT_NE(line, nullptr);
+    const QString key = line->Linekey;
+    ASSERT_TRUE(key.startsWith("NO_LINE_KEY_")) << qPrintable(key);
+    EXPECT_NE(line->DownloadState, rdsError);
+    for (int i = 0; i <= 500; ++i) {
+        type(chat->ED_chat, QStringLiteral("newer %1").arg(i));
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    }
+    ASSERT_TRUE(run_until([&] { return servers_keep("newer ", 501); }, 60000));
+    const auto unsent = [&] {
+        const TNYChatLineInfo* l = chat->VIEW_chat->find_linekey(key, false, false);
+        return l && l->DownloadState == rdsError;
+    };
+    ASSERT_TRUE(run_until(unsent, 20000));
+    QPoint button = error_button(chat->VIEW_chat, key);
+    ASSERT_FALSE(button.isNull());
+    grab_window(chat, "chat-line-not-sent");
+    QTest::mouseClick(chat->VIEW_chat, Qt::LeftButton, {}, button);
+    // The servers' answer renames it; it shows as sent again.
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* l = chat->VIEW_chat->find_linekey(key, false, false);
+            return !l && !stored_keys(own.room_key, text).value(0).startsWith("NO_LINE_KEY_");
+        },
+        15000));
+    EXPECT_TRUE(servers_keep(text, 1));
+    EXPECT_EQ(stored_keys(own.room_key, text).size(), 1);
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i); l && l->Text == text)
+            EXPECT_NE(l->DownloadState, rdsError);
+    // Sent twice in all (the first time and the click), relayed once.
+    QStringList packets;
+    ASSERT_TRUE(tell_servers("packets 5003", &packets));
+    EXPECT_EQ(packets.filter(key).size(), 2);
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(cleo_count(text), 1);
+}
+
+// demo1 stored a line but the program died before the link took it: the servers never had it.
+// Started again, the room's first read sends it once under the key it was stored under; the
+// servers, Cleo and the local file then have it once, under the servers' key.
+TEST_F(ChatRoad, ALineTheServersNeverGotBeforeAKillGoesOnceWhenItsRoomOpensAfterTheRestart) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TSeen before = say_then_log_out(chat, "the line before the kill");
+    ASSERT_FALSE(before.line_key.isEmpty());
+    const QString room = before.room_key;
+    const QString text = QStringLiteral("stored but never sent");
+    const QString key = QStringLiteral("NO_LINE_KEY_demo120261228000000001");
+    ASSERT_GE(store_unsent_row(room, before.line_key, key, text), 1);
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    ASSERT_NE(open_chat_with_cleo(), nullptr);
+    EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == text; }, 15000));
+    EXPECT_TRUE(run_until([&] { return servers_keep(text, 1); }, 15000));
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList keys = stored_keys(room, text);
+            return keys.size() == 1 && !keys[0].startsWith("NO_LINE_KEY_");
+        },
+        15000))
+        << qPrintable(stored_keys(room, text).join(" "));
+    // Once: a second opening of the room sends nothing more.
+    QStringList packets;
+    ASSERT_TRUE(tell_servers("packets 5003", &packets));
+    EXPECT_EQ(packets.filter(key).size(), 1);
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(cleo_count(text), 1);
+    EXPECT_TRUE(servers_keep(text, 1));
+}
+
 // Cleo talks on while demo1 is away, and goes on once demo1 is back but before it opens the
 // room: her newest lines come live, the earlier ones lie beyond the window's first page. Opened,
 // the room's local file holds every line once, in order.
@@ -881,15 +1046,9 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     ASSERT_FALSE(send_to_cleo(chat, "the line before").line_key.isEmpty());
-    const TSeen own = send_to_cleo(chat, "sent as it was killed");
+    const TSeen own = say_then_log_out(chat, "sent as it was killed");
     ASSERT_FALSE(own.line_key.isEmpty());
     const QString key = own.room_key;
-    ASSERT_TRUE(run_until(
-        [&] { return stored_texts(key).endsWith(QStringLiteral("sent as it was killed")); },
-        10000));
-    chat->close();
-    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
-    ASSERT_TRUE(log_out());
     ASSERT_GE(forget_server_key(key, own.line_key), 2);
     // More than a page: the earliest lie below the page the window shows first.
     const QStringList later = numbered_lines("after the kill ", chat_page_data_count + 10);

@@ -212,4 +212,53 @@ TEST_F(ChatOut, LineOfALostLinkIsUnsentNotStored) {
     EXPECT_TRUE(side->calls.filter("tab_add:").isEmpty());
 }
 
+// The peer answers no line key here: every line sent under a key left to the server stays
+// unanswered. The oldest leaves the list as not sent once 500 newer ones went, the rest stay;
+// it goes again as it first went, and a late answer forgets it.
+TEST_F(ChatOut, ALineUnansweredWhile500NewerOnesWentIsUnsentAndGoesAgainAsItWent) {
+    forget_all_unanswered_lines();
+    TNY_chat_room_item* room = side->room("R9", "kim|lee", 1);
+    const auto key = [](int i) {
+        return QStringLiteral("NO_LINE_KEY_kim2026010100%1").arg(i, 7, 10, QLatin1Char('0'));
+    };
+    const auto send = [&](int i, const QString& text) {
+        return send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, text, false, key(i),
+                              nullptr, nullptr, true, nullptr, false, {});
+    };
+    ASSERT_TRUE(send(0, "first"));
+    for (int i = 1; i <= 500; ++i) ASSERT_TRUE(send(i, QStringLiteral("newer %1").arg(i)));
+    EXPECT_TRUE(side->unsent.isEmpty());
+    EXPECT_TRUE(is_unanswered_line(key(0)));
+    ASSERT_TRUE(send(501, "the 501st"));
+    ASSERT_EQ(side->unsent.size(), 1);
+    EXPECT_EQ(side->unsent.front(), key(0) + "|first");
+    EXPECT_FALSE(is_unanswered_line(key(0)));
+    EXPECT_TRUE(is_unsent_line(key(0)));
+    EXPECT_TRUE(is_unanswered_line(key(1)));
+    ASSERT_TRUE(wait_sent(0, 502));
+    // Sent again: the same record once more, kept again for its answer.
+    EXPECT_FALSE(resend_unsent_line(side->ns(), "NO_LINE_KEY_unknown"));
+    ASSERT_TRUE(resend_unsent_line(side->ns(), key(0)));
+    EXPECT_FALSE(is_unsent_line(key(0)));
+    EXPECT_TRUE(is_unanswered_line(key(0)));
+    ASSERT_TRUE(wait_sent(0, 503));
+    const auto firsts = [&] {
+        std::vector<TNY_chat_packet_fields> out;
+        for (const auto& f : sent_cmd(0))
+            if (f.line_key == key(0)) out.push_back(f);
+        return out;
+    }();
+    ASSERT_EQ(firsts.size(), 2u);
+    EXPECT_EQ(firsts[0].content, firsts[1].content);
+    EXPECT_EQ(firsts[0].send_date, firsts[1].send_date);
+    // Stored once, when it first went.
+    EXPECT_EQ(cache("R9").filter("|first").size(), 1);
+    // A late answer: the line went after all.
+    forget_unanswered_line(key(0));
+    EXPECT_FALSE(is_unanswered_line(key(0)));
+    EXPECT_FALSE(is_unsent_line(key(0)));
+    forget_all_unanswered_lines();
+    EXPECT_FALSE(is_unanswered_line(key(1)));
+}
+
 }  // namespace

@@ -115,7 +115,7 @@ void TNsPeer::serve(TPeerConnection& c) {
                 packet.body = std::move(body);
         } else if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010)) {
             const TNsPeerOptions::TKept kept = o.on_chat_record(packet.command, packet.body);
-            rekey_chat_record(c, packet, kept.key);
+            rekey_chat_record(c, packet, kept.key, !mutes_answer(c, packet));
             kept_before = kept.before;
         }
         if (o.relay_chat && !kept_before && (packet.command == 5003 || packet.command == 5010)) {
@@ -235,8 +235,8 @@ void TNsPeer::serve(TPeerConnection& c) {
     changed_.notify_all();
 }
 
-void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet,
-                                const QString& kept_key) {
+void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key,
+                                bool send_answer) {
     // The line key's slot of the record (144 of the packet, 132 bytes) and of the answer 4641
     // (room key at 8, 129 bytes; "old|new" at 137, 131 bytes).
     constexpr int kRoomKey = 8 - 8, kLineKey = 144 - 8, kLineKeySize = 132;
@@ -251,6 +251,7 @@ void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet,
     QByteArray answer(kAnswerRoomKeySize + kAnswerKeysSize, '\0');
     answer.replace(0, room.size(), room);
     answer.replace(kAnswerRoomKeySize, pair.size(), pair);
+    if (!send_answer) return;
     std::lock_guard g(lock_);
     from.write(ns_peer_packet(4641, answer));
 }
@@ -409,17 +410,31 @@ void TNsPeer::lose_next_line(const QString& user) {
     lose_line_of_ = user;
 }
 
-bool TNsPeer::loses_line(TPeerConnection& from, const TPeerPacket& packet) {
-    // The chat command at 760 of the record.
+bool TNsPeer::takes_line_mark(QString& mark, TPeerConnection& from, const TPeerPacket& packet) {
+    // The chat command at 760 of the record: typing notices and read receipts are no lines.
     constexpr int kChatCommand = 760 - 8;
     if (packet.command != 5003 || packet.body.size() < kChatCommand + 4) return false;
     const qint32 chat_command = qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand);
     if (chat_command == 15004 || chat_command == 15005 || chat_command == 15031) return false;
     std::lock_guard g(lock_);
-    if (lose_line_of_.isEmpty() || user_of_locked(&from) != lose_line_of_) return false;
-    lose_line_of_.clear();
+    if (mark.isEmpty() || user_of_locked(&from) != mark) return false;
+    mark.clear();
+    return true;
+}
+
+bool TNsPeer::loses_line(TPeerConnection& from, const TPeerPacket& packet) {
+    if (!takes_line_mark(lose_line_of_, from, packet)) return false;
     ::shutdown(from.fd(), SHUT_RDWR);
     return true;
+}
+
+void TNsPeer::mute_next_answer(const QString& user) {
+    std::lock_guard g(lock_);
+    mute_answer_of_ = user;
+}
+
+bool TNsPeer::mutes_answer(TPeerConnection& from, const TPeerPacket& packet) {
+    return takes_line_mark(mute_answer_of_, from, packet);
 }
 
 void TNsPeer::set_paused(bool on) {

@@ -92,6 +92,9 @@ public:
     // peer shuts that connection down instead, as a server whose link is closing takes the
     // bytes a client wrote into it and never reads them.
     void lose_next_line(const QString& user);
+    // The next chat line of the user is kept and relayed, but the server's answer with its key
+    // (4641) never goes, as a server whose answer was lost.
+    void mute_next_answer(const QString& user);
     // The user ids of the connections logged in now.
     [[nodiscard]] std::vector<QString> logged_in_users();
     // A user's presence as the peer knows it (wire code; 0 offline).
@@ -111,10 +114,16 @@ public:
 private:
     void serve(TPeerConnection& c);
     // Under lock_: hands a chat record to the destination's other connections.
-    void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key);
+    void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key,
+                           bool send_answer = true);
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
     // True when the packet is the line lose_next_line waits for: the connection is shut down.
     bool loses_line(TPeerConnection& from, const TPeerPacket& packet);
+    // True when the packet is the line mute_next_answer waits for.
+    bool mutes_answer(TPeerConnection& from, const TPeerPacket& packet);
+    // True, and the mark (a user id under lock_) cleared, when the packet is a chat line of the
+    // user the mark names.
+    bool takes_line_mark(QString& mark, TPeerConnection& from, const TPeerPacket& packet);
     // The room count of one member (4249).
     void send_unread_locked(TPeerConnection& to, const QString& room, int count);
     // Under lock_: the packet to every connection of the ids but from.
@@ -143,6 +152,7 @@ private:
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
     QString lose_line_of_;                      // under lock_: lose_next_line's user
+    QString mute_answer_of_;                    // under lock_: mute_next_answer's user
     std::vector<TLogin> logins_;                // under lock_
     QMap<QString, int> states_;                 // under lock_: wire presence of logged-in users
     QMap<QString, QMap<QString, int>> unread_;  // under lock_: room key -> user -> lines unread

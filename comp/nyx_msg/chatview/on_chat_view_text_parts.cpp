@@ -226,6 +226,14 @@ void TOnChatLayout::text(int& y) {
             R.CtrlHeight += v.FCFontHeight + 2;
             R.CtrlWidth = std::max(R.CtrlWidth, err.Width + 5 + 20);
         }
+    } else if (k == lk_text && L.DownloadState == rdsError) {
+        // An own line the server never confirmed: the failed file's error button, which
+        // sends it again.
+        const auto err =
+            place(v.ErrorViewCaption, rvdtkButton, R.Left + 8, R.Top + R.Height + 2, Wa);
+        link(&err, rvlkError, err.Value, QStringLiteral("ERROR_VIEW"));
+        R.CtrlHeight += v.FCFontHeight + 2;
+        R.CtrlWidth = std::max(R.CtrlWidth, err.Width + 5 + 20);
     }
     if (v.UseOnlyPersonList) {
         R.CtrlWidth = Wa;

@@ -60,6 +60,11 @@ void TOnChatView::update_line_key(const QString& Akey, const QString& Anew_key) 
         index_key(*e);
         e->row->LineKey = Anew_key;
         e->line->ready = false;
+        // The server has it: a line shown as not sent went after all.
+        if (e->line->StyleNo == lk_text && e->line->DownloadState == rdsError) {
+            e->line->DownloadState = e->line->ClickDownloadState = rdsComplete;
+            ReformatDrawInfo(e->row.get());
+        }
     }
 }
 
