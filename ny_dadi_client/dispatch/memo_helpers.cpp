@@ -14,6 +14,7 @@
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
+#include "messages/memo_in.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
 
@@ -147,9 +148,11 @@ int PL_catch_up_received_memos() {
                 continue;
             }
             QString error;
-            if (insert_tbl_message(memo, false, error))
+            if (insert_tbl_message(memo, false, error)) {
                 ++stored;
-            else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
+                // Filed as it would have been had it come on the link.
+                file_into_local_box(memo);
+            } else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
                 add_log(QStringLiteral("[PL_catch_up_received_memos] not stored: ") + memo.msg_key,
                         1);
         }
