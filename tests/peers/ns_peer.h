@@ -157,7 +157,7 @@ private:
     QMap<QString, QMap<QString, int>> unread_;  // under lock_: room key -> user -> lines unread
     std::vector<TReply> replies_;               // under lock_
     QMap<QString, std::vector<QByteArray>> waiting_memos_;  // under lock_: user -> memo packets
-    std::unique_ptr<TPeerServer> server_;       // last: started once the rest is ready
+    std::unique_ptr<TPeerServer> server_;                   // last: started once the rest is ready
 };
 
 // The bytes of one packet: head {command, 8 + body size} and the body.
