@@ -34,20 +34,9 @@ TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot, TFsPee
     : ns_(ns), fetch_(fetch), bot_(bot), fs_(fs) {
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
-    QObject::connect(&memo_timer_, &QTimer::timeout, this, [this] { send_waiting_memos(); });
-    memo_timer_.start(200);
     QObject::connect(&presence_timer_, &QTimer::timeout, this, [this] {
         presence_state_ = presence_state_ == 0 ? 1 : 0;
         if (bot_ && bot_->set_state(presence_state_)) ++presence_changes_;
-    });
-}
-
-void TSoakControl::send_waiting_memos() {
-    const std::vector<QString> in = ns_.logged_in_users();
-    std::erase_if(waiting_, [&](const TMemos& m) {
-        if (std::find(in.begin(), in.end(), m.user) == in.end()) return false;
-        bot_->send_memos(m.user, m.count, m.tag);
-        return true;
     });
 }
 
@@ -84,9 +73,10 @@ void TSoakControl::run(const QString& command) {
                                               : "no garbage: " + w[1] + " has no connection");
     } else if (verb == u"memos" && w.size() == 4) {
         if (!bot_) return soak_say("no memos: no bot");
-        waiting_.push_back({w[1], w[3], w[2].toInt()});
-        send_waiting_memos();
-        soak_say(QStringLiteral("ok memos"));
+        const int n = w[2].toInt();
+        const int sent = bot_->send_memos(w[1], n, w[3]);
+        soak_say(sent == n ? QStringLiteral("ok memos")
+                           : QStringLiteral("no memos: %1 of %2 went out").arg(sent).arg(n));
     } else if (verb == u"survey" && w.size() == 2) {
         if (!bot_) return soak_say("no survey: no bot");
         soak_say(bot_->send_survey_memo(w[1]) ? QStringLiteral("ok survey")

@@ -8,8 +8,9 @@
 //                          answers its key (4641), as an answer lost on the way
 //   stall <ms>             the NS reads nothing for ms (answered when it reads again)
 //   garbage <user>         the NS writes the user bytes that are no packet
-//   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the
-//                          user has no connection they wait, as a server keeps them
+//   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; those the
+//                          NS cannot write to the user (no link, or one being cut) wait for
+//                          his next login there, as a server keeps them
 //   survey <user>          the bot sends the user a memo that carries the demo's survey
 //   urgent <user>          the bot sends the user an urgent memo
 //   presence <ms>          the bot changes its presence every ms (online and away in turn;
@@ -61,20 +62,13 @@ public:
 private:
     void read_input();
     void run(const QString& command);
-    void send_waiting_memos();
-
-    struct TMemos {
-        QString user, tag;
-        int count = 0;
-    };
 
     TNsPeer& ns_;
     TFetchPeer& fetch_;
     TDemoBot* bot_;
     TFsPeer& fs_;
     QByteArray pending_;
-    std::vector<TMemos> waiting_;
-    QTimer memo_timer_, presence_timer_;
+    QTimer presence_timer_;
     int presence_state_ = 0, presence_changes_ = 0;
     std::unique_ptr<QSocketNotifier> input_;
 };

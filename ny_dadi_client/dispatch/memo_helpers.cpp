@@ -3,11 +3,18 @@
 
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "core/fetch_rows.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/record_defaults.h"
 #include "dispatch/dispatch_rows.h"
 #include "fetch/fetch_client.h"
 #include "fetch/fetch_jobs.h"
+#include "localdb/db_files.h"
+#include "localdb/memo_store.h"
 #include "main_context/main_context.h"
+#include "messages/memo_in.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
 
@@ -16,6 +23,7 @@ namespace {
 TNY_memo_list_calls g_calls;
 constexpr int kReplyMark = 25831;
 constexpr int kReadUsers = 25816;
+constexpr int kReceivedBox = 25803;  // the received box, newest first
 
 TNYChatLineInfo* find_line(TNY_memo_list list, const QString& key) {
     return g_calls.find_line ? g_calls.find_line(list, key) : nullptr;
@@ -95,4 +103,63 @@ bool PL_read_user_list_fetch(const QString& key, QStringList* list) {
                      row->FieldString(QStringLiteral("msg_read_date"));
     }
     return true;
+}
+
+int PL_catch_up_received_memos() {
+    const QString own = own_user_id();
+    if (own.isEmpty()) return -1;
+    // Without a local memo file there is nothing to fill.
+    const TNY_dadi_prog_opt& opt = prog_opt();
+    if (!opt.opt_save_message_data && !opt.opt_use_message_cache) return 0;
+    // The read waits with the events going on: a second call meanwhile finds it running.
+    static bool running = false;
+    if (running) return 0;
+    running = true;
+    struct TDone {
+        ~TDone() { running = false; }
+    } done;
+    const TNY_dispatch_calls& calls = dispatch_calls();
+    TNY_fetch_packet_object client;
+    client.command = kReceivedBox;
+    client.set_user_id(own);
+    client.sqlDBKind = server_db_kind();
+    client.UseAllRead = true;
+    // The memo lists' own paging keys are theirs: this read moves only its own.
+    client.SetReadDate = true;
+    client.Query_select = &msg_connection();
+    client.OnError = calls.fetch_error;
+    client.CallbackErrorEvent = calls.network_error;
+    // From the newest memo on, no find text, no filter.
+    client.sqlParams << QStringLiteral("9999999999999999") << QString() << QStringLiteral("0");
+    int stored = 0, pages = 0;
+    client.OnAfterReadEvent = [&](TNY_fetch_packet_object* f, TNY_fetch_read_after_kind,
+                                  const QString&) {
+        if (!f) return;
+        bool known = false;
+        for (int i = 0; i < f->sqlResult.Count(); ++i) {
+            const TNY_dadi_fetch_fields* row = f->sqlResult.GetFields(i);
+            if (!row) continue;
+            TNY_info_message_record memo;
+            init_info_message_record(memo);
+            fetch_to_message_record(memo, *row);
+            if (memo.msg_key.isEmpty()) continue;
+            if (db_exists_message(memo.msg_key, memo.msg_kind)) {
+                known = true;
+                continue;
+            }
+            QString error;
+            if (insert_tbl_message(memo, false, error)) {
+                ++stored;
+                // Filed as it would have been had it come on the link.
+                file_into_local_box(memo);
+            } else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
+                add_log(QStringLiteral("[PL_catch_up_received_memos] not stored: ") + memo.msg_key,
+                        1);
+        }
+        // The pages older than a memo the file holds came while the link was up.
+        if (known || ++pages >= kMemoCatchUpPages) f->UseAllRead = false;
+    };
+    const bool ran = client.Execute() && !client.OccursError;
+    add_log(QStringLiteral("[PL_catch_up_received_memos] %1 memo(s) stored").arg(stored), 3);
+    return ran ? stored : -1;
 }

@@ -1,6 +1,7 @@
 // The main window's small memo services: the read confirmation of a received memo, its reply
 // mark, the unread marks of the three memo lists kept in step, the unread view, one write on
-// the query server, and who has read a memo.
+// the query server, who has read a memo, and the catch-up of received memos the local file
+// missed.
 //
 // The lists and views belong to the window; they are reached through TNY_memo_list_calls.
 //
@@ -46,3 +47,10 @@ bool PL_dml_execute_fetch(int command, const QString& key, const QString& sql,
 // Who has read memo key (25816): "<id>" BEL "<read date>" per receiver. False (list empty)
 // after an error or without a list.
 bool PL_read_user_list_fetch(const QString& key, QStringList* list);
+// Memos that reached the servers' received box but not the local memo file (the link was cut
+// while the server wrote one, or the program ended before it stored one) are stored from the
+// box: its pages newest first, until a page holds a memo the file already has (at most
+// kMemoCatchUpPages pages). Nothing is shown; each memo is stored once by its key. Returns how
+// many were stored, -1 when the box could not be read. Run after a login and a renewed link.
+inline constexpr int kMemoCatchUpPages = 10;
+int PL_catch_up_received_memos();

@@ -10,6 +10,7 @@
 #include "core/work_queue.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
+#include "dispatch/memo_helpers.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "messages/chat_out.h"
@@ -143,6 +144,9 @@ void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
     set_chat_reloading();
     call(calls.reload_open_chats);
     if (ns) resend_all_refused_receipts(*ns);
+    // A memo the server wrote while the old link was being cut is in the received box only.
+    post_callback(QStringLiteral("PL_catch_up_received_memos"),
+                  [] { (void)PL_catch_up_received_memos(); });
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] END..."), 3);
 }
 
@@ -235,6 +239,8 @@ void TNY_ns_connection::PL_data_velmor_init_show_messenger() {
             PG_push_work_message(kRunFuncBtn, nullptr);
         PG_push_work_message(kExternalCheck, nullptr);
         PG_push_work_message(kBuddyRequestCheck, nullptr);
+        // A memo that came just before the program last ended may never have been stored.
+        (void)PL_catch_up_received_memos();
     });
 }
 

@@ -87,6 +87,17 @@ void queue_collection(const TNY_info_message_record& m) {
 
 }  // namespace
 
+void file_into_local_box(TNY_info_message_record& memo) {
+    if (!config()->Env_msg_use_auto_goto_local_box) return;
+    const auto& calls = memo_view_calls();
+    const QString group =
+        calls.include_box_group_id ? calls.include_box_group_id(memo.subject) : QString();
+    if (group.isEmpty()) return;
+    memo.msg_group_id = group;
+    QString error;
+    insert_tbl_message(memo, true, error);
+}
+
 void set_memo_view_calls(const TNY_memo_view_calls& calls) {
     memo_view_calls() = calls;
 }
@@ -246,15 +257,8 @@ TNY_info_message_record recieved_ns_send_msg(TNY_ns_packet_object& ns, const QBy
                         show_hint(
                             fill_two(dictionary_text(kTextStoreFailed), m.send_name, m.subject) +
                             QStringLiteral("\r\n") + error);
-                } else if (config()->Env_msg_use_auto_goto_local_box) {
-                    const auto& calls = memo_view_calls();
-                    const QString group = calls.include_box_group_id
-                                              ? calls.include_box_group_id(m.subject)
-                                              : QString();
-                    if (!group.isEmpty()) {
-                        m.msg_group_id = group;
-                        insert_tbl_message(m, true, error);
-                    }
+                } else {
+                    file_into_local_box(m);
                 }
             }
         }

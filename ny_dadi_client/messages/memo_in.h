@@ -46,6 +46,11 @@ void set_memo_view_calls(const TNY_memo_view_calls& calls);
 using TNY_memo_line_finder =
     std::function<bool(const QString& key, QString& subject, QString& second_value)>;
 
+// A received memo just stored in the main memo file: with automatic filing on, a copy goes into
+// the message box's first local folder whose caption occurs in its subject (msg_group_id is
+// set to it). Nothing without such a folder.
+void file_into_local_box(TNY_info_message_record& memo);
+
 // Lets send_confirm_msg record read dates in the memo store. Once at start-up.
 void install_memo_read_recorder();
 

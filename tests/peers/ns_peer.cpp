@@ -125,8 +125,8 @@ void TNsPeer::serve(TPeerConnection& c) {
         if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
         if (o.relay_memo && packet.command == 4011) {
             std::lock_guard g(lock_);
-            send_to_locked(&c, ns_peer_memo_recipients(packet.body),
-                           ns_peer_packet(packet.command, packet.body));
+            relay_memo_locked(c, ns_peer_memo_recipients(packet.body),
+                              ns_peer_packet(packet.command, packet.body));
         }
         if (o.relay_memo && packet.command == 4018 && packet.body.size() >= 141 - 8 + 51) {
             // The memo's sender at 141 of the record.
@@ -217,6 +217,7 @@ void TNsPeer::serve(TPeerConnection& c) {
                         lines +=
                             (lines.isEmpty() ? "" : "\r") + ns_peer_state_line(id, states_[id]);
                 if (!lines.isEmpty()) c.write(ns_peer_packet(4110, lines));
+                if (o.relay_memo && !user.isEmpty()) send_waiting_memos_locked(c, user);
             }
         }
     }
@@ -295,6 +296,42 @@ void TNsPeer::send_to_locked(TPeerConnection* from, const QStringList& ids,
                              const QByteArray& bytes) {
     for (const TLogin& l : logins_)
         if (l.connection != from && ids.contains(l.user_id)) l.connection->write(bytes);
+}
+
+void TNsPeer::relay_memo_locked(TPeerConnection& from, const QStringList& ids,
+                                const QByteArray& bytes) {
+    for (const QString& id : ids) {
+        bool taken = false, own = false;
+        for (const TLogin& l : logins_) {
+            if (l.user_id != id) continue;
+            if (l.connection == &from) {
+                own = true;
+                continue;
+            }
+            if (!l.cut && l.connection->write(bytes)) taken = true;
+        }
+        // A server keeps a memo until it is delivered: one that no link took (the recipient
+        // between two links, or his link being cut) goes to his next login. A memo to the
+        // sender's own id is his, on the link it came from.
+        if (!taken && !own) waiting_memos_[id].push_back(bytes);
+    }
+}
+
+void TNsPeer::send_waiting_memos_locked(TPeerConnection& c, const QString& user) {
+    const auto it = waiting_memos_.find(user);
+    if (it == waiting_memos_.end()) return;
+    std::vector<QByteArray> left;
+    for (const QByteArray& bytes : *it)
+        if (!left.empty() || !c.write(bytes)) left.push_back(bytes);
+    if (left.empty())
+        waiting_memos_.erase(it);
+    else
+        *it = std::move(left);
+}
+
+void TNsPeer::mark_cut_locked(const TPeerConnection* c) {
+    for (TLogin& l : logins_)
+        if (l.connection == c) l.cut = true;
 }
 
 void TNsPeer::announce_locked(TPeerConnection* from, const QString& user, int state) {
@@ -383,14 +420,18 @@ bool TNsPeer::burst(int count, std::int32_t command, int body_size) {
 void TNsPeer::close_connection() {
     std::lock_guard g(lock_);
     // shutdown only: the serving thread sees the end and the server closes the descriptor.
-    if (current_ && current_->fd() >= 0) ::shutdown(current_->fd(), SHUT_RDWR);
+    if (current_ && current_->fd() >= 0) {
+        mark_cut_locked(current_);
+        ::shutdown(current_->fd(), SHUT_RDWR);
+    }
 }
 
 bool TNsPeer::close_user(const QString& user) {
     std::lock_guard g(lock_);
     bool any = false;
-    for (const TLogin& l : logins_)
+    for (TLogin& l : logins_)
         if (l.user_id == user && l.connection->fd() >= 0) {
+            l.cut = true;
             ::shutdown(l.connection->fd(), SHUT_RDWR);
             any = true;
         }
@@ -424,6 +465,10 @@ bool TNsPeer::takes_line_mark(QString& mark, TPeerConnection& from, const TPeerP
 
 bool TNsPeer::loses_line(TPeerConnection& from, const TPeerPacket& packet) {
     if (!takes_line_mark(lose_line_of_, from, packet)) return false;
+    {
+        std::lock_guard g(lock_);
+        mark_cut_locked(&from);
+    }
     ::shutdown(from.fd(), SHUT_RDWR);
     return true;
 }

@@ -44,7 +44,8 @@ struct TNsPeerOptions {
     // Called with the body of each memo (4011) a connection sends, before it is relayed.
     std::function<void(const QByteArray& body)> on_memo_record;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
-    // memo's sender.
+    // memo's sender. A memo for a recipient with no link that takes it (none logged in, or his
+    // links being cut) waits and goes to his next login, right after its answer.
     bool relay_memo = false;
     // Who watches whom: user id -> the ids whose presence he sees. A state change (4010) goes
     // out as a one-line 4110 to the watchers' connections; a login counts as online (1) until
@@ -85,7 +86,7 @@ public:
     // Shuts the newest connection down (the client sees an orderly close).
     void close_connection();
     // The same for every connection logged in as user, and bytes to each of them; false when
-    // the user has none.
+    // the user has none. A connection shut down here takes no memo any more.
     bool close_user(const QString& user);
     bool push_raw_to(const QString& user, const QByteArray& bytes);
     // The next chat line (not a typing notice or a read receipt) of the user goes unread: the
@@ -128,6 +129,13 @@ private:
     void send_unread_locked(TPeerConnection& to, const QString& room, int count);
     // Under lock_: the packet to every connection of the ids but from.
     void send_to_locked(TPeerConnection* from, const QStringList& ids, const QByteArray& bytes);
+    // Under lock_: a memo to the links of each recipient but from; kept for the recipient's next
+    // login when none of them took it.
+    void relay_memo_locked(TPeerConnection& from, const QStringList& ids, const QByteArray& bytes);
+    // Under lock_: the memos kept for user, written to c (a new login); those it refuses stay.
+    void send_waiting_memos_locked(TPeerConnection& c, const QString& user);
+    // Under lock_: marks the logins of c as cut (no memo is written to them any more).
+    void mark_cut_locked(const TPeerConnection* c);
     // Under lock_: user's presence (wire code) to the connections that watch him.
     void announce_locked(TPeerConnection* from, const QString& user, int state);
     // Under lock_: the login's user id of a connection.
@@ -142,6 +150,7 @@ private:
     struct TLogin {
         TPeerConnection* connection = nullptr;
         QString user_id;
+        bool cut = false;  // shut down by the peer: what is written now is lost
     };
 
     std::mutex lock_;
@@ -157,7 +166,8 @@ private:
     QMap<QString, int> states_;                 // under lock_: wire presence of logged-in users
     QMap<QString, QMap<QString, int>> unread_;  // under lock_: room key -> user -> lines unread
     std::vector<TReply> replies_;               // under lock_
-    std::unique_ptr<TPeerServer> server_;       // last: started once the rest is ready
+    QMap<QString, std::vector<QByteArray>> waiting_memos_;  // under lock_: user -> memo packets
+    std::unique_ptr<TPeerServer> server_;                   // last: started once the rest is ready
 };
 
 // The bytes of one packet: head {command, 8 + body size} and the body.

@@ -315,18 +315,9 @@ int run_soak(const TSoakPlan& plan) {
     // up after 10 s without an answer), once its typing is done.
     bool killed = false;
     int memos_sent = 0;
+    // The memos of the batch before come just before the kill: those the client had not stored
+    // yet must reach its local file after the restart.
     const auto kill_cut_off = [&] {
-        // The memos it was sent are in its local file first: one that came just before the
-        // kill is the NS's to send again, not what this run looks at.
-        int due = 0;
-        for (int k = 1; k <= memos_sent; ++k) due += (k - 1) % 2 == 1;
-        QElapsedTimer wait_memos;
-        wait_memos.start();
-        while (wait_memos.elapsed() < 20000) {
-            sides[1].program->send(QStringLiteral("memos"));
-            if (sides[1].program->wait("memos", 10000).section(u' ', 1).toInt() >= due) break;
-            QThread::msleep(200);
-        }
         QElapsedTimer wait_held;
         wait_held.start();
         bool held = false;
