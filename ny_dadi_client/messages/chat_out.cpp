@@ -48,7 +48,8 @@ bool is_translation_kind(int cmd) {
 
 // Lines sent with their key left to the server whose answer with the key has not come yet,
 // oldest first: a packet written just as the server closed the link is taken by the socket and
-// never read. Main thread. (A linear list: at its 500 lines a lookup by key takes about 3 us.)
+// never read. Main thread. (A linear list: answers come in the order the lines went, so an
+// answer's line is found near its front.)
 struct TUnansweredLine {
     QString key;
     int command = 0;
@@ -88,20 +89,49 @@ bool& sending_again() {
     return on;
 }
 
-void keep_unanswered(TUnansweredLine line) {
+// The newest kept line whose answer came, and the link it went on: a server answers a link's
+// lines in the order they went.
+struct TNewestAnswer {
+    std::uint64_t seq = 0, link = 0;
+};
+TNewestAnswer& newest_answer() {
+    static TNewestAnswer answer;
+    return answer;
+}
+
+// Lines kept at most while no answer at all comes (a server that takes lines and answers none).
+constexpr size_t kMaxKeptUnanswered = 20000;
+
+// A line is given up when the server answered a line sent 500 lines after it on the same link
+// and not this one: the server does not have it. A slow server that answers nothing yet keeps
+// every line waiting (a renewal sends them again). The window shows a given-up line as not sent
+// (its button sends it again) rather than as sent.
+void give_up_skipped_lines() {
     auto& lines = unanswered_lines();
-    line.seq = ++kept_lines_count();
-    // 500 newer lines went and this one's answer never came: the server does not have it.
-    // The window shows it as not sent (its button sends it again) rather than as sent.
-    while (!lines.empty() && line.seq - lines.front().seq > kMaxUnanswered) {
-        TUnansweredLine lost = std::move(lines.front());
-        lines.erase(lines.begin());
-        add_log("[send_chat_data] no key answer for line key[" + lost.key + "]: not sent", 1);
-        const QString key = lost.key, room_key = lost.room_key, text = lost.text;
-        unsent_lines().insert(key, std::move(lost));
+    const TNewestAnswer& answer = newest_answer();
+    size_t lost_count = 0;
+    while (lost_count < lines.size()) {
+        const TUnansweredLine& front = lines[lost_count];
+        const bool skipped = front.link == answer.link && answer.seq > front.seq + kMaxUnanswered;
+        if (!skipped && lines.size() - lost_count <= kMaxKeptUnanswered) break;
+        ++lost_count;
+    }
+    if (lost_count == 0) return;
+    std::vector<TUnansweredLine> lost(std::make_move_iterator(lines.begin()),
+                                      std::make_move_iterator(lines.begin() + lost_count));
+    lines.erase(lines.begin(), lines.begin() + lost_count);
+    for (TUnansweredLine& line : lost) {
+        add_log("[send_chat_data] no key answer for line key[" + line.key + "]: not sent", 1);
+        const QString key = line.key, room_key = line.room_key, text = line.text;
+        unsent_lines().insert(key, std::move(line));
         notify_line_unsent(find_pushed_room(room_key), key, text);
     }
-    lines.push_back(std::move(line));
+}
+
+void keep_unanswered(TUnansweredLine line) {
+    line.seq = ++kept_lines_count();
+    unanswered_lines().push_back(std::move(line));
+    give_up_skipped_lines();
 }
 
 }  // namespace
@@ -118,9 +148,15 @@ bool is_unsent_line(const QString& key) {
 
 void forget_unanswered_line(const QString& key) {
     auto& lines = unanswered_lines();
-    std::erase_if(lines, [&](const TUnansweredLine& l) { return l.key == key; });
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const TUnansweredLine& l) { return l.key == key; });
     // A late answer: the line went after all.
     unsent_lines().remove(key);
+    if (it == lines.end()) return;
+    TNewestAnswer& answer = newest_answer();
+    if (it->seq > answer.seq) answer = {it->seq, it->link};
+    std::erase_if(lines, [&](const TUnansweredLine& l) { return l.key == key; });
+    give_up_skipped_lines();
 }
 
 int resend_unanswered_lines(TNY_ns_packet_object& ns) {
@@ -145,6 +181,7 @@ int resend_unanswered_lines(TNY_ns_packet_object& ns) {
 
 void forget_all_unanswered_lines() {
     unanswered_lines().clear();
+    newest_answer() = {};
     unsent_lines().clear();
     lines_sent_again().clear();
 }

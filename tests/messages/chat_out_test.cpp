@@ -212,9 +212,10 @@ TEST_F(ChatOut, LineOfALostLinkIsUnsentNotStored) {
     EXPECT_TRUE(side->calls.filter("tab_add:").isEmpty());
 }
 
-// The peer answers no line key here: every line sent under a key left to the server stays
-// unanswered. The oldest leaves the list as not sent once 500 newer ones went, the rest stay;
-// it goes again as it first went, and a late answer forgets it.
+// The peer answers no line key here; the test answers them. Lines wait for their answers as
+// long as none comes (a slow server); the oldest leaves the list as not sent once a line sent
+// 500 lines after it on the same link was answered and it was not; it goes again as it first
+// went, and a late answer forgets it.
 TEST_F(ChatOut, ALineUnansweredWhile500NewerOnesWentIsUnsentAndGoesAgainAsItWent) {
     forget_all_unanswered_lines();
     TNY_chat_room_item* room = side->room("R9", "kim|lee", 1);
@@ -226,15 +227,19 @@ TEST_F(ChatOut, ALineUnansweredWhile500NewerOnesWentIsUnsentAndGoesAgainAsItWent
                               nullptr, nullptr, true, nullptr, false, {});
     };
     ASSERT_TRUE(send(0, "first"));
-    for (int i = 1; i <= 500; ++i) ASSERT_TRUE(send(i, QStringLiteral("newer %1").arg(i)));
+    // No answer at all yet: nothing is given up, however many lines wait.
+    for (int i = 1; i <= 501; ++i) ASSERT_TRUE(send(i, QStringLiteral("newer %1").arg(i)));
     EXPECT_TRUE(side->unsent.isEmpty());
     EXPECT_TRUE(is_unanswered_line(key(0)));
-    ASSERT_TRUE(send(501, "the 501st"));
+    // The server answers the lines after the first: up to the 500th it may still come.
+    for (int i = 1; i <= 500; ++i) forget_unanswered_line(key(i));
+    EXPECT_TRUE(side->unsent.isEmpty());
+    EXPECT_TRUE(is_unanswered_line(key(0)));
+    forget_unanswered_line(key(501));
     ASSERT_EQ(side->unsent.size(), 1);
     EXPECT_EQ(side->unsent.front(), key(0) + "|first");
     EXPECT_FALSE(is_unanswered_line(key(0)));
     EXPECT_TRUE(is_unsent_line(key(0)));
-    EXPECT_TRUE(is_unanswered_line(key(1)));
     ASSERT_TRUE(wait_sent(0, 502));
     // Sent again: the same record once more, kept again for its answer.
     EXPECT_FALSE(resend_unsent_line(side->ns(), "NO_LINE_KEY_unknown"));
@@ -257,8 +262,10 @@ TEST_F(ChatOut, ALineUnansweredWhile500NewerOnesWentIsUnsentAndGoesAgainAsItWent
     forget_unanswered_line(key(0));
     EXPECT_FALSE(is_unanswered_line(key(0)));
     EXPECT_FALSE(is_unsent_line(key(0)));
+    ASSERT_TRUE(send(502, "the last"));
+    EXPECT_TRUE(is_unanswered_line(key(502)));
     forget_all_unanswered_lines();
-    EXPECT_FALSE(is_unanswered_line(key(1)));
+    EXPECT_FALSE(is_unanswered_line(key(502)));
 }
 
 }  // namespace
