@@ -214,7 +214,13 @@ const TNY_table_def kChatLineRecv{
     {},
     // A sent line takes the server's key by its old key alone: without this every key answer
     // read the whole file.
-    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_recv_idx4 ON tbl_chat_line_recv (line_key)"}};
+    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_recv_idx4 ON tbl_chat_line_recv (line_key)",
+     // Every stored line looks for a kept copy of it among the sent lines still waiting for
+     // their key (chat_room_db.cpp): without this each looked at every such line, whose count
+     // grows while the link is down (a page of a sync took a second with 6,000 of them).
+     "CREATE INDEX IF NOT EXISTS tbl_chat_line_recv_idx5 ON tbl_chat_line_recv (room_key, "
+     "chat_send_id, chat_contents, line_key) WHERE line_key >= 'NO_LINE_KEY_' AND line_key < "
+     "'NO_LINE_KEY`'"}};
 
 const TNY_table_def kCollect{
     "tbl_collect",

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 #include "config/dadi_config.h"
@@ -25,10 +26,24 @@ namespace {
 std::mutex g_provider_lock;
 std::shared_ptr<TNY_chat_room_db_provider> g_provider;
 
-// Line keys the search index was given in this run. A hash set, not the linear list the key
-// lookups of a long session would otherwise walk for every line.
+// The latest line keys the search index was given in this run, so that a line stored twice
+// (the live line and the same line in the catch-up after a renewal) costs no failed insert.
+// Bounded: an older key is met by the index's unique key instead, with the same result, and a
+// long session no longer keeps every key it stored.
+constexpr qsizetype kSearchKeysKept = 4096;
 std::mutex g_search_keys_lock;
 QSet<QString> g_search_keys;
+std::deque<QString> g_search_key_order;  // oldest first; a removed key may still stand here
+
+void remember_search_key(const QString& key) {
+    if (g_search_keys.contains(key)) return;
+    g_search_keys.insert(key);
+    g_search_key_order.push_back(key);
+    while (qsizetype(g_search_key_order.size()) > kSearchKeysKept) {
+        g_search_keys.remove(g_search_key_order.front());
+        g_search_key_order.pop_front();
+    }
+}
 
 TNY_room_window_calls g_window_calls;
 
@@ -70,6 +85,12 @@ std::shared_ptr<TNY_chat_room_db_provider> chat_room_db_provider() {
 void clear_chat_search_keys() {
     std::lock_guard guard(g_search_keys_lock);
     g_search_keys.clear();
+    g_search_key_order.clear();
+}
+
+qsizetype chat_search_keys_kept() {
+    std::lock_guard guard(g_search_keys_lock);
+    return g_search_keys.size();
 }
 
 void set_room_window_calls(const TNY_room_window_calls& calls) {
@@ -296,7 +317,7 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
         }
         // Remembered only once stored, so a failed insert is tried again next time.
         std::lock_guard guard(g_search_keys_lock);
-        g_search_keys.insert(info.line_key);
+        remember_search_key(info.line_key);
         return true;
     }
     if (data.dml == uddk_delete || data.dml == uddk_update_delete) {
@@ -323,7 +344,7 @@ bool TNY_chat_room_item::dml_chat_line_search_update(const QString& old_key,
         return false;
     }
     std::lock_guard guard(g_search_keys_lock);
-    if (g_search_keys.remove(old_key)) g_search_keys.insert(new_key);
+    if (g_search_keys.remove(old_key)) remember_search_key(new_key);
     return true;
 }
 

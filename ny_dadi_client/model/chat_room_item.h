@@ -125,6 +125,8 @@ void set_chat_room_db_provider(std::shared_ptr<TNY_chat_room_db_provider> provid
 [[nodiscard]] std::shared_ptr<TNY_chat_room_db_provider> chat_room_db_provider();
 // Forgets the line keys the search index was given in this run (logout, tests).
 void clear_chat_search_keys();
+// How many of those keys are kept now (a bounded number of the latest).
+[[nodiscard]] qsizetype chat_search_keys_kept();
 
 // ---- the window layer -------------------------------------------------------------------------
 

@@ -156,7 +156,8 @@ TEST_F(LocalDb, EveryTableHasItsColumnsAndIndexesAsListed) {
          "tbl_chat_line_recv_idx1 unique room_key,line_key|"
          "tbl_chat_line_recv_idx2 plain room_key,chat_type|"
          "tbl_chat_line_recv_idx3 plain room_key,line_num_date|"
-         "tbl_chat_line_recv_idx4 plain line_key"},
+         "tbl_chat_line_recv_idx4 plain line_key|"
+         "tbl_chat_line_recv_idx5 plain room_key,chat_send_id,chat_contents,line_key"},
         {room.collect_db, "tbl_collect",
          "owner_id nvarchar(50)|line_key nvarchar(70)|chat_type nvarchar(2)|chat_contents text|"
          "chat_etc1 text|chat_etc2 text",

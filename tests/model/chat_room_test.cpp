@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -122,7 +124,8 @@ TEST_F(ChatRoom, KeyMakesFoldersFirstUseMakesBothCachesAndLeavesThemClosed) {
     EXPECT_TRUE(r->Fcollect_db_connect);
     EXPECT_EQ(column(r->Fdb_file, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY 1"),
               QStringList({"tbl_chat_line_recv_idx1", "tbl_chat_line_recv_idx2",
-                           "tbl_chat_line_recv_idx3", "tbl_chat_line_recv_idx4"}));
+                           "tbl_chat_line_recv_idx3", "tbl_chat_line_recv_idx4",
+                           "tbl_chat_line_recv_idx5"}));
     EXPECT_EQ(column(r->Fcollect_db_file, "SELECT name FROM sqlite_master WHERE type='table'"),
               QStringList({"tbl_collect"}));
 }
@@ -205,6 +208,103 @@ TEST_F(ChatRoom, ALineWhoseServerKeyWasLostIsKeptOnceWhenTheServersCopyComes) {
                      "tbl_chat_line_recv ORDER BY rowid"),
               QStringList({"1000000000000007,hello", "NO_LINE_KEY_you20240101120000002,hello",
                            "NO_LINE_KEY_you20240101120000003,other", "1000000000000008,other"}));
+}
+
+// Every stored line looks for a kept copy of it among the own lines still waiting for their
+// server key, and their number grows while the link is down: the look-up must not walk them.
+// The same lines into a room holding thousands of such lines and into one holding none, in
+// alternate rounds, cost about the same.
+TEST_F(ChatRoom, AStoredLineCostsTheSameWhateverTheSentLinesWaitingForTheirKey) {
+    TNY_chat_room_item* waiting = make("R1");
+    TNY_chat_room_item* none = make("R2");
+    ASSERT_TRUE(waiting && none);
+    ASSERT_TRUE(waiting->batch_cache_writes(true));
+    const QString text = QString(200, u'w');
+    for (int i = 0; i < 4000; ++i) {
+        TNY_chat_db_data d =
+            line(uddk_insert, QStringLiteral("NO_LINE_KEY_me2024010112%1").arg(i, 7, 10, QLatin1Char('0')),
+                 text + QString::number(i));
+        d.chat_info.send_id = "me";
+        ASSERT_TRUE(waiting->dml_chat_line_recv(d, false));
+    }
+    ASSERT_TRUE(waiting->batch_cache_writes(false));
+    using clock = std::chrono::steady_clock;
+    clock::duration spent[2] = {};
+    int key = 0;
+    for (int round = 0; round < 6; ++round)
+        for (int side : {round % 2, 1 - round % 2}) {
+            TNY_chat_room_item* r = side == 0 ? waiting : none;
+            const auto start = clock::now();
+            for (int i = 0; i < 20; ++i) {
+                TNY_chat_db_data d = line(uddk_insert, QStringLiteral("1000000%1").arg(++key, 9, 10, QLatin1Char('0')),
+                                          "a line from the server");
+                d.chat_info.room_key = r->Froom_key;
+                ASSERT_TRUE(r->dml_chat_line_recv(d, false));
+            }
+            spent[side] += clock::now() - start;
+        }
+    const auto ms = [](clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count() / 1000.0;
+    };
+    std::printf("120 lines: %.1f ms beside 4,000 waiting lines, %.1f ms beside none\n",
+                ms(spent[0]), ms(spent[1]));
+    EXPECT_LT(ms(spent[0]), 3 * ms(spent[1]) + 20)
+        << "120 lines: " << ms(spent[0]) << " ms beside 4,000 waiting lines, " << ms(spent[1])
+        << " ms beside none";
+    waiting->disconnect_database();
+    EXPECT_EQ(column(waiting->Fdb_file, "SELECT count(*) FROM tbl_chat_line_recv"),
+              QStringList({"4120"}));
+}
+
+// A sync writes its pages on a worker through the room's connection, taking the connection's
+// lock for every row; a line the window thread stores meanwhile waits for one row, not for the
+// page: it gets in long before the page ends, and both are stored once.
+TEST_F(ChatRoom, TheWindowThreadsLineWaitsForOneRowOfASyncsPageNotForThePage) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r && r->connect_database());
+    constexpr int kPage = 3000;
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        const bool open = r->batch_cache_writes(true);
+        for (int i = 0; i < kPage; ++i) {
+            TNY_chat_db_data d = line(uddk_insert, QStringLiteral("2000000%1").arg(i, 9, 10, QLatin1Char('0')),
+                                      "a line of the page");
+            if (!r->dml_chat_line_recv(d, false)) break;
+            written.fetch_add(1);
+        }
+        if (open) r->batch_cache_writes(false);
+    });
+    while (written.load() < 20) std::this_thread::yield();
+    EXPECT_TRUE(r->dml_chat_line_recv(line(uddk_insert, "3000000000000001", "typed meanwhile"), false));
+    const int page_rows_before = written.load();
+    writer.join();
+    std::printf("the window's line was stored after %d rows of the page\n", page_rows_before);
+    EXPECT_LT(page_rows_before, kPage / 2) << "the window's line waited for the page";
+    r->disconnect_database();
+    EXPECT_EQ(column(r->Fdb_file, "SELECT count(*) || ',' || count(DISTINCT line_key) FROM "
+                                  "tbl_chat_line_recv"),
+              QStringList({QStringLiteral("%1,%1").arg(kPage + 1)}));
+}
+
+// The keys of the lines given to the search index in this run are kept only for the latest
+// lines: a long session does not keep one per line. An older key meets the index's unique key
+// instead, and its line is still stored once.
+TEST_F(ChatRoom, TheSearchKeysOfARunAreBoundedAndAnOlderKeyIsStillStoredOnce) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(db_chat_search_batch(true));
+    for (int i = 0; i < 6000; ++i)
+        ASSERT_TRUE(
+            r->dml_chat_line_search(line(uddk_insert, QStringLiteral("S%1").arg(i), "x"), true));
+    ASSERT_TRUE(db_chat_search_batch(false));
+    EXPECT_LE(chat_search_keys_kept(), 4096);
+    EXPECT_GE(chat_search_keys_kept(), 1000);
+    EXPECT_TRUE(r->dml_chat_line_search(line(uddk_insert, "S0", "x"), false));
+    EXPECT_TRUE(r->dml_chat_line_search(line(uddk_insert, "S5999", "x"), false));
+    db_close_connection(chat_search_connection());
+    EXPECT_EQ(column(db_file_paths().chat_search,
+                     "SELECT count(*) || ',' || count(DISTINCT line_key) FROM tbl_chat_line_srh"),
+              QStringList({"6000,6000"}));
 }
 
 TEST_F(ChatRoom, SearchIndexSkipsKeysOfThisRunAndRetitlesKeysOfAnEarlierRun) {

@@ -2,6 +2,7 @@
 #include "soak_conductor.h"
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -124,6 +125,27 @@ private:
     std::unique_ptr<QProcess> p_;
     std::vector<QString> lines_;
 };
+
+// Runs the client of this environment under heaptrack's preload: the raw data goes through a
+// pipe to heaptrack_interpret, whose profile is kept compressed (the raw data of a long run
+// would fill the disk).
+bool start_heap_profile(const QString& folder, const QString& user, QProcessEnvironment& env) {
+    const QString lib = QStringLiteral("/usr/lib/heaptrack/libheaptrack_preload.so");
+    const QString interpret = QStringLiteral("/usr/lib/heaptrack/libexec/heaptrack_interpret");
+    if (!QFileInfo::exists(lib) || !QFileInfo::exists(interpret)) return false;
+    const QString fifo = folder + "/heaptrack.fifo";
+    QFile::remove(fifo);
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) return false;
+    const QString out = folder + "/heaptrack." + user + ".gz";
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {"-c", "exec \"$0\" < \"$1\" | gzip > \"$2\"", interpret, fifo,
+                                  out}))
+        return false;
+    env.insert("LD_PRELOAD", lib);
+    env.insert("DUMP_HEAPTRACK_OUTPUT", fifo);
+    note("heap profile of " + user + " into " + out);
+    return true;
+}
 
 struct TClientSide {
     QString user, peer_name, marker;
@@ -271,6 +293,11 @@ int run_soak(const TSoakPlan& plan) {
             return 2;
         }
     }
+    for (TClientSide& s : sides)
+        if (s.user == plan.heap_profile && !start_heap_profile(s.folder, s.user, s.env)) {
+            note("heaptrack could not be started for " + s.user);
+            return 2;
+        }
     const auto launch_client = [&](TClientSide& s) {
         s.program = std::make_unique<TLineProgram>(s.user);
         s.program->start(s.folder + "/bin/nyx_soak",

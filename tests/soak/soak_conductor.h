@@ -17,6 +17,9 @@ struct TSoakPlan {
     bool strict = true;     // memory, main-thread gap, descriptors and threads fail the run too
     int batch = 100;        // lines each client types between two checks
     QString work;           // the run's folder (emptied first)
+    // A client run under heaptrack's preload (its profile in <folder>/heaptrack.<user>.gz, for
+    // heaptrack_print); empty: none. Its figures then count the profiler too.
+    QString heap_profile;
 };
 
 int run_soak(const TSoakPlan& plan);

@@ -2,7 +2,7 @@
 // long exchange of lines and memos with faults on the way, and the figures at the end.
 //
 //   nyx_soak [--short] [--lines <n>] [--memos <n>] [--drop-every <n>] [--no-kill] [--lenient]
-//            [--work <folder>]
+//            [--work <folder>] [--heap-profile <user>]
 //   nyx_soak --client --user <id> --peer <name> --marker <letter> --files <folder>
 //            --memo-tag <text>
 //
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
             plan.kill = false;
         } else if (a == "--lenient") {
             plan.strict = false;
+        } else if (a == "--heap-profile" && !args.isEmpty()) {
+            plan.heap_profile = args.takeFirst();
         } else if (a == "--work" && !args.isEmpty()) {
             plan.work = args.takeFirst();
         } else {
