@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "chatlines/chat_line_data.h"
+#include "core/html_text.h"
 #include "core/log_thread.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -131,5 +132,7 @@ void install_chat_list_sorts() {
     TNY_list_line_calls calls = list_line_calls();
     calls.tr_chat_item_sort = tr_chat_item_sort;
     calls.tr_chat_item_sort_agile = tr_chat_item_sort_agile;
+    // Link alert captions come as HTML.
+    calls.html_to_text = [](const QString& html) { return html_to_text(html); };
     set_list_line_calls(calls);
 }
