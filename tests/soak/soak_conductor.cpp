@@ -587,7 +587,7 @@ int run_soak(const TSoakPlan& plan) {
         check(s.user + "'s local file", texts);
     }
     int memos_lost = 0, memos_doubled = 0;
-    for (int i = 0; i < sides.size(); ++i) {
+    for (int i = 0; i < int(sides.size()); ++i) {
         // A memo has arrived when the local files or the memo box's list hold it; doubled
         // are the local files' copies.
         std::map<QString, int> subjects;
