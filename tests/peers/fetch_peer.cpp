@@ -82,22 +82,28 @@ QByteArray reply(std::int32_t code, const QByteArray& body) {
 
 TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options)) {
     sqlite3_open(":memory:", &db_);
-    // NY_PEER_SLOW_SQL_MS=<ms>: statements that run longer go to the error output, with their
-    // time, to find what makes a long run of the servers slow.
-    if (const int slow_ms = qEnvironmentVariableIntValue("NY_PEER_SLOW_SQL_MS"); slow_ms > 0)
+    // NY_PEER_SLOW_SQL_MS=<ms> / NY_PEER_SLOW_SQL_STEPS=<steps>: statements that run longer, or
+    // take more engine steps, go to the error output with both, to find what makes a long run
+    // of the servers slow.
+    static const int slow_ms = qEnvironmentVariableIntValue("NY_PEER_SLOW_SQL_MS");
+    static const int slow_steps = qEnvironmentVariableIntValue("NY_PEER_SLOW_SQL_STEPS");
+    if (slow_ms > 0 || slow_steps > 0)
         sqlite3_trace_v2(
             db_, SQLITE_TRACE_PROFILE,
-            [](unsigned, void* limit, void* statement, void* ns) {
+            [](unsigned, void*, void* statement, void* ns) {
+                auto* st = static_cast<sqlite3_stmt*>(statement);
                 const auto took = *static_cast<sqlite3_int64*>(ns);
-                if (took >= sqlite3_int64(reinterpret_cast<intptr_t>(limit)) * 1000000) {
-                    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-                    std::fprintf(stderr, "[slow sql %.1f ms] %s\n", double(took) / 1e6,
-                                 sql ? sql : "");
+                const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+                if ((slow_ms > 0 && took >= sqlite3_int64(slow_ms) * 1000000) ||
+                    (slow_steps > 0 && steps >= slow_steps)) {
+                    char* sql = sqlite3_expanded_sql(st);
+                    std::fprintf(stderr, "[slow sql %.1f ms, %d steps] %s\n", double(took) / 1e6,
+                                 steps, sql ? sql : "");
                     sqlite3_free(sql);
                 }
                 return 0;
             },
-            reinterpret_cast<void*>(intptr_t(slow_ms)));
+            nullptr);
     for (const QString& s : options_.setup)
         sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
     server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
