@@ -40,11 +40,14 @@ protected:
                 a.subject = QStringLiteral("%1 notice %2").arg(system).arg(i);
                 a.send_id = "lee";
                 a.send_name = "Lee";
-                // Received an hour before now, UTC, as the receiver stamps alerts.
-                const QString day =
-                    QDateTime::currentDateTimeUtc().addDays(-2 * i).addSecs(-3600).toString(
-                        "yyyyMMddHHmmss") +
-                    "000";
+                // Received in UTC, as the receiver stamps alerts: the newest an hour before
+                // now, the older ones at noon of their day, so that no run near midnight moves
+                // an alert across the day an age limit counts from.
+                const QDateTime at =
+                    i == 0 ? QDateTime::currentDateTimeUtc().addSecs(-3600)
+                           : QDateTime(QDateTime::currentDateTimeUtc().date().addDays(-2 * i),
+                                       QTime(12, 0), Qt::UTC);
+                const QString day = at.toString("yyyyMMddHHmmss") + "000";
                 a.send_date = a.recv_real_date = day;
                 a.read_date = i % 3 == 0 ? QString() : day;
                 a.contents = a.srh_contents = "body " + a.msg_key;
