@@ -1,8 +1,9 @@
-// Login with many chat rooms (500, 2,000 and 8,000): the room items made from room rows, each
-// with its folders and its two enciphered cache files (created on the first login, opened
-// again on the next), at the page cipher's real key-derivation cost, against a baseline loop
-// that does the same folder work with plain system calls (mkdir(2) of the room's folders,
-// open(2) and close(2) of two empty files). The counters give the time per room on both
+// Login with many chat rooms (500, 2,000 and 8,000): the room items made from room rows, with
+// the page cipher's real key-derivation cost at hand, against a baseline loop that does in
+// plain system calls the folder work a login did when it made each room's folders and files
+// at once (mkdir(2) of the room's three folders, open(2) and close(2) of two empty files). The
+// login now makes a room's folders and cache files on the room's first use, so the ratio says
+// what that saves. The counters give the time per room on both
 // sides, their ratio, and the files left open afterwards, which must not grow with the number
 // of rooms; main prints the ratio of the largest to the smallest count's time per room. The
 // counter "logout_ms" is the release of those rooms afterwards (untimed), which writes the read

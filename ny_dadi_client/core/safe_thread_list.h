@@ -44,7 +44,10 @@ public:
         if (!item) return false;
         std::lock_guard lock(lock_);
         index_members();
-        if (members_.insert(item).second) items_.push_back(item);
+        if (members_.insert(item).second) {
+            items_.push_back(item);
+            ++revision_;
+        }
         return true;
     }
 
@@ -65,6 +68,7 @@ public:
             if (items_.empty()) return item;
             item.reset(items_.front());
             items_.pop_front();
+            ++revision_;
             if (!members_stale_) members_.erase(item.get());
         }
         if (OnDisplay) OnDisplay(this, QStringLiteral("Pop..."));
@@ -79,6 +83,7 @@ public:
             out.emplace_back(items_.front());
             if (!members_stale_) members_.erase(items_.front());
             items_.pop_front();
+            ++revision_;
         }
         return out;
     }
@@ -88,6 +93,7 @@ public:
         if (items_.empty()) return {};
         std::unique_ptr<T> item(items_.back());
         items_.pop_back();
+        ++revision_;
         if (!members_stale_) members_.erase(item.get());
         return item;
     }
@@ -108,6 +114,7 @@ public:
             index_members();
             if (!members_.erase(item)) return;
             items_.erase(std::find(items_.begin(), items_.end(), item));
+            ++revision_;
             removed = true;
         }
         if (removed && UseFreeObject) {
@@ -129,6 +136,7 @@ public:
             std::lock_guard lock(lock_);
             if (UseFreeObject) taken.assign(items_.begin(), items_.end());
             items_.clear();
+            ++revision_;
             members_.clear();
             members_stale_ = false;
         }
@@ -138,6 +146,7 @@ public:
     // Sorts the items in place with the given less-than.
     void sort(const std::function<bool(const T&, const T&)>& less) {
         std::lock_guard lock(lock_);
+        ++revision_;
         std::stable_sort(items_.begin(), items_.end(),
                          [&](const T* a, const T* b) { return less(*a, *b); });
     }
@@ -160,8 +169,13 @@ protected:
     // PushNew for a caller that already holds the lock (inside with_locked).
     void push_new_locked(T* item) {
         items_.push_back(item);
+        ++revision_;
         members_stale_ = true;
     }
+    // Counts every change of the items (each item added counts one, any other change at least
+    // one), so that a caller holding the lock can tell that only items were added at the tail
+    // since it last looked: the revision then grew by as much as the count.
+    [[nodiscard]] quint64 revision_locked() const { return revision_; }
     // Room for n more items without a new allocation, where the container offers it (growing at
     // least twofold, so repeated calls stay cheap); the caller holds the lock.
     void reserve_locked(size_t n) {
@@ -184,6 +198,7 @@ private:
     Items items_;
     mutable std::unordered_set<T*> members_;  // the items, for the checks; see PushNew
     mutable bool members_stale_ = false;
+    quint64 revision_ = 0;
 };
 
 // Frees every object of the list, from the last to the first, and empties it.

@@ -149,8 +149,6 @@ bool TNY_chat_room_item::set_room_key(const QString& key) {
     Froom_cache_dir = with_slash(get_home_db_dir(false)) + "cache/chat/" + key;
     Froom_cache_db_dir = Froom_cache_dir + "/db_file";
     Froom_cache_clip_dir = Froom_cache_dir + "/clip";
-    force_dirs(Froom_cache_db_dir);
-    force_dir(Froom_cache_clip_dir);
     const QString own = own_user_id();
     if (!is_safe_path_name(own)) {
         add_log("[set_room_key] own user id is not a file name part", 1);
@@ -164,6 +162,17 @@ bool TNY_chat_room_item::set_room_key(const QString& key) {
         if (QFileInfo::exists(file) && !is_file_writable(file))
             add_log("[set_room_key-false] room_key=" + file, 3);
     return true;
+}
+
+bool TNY_chat_room_item::make_folders() {
+    std::lock_guard guard(Fcache_open_lock);
+    return make_folders_locked();
+}
+
+bool TNY_chat_room_item::make_folders_locked() {
+    if (!Ffolders_made && !Froom_cache_db_dir.isEmpty())
+        Ffolders_made = force_dirs(Froom_cache_db_dir) && force_dir(Froom_cache_clip_dir);
+    return Ffolders_made;
 }
 
 bool TNY_chat_room_item::prepare_caches() {
@@ -183,6 +192,7 @@ bool TNY_chat_room_item::open_cache(TNY_room_db_file which) {
     marked = false;
     const QString& file = line ? Fdb_file : Fcollect_db_file;
     if (!db_ || file.isEmpty()) return false;
+    if (!make_folders_locked()) return false;
     bool table_ok = false;
     const bool ok = db_->open_cache(which, file, &table_ok);
     marked = ok && table_ok;

@@ -264,10 +264,13 @@ public:
 
     // ---- key, members, counts ----
     [[nodiscard]] const QString& room_key() const { return Froom_key; }
-    // Stores the key, makes the three folders and names both caches; the cache files are made
-    // on first use, so a login with thousands of rooms opens none. A key that is not
+    // Stores the key and names the room's folders and both caches; the folders and the cache
+    // files are made on first use, so a login with thousands of rooms makes and opens none
+    // (writers of the room's files make the folders they write into). A key that is not
     // is_safe_room_key is refused: nothing is stored or made, one log line, false.
     bool set_room_key(const QString& key);
+    // Makes the room's folders unless that is done (any thread); false when one cannot be made.
+    bool make_folders();
     void set_attend_ids(const QString& ids);
     void set_attend_names(const QString& names);
     // The SIP ids of the registered members other than the own user, '|' separated.
@@ -361,6 +364,8 @@ private:
     bool open_cache(TNY_room_db_file which);
     // Held while a cache is checked and made: its first use may come from any thread.
     std::mutex Fcache_open_lock;
+    bool Ffolders_made = false;  // under Fcache_open_lock
+    bool make_folders_locked();
     bool connect_cache(TNY_room_db_file which);
     [[nodiscard]] bool is_self_room() const;
     void release_caches();

@@ -110,6 +110,27 @@ void TNY_chat_room_list::clear_all_chat_rooms() {
 TNY_chat_room_item* TNY_chat_room_list::get_chat_item_in_chattingroom(const QString& key) const {
     if (key.isEmpty()) return nullptr;
     return with_locked([&](const Items& items) -> TNY_chat_room_item* {
+        // A login adds thousands of rooms, each looked up first: a walk of the list per room
+        // would make it quadratic. Rooms keep their key for life.
+        const quint64 revision = revision_locked();
+        if (revision != Fkey_index_revision) {
+            const bool only_added = Fkey_index_revision != ~quint64(0) &&
+                                    items.size() >= Fkey_index_count &&
+                                    revision - Fkey_index_revision == items.size() - Fkey_index_count;
+            if (!only_added) {
+                Fkey_index.clear();
+                Fkey_index_count = 0;
+            }
+            for (size_t i = Fkey_index_count; i < items.size(); ++i)
+                if (!Fkey_index.contains(items[i]->Froom_key))
+                    Fkey_index.insert(items[i]->Froom_key, items[i]);
+            Fkey_index_revision = revision;
+            Fkey_index_count = items.size();
+        }
+        const auto hit = Fkey_index.constFind(key);
+        if (hit == Fkey_index.cend()) return nullptr;
+        if (!hit.value()->Fdelete_working) return hit.value();
+        // A room on its way out may have a successor of the same key.
         for (TNY_chat_room_item* r : items)
             if (!r->Fdelete_working && r->Froom_key == key) return r;
         return nullptr;

@@ -10,6 +10,7 @@
 // caller uses it on the main thread.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -92,6 +93,11 @@ private:
     int Fnew_chat_count = 0;
     void show_room(TNY_chat_room_item* room, bool first, bool openchat, bool agile, bool search);
     [[nodiscard]] TNY_chat_room_item* self_room() const;
+    // The first room of each key, in list order; brought up to date at a look-up (only the
+    // new rooms when rooms were only added since). Under the list's lock.
+    mutable QHash<QString, TNY_chat_room_item*> Fkey_index;
+    mutable quint64 Fkey_index_revision = ~quint64(0);
+    mutable size_t Fkey_index_count = 0;
 };
 
 // The seven lists of the process (two for the message-box window's chat tab).

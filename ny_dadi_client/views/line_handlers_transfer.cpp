@@ -252,7 +252,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             if (view_)
                 if (TNYChatLineInfo* shown = view_->find_linekey(work->Linekey, false, false))
                     shown->savefile = shown->savefile || !temp;
-            if (!temp && r && QFileInfo(r->Froom_cache_db_dir).isDir() &&
+            if (!temp && r && r->make_folders() &&
                 is_safe_path_name(work->Linekey)) {
                 const QString record =
                     QDir(r->Froom_cache_db_dir).filePath(work->Linekey + QStringLiteral(".txt"));

@@ -111,15 +111,17 @@ protected:
     std::vector<TNY_db_send_data> jobs;  // guarded by lock
 };
 
-TEST_F(ChatRoom, KeyMakesFoldersFirstUseMakesBothCachesAndLeavesThemClosed) {
+TEST_F(ChatRoom, FirstUseMakesTheFoldersAndBothCachesAndLeavesThemClosed) {
     TNY_chat_room_item* r = make("R1");
     ASSERT_TRUE(r);
-    EXPECT_TRUE(QFileInfo(room_dir("R1") + "/clip").isDir());
+    // A login makes nothing on disk for a room until it is used.
+    EXPECT_FALSE(QFileInfo::exists(room_dir("R1")));
     EXPECT_EQ(r->Fdb_file, room_dir("R1") + "/db_file/chat_room_me.db");
     EXPECT_EQ(r->Fcollect_db_file, room_dir("R1") + "/db_file/chat_collect_me.db");
     EXPECT_FALSE(QFileInfo::exists(r->Fdb_file));
     EXPECT_FALSE(r->Fcreate_db_connect);
     ASSERT_TRUE(r->prepare_caches());
+    EXPECT_TRUE(QFileInfo(room_dir("R1") + "/clip").isDir());
     EXPECT_TRUE(r->Fcreate_db_connect);
     EXPECT_TRUE(r->Fcollect_db_connect);
     EXPECT_EQ(column(r->Fdb_file, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY 1"),
@@ -128,6 +130,36 @@ TEST_F(ChatRoom, KeyMakesFoldersFirstUseMakesBothCachesAndLeavesThemClosed) {
                            "tbl_chat_line_recv_idx5"}));
     EXPECT_EQ(column(r->Fcollect_db_file, "SELECT name FROM sqlite_master WHERE type='table'"),
               QStringList({"tbl_collect"}));
+}
+
+TEST_F(ChatRoom, ALookUpByKeyFollowsAddsRemovalsSortsAndARoomOnItsWayOut) {
+    TNY_chat_room_item* r1 = make("R1");
+    TNY_chat_room_item* r2 = make("R2");
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R1"), r1);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R9"), nullptr);
+    // Rooms added after a look-up are found, and an existing key makes no second room.
+    TNY_chat_room_item* r3 = make("R3");
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R3"), r3);
+    EXPECT_EQ(make("R2"), r2);
+    EXPECT_EQ(list.Count(), 3);
+    // A room on its way out is not found; a new room of its key is.
+    r2->Fdelete_working = true;
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R2"), nullptr);
+    TNY_chat_room_item* successor = make("R2");
+    ASSERT_NE(successor, r2);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R2"), successor);
+    // Removals and sorts are seen.
+    list.delete_item(r1);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R1"), nullptr);
+    list.sort([](const TNY_chat_room_item& a, const TNY_chat_room_item& b) {
+        return a.room_key() > b.room_key();
+    });
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R3"), r3);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R2"), successor);
+    list.delete_item(successor);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("R2"), nullptr);
+    EXPECT_EQ(make("R1")->room_key(), "R1");
+    EXPECT_EQ(list.Count(), 3);
 }
 
 TEST_F(ChatRoom, UnsafeRoomKeysAreRefusedAndMakeNothing) {
@@ -632,6 +664,7 @@ TEST_F(ChatRoom, DeletingRooms) {
     TNY_chat_room_item* group = make("G1", "me|you|him");
     TNY_chat_room_item* one = make("O1", "me|you");
     ASSERT_TRUE(group && one);
+    ASSERT_TRUE(group->prepare_caches());
     TNY_chat_db_data d = line(uddk_insert, "X1", "text");
     d.chat_info.room_key = "O1";
     ASSERT_TRUE(one->dml_chat_line_search(d, false));
