@@ -415,13 +415,21 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
         if (tag_of(p) == kTagHeading) p->setCursor(Qt::PointingHandCursor);
     }
     for (auto* b : descendants<TOnScrollBox>(this)) fill_dialog_background(b, colour);
-    for (auto* b : findChildren<TOnCheckBox*>()) apply_check_style(b, colour);
-    for (auto* l : findChildren<TOnSectionLabel*>()) apply_label_style(l, c->Env_font_size);
+    // Texts keep their colours on a light window colour and turn light on a dark one.
+    for (auto* b : findChildren<TOnCheckBox*>()) apply_check_style(b, ground_of(b, colour));
+    for (auto* r : findChildren<TOnRadioButton*>()) {
+        TNY_font f = r->Font();
+        f.Color = gfx_contrast_color(ground_of(r, colour), clBlack);
+        r->SetFont(f);
+    }
+    for (auto* l : findChildren<TOnSectionLabel*>())
+        apply_label_style(l, c->Env_font_size, ground_of(l, colour));
     for (auto* e : descendants<TOnChatRichEdit>(this)) e->SetColor(clWindow);
     for (auto* b : findChildren<TOnGraphicButton*>()) {
         b->StartColor = colour;
         b->EndColor = b->BackColor = b->LineColor = s24;
-        b->DownFontColor = clBlack;
+        b->DownFontColor = gfx_contrast_color(colour, clBlack);
+        if (tag_of(b) != kTagAction) b->Font.Color = gfx_contrast_color(colour, b->Font.Color);
     }
     ED_phone_fwd->setEnabled(false);
     static_cast<TShape*>(frame_of(ED_phone_fwd))->SetBrushColor(TColor(0x00F0F0F0));
