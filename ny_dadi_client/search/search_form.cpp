@@ -2,6 +2,8 @@
 // the card switch, the layout pass of every show, the shared calendar, the close and Esc rules.
 #include "search/search_form.h"
 
+#include "graphics/markup_pictures.h"
+
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QHBoxLayout>

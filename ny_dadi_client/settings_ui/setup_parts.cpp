@@ -256,9 +256,9 @@ TLabelStyle label_style(int tag, int font_size) {
     return s;
 }
 
-void apply_label_style(TOnSectionLabel* l, int font_size, TColor ground) {
+void apply_label_style(TOnSectionLabel* l, int font_size) {
     const TLabelStyle s = label_style(tag_of(l), font_size);
-    const TNY_font f = window_font(s.size, s.bold, gfx_contrast_color(ground, s.colour));
+    const TNY_font f = window_font(s.size, s.bold, s.colour);
     l->SetFont(f);
     l->SetCaption_font(f);
     l->SetCaption_layout(tlCenter);
@@ -267,7 +267,7 @@ void apply_label_style(TOnSectionLabel* l, int font_size, TColor ground) {
 
 void apply_check_style(TOnCheckBox* b, TColor back) {
     TNY_font f = b->Font();
-    f.Color = gfx_contrast_color(back, clBlack);
+    f.Color = clBlack;
     b->SetFont(f);
     b->SetColor(back);
     b->SetColorDisableFont(clSilver);

@@ -131,9 +131,8 @@ struct TLabelStyle {
     TColor colour = TColor(0x00575049);
 };
 [[nodiscard]] TLabelStyle label_style(int tag, int font_size);
-// The style's colour is kept where it reads on the label's ground, and lightened on a dark one.
-void apply_label_style(TOnSectionLabel* l, int font_size, TColor ground = clWhite);
-// A check box's look on the window colour: black text, lightened on a dark colour.
+void apply_label_style(TOnSectionLabel* l, int font_size);
+// A check box's look on the window colour.
 void apply_check_style(TOnCheckBox* b, TColor back);
 // The colour a control of the window stands on: white inside one of the white panels, else the
 // window colour.
