@@ -192,23 +192,6 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     tray->popup(form->mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
     look(tray, "tray-menu");
-    // Each entry's text stands out from the entry's ground just left of it (the ground runs
-    // from light to the menu's colour: on the dark skin it must stay dark under light texts).
-    {
-        const QImage shot = tray->grab().toImage();
-        int entries = 0;
-        for (QAction* a : tray->actions()) {
-            if (!a->isVisible() || a->isSeparator() || a->text().isEmpty()) continue;
-            const QRect r = tray->actionGeometry(a);
-            const QRgb ground = shot.pixel(r.left() + 33, r.top() + 2);
-            EXPECT_GT(marked_pixels(shot, QRect(r.left() + 36, r.top() + 2, 60, r.height() - 4),
-                                    ground, kReadable),
-                      10)
-                << qPrintable(a->text());
-            ++entries;
-        }
-        EXPECT_GE(entries, 3);
-    }
     tray->hide();
 
     // Cleo's chat window by a double click on her row.

@@ -392,12 +392,7 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
         if (tag == mtag_red) colour = make_rgb(250, 82, 82);
         if (tag == mtag_blue) colour = make_rgb(26, 82, 214);
         if (tag == mtag_user_count || tag == mtag_bold_center) f.setBold(true);
-        // On a dark body the texts are light: a gradient from white (or half way to it) would
-        // put them on white, so it starts only a little lighter than the body.
-        const bool dark_body = gfx_color_luma_f(body) <= 156.0f;
-        const TColor from = dark_body         ? gfx_color_lighten(body, 24)
-                            : form_->gradation ? gfx_color_lighten(body, 128)
-                                               : clWhite;
+        const TColor from = form_->gradation ? gfx_color_lighten(body, 128) : clWhite;
         gfx_gradient_fill(canvas, r, from, false, gtRight, body);
     } else if (tag != mtag_user_count && tag != mtag_bold_center) {
         colour = gfx_color_darken(gfx_color_shade_strong(body, readable & 0xFF), 24);
