@@ -1,7 +1,9 @@
 // A walk through the assembled client's windows in the white and in the dark theme, each opened
 // as a person opens it (function bar, tabs, double clicks, person and tray menus, the message
 // box's rows), each grabbed into a picture to look at (folder NY_LOOKS_DIR, else
-// build/test/screens/looks/) and each checked to show more than an empty ground.
+// build/test/screens/looks/) and each checked to show more than an empty ground; the texts of
+// the settings pages and the message box's kinds, the find edit's box and the person search's
+// presence pictures are checked where a person reads them.
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -11,9 +13,9 @@
 #include "controls/on_check_box.h"
 #include "controls/on_list_view.h"
 #include "controls/on_section_label.h"
-#include "layout/layout_panels.h"
 #include "dialogs/dialog_answerer.h"
 #include "inout_box_road.h"
+#include "layout/layout_panels.h"
 #include "layout/person_menus.h"
 #include "layout/title_tab_buttons.h"
 #include "looks_pixels.h"
@@ -94,8 +96,8 @@ int readable_texts(QWidget* window) {
     const QImage shot = window->grab().toImage();
     int seen = 0;
     const auto check = [&](QWidget* w, const QString& caption) {
-        if (!w->isVisible() || !w->isEnabled() || caption.trimmed().isEmpty() ||
-            w->width() < 30 || w->height() < 8)
+        if (!w->isVisible() || !w->isEnabled() || caption.trimmed().isEmpty() || w->width() < 30 ||
+            w->height() < 8)
             return;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         // Only what shows: inside the window, not scrolled away or covered at its middle.
@@ -269,9 +271,8 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
         for (int i = 0; i < rows; ++i) {
             const QRect cell = view->visualRect(view->model()->index(i, 0));
             const QRgb ground = shot.pixel(shot.width() - 4, cell.center().y());
-            EXPECT_GT(marked_pixels(shot, QRect(cell.left(), cell.top(), 20, cell.height()),
-                                    ground),
-                      10)
+            EXPECT_GT(
+                marked_pixels(shot, QRect(cell.left(), cell.top(), 20, cell.height()), ground), 10)
                 << "row " << i;
         }
     }
