@@ -384,8 +384,8 @@ void compose_main_calls(TFM_main& window) {
     };
     setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };
     set_setup_calls(setup);
-    // The collection window reads its items from the room's local cache; a failed request
-    // leaves no wait of its lists running.
+    // A failed request leaves no wait of the open collection window's lists running (they read
+    // the room's local cache and show no wait of their own at present).
     error_window_calls().release_collection_view = [] {
         if (TFM_collect_view* view = collect_view_form()) {
             if (view->VIEW_collect) view->VIEW_collect->StopAni();
