@@ -52,10 +52,14 @@
 
 namespace {
 
-// Calls that may stay unset in the demo: their windows are not built in this program. Each
-// with its reason (none at present); any other unset call fails the run.
+// Calls that may stay unset in the demo: nothing in this program answers them. Each with its
+// reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
-    static const std::set<QString> calls{};
+    static const std::set<QString> calls{
+        // The state chosen after a login from a saved user-defined state: the rules always
+        // switch user-defined states off and no such state text is kept.
+        QStringLiteral("change_handler.login_after_change_state"),
+    };
     return calls;
 }
 

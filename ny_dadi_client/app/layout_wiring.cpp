@@ -226,8 +226,16 @@ void fill_buddy_calls(TNY_layout_calls& c) {
     c.org_search_index = [] { return search_org_key_index; };
 }
 
-// The title-area tab rows, in the order the first connection builds them, then the bars.
+// The tab rows again (the settings may have changed them since the first connection), then the
+// bars.
 void arrange_buddy_card(TNY_main_layout& m) {
+    build_tab_bars(m);
+    m.after_login();
+}
+
+}  // namespace
+
+void build_tab_bars(TNY_main_layout& m) {
     TNY_title_tab_buttons& t = m.title_tabs();
     t.PL_make_title_tab_org_info();
     t.PL_make_title_tab_org_buttons();
@@ -236,10 +244,7 @@ void arrange_buddy_card(TNY_main_layout& m) {
     t.PL_make_title_tab_chat_buttons();
     update_config([](TNY_dadi_config& c) { add_msg_tab_list(c); });
     t.PL_make_title_tab_msg_buttons();
-    m.after_login();
 }
-
-}  // namespace
 
 // The start tab: 0 the organisation tabs (the buddy list without them), 1 chat, 10 memos.
 // While the main card shows, through the tab's entry routine, so that its list shows and is

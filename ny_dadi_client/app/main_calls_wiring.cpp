@@ -52,6 +52,7 @@
 #include "msgbox/inout_box.h"
 #include "ns/ns_client.h"
 #include "platform/event_wait.h"
+#include "room/collect_view.h"
 #include "rows/row_frame.h"
 #include "settings_ui/setup_calls.h"
 #include "trees/tree_calls.h"
@@ -321,6 +322,10 @@ void compose_main_calls(TFM_main& window) {
         n.enable_frame_controls = [form](bool enable) {
             if (form && form->Skin_form) form->Skin_form->EnableControls(enable);
         };
+        // Built while the frame is still disabled, so the rows exist before the main card shows.
+        n.build_tab_bars = [form] {
+            if (form) build_tab_bars(form->main_layout());
+        };
         // After the telephone monitoring the dispatch set: the scroll bars.
         n.start_monitors = [form, phone = n.start_monitors.function()] {
             if (phone) phone();
@@ -379,6 +384,14 @@ void compose_main_calls(TFM_main& window) {
     };
     setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };
     set_setup_calls(setup);
+    // A failed request leaves no wait of the open collection window's lists running (they read
+    // the room's local cache and show no wait of their own at present).
+    error_window_calls().release_collection_view = [] {
+        if (TFM_collect_view* view = collect_view_form()) {
+            if (view->VIEW_collect) view->VIEW_collect->StopAni();
+            if (view->VIEW_collect_line) view->VIEW_collect_line->StopAni();
+        }
+    };
     error_window_calls().release_msgbox = [](bool) {
         if (TFM_inout_box* box = inout_box()) {
             box->setEnabled(true);
@@ -452,6 +465,7 @@ void release_main_calls() {
     setup.show_dummy_form = nullptr;
     set_setup_calls(setup);
     error_window_calls().release_msgbox = nullptr;
+    error_window_calls().release_collection_view = nullptr;
     if (!w) return;
     w->main_layout().calls.init_view_lists = nullptr;
     w->main_layout().calls.apply_view_list_options = nullptr;

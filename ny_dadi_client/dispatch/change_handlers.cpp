@@ -27,7 +27,8 @@ namespace {
 constexpr int kRunFuncBtn = 100618;
 constexpr int kBuddyVisible = 99972;
 
-void call(const std::function<void()>& fn) {
+// Taking the call itself, not its function: an unset call is then reported by name.
+void call(const TNY_call<void()>& fn) {
     if (fn) fn();
 }
 

@@ -65,7 +65,8 @@ void on_main(std::function<void()> fn) {
     post_to_context(app, std::move(fn));
 }
 
-void call(const std::function<void()>& fn) {
+// Taking the call itself, not its function: an unset call is then reported by name.
+void call(const TNY_call<void()>& fn) {
     if (fn) fn();
 }
 

@@ -47,11 +47,12 @@ QString tf(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-void call(const std::function<void()>& fn) {
+// Taking the call itself, not its function: an unset call is then reported by name.
+void call(const TNY_call<void()>& fn) {
     if (fn) fn();
 }
 
-bool ask(const std::function<bool()>& fn) {
+bool ask(const TNY_call<bool()>& fn) {
     return fn && fn();
 }
 

@@ -163,7 +163,10 @@ void TNY_title_find_bars::PL_make_title_find_bar(bool) {
     }
     for (TNY_find_edit* edit :
          {m.FC_find_edit, m.FC_find_edit_chat, m.FC_find_edit_msg, m.FC_find_edit_link}) {
+        // Its ground in and out of focus too: the frame around it reads as one box.
         edit->SetColor(back);
+        edit->EditStyle().SetFocusColor(back);
+        edit->EditStyle().SetKillColor(back);
         edit->EditStyle().SetBorderColor(back);
         edit->EditStyle().SetBorderHotColor(back);
     }

@@ -211,9 +211,11 @@ void TFM_inout_box::PL_select_kind_button(TOnGraphicButton* button, QWidget* pan
             b->SelectLineColor = c->Env_btn_tab_down_color;
             b->hot_count_int = 0;
         } else if (tag == 80) {
+            // Released, the button shows the panel's colour, and its caption is chosen to read
+            // on that colour (light on the dark skin's panel).
             b->UseBackColor = true;
-            b->BackColor = clWhite;
-            b->LineColor = clWhite;
+            b->BackColor = FC_look_colour == clNone ? clWhite : FC_look_colour;
+            b->LineColor = b->BackColor;
         }
         b->Setdown(false);
     }

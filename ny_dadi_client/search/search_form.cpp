@@ -20,6 +20,7 @@
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
+#include "graphics/markup_pictures.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
 #include "model/chat_room_item.h"

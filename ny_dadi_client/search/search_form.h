@@ -54,6 +54,7 @@ class TNY_chat_room_item;
 class TNY_chat_find_list;
 class TNY_dadi_fetch_result;
 class TNYChatLineInfo;
+struct TNY_image_list;
 
 class TFM_srh_user;
 
@@ -263,6 +264,8 @@ public:
     TOnGraphicButton *BTN_search = nullptr, *BTN_reset = nullptr, *BTN_contacts = nullptr,
                      *BTN_prev = nullptr, *BTN_next = nullptr;
     TOnListview* LV_result = nullptr;
+    // The skin's presence pictures by state number, shown in the result list's first column.
+    std::unique_ptr<TNY_image_list> FC_state_images;
     QMenu* PM_right_popup = nullptr;
     QAction *PM_chat = nullptr, *PM_msg = nullptr, *PM_profile = nullptr, *PM_tel = nullptr,
             *PM_tel_company = nullptr, *PM_tel_office = nullptr, *PM_tel_mobile = nullptr;

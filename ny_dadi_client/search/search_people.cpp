@@ -39,8 +39,8 @@ public:
         for (int i = 0; i < list_->ColumnCount(); ++i) out << list_->Column(i).Caption;
         return out;
     }
-    int add_row(TNY_contacts_item* person, int image) override {
-        TOnListViewItem* item = list_->AddItem({}, {}, image);
+    int add_row(TNY_contacts_item* person, int state) override {
+        TOnListViewItem* item = list_->AddItem({}, {}, person ? state_picture(*person) : state);
         item->Data = person;
         return list_->ItemCount() - 1;
     }
@@ -49,6 +49,14 @@ public:
     }
 
 private:
+    // The presence picture's number: 15 is shown as 13; a person connected from mobile
+    // clients only by the mobile pictures (14 off, 15 on in the foreground).
+    static int state_picture(const TNY_contacts_item& p) {
+        if (p.online_user() && p.connect_type_only_mobile())
+            return config()->Env_use_mobile_back_fore_state && p.user_state == 2 ? 15 : 14;
+        return p.user_state == 15 ? 13 : p.user_state;
+    }
+
     TOnListview* list_;
 };
 

@@ -195,6 +195,7 @@ void TFM_setup::PL_select_page(TOnGraphicButton* button) {
         PL_layout_coninfo_page();
     else if (n == QLatin1String("funcbtn_new"))
         PL_make_funcbtn_page();
+    PL_apply_text_colours();
     CARD_kind->setCurrentWidget(page->card);
     if (button == BTN_normal && page->box) page->box->setFocus();
     if (button == BTN_profile && FC_goto_page == kSetupPageProfileCaret)
@@ -417,14 +418,38 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
     for (auto* b : descendants<TOnScrollBox>(this)) fill_dialog_background(b, colour);
     for (auto* b : findChildren<TOnCheckBox*>()) apply_check_style(b, colour);
     for (auto* l : findChildren<TOnSectionLabel*>()) apply_label_style(l, c->Env_font_size);
+    FC_skin_colour = colour;
+    PL_apply_text_colours();
     for (auto* e : descendants<TOnChatRichEdit>(this)) e->SetColor(clWindow);
     for (auto* b : findChildren<TOnGraphicButton*>()) {
         b->StartColor = colour;
         b->EndColor = b->BackColor = b->LineColor = s24;
-        b->DownFontColor = clBlack;
+        b->DownFontColor = gfx_contrast_color(colour, clBlack);
+        if (tag_of(b) != kTagAction) b->Font.Color = gfx_contrast_color(colour, b->Font.Color);
     }
     ED_phone_fwd->setEnabled(false);
     static_cast<TShape*>(frame_of(ED_phone_fwd))->SetBrushColor(TColor(0x00F0F0F0));
+}
+
+void TFM_setup::PL_apply_text_colours() {
+    if (FC_skin_colour == clNone) return;
+    // From the colour each text was made in (kept the first time): kept where it reads on the
+    // ground, lightened on a dark one.
+    const auto made = [](QWidget* w, TColor now) {
+        const QVariant kept = w->property("made_ink");
+        if (kept.isValid()) return TColor(kept.toInt());
+        w->setProperty("made_ink", int(now));
+        return now;
+    };
+    const auto recolour = [&](auto* control) {
+        TNY_font f = control->Font();
+        f.Color = gfx_contrast_color(ground_of(control, FC_skin_colour), made(control, f.Color));
+        control->SetFont(f);
+        return f;
+    };
+    for (auto* b : findChildren<TOnCheckBox*>()) recolour(b);
+    for (auto* r : findChildren<TOnRadioButton*>()) recolour(r);
+    for (auto* l : findChildren<TOnSectionLabel*>()) l->SetCaption_font(recolour(l));
 }
 
 void TFM_setup::PL_load_image_file() {

@@ -65,6 +65,9 @@ public:
     void PL_apply_skin_form() override;
     void PL_apply_form() override;
     void PL_apply_skin_color(TColor colour) override;
+    // The check boxes', radio buttons' and labels' texts for the grounds they stand on now
+    // (again after a page is laid out: a label may have moved onto or off a white frame).
+    void PL_apply_text_colours();
     void PL_load_image_file() override;
     void PL_assign_dictionary() override;
     void PL_apply_scale(bool apply_to_main) override;
@@ -177,6 +180,7 @@ public:
     bool FC_func_btn_change = false;
     bool FC_saving = false;
     bool FC_first = true;
+    TColor FC_skin_colour = clNone;  // the last colour the window took
     bool FC_working_end = false;
     QString FC_pic_file;
     bool FC_pic_del = false;

@@ -10,6 +10,7 @@
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
+#include "controls/on_shape.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
@@ -271,6 +272,23 @@ void apply_check_style(TOnCheckBox* b, TColor back) {
     b->SetColor(back);
     b->SetColorDisableFont(clSilver);
     b->SetTransparent(!config()->Env_btn_use_back_color);
+}
+
+TColor ground_of(const QWidget* control, TColor colour) {
+    for (const QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        if (qobject_cast<const TOnGradientPanel*>(parent)) return clWhite;
+        // A frame drawn under it: a shape made before it among its siblings that holds it.
+        for (const QObject* o : parent->children()) {
+            if (o == w) break;
+            const auto* shape = qobject_cast<const TShape*>(o);
+            if (shape && !shape->isHidden() && shape->geometry().contains(w->geometry()) &&
+                shape->Brush().Style != bsClear)
+                return shape->Brush().Color;
+        }
+    }
+    return colour;
 }
 
 namespace {

@@ -134,5 +134,8 @@ struct TLabelStyle {
 void apply_label_style(TOnSectionLabel* l, int font_size);
 // A check box's look on the window colour.
 void apply_check_style(TOnCheckBox* b, TColor back);
+// The colour a control of the window stands on: white inside one of the white panels, else the
+// window colour.
+[[nodiscard]] TColor ground_of(const QWidget* control, TColor colour);
 
 }  // namespace setup_parts

@@ -1,15 +1,21 @@
 // A walk through the assembled client's windows in the white and in the dark theme, each opened
 // as a person opens it (function bar, tabs, double clicks, person and tray menus, the message
 // box's rows), each grabbed into a picture to look at (folder NY_LOOKS_DIR, else
-// build/test/screens/looks/) and each checked to show more than an empty ground.
+// build/test/screens/looks/) and each checked to show more than an empty ground; the texts of
+// the settings pages and the message box's kinds, the find edit's box and the person search's
+// presence pictures are checked where a person reads them.
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "addons/survey_form.h"
+#include "controls/on_check_box.h"
+#include "controls/on_list_view.h"
+#include "controls/on_section_label.h"
 #include "dialogs/dialog_answerer.h"
 #include "inout_box_road.h"
+#include "layout/layout_panels.h"
 #include "layout/person_menus.h"
 #include "layout/title_tab_buttons.h"
 #include "looks_pixels.h"
@@ -19,6 +25,7 @@
 #include "memo/send_msg_form.h"
 #include "model/list_rows.h"
 #include "room/chat_form.h"
+#include "room/collect_view.h"
 #include "search/search_form.h"
 
 namespace {
@@ -63,6 +70,47 @@ QRect memo_title(TOnTreeNode* n, const TRect& r) {
     auto* item = n->DataAs<TNY_msglist_item>();
     if (!item || item->Fpic_rect.Width() <= 0) return {};
     return {item->Fpic_rect.Right + 8, r.Top + 2, 70, r.Height() / 2 - 2};
+}
+
+// How far two colours lie apart, summed over the channels.
+int colour_distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// The colour most pixels of the area have: the ground under a text.
+QRgb ground_colour(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), best = it.key();
+    return best;
+}
+
+// The enabled check boxes and labels with a caption shown in the window stand out from their
+// ground, as the window paints them; how many were looked at.
+int readable_texts(QWidget* window) {
+    const QImage shot = window->grab().toImage();
+    int seen = 0;
+    const auto check = [&](QWidget* w, const QString& caption) {
+        if (!w->isVisible() || !w->isEnabled() || caption.trimmed().isEmpty() || w->width() < 30 ||
+            w->height() < 8)
+            return;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        // Only what shows: inside the window, not scrolled away or covered at its middle.
+        const QRect shown = w->visibleRegion().boundingRect();
+        if (!shot.rect().contains(r) || shown.size() != w->size()) return;
+        if (QWidget* top = window->childAt(r.center()); top != w && !w->isAncestorOf(top)) return;
+        // At least as a light grey hint on white does; black on the dark ground does not.
+        EXPECT_GT(marked_pixels(shot, r, ground_colour(shot, r), 150), 10) << qPrintable(caption);
+        ++seen;
+    };
+    for (TOnCheckBox* b : window->findChildren<TOnCheckBox*>()) check(b, b->Caption());
+    for (TOnSectionLabel* l : window->findChildren<TOnSectionLabel*>()) check(l, l->Caption());
+    return seen;
 }
 
 class LooksPassRoad : public InoutBoxRoad, public ::testing::WithParamInterface<int> {
@@ -115,6 +163,15 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
     ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
     look(form.get(), "main-buddy");
+    // The find edit and its rounded frame read as one box: the edit's ground is the frame's,
+    // also in the strip its clear button keeps free at the right.
+    {
+        const QImage bar = m.PA_buddy_find->grab().toImage();
+        const QRect edit = m.FC_find_edit->geometry(), frame = m.FC_find_edit_shape->geometry();
+        const QRgb inside = bar.pixel(edit.right() - 3, edit.center().y());
+        const QRgb strip = bar.pixel((edit.right() + frame.right()) / 2, frame.center().y());
+        EXPECT_LT(colour_distance(inside, strip), 12) << std::hex << inside << " " << strip;
+    }
 
     // The organisation chart by its tab, a department opened.
     auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
@@ -145,6 +202,14 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     ASSERT_TRUE(run_until(
         [&] { return (chat = shown_window<TFM_chat>()) != nullptr && chat->room_item(); }, 5000));
     look(chat, "chat-window");
+    // The room's collection of pictures and files by the title bar's button.
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton, {},
+                      chat->BTN_top_collect->rect().center(), apart());
+    TFM_collect_view* collection = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] { return (collection = shown_window<TFM_collect_view>()) != nullptr; }, 5000));
+    look(collection, "collection");
+    close_window(collection);
     close_window(chat);
 
     // A memo to Ben from his row's person menu.
@@ -197,6 +262,20 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     QTest::keyClick(search->ED_all, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return !search->result_ids().isEmpty(); }, 10000));
     look(search, "search-people");
+    // Every person found shows a presence picture in the first column.
+    {
+        QAbstractItemView* view = search->LV_result->View();
+        const QImage shot = view->viewport()->grab().toImage();
+        const int rows = view->model()->rowCount();
+        EXPECT_GE(rows, 2);
+        for (int i = 0; i < rows; ++i) {
+            const QRect cell = view->visualRect(view->model()->index(i, 0));
+            const QRgb ground = shot.pixel(shot.width() - 4, cell.center().y());
+            EXPECT_GT(
+                marked_pixels(shot, QRect(cell.left(), cell.top(), 20, cell.height()), ground), 10)
+                << "row " << i;
+        }
+    }
     search->FC_force_close = true;
     search->close();
 
@@ -209,6 +288,8 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, at, apart());
     ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
     look(box, "message-box");
+    // The box kinds (received, sent, replies) read on the panel, the chosen one and the others.
+    expect_tab_captions_stand_out(box->PA_card_msg_kind_btns);
     EXPECT_GT(rows_with_readable_titles(box->TR_msg_list, memo_title), 1);
     QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {},
                       box->LA_msg_survey_detail->rect().center(), apart());
@@ -255,6 +336,8 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
             QTest::mouseClick(page.button, Qt::LeftButton, {}, page.button->rect().center(),
                               apart());
             look(setup, "settings-" + page.name);
+            SCOPED_TRACE(qPrintable(page.name));
+            EXPECT_GT(readable_texts(setup), 0);
         }
         setup->close();
     };
