@@ -50,6 +50,15 @@ TNY_chat_room_item* find_room(const QString& key) {
     return nullptr;
 }
 
+// The room of a correction: a room window may also show a room of the message lists.
+TNY_chat_room_item* find_corrected_room(const QString& key) {
+    if (TNY_chat_room_item* r = find_room(key)) return r;
+    for (int i = 0; i < 2; ++i)
+        if (TNY_chat_room_item* r = chat_room_list_inout(i).get_chat_item_in_chattingroom(key))
+            return r;
+    return nullptr;
+}
+
 // The chat-edits worker: each turn runs one queued packet through the tab's body.
 class TDmlChatWorker : public TNY_queue_thread<TNY_fetch_packet_object> {
 public:
@@ -247,7 +256,7 @@ TNY_chat_room_item* TNY_chat_tab::take_pending_correction(const QString& room_ke
     const TNY_chat_room_item* was = it->room;
     QObject::disconnect(it->form_gone);
     pending_corrections_.erase(it);
-    TNY_chat_room_item* room = find_room(room_key);
+    TNY_chat_room_item* room = find_corrected_room(room_key);
     return room == was ? room : nullptr;
 }
 
