@@ -466,6 +466,34 @@ QByteArray xml_text(const QString& text) {
     return t.toUtf8();
 }
 
+// The unread counts of the room's newest lines before the line of a key ("a.line_key <"),
+// newest first: the key above a first page is held by no line and stands above them all.
+QByteArray answer_unread_counts(TFetchPeer& fetch, const QString& sql, const QString& room,
+                                const QString& user, const QString& limit) {
+    const QString before = literal_after(sql, QStringLiteral("a.line_key <"));
+    if (before.isEmpty()) return "<rows></rows>";
+    const std::vector<QStringList> rows = fetch.rows(
+        QStringLiteral(
+            "SELECT l.room_key, l.line_key, l.line_num_date, l.unread_count FROM lines l WHERE"
+            " +l.room_key = ?1 AND l.rowid < COALESCE((SELECT MIN(k) FROM (SELECT rowid AS k"
+            " FROM lines WHERE room_key = ?1 AND line_key = ?2 UNION ALL SELECT rowid FROM lines"
+            " WHERE room_key = ?1 AND sent_key = ?2)), 9223372036854775807) AND EXISTS (SELECT 1"
+            " FROM members m WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY l.rowid"
+            " DESC LIMIT CAST(?4 AS INTEGER)"),
+        {room, before, user, limit});
+    static const char* const kColumns[] = {"room_key", "line_key", "line_num_date",
+                                           "unread_count"};
+    QByteArray body = "<rows>";
+    for (const QStringList& row : rows) {
+        body += "<row>";
+        for (int i = 0; i < row.size() && i < int(std::size(kColumns)); ++i)
+            body +=
+                QByteArray("<") + kColumns[i] + ">" + xml_text(row[i]) + "</" + kColumns[i] + ">";
+        body += "</row>";
+    }
+    return body + "</rows>";
+}
+
 }  // namespace
 
 QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) {
@@ -477,7 +505,8 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
     const QString after = literal_after(sql, QStringLiteral("a.line_key >"));
     static const QRegularExpression limit(QStringLiteral("(?:LIMIT|<=)\\s*(\\d+)"));
     const QRegularExpressionMatch rows_match = limit.match(sql);
-    if (user.isEmpty() || room.isEmpty() || after.isEmpty() || !rows_match.hasMatch()) return none;
+    if (user.isEmpty() || room.isEmpty() || !rows_match.hasMatch()) return none;
+    if (after.isEmpty()) return answer_unread_counts(fetch, sql, room, user, rows_match.captured(1));
     // Keys are made by each client, so "after the key" is after that line in the order the
     // lines came in; a key the server does not hold gives nothing. A line is unread for the
     // user until a receipt of theirs names it (their own lines never).

@@ -3,12 +3,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
@@ -51,16 +49,6 @@ TOnGraphicButton* make_button(QWidget* parent, const char* name, const QString& 
 
 const char* true_false(bool on) {
     return on ? "True" : "False";
-}
-
-// Pumps events until done() or ms pass; the window may close meanwhile.
-void pump_until(int ms, const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
 }
 
 }  // namespace
@@ -530,9 +518,8 @@ bool TFM_chat::CloseQuery() {
             room->Fform = this;
         return false;
     }
-    // The room's database write and the transcript's painting end first, within 5 s.
-    if (room) pump_until(5000, [&] { return !FC_room_item || !FC_room_item->Fdml_working; });
-    room = FC_room_item;
+    // No wait for the room's unread-count correction: it finds its room by key when its
+    // answer comes, and this window's close lets go of it.
     if (FC_blink_form) showing_end = true;
     if (room && room->Ffetch_working) {
         add_log(QStringLiteral("FC_room_item.fetch_working is True"), 0);

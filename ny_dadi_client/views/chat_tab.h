@@ -224,9 +224,12 @@ public:
 
     // ---- completion and the two workers (chat_tab_complete.cpp) ----
     void PL_view_chat_history_read_data_completed(TNY_fetch_packet_object* sender);
+    // Locks the room's history until the correction's answer comes (or the form that asked
+    // for it closes); the job names its room by key only.
     void PL_fetch_thread_adjust_unread_count(TNY_form* form, TNY_chat_room_item* room, int rows);
-    // Worker thread.
-    void PL_fetch_thread_adjust_unread_count_read_data_completed(TNY_fetch_packet_object* sender);
+    // Worker thread: hands the answer (none when the job failed) to the main thread.
+    void PL_fetch_thread_adjust_unread_count_read_data_completed(TNY_fetch_packet_object* sender,
+                                                                 quint64 serial);
     void PL_fetch_thread_execute(TNY_fetch_packet_object& client);
     // The chat-edits worker: made on first use, stopped with the tab.
     bool add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> client);
@@ -244,8 +247,9 @@ public:
                            const std::vector<TNY_synced_unread_line>& unread);
     void read_synced_lines(TNY_chat_room_item* room, const TNY_history_form& f,
                            const std::vector<TNY_synced_unread_line>& unread);
-    // The unread-count corrections handed to the main thread, applied to their room's views.
-    void apply_unread_corrections(TNY_chat_room_item* room);
+    // The end of a correction on the main thread: its counts go to its room's views and the
+    // room's history is unlocked, unless the room is gone or no longer waits for this one.
+    void end_unread_correction(const QString& room_key, quint64 serial);
 
     // ---- live lines, title, receipts, reply bar, colours (chat_tab_lines.cpp) ----
     void PL_add_chat_at_chat_tab(TNY_chat_params* params, TNY_contacts_item* sender,
@@ -501,11 +505,23 @@ private:
     // Unread-count corrections made on the worker: (room key, line key, count), applied on the
     // main thread so that the worker never writes a line the painter may be drawing.
     struct Correction {
-        QString room_key, line_key;
+        quint64 serial = 0;
+        QString line_key;
         int count = 0;
     };
     std::mutex corrections_lock_;
     std::vector<Correction> corrections_;
+    // The correction each room's history lock waits for, by room key (main thread). The room
+    // is compared, never used: a renewal or a window's close may have freed it.
+    struct PendingCorrection {
+        quint64 serial = 0;
+        const TNY_chat_room_item* room = nullptr;
+        QMetaObject::Connection form_gone;
+    };
+    QHash<QString, PendingCorrection> pending_corrections_;
+    quint64 correction_serial_ = 0;
+    // Forgets the room's pending correction if it is that one; the room found by key, or null.
+    TNY_chat_room_item* take_pending_correction(const QString& room_key, quint64 serial);
     // Room syncs end after their page while set (their rooms are about to be freed); the
     // worker's turns under way. Before the worker: they outlive its jobs.
     std::atomic<bool> syncs_stopping_{false};

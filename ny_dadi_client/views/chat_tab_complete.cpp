@@ -5,7 +5,8 @@
 // The correction's rows are read on the worker, but its changes to transcript lines are made
 // on the main thread when the repaint callback runs: the worker never writes a line the
 // painter may be drawing. The room's Fdml_working (which locks its history) is cleared there
-// too, also when the correction failed or was refused.
+// too, also when the correction failed or was refused; the job names its room by key, so a
+// room freed meanwhile (a renewal, a window's close) is found gone and never touched.
 #include <QMetaObject>
 
 #include "chatview/on_chat_view.h"
@@ -46,6 +47,15 @@ TNY_chat_room_item* find_room(const QString& key) {
     for (TNY_chat_room_list* list :
          {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
         if (TNY_chat_room_item* r = list->get_chat_item_in_chattingroom(key)) return r;
+    return nullptr;
+}
+
+// The room of a correction: a room window may also show a room of the message lists.
+TNY_chat_room_item* find_corrected_room(const QString& key) {
+    if (TNY_chat_room_item* r = find_room(key)) return r;
+    for (int i = 0; i < 2; ++i)
+        if (TNY_chat_room_item* r = chat_room_list_inout(i).get_chat_item_in_chattingroom(key))
+            return r;
     return nullptr;
 }
 
@@ -172,39 +182,53 @@ void TNY_chat_tab::PL_fetch_thread_adjust_unread_count(TNY_form* form, TNY_chat_
     if (config()->get_use_save_media() != cum_pc_svr || !room || !form) return;
     TNY_history_form F;
     if (!describe(form, F)) return;
+    const QString key = room->room_key();
+    const quint64 serial = ++correction_serial_;
+    PendingCorrection& pending = pending_corrections_[key];
+    QObject::disconnect(pending.form_gone);
+    pending = {serial, room, {}};
+    // A window that closes takes its correction along: the room's next read need not wait
+    // for an answer nobody shows.
+    if (form != FMainForm)
+        pending.form_gone = QObject::connect(form, &QObject::destroyed, this, [this, key, serial] {
+            if (TNY_chat_room_item* r = take_pending_correction(key, serial)) {
+                add_log(QStringLiteral("[PL_fetch_thread_adjust_unread_count] given up with its "
+                                       "window: ") +
+                            key,
+                        3);
+                r->set_dml_working(false);
+            }
+        });
     room->set_dml_working(true);
     auto f = new_tab_fetch(kAdjustUnread);
     f->UseAllRead = false;
-    f->room_key = room->room_key();
-    f->room_item = room;
+    f->room_key = key;
+    // The job names the room by key only: its answer may come after the room was freed.
+    f->room_item = nullptr;
     f->ViewControl = form;
     f->FetchRowCount = rows;
     f->sqlParams =
-        QStringList{room->room_key(), F.last_num_date_unread ? *F.last_num_date_unread : QString()};
-    f->OnReadDataCompleted = [this](TNY_fetch_packet_object* s) {
-        PL_fetch_thread_adjust_unread_count_read_data_completed(s);
+        QStringList{key, F.last_num_date_unread ? *F.last_num_date_unread : QString()};
+    f->OnReadDataCompleted = [this, serial](TNY_fetch_packet_object* s) {
+        PL_fetch_thread_adjust_unread_count_read_data_completed(s, serial);
     };
     if (!add_fetch_queue(std::move(f))) {
-        add_log(
-            QStringLiteral("[PL_fetch_thread_adjust_unread_count] not queued: ") + room->room_key(),
-            1);
-        room->set_dml_working(false);
+        add_log(QStringLiteral("[PL_fetch_thread_adjust_unread_count] not queued: ") + key, 1);
+        if (TNY_chat_room_item* r = take_pending_correction(key, serial)) r->set_dml_working(false);
     }
 }
 
 void TNY_chat_tab::PL_fetch_thread_adjust_unread_count_read_data_completed(
-    TNY_fetch_packet_object* p) {
+    TNY_fetch_packet_object* p, quint64 serial) {
     if (!p) return;
-    p->Position = QStringLiteral("FL_fetch.ChatView");
-    if (!p->ViewControl.load()) return;
     p->Position = QStringLiteral("loading_data");
     std::vector<Correction> found;
-    for (int i = 0; i < p->sqlResult.Count(); ++i) {
-        const TNY_dadi_fetch_fields* row = p->sqlResult.GetFields(i);
-        p->Position = QStringLiteral("FL_view.modify_unread_count");
-        found.push_back({p->room_key, row->FieldString(QStringLiteral("line_key")),
-                         row->FieldInteger(QStringLiteral("unread_count"))});
-    }
+    if (!p->OccursError && p->ViewControl.load())
+        for (int i = 0; i < p->sqlResult.Count(); ++i) {
+            const TNY_dadi_fetch_fields* row = p->sqlResult.GetFields(i);
+            found.push_back({serial, row->FieldString(QStringLiteral("line_key")),
+                             row->FieldInteger(QStringLiteral("unread_count"))});
+        }
     p->Position = QStringLiteral("adjusting_count=false");
     {
         std::lock_guard guard(corrections_lock_);
@@ -213,28 +237,48 @@ void TNY_chat_tab::PL_fetch_thread_adjust_unread_count_read_data_completed(
     p->result_value = kCorrectionPosted;
     const QString key = p->room_key;
     QPointer<TNY_chat_tab> self(this);
-    const auto apply = [self, key] {
-        if (self) self->apply_unread_corrections(find_room(key));
+    const auto end = [self, key, serial] {
+        if (self) self->end_unread_correction(key, serial);
     };
     auto* cb = new TNY_callback(
-        p->command, [apply](int, void*) { apply(); }, {}, {}, nullptr, {},
+        p->command, [end](int, void*) { end(); }, {}, {}, nullptr, {},
         QStringLiteral("TFM_main.PL_fetch_thread_adjust_unread_count_read_data_completed"));
     if (!add_dadi_callback(cb, 0)) {
         delete cb;
-        post_to_context(this, apply);
+        post_to_context(this, end);
     }
 }
 
-void TNY_chat_tab::apply_unread_corrections(TNY_chat_room_item* room) {
-    if (!room) return;
+TNY_chat_room_item* TNY_chat_tab::take_pending_correction(const QString& room_key,
+                                                          quint64 serial) {
+    const auto it = pending_corrections_.find(room_key);
+    if (it == pending_corrections_.end() || it->serial != serial) return nullptr;
+    const TNY_chat_room_item* was = it->room;
+    QObject::disconnect(it->form_gone);
+    pending_corrections_.erase(it);
+    TNY_chat_room_item* room = find_corrected_room(room_key);
+    return room == was ? room : nullptr;
+}
+
+void TNY_chat_tab::end_unread_correction(const QString& room_key, quint64 serial) {
     std::vector<Correction> mine;
     {
         std::lock_guard guard(corrections_lock_);
-        auto it = std::stable_partition(
-            corrections_.begin(), corrections_.end(),
-            [&](const Correction& c) { return c.room_key != room->room_key(); });
+        auto it = std::stable_partition(corrections_.begin(), corrections_.end(),
+                                        [&](const Correction& c) { return c.serial != serial; });
         mine.assign(it, corrections_.end());
         corrections_.erase(it, corrections_.end());
+    }
+    TNY_chat_room_item* room = take_pending_correction(room_key, serial);
+    if (!room) {
+        // The room was freed, or its window closed and let go of the lock: its next read
+        // asks again.
+        add_log(QStringLiteral("[PL_fetch_thread_adjust_unread_count_read_data_completed] "
+                               "room %1 gone, %2 counts dropped")
+                    .arg(room_key)
+                    .arg(mine.size()),
+                0);
+        return;
     }
     std::vector<TOnChatView*> views;
     TNY_history_form window;
@@ -276,16 +320,10 @@ void TNY_chat_tab::PL_fetch_thread_execute(TNY_fetch_packet_object& client) {
     if (main_closing_flag.load()) return;
     client.Execute();
     // A correction that ended without its result still unlocks the room's history.
-    if (client.command == kAdjustUnread && client.result_value != kCorrectionPosted) {
-        const QString key = client.room_key;
-        QPointer<TNY_chat_tab> self(this);
-        post_to_context(this, [self, key] {
-            if (!self) return;
-            if (TNY_chat_room_item* room = find_room(key)) {
-                self->apply_unread_corrections(room);
-                room->set_dml_working(false);
-            }
-        });
+    if (client.command == kAdjustUnread && client.result_value != kCorrectionPosted &&
+        client.OnReadDataCompleted) {
+        client.OccursError = true;
+        client.OnReadDataCompleted(&client);
     }
 }
 

@@ -1186,6 +1186,106 @@ TEST_F(ChatRoad, ARenewalWhileTheRoomsCatchUpWaitsForAPageKeepsTheRoomUntilItEnd
         << qPrintable(stored_texts(key).join(" / "));
 }
 
+// The unread counts of a room's first page are asked of the query server, the room's history
+// locked meanwhile; the servers hold that answer back. The window's close returns at once and
+// lets go of the lock (opened again at once, the room shows its lines); a renewal of the link
+// closes the window again and frees the room without waiting either; the answers that come
+// later find their room gone. Opened after the renewal, the room shows the servers' count and
+// its local file holds it.
+TEST_F(ChatRoad, NeitherAWindowsCloseNorARenewalWaitsForTheRoomsHeldUnreadCountAnswer) {
+    // Lines kept here and on the server: the counts of the first page are asked of the server.
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_option = 2; });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString text = QStringLiteral("read by Cleo before the close");
+    const TSeen own = send_to_cleo(chat, text);
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    TNYChatLineInfo* line = shown_line(chat, text);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(run_until(
+        [&] { return !line->Linekey.startsWith("NO_LINE_KEY") && line->unread_count == 0; },
+        10000));
+    const QString line_key = line->Linekey;
+    QPointer<TFM_chat> first(chat);
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return first.isNull(); }, 5000));
+    // The local file still counts her as not having read it (her receipt came while the room
+    // was closed): the next first page shows 1 until the server's count comes.
+    const auto stored_count = [&] {
+        return stored("SELECT unread_count FROM tbl_chat_line_recv WHERE room_key = :room AND "
+                      "line_key = :text",
+                      key, line_key);
+    };
+    int marked = 0;
+    for_each_line_file([&](TNY_sqlite_db& db) {
+        TNY_sqlite_statement st = db.prepare(
+            "UPDATE tbl_chat_line_recv SET unread_count = 1 WHERE room_key = :room AND "
+            "line_key = :key");
+        st.bind(":room", key);
+        st.bind(":key", line_key);
+        if (st.exec()) marked += db.changes();
+    });
+    ASSERT_GT(marked, 0);
+    ASSERT_TRUE(tell_servers("slow 8000 b.line_num_date, b.unread_count"));
+    const auto room_now = [&] { return chat_room_list_main().get_chat_item_in_chattingroom(key); };
+    const auto counts_dropped = [&] {
+        return log->lines()
+            .filter("room " + key + " gone")
+            .filter("PL_fetch_thread_adjust_unread_count_read_data_completed")
+            .size();
+    };
+
+    // The close while the answer is held.
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(run_until([&] { return room_now() && room_now()->Fdml_working; }, 10000));
+    QPointer<TFM_chat> second(chat);
+    QElapsedTimer closing;
+    closing.start();
+    chat->close();
+    EXPECT_LT(closing.elapsed(), 1000);
+    ASSERT_TRUE(run_until([&] { return second.isNull(); }, 5000));
+    EXPECT_TRUE(run_until([&] { return room_now() && !room_now()->Fdml_working; }, 1000));
+
+    // Opened again at once, its first read is not refused; its own answer is held too.
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    line = shown_line(chat, text);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->unread_count, 1);
+    ASSERT_TRUE(run_until([&] { return room_now() && room_now()->Fdml_working; }, 10000));
+
+    // The renewal closes the window and frees the room; the window thread never stands still
+    // for the answer meanwhile (a 10 ms timer's longest gap).
+    QElapsedTimer since_tick;
+    qint64 longest = 0;
+    QTimer watchdog;
+    watchdog.setInterval(10);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        longest = std::max(longest, since_tick.restart());
+    });
+    since_tick.start();
+    watchdog.start();
+    QPointer<TFM_chat> third(chat);
+    ASSERT_TRUE(renew_link());
+    watchdog.stop();
+    EXPECT_LT(longest, 2000);
+    ASSERT_TRUE(third.isNull());
+    // Both held answers come after their room let go of them and change nothing.
+    EXPECT_TRUE(run_until([&] { return counts_dropped() == 2; }, 20000)) << counts_dropped();
+    EXPECT_EQ(stored_count(), QStringList{"1"});
+
+    ASSERT_TRUE(tell_servers("slow 0 b.line_num_date, b.unread_count"));
+    chat = room_after_renewal(third);
+    ASSERT_NE(chat, nullptr);
+    line = shown_line(chat, text);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(run_until([&] { return line->unread_count == 0; }, 10000)) << line->unread_count;
+    EXPECT_TRUE(run_until([&] { return stored_count() == QStringList{"0"}; }, 10000))
+        << qPrintable(stored_count().join(","));
+}
+
 // Cleo goes on typing while demo1's link is renewed: opened again, the room holds every line
 // once, in the window and in the local files (there in their order).
 TEST_F(ChatRoad, LinesTypedWhileTheLinkIsRenewedAreInTheRoomOpenedAgain) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 #include <memory>
 
@@ -247,7 +248,10 @@ protected:
         o.sql_answer = [this](const TFetchPeerRequest& r) {
             // The unread-count correction: line 3 is now read by everybody.
             if (r.key.startsWith("GET_TBL_CHAT_RECV_LINE_")) {
-                ++corrections;
+                const int n = ++corrections;
+                // Held until the test lets this many answers go (10 s at most).
+                for (int waited = 0; n > corrections_answered.load() && waited < 2000; ++waited)
+                    QThread::msleep(5);
                 return QByteArray("<rows><row><line_key>") + line_key(3).toUtf8() +
                        "</line_key><unread_count>0</unread_count></row></rows>";
             }
@@ -264,4 +268,5 @@ protected:
     }
     TNY_chat_room_item* room = nullptr;
     std::atomic<int> corrections{0};
+    std::atomic<int> corrections_answered{1 << 30};
 };

@@ -158,6 +158,36 @@ TEST_F(ChatTabHistory, UnreadLinesGetTheirCorrectionAppliedOnTheMainThread) {
     EXPECT_EQ(fourth->unread_count, 1);
 }
 
+// The room is freed (as a renewal frees the rooms) while the servers hold its unread-count
+// correction back, and its key's next room asks for its own. The late answer never touches
+// the freed room nor unlocks the next one; that one's own answer applies and unlocks it.
+TEST_F(ChatTabHistory, ALateCorrectionOfAFreedRoomLeavesTheNextRoomOfItsKeyToItsOwn) {
+    corrections_answered = 0;
+    click_row("r1");
+    ASSERT_TRUE(side->pump_until(3000, [&] { return corrections.load() == 1; }));
+    ASSERT_TRUE(room->Fdml_working);
+    tab->chat_tab_room = nullptr;
+    chat_room_list_main().clear_all_chat_rooms();
+    room = nullptr;
+    tab->PL_view_chat_collect_fetch(false, false);
+    TNY_chat_room_item* again = chat_room_list_main().get_chat_item_in_chattingroom("r1");
+    ASSERT_TRUE(again);
+    click_row("r1");
+    ASSERT_EQ(tab->chat_tab_room, again);
+    // Its correction waits on the worker behind the first.
+    ASSERT_TRUE(again->Fdml_working);
+    corrections_answered = 1;
+    ASSERT_TRUE(side->pump_until(3000, [&] { return corrections.load() == 2; }));
+    side->pump_until(300, [] { return false; });
+    EXPECT_TRUE(again->Fdml_working);
+    const TNYChatLineInfo* third = find_chat_line_of_key(tab->VIEW_chat, line_key(3));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->unread_count, 1);
+    corrections_answered = 2;
+    ASSERT_TRUE(side->pump_until(3000, [&] { return !again->Fdml_working; }));
+    EXPECT_EQ(third->unread_count, 0);
+}
+
 TEST_F(ChatTabHistory, ACorrectionThatCannotBeQueuedLeavesTheHistoryUnlocked) {
     stop_fetch_queue();
     click_row("r1");

@@ -1,6 +1,7 @@
 // Geometry files and window placement.
 #include "forms/form_geometry.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,16 @@ bool save_form_ini(const QString& file, const QString& section, const TNY_form_b
     TNY_ini_file ini;
     if (ini.load(file) == TNY_ini_file::Status::unreadable) return false;
     ini.set_path(file);
+    const QByteArray before = ini.to_bytes();
     ini.write_integer(section, QStringLiteral("Top"), box.top);
     ini.write_integer(section, QStringLiteral("Left"), box.left);
     ini.write_integer(section, mini ? QStringLiteral("min_Width") : QStringLiteral("Width"),
                       box.width);
     ini.write_integer(section, mini ? QStringLiteral("min_Height") : QStringLiteral("Height"),
                       box.height);
+    // A window closed where it was opened writes nothing: a save waits for the disk twice,
+    // on the window thread (every room window closes at a link renewal).
+    if (QFile::exists(file) && ini.to_bytes() == before) return true;
     return ini.save() == TNY_ini_file::Status::ok;
 }
 
@@ -184,10 +189,12 @@ void save_panel(const QString& file, const QString& section, const QString& name
     TNY_ini_file ini;
     if (ini.load(file) == TNY_ini_file::Status::unreadable) return;
     ini.set_path(file);
+    const QByteArray before = ini.to_bytes();
     if (!check_zero || height > 0)
         ini.write_integer(section, panel_key(name, mini ? "_min_Height" : "_Height"), height);
     if (!check_zero || width > 0)
         ini.write_integer(section, panel_key(name, mini ? "_min_width" : "_width"), width);
+    if (QFile::exists(file) && ini.to_bytes() == before) return;
     (void)ini.save();
 }
 

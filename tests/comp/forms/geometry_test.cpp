@@ -1,7 +1,10 @@
 // Placement and geometry files on the two-monitor layout of forms_fixture.h.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "config/ini_file.h"
 #include "forms/form_geometry.h"
@@ -131,6 +134,52 @@ TEST(FormGeometry, PanelSizesAreReadBackWithTheirDefaults) {
     EXPECT_EQ(load_panel_height(file, "panel", "FM_chat_PA_zero", false, 0), 100);
     EXPECT_EQ(load_panel_height(file, "panel", "FM_chat_PA_zero", false, 77), 77);
     EXPECT_EQ(load_panel_height(forms_temp_dir + "/missing.ini", "panel", "x", false, 0), 0);
+}
+
+// A window closed with the size and place the file holds leaves the file alone (a save waits
+// for the disk); any changed value is written.
+TEST(FormGeometry, AnUnchangedGeometryOrPanelSizeIsNotWrittenAgain) {
+    const QString file = forms_temp_dir + "/geometry_unchanged.ini";
+    TNY_form_box box = other_window(640, 480);
+    ASSERT_TRUE(save_form_ini(file, "chat_form_y", box, true, false));
+    save_panel(file, "panel", "FM_chat_PA_bottom", 90, 400, false, true);
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const auto age = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime);
+    };
+    const auto written = [&] { return QFileInfo(file).lastModified().toUTC() != old; };
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"same geometry", [&] { EXPECT_TRUE(save_form_ini(file, "chat_form_y", box, true, false)); },
+         false},
+        {"same panel", [&] { save_panel(file, "panel", "FM_chat_PA_bottom", 90, 400, false, true); },
+         false},
+        {"zero panel skipped", [&] { save_panel(file, "panel", "FM_chat_PA_bottom", 0, 0, false, true); },
+         false},
+        {"moved window",
+         [&] {
+             TNY_form_box moved = box;
+             moved.left += 10;
+             EXPECT_TRUE(save_form_ini(file, "chat_form_y", moved, true, false));
+         },
+         true},
+        {"taller panel", [&] { save_panel(file, "panel", "FM_chat_PA_bottom", 91, 400, false, true); },
+         true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(age()) << c.what;
+        c.save();
+        EXPECT_EQ(written(), c.writes) << c.what;
+    }
+    TNY_ini_file ini;
+    ASSERT_EQ(ini.load(file), TNY_ini_file::Status::ok);
+    EXPECT_EQ(ini.read_integer("chat_form_y", "Left", 0), box.left + 10);
+    EXPECT_EQ(ini.read_integer("panel", "FM_chat_PA_bottom_Height", 0), 91);
 }
 
 TEST(FormHelpers, PointShapesLanguagesAndCorners) {
