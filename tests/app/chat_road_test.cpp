@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
@@ -1015,6 +1017,56 @@ TEST_F(ChatRoad, ALineTheServersNeverGotBeforeAKillGoesOnceWhenItsRoomOpensAfter
     run_until([] { return false; }, 500);
     EXPECT_EQ(cleo_count(text), 1);
     EXPECT_TRUE(servers_keep(text, 1));
+}
+
+// Two lines typed within one millisecond (or after a renewed link's login set the server time
+// back) while the first still waits for the servers' answer with its key: the servers keep
+// and relay both, and demo1's local file must too. The first one's answer never comes (mute);
+// the renewed link sends it again, and in the end each line is stored once under the servers'
+// key.
+TEST_F(ChatRoad, TwoLinesOfOneMillisecondAreBothStoredWhileTheFirstWaitsForItsKey) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString room = chat->room_item()->room_key();
+    const QString first = QStringLiteral("first of the millisecond");
+    const QString second = QStringLiteral("second of the millisecond");
+    ASSERT_TRUE(tell_servers("mute demo1"));
+    const QDateTime instant = QDateTime::currentDateTimeUtc();
+    set_clock([instant] { return instant; });
+    for (const QString& text : {first, second}) {
+        type(chat->ED_chat, text);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    }
+    set_clock({});
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == second; }));
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == first; }));
+    ASSERT_TRUE(run_until([&] { return servers_keep("of the millisecond", 2); }, 10000));
+    // The second's answer came; the first waits under the key it went with.
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList a = stored_keys(room, first), b = stored_keys(room, second);
+            return a.size() == 1 && a[0].startsWith("NO_LINE_KEY_") && b.size() == 1 &&
+                   !b[0].startsWith("NO_LINE_KEY_");
+        },
+        10000))
+        << qPrintable(stored_texts(room).join(" / "));
+    const QPointer<TFM_chat> before = chat;
+    ASSERT_TRUE(renew_link());
+    ASSERT_NE(room_after_renewal(before), nullptr);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList a = stored_keys(room, first), b = stored_keys(room, second);
+            return a.size() == 1 && !a[0].startsWith("NO_LINE_KEY_") && b.size() == 1 &&
+                   a[0] != b[0];
+        },
+        15000))
+        << qPrintable(stored_keys(room, first).join(" ") + " / " +
+                      stored_keys(room, second).join(" "));
+    EXPECT_TRUE(servers_keep(first, 1));
+    EXPECT_TRUE(servers_keep(second, 1));
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(cleo_count(first), 1);
+    EXPECT_EQ(cleo_count(second), 1);
 }
 
 // Cleo talks on while demo1 is away, and goes on once demo1 is back but before it opens the
