@@ -35,9 +35,7 @@ QString stamp_after(const QString& stamp) {
     const QDate day = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
     const QTime time = QTime::fromString(stamp.mid(8), QStringLiteral("HHmmsszzz"));
     if (stamp.size() != 17 || !day.isValid() || !time.isValid()) return {};
-    return QDateTime(day, time, Qt::UTC)
-        .addMSecs(1)
-        .toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    return QDateTime(day, time, Qt::UTC).addMSecs(1).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
 // The server time to the millisecond, raised above the last such key's: two lines within one

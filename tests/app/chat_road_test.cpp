@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QDate>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>

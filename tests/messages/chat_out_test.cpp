@@ -10,10 +10,10 @@
 #include "core/personal_filter.h"
 #include "messages/chat_send_rules.h"
 #include "messages_fixture.h"
-#include "qt_print.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "ns/ns_client.h"
+#include "qt_print.h"
 
 namespace {
 
