@@ -1186,6 +1186,66 @@ TEST_F(ChatRoad, AFileWhoseUploadAKillCutOffGoesAgainWhenItsRoomOpensAfterTheRes
     grab_window(chat, "chat-road-upload-again");
 }
 
+// demo1's upload ended and its file record went, but the program died before the servers had
+// it: the local file keeps the record under the key it was sent under, and the list of
+// unconfirmed uploads holds it as sent. (Put in place from a file sent before, under a name of
+// its own, while demo1 is logged out.) Started again, the room's first read sends the record
+// once under that key: Cleo and the servers get it once, the local file keeps it once under
+// the servers' key, and the list is empty once their answer came.
+TEST_F(ChatRoad, AFileRecordTheServersNeverGotBeforeAKillGoesOnceWhenItsRoomOpensAfterTheRestart) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(send_file_by_button(chat, "told.txt", 3000));
+    const QString room = chat->room_item()->room_key();
+    const char* records =
+        "SELECT line_key FROM tbl_chat_line_recv WHERE room_key = :room AND chat_type = 'R'";
+    QStringList kept;
+    ASSERT_TRUE(run_until(
+        [&] {
+            kept = stored(records, room);
+            return kept.size() == 1 && !kept[0].startsWith("NO_LINE_KEY_");
+        },
+        10000));
+    const QString told = stored(
+        "SELECT chat_contents FROM tbl_chat_line_recv WHERE room_key = :room AND chat_type = 'R'",
+        room)[0];
+    ASSERT_TRUE(told.startsWith("told.txt|")) << qPrintable(told);
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    // What the kill leaves.
+    const QString key = QStringLiteral("NO_LINE_KEY_demo120261228000000003");
+    QString description = told;
+    description.replace("told.txt", "never-told.txt");
+    ASSERT_GE(store_unsent_row(room, kept[0], key, description), 1);
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    ASSERT_TRUE(note_pending_upload({room, key, dir.path() + "/never-told.txt", 3000,
+                                     QStringLiteral("20261228000000"), false}));
+    mark_pending_upload_sent(key, true);
+    ASSERT_NE(open_chat_with_cleo(), nullptr);
+    const auto is_record = [](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.startsWith("never-told.txt|");
+    };
+    EXPECT_TRUE(cleo_got(is_record, 15000));
+    EXPECT_TRUE(run_until([&] { return servers_keep("never-told.txt", 1); }, 15000));
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList keys = stored_keys(room, description);
+            return keys.size() == 1 && !keys[0].startsWith("NO_LINE_KEY_");
+        },
+        15000))
+        << qPrintable(stored_keys(room, description).join(" "));
+    EXPECT_TRUE(run_until([&] { return pending_uploads(room).empty(); }, 10000));
+    QStringList packets;
+    ASSERT_TRUE(tell_servers("packets 5003", &packets));
+    EXPECT_EQ(packets.filter(key).size(), 1);
+    run_until([] { return false; }, 500);
+    read_cleo();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), is_record), 1);
+    EXPECT_TRUE(servers_keep("never-told.txt", 1));
+}
+
 // The file was removed before the restart: its line shows as not sent, its error button says
 // why, and the list keeps the entry until the line leaves the room.
 TEST_F(ChatRoad, AFileWhoseUploadAKillCutOffShowsAsNotSentWhenTheFileIsGone) {
