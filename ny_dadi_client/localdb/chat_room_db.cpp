@@ -34,6 +34,10 @@ const char kUnconfirmed[] =
     "SELECT line_key, chat_contents FROM tbl_chat_line_recv WHERE room_key = :room_key AND "
     "line_key >= 'NO_LINE_KEY_' AND line_key < 'NO_LINE_KEY`' AND chat_send_id = :chat_send_id "
     "AND chat_type IN ('U', 'L') ORDER BY line_key";
+const char kUnconfirmedFiles[] =
+    "SELECT line_key, chat_contents FROM tbl_chat_line_recv WHERE room_key = :room_key AND "
+    "line_key >= 'NO_LINE_KEY_' AND line_key < 'NO_LINE_KEY`' AND chat_send_id = :chat_send_id "
+    "AND chat_type = 'R' ORDER BY line_key";
 const char kUpdateRead[] =
     "UPDATE tbl_chat_line_recv SET chat_read = :chat_read, unread_count = :unread_count "
     "WHERE room_key = :room_key AND line_key = :line_key";
@@ -245,10 +249,11 @@ public:
     }
 
     std::vector<std::pair<QString, QString>> unconfirmed_lines(const QString& room_key,
-                                                               const QString& sender_id) override {
+                                                               const QString& sender_id,
+                                                               bool files) override {
         std::vector<std::pair<QString, QString>> out;
         TNY_db_session s(line_);
-        TNY_sqlite_statement* st = s ? s.kept(kUnconfirmed) : nullptr;
+        TNY_sqlite_statement* st = s ? s.kept(files ? kUnconfirmedFiles : kUnconfirmed) : nullptr;
         TNY_kept_rewind rewind(st);
         if (!st || !st->bind("room_key", room_key) || !st->bind("chat_send_id", sender_id))
             return out;

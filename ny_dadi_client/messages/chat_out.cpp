@@ -12,6 +12,7 @@
 #include "core/cipher_hash.h"
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/personal_filter.h"
 #include "core/process_state.h"
@@ -210,6 +211,24 @@ bool send_line_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const Q
     sending_again() = true;
     const bool queued = send_chat_data(ns, SB_CHAT_DATA, 0, room, nullptr, text, true, key, nullptr,
                                        nullptr, true, nullptr, false, QString());
+    sending_again() = false;
+    return queued;
+}
+
+bool send_file_record_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& key,
+                            const QString& description) {
+    if (!room || !key.startsWith(QLatin1String("NO_LINE_KEY_"))) return false;
+    if (is_unanswered_line(key)) return true;
+    if (is_unsent_line(key)) return resend_unsent_line(ns, key);
+    if (lines_sent_again().contains(key)) return false;
+    lines_sent_again().insert(key);
+    add_log("[send_file_record_again] line key[" + key + "]", 3);
+    // The record as it first went (send_file_info): the file is on the file server already.
+    const QString name = description.section(QLatin1Char('|'), 0, 0);
+    sending_again() = true;
+    const bool queued = send_chat_data(ns, SB_CHAT_DATA, 15035, room, nullptr, description, false,
+                                       key, nullptr, nullptr, true, nullptr, false,
+                                       PL_make_file_json_data(room, file_kind_code(name)));
     sending_again() = false;
     return queued;
 }

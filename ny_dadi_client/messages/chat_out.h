@@ -61,6 +61,12 @@ bool resend_unsent_line(TNY_ns_packet_object& ns, const QString& key);
 // queued goes to the unsent handler.
 bool send_line_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& key,
                      const QString& text, bool once);
+// A file record (15035) shown under its key left to the server that this run holds no packet of
+// (an earlier run's upload ended and the program died before the answer): it goes again once
+// under that key with its stored description, not stored or shown a second time. As
+// send_line_again with once.
+bool send_file_record_again(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& key,
+                            const QString& description);
 // The chat lines the lost link's send worker never wrote (they show as sent) go again on the
 // renewed link, once each, after the unanswered ones; those the unanswered list holds are left
 // to it. A line that cannot be queued shows as not sent. The count queued again. Main thread.

@@ -1,6 +1,7 @@
 // The shared send rules of the chat windows (see chat_send_rules.h).
 #include "messages/chat_send_rules.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,35 @@
 namespace {
 constexpr int kOfflineState = 9;
 constexpr int kMaxRecentEmoticons = 9;
+
+// The stamp of the newest key left to the server that this run made. Main thread.
+QString& last_server_key_stamp() {
+    static QString stamp;
+    return stamp;
+}
+
+// The 17-digit stamp one millisecond later; empty when it is no time.
+QString stamp_after(const QString& stamp) {
+    const QDate day = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(stamp.mid(8), QStringLiteral("HHmmsszzz"));
+    if (stamp.size() != 17 || !day.isValid() || !time.isValid()) return {};
+    return QDateTime(day, time, Qt::UTC).addMSecs(1).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+// The server time to the millisecond, raised above the last such key's: two lines within one
+// millisecond, or after a login set the server time back (its answer gives whole seconds), would
+// share a key, and the local file keeps one row per key, so the later line would be lost there
+// while the servers keep both.
+QString next_server_key_stamp() {
+    QString stamp = get_utc_now_stamp(true);
+    QString& last = last_server_key_stamp();
+    if (!last.isEmpty() && stamp.size() == last.size() && stamp <= last) {
+        const QString after = stamp_after(last);
+        if (!after.isEmpty()) stamp = after;
+    }
+    last = stamp;
+    return stamp;
+}
 }  // namespace
 
 QStringList take_mention_targets(QString& text, const QStringList& target_ids) {
@@ -44,7 +74,7 @@ QString make_reply_text(const QString& key, const QString& type, const QString& 
 QString make_send_line_key(TNY_chat_room_item* room,
                            const std::function<QString(TNY_chat_room_item*)>& server_key) {
     if (config()->Env_use_server_linekey)
-        return QStringLiteral("NO_LINE_KEY_") + own_user_id() + get_utc_now_stamp(true);
+        return QStringLiteral("NO_LINE_KEY_") + own_user_id() + next_server_key_stamp();
     return server_key ? server_key(room) : QString();
 }
 

@@ -41,8 +41,9 @@ enum class TNY_recommend_step { keep, close, offer };
                                       const QString& text);
 
 // The key of a new own line: with Env_use_server_linekey "NO_LINE_KEY_" + own id + the
-// server time to the millisecond, else what server_key hands out for the room (empty when
-// it is unset or has none).
+// server time to the millisecond (UTC), one millisecond above the last such key of this run
+// when the clock has not passed it, else what server_key hands out for the room (empty when
+// it is unset or has none). Main thread.
 [[nodiscard]] QString make_send_line_key(
     TNY_chat_room_item* room, const std::function<QString(TNY_chat_room_item*)>& server_key);
 

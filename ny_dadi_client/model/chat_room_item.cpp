@@ -273,9 +273,9 @@ bool TNY_chat_room_item::dml_chat_line_recv(const TNY_chat_db_data& data, bool n
     return false;
 }
 
-std::vector<std::pair<QString, QString>> TNY_chat_room_item::unconfirmed_own_lines() {
+std::vector<std::pair<QString, QString>> TNY_chat_room_item::unconfirmed_own_lines(bool files) {
     if (!connect_database()) return {};
-    return db_->unconfirmed_lines(room_key(), own_user_id());
+    return db_->unconfirmed_lines(room_key(), own_user_id(), files);
 }
 
 bool TNY_chat_room_item::dml_chat_line_recv_update(const QString& old_key, const QString& new_key) {

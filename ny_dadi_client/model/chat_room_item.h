@@ -84,11 +84,12 @@ public:
     // The greatest line key of at most 16 characters (with unread: the smallest among rows
     // with chat_read > 0, else the greatest); empty when none or on failure.
     [[nodiscard]] virtual QString top_line_key(bool unread) = 0;
-    // The text lines ("U", "L") of the sender still under a key left to the server
-    // ("NO_LINE_KEY_..."), oldest first, as key and text; empty when none or on failure.
+    // The text lines ("U", "L") of the sender, or with files its file records ("R"), still under
+    // a key left to the server ("NO_LINE_KEY_..."), oldest first, as key and text (a file
+    // record's text is its description); empty when none or on failure.
     [[nodiscard]] virtual std::vector<std::pair<QString, QString>> unconfirmed_lines(
-        const QString& room_key, const QString& sender_id) {
-        (void)room_key, (void)sender_id;
+        const QString& room_key, const QString& sender_id, bool files) {
+        (void)room_key, (void)sender_id, (void)files;
         return {};
     }
     // Runs "BEGIN" or "COMMIT" on the connected cache; false when not connected or refused.
@@ -285,8 +286,10 @@ public:
     // cannot be made. For readers that open the line cache on a connection of their own.
     bool prepare_caches();
     bool connect_database();
-    // The own text lines of the room's cache that no server answer renamed (oldest first).
-    [[nodiscard]] std::vector<std::pair<QString, QString>> unconfirmed_own_lines();
+    // The own text lines (with files: file records) of the room's cache that no server answer
+    // renamed (oldest first).
+    [[nodiscard]] std::vector<std::pair<QString, QString>> unconfirmed_own_lines(
+        bool files = false);
     bool connect_database_collect();
     void disconnect_database();
     void disconnect_database_collect();

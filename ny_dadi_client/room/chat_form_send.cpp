@@ -357,6 +357,13 @@ void TFM_chat::show_unconfirmed_lines(TNY_chat_room_item* room) {
         add_log(QStringLiteral("[show_unconfirmed_lines] line key[%1]").arg(key), 3);
         if (!ns || !send_line_again(*ns, room, key, text, true)) PL_show_line_unsent(key);
     }
+    // A file whose upload ended and whose record went, but whose answer a kill cut off: the
+    // record goes again (the pending uploads entry is struck off by its answer).
+    for (const auto& [key, description] : room->unconfirmed_own_lines(true)) {
+        if (is_unanswered_line(key) || is_unsent_line(key)) continue;
+        add_log(QStringLiteral("[show_unconfirmed_lines] file record key[%1]").arg(key), 3);
+        if (!ns || !send_file_record_again(*ns, room, key, description)) PL_show_line_unsent(key);
+    }
 }
 
 void TFM_chat::show_pending_uploads(TNY_chat_room_item* room) {
@@ -364,7 +371,7 @@ void TFM_chat::show_pending_uploads(TNY_chat_room_item* room) {
         // A line the window shows already is this window's own upload.
         if (VIEW_chat->find_linekey(u.line_key, false, false)) continue;
         // Its record went out and its line was stored: the NS client sends it again on a
-        // renewed link; one a kill cut off before the answer is not sent again.
+        // renewed link, the room's first read after a restart (show_unconfirmed_lines).
         if (u.sent) {
             if (!is_unanswered_line(u.line_key)) forget_pending_upload(u.line_key);
             continue;

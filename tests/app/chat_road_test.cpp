@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QDate>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
@@ -40,6 +41,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
@@ -1017,6 +1019,56 @@ TEST_F(ChatRoad, ALineTheServersNeverGotBeforeAKillGoesOnceWhenItsRoomOpensAfter
     EXPECT_TRUE(servers_keep(text, 1));
 }
 
+// Two lines typed within one millisecond (or after a renewed link's login set the server time
+// back) while the first still waits for the servers' answer with its key: the servers keep
+// and relay both, and demo1's local file must too. The first one's answer never comes (mute);
+// the renewed link sends it again, and in the end each line is stored once under the servers'
+// key.
+TEST_F(ChatRoad, TwoLinesOfOneMillisecondAreBothStoredWhileTheFirstWaitsForItsKey) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString room = chat->room_item()->room_key();
+    const QString first = QStringLiteral("first of the millisecond");
+    const QString second = QStringLiteral("second of the millisecond");
+    ASSERT_TRUE(tell_servers("mute demo1"));
+    const QDateTime instant = QDateTime::currentDateTimeUtc();
+    set_clock([instant] { return instant; });
+    for (const QString& text : {first, second}) {
+        type(chat->ED_chat, text);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    }
+    set_clock({});
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == second; }));
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == first; }));
+    ASSERT_TRUE(run_until([&] { return servers_keep("of the millisecond", 2); }, 10000));
+    // The second's answer came; the first waits under the key it went with.
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList a = stored_keys(room, first), b = stored_keys(room, second);
+            return a.size() == 1 && a[0].startsWith("NO_LINE_KEY_") && b.size() == 1 &&
+                   !b[0].startsWith("NO_LINE_KEY_");
+        },
+        10000))
+        << qPrintable(stored_texts(room).join(" / "));
+    const QPointer<TFM_chat> before = chat;
+    ASSERT_TRUE(renew_link());
+    ASSERT_NE(room_after_renewal(before), nullptr);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList a = stored_keys(room, first), b = stored_keys(room, second);
+            return a.size() == 1 && !a[0].startsWith("NO_LINE_KEY_") && b.size() == 1 &&
+                   a[0] != b[0];
+        },
+        15000))
+        << qPrintable(stored_keys(room, first).join(" ") + " / " +
+                      stored_keys(room, second).join(" "));
+    EXPECT_TRUE(servers_keep(first, 1));
+    EXPECT_TRUE(servers_keep(second, 1));
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(cleo_count(first), 1);
+    EXPECT_EQ(cleo_count(second), 1);
+}
+
 // Cleo talks on while demo1 is away, and goes on once demo1 is back but before it opens the
 // room: her newest lines come live, the earlier ones lie beyond the window's first page. Opened,
 // the room's local file holds every line once, in order.
@@ -1132,6 +1184,66 @@ TEST_F(ChatRoad, AFileWhoseUploadAKillCutOffGoesAgainWhenItsRoomOpensAfterTheRes
             ++shown;
     EXPECT_EQ(shown, 1);
     grab_window(chat, "chat-road-upload-again");
+}
+
+// demo1's upload ended and its file record went, but the program died before the servers had
+// it: the local file keeps the record under the key it was sent under, and the list of
+// unconfirmed uploads holds it as sent. (Put in place from a file sent before, under a name of
+// its own, while demo1 is logged out.) Started again, the room's first read sends the record
+// once under that key: Cleo and the servers get it once, the local file keeps it once under
+// the servers' key, and the list is empty once their answer came.
+TEST_F(ChatRoad, AFileRecordTheServersNeverGotBeforeAKillGoesOnceWhenItsRoomOpensAfterTheRestart) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(send_file_by_button(chat, "told.txt", 3000));
+    const QString room = chat->room_item()->room_key();
+    const char* records =
+        "SELECT line_key FROM tbl_chat_line_recv WHERE room_key = :room AND chat_type = 'R'";
+    QStringList kept;
+    ASSERT_TRUE(run_until(
+        [&] {
+            kept = stored(records, room);
+            return kept.size() == 1 && !kept[0].startsWith("NO_LINE_KEY_");
+        },
+        10000));
+    const QString told = stored(
+        "SELECT chat_contents FROM tbl_chat_line_recv WHERE room_key = :room AND chat_type = 'R'",
+        room)[0];
+    ASSERT_TRUE(told.startsWith("told.txt|")) << qPrintable(told);
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    // What the kill leaves.
+    const QString key = QStringLiteral("NO_LINE_KEY_demo120261228000000003");
+    QString description = told;
+    description.replace("told.txt", "never-told.txt");
+    ASSERT_GE(store_unsent_row(room, kept[0], key, description), 1);
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    ASSERT_TRUE(note_pending_upload({room, key, dir.path() + "/never-told.txt", 3000,
+                                     QStringLiteral("20261228000000"), false}));
+    mark_pending_upload_sent(key, true);
+    ASSERT_NE(open_chat_with_cleo(), nullptr);
+    const auto is_record = [](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.startsWith("never-told.txt|");
+    };
+    EXPECT_TRUE(cleo_got(is_record, 15000));
+    EXPECT_TRUE(run_until([&] { return servers_keep("never-told.txt", 1); }, 15000));
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList keys = stored_keys(room, description);
+            return keys.size() == 1 && !keys[0].startsWith("NO_LINE_KEY_");
+        },
+        15000))
+        << qPrintable(stored_keys(room, description).join(" "));
+    EXPECT_TRUE(run_until([&] { return pending_uploads(room).empty(); }, 10000));
+    QStringList packets;
+    ASSERT_TRUE(tell_servers("packets 5003", &packets));
+    EXPECT_EQ(packets.filter(key).size(), 1);
+    run_until([] { return false; }, 500);
+    read_cleo();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), is_record), 1);
+    EXPECT_TRUE(servers_keep("never-told.txt", 1));
 }
 
 // The file was removed before the restart: its line shows as not sent, its error button says

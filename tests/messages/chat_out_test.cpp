@@ -3,13 +3,17 @@
 #include "messages/chat_out.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 
 #include "chatlines/chat_line_data.h"
+#include "core/date_time.h"
 #include "core/personal_filter.h"
+#include "messages/chat_send_rules.h"
 #include "messages_fixture.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "ns/ns_client.h"
+#include "qt_print.h"
 
 namespace {
 
@@ -190,6 +194,35 @@ TEST_F(ChatOut, KeysNeverRepeatAndStayAboveSeenOnes) {
     }
     note_line_key("9000000000000000");
     EXPECT_EQ(get_unique_key(), "9000000000000001");
+}
+
+// A key left to the server carries the server time to the millisecond; the local file keeps one
+// row per key, so no two lines of a run may share one: not within one millisecond, not after a
+// login set the server time back, not over a day's end.
+TEST_F(ChatOut, KeysLeftToTheServerNeverRepeatWhenTheClockStandsOrGoesBack) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_server_linekey = true; });
+    // The clock as the server's: the login set an offset of its own.
+    const double offset = server_time_offset.exchange(0.0);
+    // Ahead of any key an earlier test made; 10 ms before a day's end.
+    const QDateTime end =
+        QDateTime(QDateTime::currentDateTimeUtc().date().addDays(2), {23, 59, 59, 990}, Qt::UTC);
+    // In order: the clock's reading and the time its key must carry, in ms from end.
+    const std::pair<int, int> cases[] = {
+        {-5000, -5000}, {-5000, -4999},  // the same instant
+        {-5000, -4998}, {-5700, -4997},  // a login set the server time back
+        {-4990, -4990},                  // the clock passed the last key
+        {9, 9},         {9, 10},         // over the day's end
+        {9, 11},
+    };
+    for (const auto& [reading, carried] : cases) {
+        const QDateTime t = end.addMSecs(reading);
+        set_clock([t] { return t; });
+        EXPECT_EQ(make_send_line_key(nullptr, {}),
+                  "NO_LINE_KEY_kim" + end.addMSecs(carried).toString("yyyyMMddHHmmsszzz"))
+            << reading;
+    }
+    set_clock({});
+    server_time_offset.store(offset);
 }
 
 TEST_F(ChatOut, LineOfALostLinkIsUnsentNotStored) {
