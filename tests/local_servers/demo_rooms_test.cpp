@@ -245,6 +245,50 @@ TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
               "1766840000000000|1766840000000005|1766840000000006");
 }
 
+// What the servers do for each line and receipt stays the same as the room grows: the reader's
+// window opened empty (its receipt names the top key), then it reads every other line as it
+// comes and the rest with a receipt of all unread lines every tenth line, and the newest
+// history page is asked now and then. Counted in engine steps, which no machine's speed moves.
+TEST_F(DemoRooms, ALineItsReceiptsAndTheNewestPageCostTheSameWhateverTheLinesTheRoomHolds) {
+    const auto read_all = [&](const QString& key) {
+        const QByteArray body =
+            keep_read_receipt(*peer, record(15031, "demo1", "ALL_UNREAD_KEY", key));
+        TNY_chat_packet_fields f;
+        if (!body.isEmpty()) EXPECT_TRUE(split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f));
+        return f.content.split(u'|', Qt::SkipEmptyParts);
+    };
+    EXPECT_TRUE(read_all("9999999999999999").isEmpty());  // nothing to read yet
+    int kept = 0;
+    // The engine steps of the next lines: each line, its receipt if it gets one, a receipt of
+    // all unread lines each tenth, one history page.
+    const auto stretch = [&](int lines, qint64& page_steps) {
+        const qint64 before = peer->engine_steps();
+        for (int i = 0; i < lines; ++i) {
+            const QString key = QString::number(1766840000000000LL + ++kept);
+            keep(0, "demo3", key, QStringLiteral("line %1").arg(kept));
+            if (kept % 2) keep(15031, "demo1", key, {});
+            if (kept % 10 == 0) {
+                // The lines of even number since the last such receipt, each once.
+                EXPECT_EQ(read_all(key).size(), 5) << kept;
+            }
+        }
+        const qint64 page_start = peer->engine_steps();
+        EXPECT_EQ(rows(25815, {"9999999999999999", kRoom}).size(), 20u);
+        page_steps = peer->engine_steps() - page_start;
+        return page_start - before;
+    };
+    qint64 page_early = 0, page_late = 0;
+    stretch(100, page_early);
+    const qint64 early = stretch(100, page_early);
+    stretch(2000, page_late);
+    const qint64 late = stretch(100, page_late);
+    EXPECT_LT(late, early + early / 5) << early << " steps for 100 lines after 100, " << late
+                                       << " after 2,200";
+    EXPECT_LT(page_late, page_early + page_early / 5) << page_early << " / " << page_late;
+    for (const auto& row : rows(25815, {"9999999999999999", kRoom}))
+        EXPECT_EQ(row.at("unread_count"), "0") << row.at("chat_data").toStdString();
+}
+
 }  // namespace
 
 namespace {

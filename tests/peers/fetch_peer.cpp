@@ -136,6 +136,7 @@ int TFetchPeer::execute(const QString& sql, const QStringList& values) {
     sqlite3_stmt* st = bound_statement(db_, sql, values);
     if (!st) return -1;
     const int rc = sqlite3_step(st);
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
 }
@@ -148,6 +149,7 @@ QString TFetchPeer::value(const QString& sql, const QStringList& values) {
     if (sqlite3_step(st) == SQLITE_ROW)
         if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
             out = QString::fromUtf8(text);
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return out;
 }
@@ -165,8 +167,14 @@ std::vector<QStringList> TFetchPeer::rows(const QString& sql, const QStringList&
         }
         out.push_back(row);
     }
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return out;
+}
+
+std::int64_t TFetchPeer::engine_steps() {
+    std::lock_guard lock(lock_);
+    return steps_;
 }
 
 std::vector<TFetchPeerRequest> TFetchPeer::requests() {
@@ -242,6 +250,7 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
         code = 25011;
         body = sqlite3_errmsg(db_);
     }
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return body;
 }
