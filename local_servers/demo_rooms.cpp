@@ -1,6 +1,7 @@
 // The rooms and lines of the chat records the NS carries, on the query server.
 #include "demo_rooms.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,11 +174,12 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
     // named from one whose receipt was not counted.
     static const bool log = qEnvironmentVariableIntValue("NY_PEER_RECEIPT_LOG") > 0;
     if (log)
-        std::fprintf(stderr, "local_servers: receipt %s by %s of %s: %lld named (%s..%s), %lld read\n",
-                     qPrintable(f.room_key), qPrintable(f.send_id), qPrintable(f.line_key),
-                     static_cast<long long>(named.size()), qPrintable(named.value(0)),
-                     qPrintable(named.value(named.size() - 1)),
-                     static_cast<long long>(read.size()));
+        std::fprintf(
+            stderr, "local_servers: %s receipt %s by %s of %s: %lld named (%s..%s), %lld read\n",
+            qPrintable(QDateTime::currentDateTimeUtc().toString(u"hh:mm:ss.zzz")),
+            qPrintable(f.room_key), qPrintable(f.send_id), qPrintable(f.line_key),
+            static_cast<long long>(named.size()), qPrintable(named.value(0)),
+            qPrintable(named.value(named.size() - 1)), static_cast<long long>(read.size()));
     return read;
 }
 
