@@ -250,9 +250,20 @@ void add_room_queries(TFetchPeerOptions& options) {
     options.setup << QStringLiteral(
         "CREATE TABLE line_devices(room_key TEXT, line_key TEXT, send_device TEXT,"
         " PRIMARY KEY(room_key, line_key))");
+    // A line's read count is 1 while the asking user has not read it (another's line that some
+    // member has not read and no receipt of theirs named), as in the room sync: the window lists
+    // such lines and reads them.
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_CLUSTER"),
-        QStringLiteral("SELECT l.*, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
+        QStringLiteral("SELECT l.room_key, l.line_key, l.chat_type, l.chat_send_id,"
+                       " l.chat_send_name, l.unread_count, CASE WHEN l.chat_send_id <>"
+                       " :ASKING_USER AND CAST(l.unread_count AS INTEGER) > 0 AND NOT EXISTS"
+                       " (SELECT 1 FROM line_readers r WHERE r.room_key = l.room_key AND"
+                       " r.user_id = :ASKING_USER AND (r.line_key = l.line_key OR r.line_key ="
+                       " l.sent_key)) THEN '1' ELSE '0' END AS read_count, l.line_num_date,"
+                       " l.chat_send_date, l.chat_contents, l.chat_font_name, l.chat_font_size,"
+                       " l.chat_font_color, l.chat_font_style,"
+                       " l.sent_key, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
                        " JOIN line_devices d ON d.room_key = l.room_key AND d.line_key ="
                        " l.line_key WHERE l.room_key = :ROOM_KEY AND l.rowid < COALESCE((SELECT"
                        " rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key = :LINE_KEY),"

@@ -73,13 +73,14 @@ protected:
     void keep(int chat_cmd, const QString& sender, const QString& key, const QString& text) {
         keep_room_of_record(*peer, SB_CHAT_DATA, record(chat_cmd, sender, key, text));
     }
-    // The rows of a fetch command for demo1.
-    std::vector<std::map<QString, QString>> rows(int command, const QStringList& params) {
+    // The rows of a fetch command for a user (demo1 unless named).
+    std::vector<std::map<QString, QString>> rows(int command, const QStringList& params,
+                                                 const QString& user = QStringLiteral("demo1")) {
         TNY_net_options o;
         o.retry_pause_ms = 0;
         TNY_fetch_packet_object f(nullptr, o);
         f.command = command;
-        f.set_user_id("demo1");
+        f.set_user_id(user);
         f.sqlParams = params;
         std::vector<std::map<QString, QString>> out;
         EXPECT_TRUE(f.Execute()) << command;
@@ -90,6 +91,7 @@ protected:
                                      "chat_type", "room_type", "chat_gubun", "send_device"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
+            row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
             out.push_back(row);
         }
         return out;
@@ -124,6 +126,36 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(page[0].at("unread_count"), "0");
     EXPECT_EQ(page[1].at("unread_count"), "0");
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
+}
+
+// A history page tells the asking user which of the others' lines he has not read (read count
+// 1), as the room sync does: a window that opens on lines that came while it was closed reads
+// them. Lines everyone read (the demo's own) and one's own lines count as read.
+TEST_F(DemoRooms, AHistoryPageTellsTheAskingUserWhichOfTheOthersLinesHeHasNotRead) {
+    keep(0, "demo3", "1766840000000001", "read by receipt");
+    keep(15030, "demo3", "NO_LINE_KEY_demo320261227130000001", "read under the sender's key");
+    keep(0, "demo3", "1766840000000003", "not read");
+    keep(0, "demo1", "1766840000000004", "demo1's own");
+    keep(15031, "demo1", "1766840000000001", {});
+    keep(15031, "demo1", "NO_LINE_KEY_demo320261227130000001", {});
+    const auto read_counts = [&](const QString& user) {
+        std::map<QString, QString> out;
+        for (const auto& row : rows(25815, {"9999999999999999", kRoom}, user))
+            out[row.at("chat_data")] = row.at("read_count");
+        return out;
+    };
+    const std::map<QString, QString> demo1{{"read by receipt", "0"},
+                                           {"read under the sender's key", "0"},
+                                           {"not read", "1"},
+                                           {"demo1's own", "0"}};
+    EXPECT_EQ(read_counts("demo1"), demo1);
+    const std::map<QString, QString> demo3{{"read by receipt", "0"},
+                                           {"read under the sender's key", "0"},
+                                           {"not read", "0"},
+                                           {"demo1's own", "1"}};
+    EXPECT_EQ(read_counts("demo3"), demo3);
+    for (const auto& row : rows(25815, {"9999999999999999", "ROOM_DEMO_SITE"}))
+        EXPECT_EQ(row.at("read_count"), "0") << row.at("line_key").toStdString();
 }
 
 // The site room's files came from Ben's phone: the history says so, and each file's import
@@ -282,8 +314,8 @@ TEST_F(DemoRooms, ALineItsReceiptsAndTheNewestPageCostTheSameWhateverTheLinesThe
     const qint64 early = stretch(100, page_early);
     stretch(2000, page_late);
     const qint64 late = stretch(100, page_late);
-    EXPECT_LT(late, early + early / 5) << early << " steps for 100 lines after 100, " << late
-                                       << " after 2,200";
+    EXPECT_LT(late, early + early / 5)
+        << early << " steps for 100 lines after 100, " << late << " after 2,200";
     EXPECT_LT(page_late, page_early + page_early / 5) << page_early << " / " << page_late;
     for (const auto& row : rows(25815, {"9999999999999999", kRoom}))
         EXPECT_EQ(row.at("unread_count"), "0") << row.at("chat_data").toStdString();
