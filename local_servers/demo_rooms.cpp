@@ -1,6 +1,7 @@
 // The rooms and lines of the chat records the NS carries, on the query server.
 #include "demo_rooms.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <set>
 
@@ -128,12 +130,12 @@ QStringList all_unread_up_to(TFetchPeer& fetch, const TNY_chat_packet_fields& f,
                  unread,
              {f.room_key, f.send_id, upto, below}))
         found.insert(row.value(0));
-    // An older receipt leaves the mark where it is: the rows since it are not all read below it.
-    if (upto >= below)
-        fetch.execute(
-            QStringLiteral("INSERT OR REPLACE INTO receipt_marks VALUES(?1, ?2, ?3, ?4,"
-                           " ?5)"),
-            {f.room_key, f.send_id, length, upto, last_row.isEmpty() ? seen_row : last_row});
+    // Every such line below this key among the rows up to now is read once this receipt is
+    // kept, whichever key the mark had: it moves here also for a key below the mark's (a
+    // receipt of a window with no lines names the top key, and one that held the mark above
+    // every later key left each later receipt walking every row kept since).
+    fetch.execute(QStringLiteral("INSERT OR REPLACE INTO receipt_marks VALUES(?1, ?2, ?3, ?4, ?5)"),
+                  {f.room_key, f.send_id, length, upto, last_row.isEmpty() ? seen_row : last_row});
     QStringList out(found.begin(), found.end());
     out << upto;
     return out;
@@ -149,6 +151,7 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
     if (!recieved_splite_chat_record(packet, r)) return {};
     QStringList keys = f.line_key == kAllUnread ? r.chat_data_desc.split(u'|', Qt::SkipEmptyParts)
                                                 : QStringList{f.line_key};
+    const QStringList named = keys;
     if (f.line_key == kAllUnread && keys.size() == 1) keys = all_unread_up_to(fetch, f, keys);
     QStringList read;
     for (const QString& key : keys) {
@@ -167,6 +170,16 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
                                              " NOT ?2 AND chat_send_id <> ?3"),
                       {f.room_key, key, f.send_id});
     }
+    // NY_PEER_RECEIPT_LOG=1: a line per receipt on the error output, to tell a line no receipt
+    // named from one whose receipt was not counted.
+    static const bool log = qEnvironmentVariableIntValue("NY_PEER_RECEIPT_LOG") > 0;
+    if (log)
+        std::fprintf(
+            stderr, "local_servers: %s receipt %s by %s of %s: %lld named (%s..%s), %lld read\n",
+            qPrintable(QDateTime::currentDateTimeUtc().toString(u"hh:mm:ss.zzz")),
+            qPrintable(f.room_key), qPrintable(f.send_id), qPrintable(f.line_key),
+            static_cast<long long>(named.size()), qPrintable(named.value(0)),
+            qPrintable(named.value(named.size() - 1)), static_cast<long long>(read.size()));
     return read;
 }
 
@@ -185,11 +198,18 @@ void add_room_queries(TFetchPeerOptions& options) {
     // The room's highest key, asked for each line the server keys, is one step of this index.
     options.setup << QStringLiteral(
         "CREATE INDEX lines_key_number ON lines(room_key, CAST(line_key AS INTEGER))");
+    // A room's lines in the order they came (a history page below a line, the newest lines):
+    // without it a page sorted every line of the room. The newest line of a kind (the notice)
+    // is one step of the second.
+    options.setup << QStringLiteral("CREATE INDEX lines_room ON lines(room_key)");
+    options.setup << QStringLiteral("CREATE INDEX lines_room_type ON lines(room_key, chat_type)");
     options.setup << QStringLiteral(
         "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
         " PRIMARY KEY(room_key, line_key, user_id))");
     options.setup << QStringLiteral(
         "CREATE TABLE line_threads(room_key TEXT, line_key TEXT, thread_key TEXT)");
+    options.setup << QStringLiteral(
+        "CREATE INDEX line_threads_line ON line_threads(room_key, line_key)");
     // Per reader and key length: every other's line below `below` among the rows up to
     // `up_to_row` is read (all-unread receipts start from there).
     options.setup << QStringLiteral(
@@ -205,11 +225,12 @@ void add_room_queries(TFetchPeerOptions& options) {
                        " :ROOM_KEY AND (t.thread_key = :THREAD_KEY OR l.line_key = :THREAD_KEY)"
                        " AND CAST(l.line_key AS INTEGER) < CAST(:LINE_KEY AS INTEGER) ORDER BY"
                        " l.rowid DESC LIMIT CAST(:ROW AS INTEGER)) ORDER BY r"));
-    // The room's threads: the lines replied to, the newest first.
+    // The room's threads: the lines replied to, the newest first ("+" looks them up by key
+    // rather than walking the room in its order).
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_THREAD_LIST"),
         QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND line_key IN (SELECT"
-                       " thread_key FROM line_threads WHERE room_key = :ROOM_KEY) ORDER BY rowid"
+                       " thread_key FROM line_threads WHERE room_key = :ROOM_KEY) ORDER BY +rowid"
                        " DESC LIMIT CAST(:ROW AS INTEGER)"));
     options.setup << QStringLiteral(
         "CREATE TABLE likes(room_key TEXT, line_key TEXT, user_id TEXT, like_type TEXT)");
@@ -229,9 +250,20 @@ void add_room_queries(TFetchPeerOptions& options) {
     options.setup << QStringLiteral(
         "CREATE TABLE line_devices(room_key TEXT, line_key TEXT, send_device TEXT,"
         " PRIMARY KEY(room_key, line_key))");
+    // A line's read count is 1 while the asking user has not read it (another's line that some
+    // member has not read and no receipt of theirs named), as in the room sync: the window lists
+    // such lines and reads them.
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_CLUSTER"),
-        QStringLiteral("SELECT l.*, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
+        QStringLiteral("SELECT l.room_key, l.line_key, l.chat_type, l.chat_send_id,"
+                       " l.chat_send_name, l.unread_count, CASE WHEN l.chat_send_id <>"
+                       " :ASKING_USER AND CAST(l.unread_count AS INTEGER) > 0 AND NOT EXISTS"
+                       " (SELECT 1 FROM line_readers r WHERE r.room_key = l.room_key AND"
+                       " r.user_id = :ASKING_USER AND (r.line_key = l.line_key OR r.line_key ="
+                       " l.sent_key)) THEN '1' ELSE '0' END AS read_count, l.line_num_date,"
+                       " l.chat_send_date, l.chat_contents, l.chat_font_name, l.chat_font_size,"
+                       " l.chat_font_color, l.chat_font_style,"
+                       " l.sent_key, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
                        " JOIN line_devices d ON d.room_key = l.room_key AND d.line_key ="
                        " l.line_key WHERE l.room_key = :ROOM_KEY AND l.rowid < COALESCE((SELECT"
                        " rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key = :LINE_KEY),"

@@ -73,13 +73,14 @@ protected:
     void keep(int chat_cmd, const QString& sender, const QString& key, const QString& text) {
         keep_room_of_record(*peer, SB_CHAT_DATA, record(chat_cmd, sender, key, text));
     }
-    // The rows of a fetch command for demo1.
-    std::vector<std::map<QString, QString>> rows(int command, const QStringList& params) {
+    // The rows of a fetch command for a user (demo1 unless named).
+    std::vector<std::map<QString, QString>> rows(int command, const QStringList& params,
+                                                 const QString& user = QStringLiteral("demo1")) {
         TNY_net_options o;
         o.retry_pause_ms = 0;
         TNY_fetch_packet_object f(nullptr, o);
         f.command = command;
-        f.set_user_id("demo1");
+        f.set_user_id(user);
         f.sqlParams = params;
         std::vector<std::map<QString, QString>> out;
         EXPECT_TRUE(f.Execute()) << command;
@@ -90,6 +91,7 @@ protected:
                                      "chat_type", "room_type", "chat_gubun", "send_device"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
+            row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
             out.push_back(row);
         }
         return out;
@@ -124,6 +126,36 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(page[0].at("unread_count"), "0");
     EXPECT_EQ(page[1].at("unread_count"), "0");
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
+}
+
+// A history page tells the asking user which of the others' lines he has not read (read count
+// 1), as the room sync does: a window that opens on lines that came while it was closed reads
+// them. Lines everyone read (the demo's own) and one's own lines count as read.
+TEST_F(DemoRooms, AHistoryPageTellsTheAskingUserWhichOfTheOthersLinesHeHasNotRead) {
+    keep(0, "demo3", "1766840000000001", "read by receipt");
+    keep(15030, "demo3", "NO_LINE_KEY_demo320261227130000001", "read under the sender's key");
+    keep(0, "demo3", "1766840000000003", "not read");
+    keep(0, "demo1", "1766840000000004", "demo1's own");
+    keep(15031, "demo1", "1766840000000001", {});
+    keep(15031, "demo1", "NO_LINE_KEY_demo320261227130000001", {});
+    const auto read_counts = [&](const QString& user) {
+        std::map<QString, QString> out;
+        for (const auto& row : rows(25815, {"9999999999999999", kRoom}, user))
+            out[row.at("chat_data")] = row.at("read_count");
+        return out;
+    };
+    const std::map<QString, QString> demo1{{"read by receipt", "0"},
+                                           {"read under the sender's key", "0"},
+                                           {"not read", "1"},
+                                           {"demo1's own", "0"}};
+    EXPECT_EQ(read_counts("demo1"), demo1);
+    const std::map<QString, QString> demo3{{"read by receipt", "0"},
+                                           {"read under the sender's key", "0"},
+                                           {"not read", "0"},
+                                           {"demo1's own", "1"}};
+    EXPECT_EQ(read_counts("demo3"), demo3);
+    for (const auto& row : rows(25815, {"9999999999999999", "ROOM_DEMO_SITE"}))
+        EXPECT_EQ(row.at("read_count"), "0") << row.at("line_key").toStdString();
 }
 
 // The site room's files came from Ben's phone: the history says so, and each file's import
@@ -243,6 +275,50 @@ TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
     keep(0, "demo3", "1766840000000006", "six");
     EXPECT_EQ(read_now("1766840000000006"),
               "1766840000000000|1766840000000005|1766840000000006");
+}
+
+// What the servers do for each line and receipt stays the same as the room grows: the reader's
+// window opened empty (its receipt names the top key), then it reads every other line as it
+// comes and the rest with a receipt of all unread lines every tenth line, and the newest
+// history page is asked now and then. Counted in engine steps, which no machine's speed moves.
+TEST_F(DemoRooms, ALineItsReceiptsAndTheNewestPageCostTheSameWhateverTheLinesTheRoomHolds) {
+    const auto read_all = [&](const QString& key) {
+        const QByteArray body =
+            keep_read_receipt(*peer, record(15031, "demo1", "ALL_UNREAD_KEY", key));
+        TNY_chat_packet_fields f;
+        if (!body.isEmpty()) EXPECT_TRUE(split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f));
+        return f.content.split(u'|', Qt::SkipEmptyParts);
+    };
+    EXPECT_TRUE(read_all("9999999999999999").isEmpty());  // nothing to read yet
+    int kept = 0;
+    // The engine steps of the next lines: each line, its receipt if it gets one, a receipt of
+    // all unread lines each tenth, one history page.
+    const auto stretch = [&](int lines, qint64& page_steps) {
+        const qint64 before = peer->engine_steps();
+        for (int i = 0; i < lines; ++i) {
+            const QString key = QString::number(1766840000000000LL + ++kept);
+            keep(0, "demo3", key, QStringLiteral("line %1").arg(kept));
+            if (kept % 2) keep(15031, "demo1", key, {});
+            if (kept % 10 == 0) {
+                // The lines of even number since the last such receipt, each once.
+                EXPECT_EQ(read_all(key).size(), 5) << kept;
+            }
+        }
+        const qint64 page_start = peer->engine_steps();
+        EXPECT_EQ(rows(25815, {"9999999999999999", kRoom}).size(), 20u);
+        page_steps = peer->engine_steps() - page_start;
+        return page_start - before;
+    };
+    qint64 page_early = 0, page_late = 0;
+    stretch(100, page_early);
+    const qint64 early = stretch(100, page_early);
+    stretch(2000, page_late);
+    const qint64 late = stretch(100, page_late);
+    EXPECT_LT(late, early + early / 5)
+        << early << " steps for 100 lines after 100, " << late << " after 2,200";
+    EXPECT_LT(page_late, page_early + page_early / 5) << page_early << " / " << page_late;
+    for (const auto& row : rows(25815, {"9999999999999999", kRoom}))
+        EXPECT_EQ(row.at("unread_count"), "0") << row.at("chat_data").toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
@@ -81,7 +84,27 @@ QByteArray reply(std::int32_t code, const QByteArray& body) {
 }  // namespace
 
 TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options)) {
-    sqlite3_open(":memory:", &db_);
+    // A scratch file of its own, not an in-memory database: the engine walks every page of an
+    // in-memory database at each commit (none is ever written out), so every write of a long
+    // run cost more than the one before; a file's commit handles the pages it changed. Nothing
+    // in it has to survive the peer, so its journal stays in memory, nothing is synced, and
+    // its name goes as soon as the engine holds it open (a killed peer leaves no file behind).
+    {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ny_fetch_peer_XXXXXX.db"));
+        file.setAutoRemove(false);
+        const QString path = file.open() ? file.fileName() : QString();
+        file.close();
+        if (path.isEmpty() ||
+            sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK) {
+            sqlite3_close(db_);
+            sqlite3_open(":memory:", &db_);
+        }
+        if (!path.isEmpty()) QFile::remove(path);
+    }
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size ="
+                 " -32768",
+                 nullptr, nullptr, nullptr);
     // NY_PEER_SLOW_SQL_MS=<ms> / NY_PEER_SLOW_SQL_STEPS=<steps>: statements that run longer, or
     // take more engine steps, go to the error output with both, to find what makes a long run
     // of the servers slow.
@@ -136,6 +159,7 @@ int TFetchPeer::execute(const QString& sql, const QStringList& values) {
     sqlite3_stmt* st = bound_statement(db_, sql, values);
     if (!st) return -1;
     const int rc = sqlite3_step(st);
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
 }
@@ -148,6 +172,7 @@ QString TFetchPeer::value(const QString& sql, const QStringList& values) {
     if (sqlite3_step(st) == SQLITE_ROW)
         if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
             out = QString::fromUtf8(text);
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return out;
 }
@@ -165,8 +190,14 @@ std::vector<QStringList> TFetchPeer::rows(const QString& sql, const QStringList&
         }
         out.push_back(row);
     }
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return out;
+}
+
+std::int64_t TFetchPeer::engine_steps() {
+    std::lock_guard lock(lock_);
+    return steps_;
 }
 
 std::vector<TFetchPeerRequest> TFetchPeer::requests() {
@@ -242,6 +273,7 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
         code = 25011;
         body = sqlite3_errmsg(db_);
     }
+    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     return body;
 }

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,9 @@ public:
     QString value(const QString& sql, const QStringList& values);
     // Every row a query gives, each as its columns' texts (values bound as above).
     std::vector<QStringList> rows(const QString& sql, const QStringList& values);
+    // The engine steps of every statement the peer ran so far (what a query costs, whatever
+    // the machine's speed).
+    [[nodiscard]] std::int64_t engine_steps();
     void stop() { server_->stop(); }
 
 private:
@@ -91,5 +95,6 @@ private:
     std::vector<TFetchPeerRequest> requests_;
     QMap<QByteArray, int> body_delays_;
     sqlite3* db_ = nullptr;
+    std::int64_t steps_ = 0;  // under lock_
     std::unique_ptr<TPeerServer> server_;
 };
