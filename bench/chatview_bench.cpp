@@ -16,6 +16,8 @@
 //   BM_insert_fresh/<n>: the floor under the view's side: the bytes of a line's two records
 //     (line and row) taken fresh and cleared 1,000 times, kept as the view keeps them (the same
 //     sizes and runs as the inserts); what fresh memory alone costs on this machine.
+//   BM_insert_copy/<n>: the floor under an insert that keeps the caller's record until the row
+//     is first read: the record and its text copied 1,000 times and kept, nothing else made.
 //   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
 //     test, in a view of n laid-out lines, n = 1,000, 10,000, 100,000 (targets: 100,000 / 1,000
 //     <= 1.2, under 1 ms); nine runs each, interleaved, the ratio of their medians.
@@ -224,8 +226,7 @@ void BM_insert_view(benchmark::State& state) {
         view->format_after_insert_view();
     }
 }
-BENCHMARK(BM_insert_view)
-    ->Apply(kept_sizes);
+BENCHMARK(BM_insert_view)->Apply(kept_sizes);
 
 // The floor under the view's side: the bytes of the two records a view's insert makes for each
 // line (the line and its row), taken fresh from the heap and cleared, kept as the view keeps
@@ -243,8 +244,32 @@ void BM_insert_fresh(benchmark::State& state) {
     }
     state.counters["bytes_a_line"] = double(kBytes);
 }
-BENCHMARK(BM_insert_fresh)
-    ->Apply(kept_sizes);
+BENCHMARK(BM_insert_fresh)->Apply(kept_sizes);
+
+// The floor under an insert that would keep the caller's record until the row is first read:
+// a copy of the record and its text, with a height, kept as the view keeps its lines, and
+// nothing else made (no line, row, grouping or index). Not a baseline of the same work.
+struct TInsertKept {
+    TNYChatLineData data;
+    QString text;
+    int height = 0;
+};
+std::map<int, std::vector<std::unique_ptr<TInsertKept>>> g_insert_copy;
+
+void BM_insert_copy(benchmark::State& state) {
+    auto& kept = g_insert_copy[int(state.range(0))];
+    std::vector<TNYChatLineData> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(record(i));
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            kept.push_back(std::make_unique<TInsertKept>(
+                TInsertKept{records[size_t(i)], texts()[i], kHeight / 20}));
+            benchmark::DoNotOptimize(kept.back().get());
+        }
+    }
+    state.counters["bytes_a_line"] = double(sizeof(TInsertKept));
+}
+BENCHMARK(BM_insert_copy)->Apply(kept_sizes);
 
 void BM_insert_model(benchmark::State& state) {
     auto& model = g_insert_models[int(state.range(0))];
@@ -260,8 +285,7 @@ void BM_insert_model(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_insert_model)
-    ->Apply(kept_sizes);
+BENCHMARK(BM_insert_model)->Apply(kept_sizes);
 
 void BM_scroll_view(benchmark::State& state) {
     auto& view = g_scroll_views[int(state.range(0))];
@@ -432,19 +456,21 @@ int main(int argc, char** argv) {
     g_insert_views.clear();
     g_insert_models.clear();
     g_insert_fresh.clear();
+    g_insert_copy.clear();
     // Three sizes each and the ratio of the largest to the smallest per item (medians).
     // An item is one operation, or one line where the work covers all lines (per_line).
-    const auto scale = [&](const char* name, const char* suffix, const char* what,
-                           const char* unit, bool per_line = false) {
+    const auto scale = [&](const char* name, const char* suffix, const char* what, const char* unit,
+                           bool per_line = false) {
         double m[3] = {};
         const int sizes[3] = {1000, 10000, 100000};
         for (int k = 0; k < 3; ++k)
             m[k] = reporter.median(std::string(name) + "/" + std::to_string(sizes[k]) + suffix);
         if (m[0] > 0 && m[2] > 0)
-            std::printf("%s at 1,000 / 10,000 / 100,000 lines: %.3g / %.3g / %.3g %s; per %s, "
-                        "100,000 / 1,000: %.2f\n",
-                        what, m[0], m[1], m[2], unit, per_line ? "line" : "operation",
-                        m[2] / m[0] / (per_line ? 100.0 : 1.0));
+            std::printf(
+                "%s at 1,000 / 10,000 / 100,000 lines: %.3g / %.3g / %.3g %s; per %s, "
+                "100,000 / 1,000: %.2f\n",
+                what, m[0], m[1], m[2], unit, per_line ? "line" : "operation",
+                m[2] / m[0] / (per_line ? 100.0 : 1.0));
     };
     scale("BM_open_view", "/iterations:3", "open, to the first screen", "ms", true);
     scale("BM_append_view", "", "append one line", "us");
@@ -463,16 +489,19 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
                          "append view / browser (<= 2)");
     scale("BM_insert_view", "/iterations:3/repeats:9", "1,000 inserts at the top, view", "ms");
-    scale("BM_insert_model", "/iterations:3/repeats:9", "1,000 inserts at the top, model",
-          "ms");
-    scale("BM_insert_fresh", "/iterations:3/repeats:9", "1,000 lines' records, fresh memory",
-          "ms");
-    reporter.print_median_ratio("BM_insert_view/100000/iterations:3/repeats:9",
+    scale("BM_insert_model", "/iterations:3/repeats:9", "1,000 inserts at the top, model", "ms");
+    scale("BM_insert_fresh", "/iterations:3/repeats:9", "1,000 lines' records, fresh memory", "ms");
+    reporter.print_median_ratio(
+        "BM_insert_view/100000/iterations:3/repeats:9",
+        "BM_insert_model/100000/iterations:3/repeats:9",
+        "insert at the top, view / model at 100,000 lines, medians (<= 1.5)");
+    reporter.print_median_ratio(
+        "BM_insert_fresh/100000/iterations:3/repeats:9",
+        "BM_insert_model/100000/iterations:3/repeats:9",
+        "the records' fresh memory alone / model at 100,000 lines, medians");
+    reporter.print_median_ratio("BM_insert_copy/100000/iterations:3/repeats:9",
                                 "BM_insert_model/100000/iterations:3/repeats:9",
-                                "insert at the top, view / model at 100,000 lines, medians (<= 1.5)");
-    reporter.print_median_ratio("BM_insert_fresh/100000/iterations:3/repeats:9",
-                                "BM_insert_model/100000/iterations:3/repeats:9",
-                                "the records' fresh memory alone / model at 100,000 lines, medians");
+                                "the caller's record kept alone / model at 100,000 lines, medians");
     scale("BM_scroll_view", "/repeats:9", "scroll + hit test", "us");
     reporter.print_median_ratio("BM_scroll_view/100000/repeats:9", "BM_scroll_view/1000/repeats:9",
                                 "scroll + hit test 100,000 / 1,000, medians (<= 1.2)");
@@ -490,9 +519,10 @@ int main(int argc, char** argv) {
                 *word == '0' ? "a rare" : "an absent", b, (b / 100000) / (s / 1000));
     }
     if (const double first = reporter.median("BM_find_view/10000/2/iterations:3"); first > 0)
-        std::printf("find a common word in 10,000 lines: %.1f ms to the first results (target < "
-                    "50; the rest listed between events, complete_ms)\n",
-                    first);
+        std::printf(
+            "find a common word in 10,000 lines: %.1f ms to the first results (target < "
+            "50; the rest listed between events, complete_ms)\n",
+            first);
     benchmark::Shutdown();
     return 0;
 }

@@ -89,8 +89,11 @@ int TOnChatTops::hit(size_t i, int px, int y) const {
 const TNYChatLinkInfo* TOnChatTops::box(size_t i, int b) const {
     const TRow& row = row_[i];
     if (row.list == nullptr || b < 0 || row.count == kUnknown || b >= row.count) return nullptr;
-    // Only asked for: an address of a list gone since is never read.
-    __builtin_prefetch(row.block + b);
+    // Only asked for: an address of a list gone since is never read. The box's edges lie past
+    // its texts, a cache line or two beyond its start.
+    const TNYChatLinkInfo* at = row.block + b;
+    __builtin_prefetch(&at->Left);
+    __builtin_prefetch(&at->Height);
     const auto& list = *row.list;
     if (list.data() != row.block || list.size() != row.count) return nullptr;
     return row.block + b;
@@ -121,6 +124,7 @@ void TOnChatTops::group_line(size_t group) {
             break;
         }
     group_[group] = first;
+    groups_placed_ = -1;
 }
 
 void TOnChatTops::sample_from(size_t line) {
@@ -162,7 +166,22 @@ void TOnChatTops::bracket(int y_shown, int& lo, int& hi, int near) const {
     // row is (the samples grow down the rows); groups and lines of hidden rows only (-1) count
     // as the nearest one above them. The groups stay in the nearest cache, and a group's
     // samples are one cache line.
-    int a = 0, b = static_cast<int>(group_.size()) - 1, group = -1;
+    int group = -1;
+    if (groups_placed_ < 0)
+        groups_placed_ = std::find(group_.begin(), group_.end(), kUnplaced) == group_.end();
+    if (groups_placed_ == 1 && !group_.empty()) {
+        // Every group placed: their firsts grow down the rows. The steps of the search cannot
+        // be foretold (a jump lands anywhere), so it takes them without branches.
+        const int* g = group_.data();
+        size_t at = 0, len = group_.size();
+        while (len > 1) {
+            const size_t half = len / 2;
+            at += g[at + half] <= y ? half : 0;
+            len -= half;
+        }
+        group = g[at] <= y ? static_cast<int>(at) : -1;
+    }
+    int a = 0, b = groups_placed_ == 1 ? -1 : static_cast<int>(group_.size()) - 1;
     while (a <= b) {
         const int mid = a + (b - a) / 2;
         int m = mid;
@@ -189,15 +208,18 @@ void TOnChatTops::bracket(int y_shown, int& lo, int& hi, int near) const {
 void TOnChatTops::bracket_line(size_t found, int& lo, int& hi) const {
     // From that line's last placed row down to the next line holding a placed row.
     const size_t lines = sample_.size(), first = line_start(found);
-    for (size_t k = std::min(top_.size(), (found + 1) * kLine - phase_); k-- > first;)
+    const size_t end = std::min(top_.size(), (found + 1) * kLine - phase_);
+    // The search goes on in the next line of tops: asked for while this one is read.
+    if (end < top_.size()) __builtin_prefetch(&top_[end]);
+    for (size_t k = end; k-- > first;)
         if (top_[k].top != kUnplaced) {
             lo = std::max(lo, static_cast<int>(k));
             break;
         }
     for (size_t l = found + 1; l < lines; ++l)
         if (sample_[l] != kUnplaced) {
-            hi = std::min(hi,
-                          static_cast<int>(std::min(top_.size(), (l + 1) * kLine - phase_)) - 1);
+            hi =
+                std::min(hi, static_cast<int>(std::min(top_.size(), (l + 1) * kLine - phase_)) - 1);
             break;
         }
 }
@@ -222,6 +244,7 @@ void TOnChatTops::clear() {
     row_.clear();
     sample_.clear();
     group_.clear();
+    groups_placed_ = -1;
     pool_.clear();
     garbage_ = 0;
     base_ = 0;

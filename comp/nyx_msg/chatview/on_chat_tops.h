@@ -134,8 +134,10 @@ private:
     TOnChatArray<TRow> row_;
     TOnChatArray<int> sample_;
     std::vector<int> group_;
+    // Whether every group holds a placed row (1) or not (0); -1: to be looked at again.
+    mutable int groups_placed_ = -1;
     std::vector<TBox, TOnChatPages<TBox>> pool_;
     size_t garbage_ = 0;
-    int base_ = 0;       // added to every stored top
-    size_t phase_ = 0;   // row 0 stands this many slots into line 0 (below kLine)
+    int base_ = 0;      // added to every stored top
+    size_t phase_ = 0;  // row 0 stands this many slots into line 0 (below kLine)
 };

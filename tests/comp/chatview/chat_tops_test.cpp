@@ -114,7 +114,7 @@ TEST(ChatTops, BoxesAreReadThroughTheArraysOnlyWhileTheRowsListStands) {
                 << i << " " << b;
         }
     EXPECT_EQ(tops.box(rows.size(), 0), nullptr);  // never set
-    auto& grown = rows[1].links;  // one box
+    auto& grown = rows[1].links;                   // one box
     grown.shrink_to_fit();
     grown.push_back(box(0, 0, 1, 1));
     EXPECT_EQ(tops.box(1, 0), nullptr);
@@ -146,6 +146,35 @@ TEST(ChatTops, RowsBeyondSixteenBitsAndHiddenRowsAreLeftToTheWalk) {
     EXPECT_TRUE(tops.misses(3, 205));
 }
 
+// The bracket of every point from 0 to the end (step px apart), from each band start in nears,
+// against the plain array of tops: it holds the last placed row at or above the point, starts
+// on a placed row and nothing after that row within it is placed at or above the point.
+void expect_brackets(const TOnChatTops& rows, const std::vector<int>& tops,
+                     const std::vector<int>& nears, int step, const char* what) {
+    int end = 0;
+    for (int t : tops) end = std::max(end, t + 40);
+    int want = -1;  // the last placed row at or above p
+    size_t next = 0;
+    for (int p = 0; p < end; p += step) {
+        for (; next < tops.size() && tops[next] <= p; ++next)
+            if (tops[next] >= 0) want = static_cast<int>(next);
+        if (want < 0) continue;
+        for (int near : nears) {
+            int lo = 0, hi = static_cast<int>(tops.size()) - 1;
+            rows.bracket(p, lo, hi, near);
+            ASSERT_LE(lo, want) << what << " at " << p << " from " << near;
+            ASSERT_GE(hi, want) << what << " at " << p << " from " << near;
+            if (lo > 0) {
+                ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << what << " at " << p;
+            }
+            for (int k = want + 1; k <= hi; ++k)  // nothing after it in range is placed above
+                if (tops[static_cast<size_t>(k)] >= 0) {
+                    ASSERT_GT(tops[static_cast<size_t>(k)], p);
+                }
+        }
+    }
+}
+
 TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
     // Rows 30 px apart with hidden runs (-1) of one, four and nine rows, at the start too, and
     // one of 300 rows (more than a line of samples covers).
@@ -160,38 +189,56 @@ TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
     TOnChatTops rows;
     rows.resize(tops.size());
     for (size_t i = 0; i < tops.size(); ++i) rows[i] = TOnChatTop{tops[i], nullptr};
-    auto check = [&](const char* step) {
-        int want = -1;  // the last placed row at or above p
-        size_t next = 0;
-        for (int p = 0; p < y + 40; ++p) {
-            for (; next < tops.size() && tops[next] <= p; ++next)
-                if (tops[next] >= 0) want = static_cast<int>(next);
-            if (want < 0) continue;
-            // From no band, and from bands above, below and among hidden rows.
-            for (int near : {-1, 0, 9, 21, 45, 84, 300, 560, 640}) {
-                int lo = 0, hi = static_cast<int>(tops.size()) - 1;
-                rows.bracket(p, lo, hi, near);
-                ASSERT_LE(lo, want) << step << " at " << p << " from " << near;
-                ASSERT_GE(hi, want) << step << " at " << p << " from " << near;
-                if (lo > 0) {
-                    ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << step << " at " << p;
-                }
-                for (int k = want + 1; k <= hi; ++k)  // nothing after it in range is placed above
-                    if (tops[static_cast<size_t>(k)] >= 0) {
-                        ASSERT_GT(tops[static_cast<size_t>(k)], p);
-                    }
-            }
-        }
-    };
-    check("set");
+    // From no band, and from bands above, below and among hidden rows.
+    const std::vector<int> nears{-1, 0, 9, 21, 45, 84, 300, 560, 640};
+    expect_brackets(rows, tops, nears, 1, "set");
     rows.shift(30, 7);
     for (size_t i = 30; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? 7 : 0;
-    check("shifted");
+    expect_brackets(rows, tops, nears, 1, "shifted");
     rows[50] = TOnChatTop{-1, nullptr};
     tops[50] = -1;
     rows.erase(3, 6);
     tops.erase(tops.begin() + 3, tops.begin() + 6);
-    check("hidden and erased");
+    expect_brackets(rows, tops, nears, 1, "hidden and erased");
+}
+
+// A long transcript whose every group of lines holds a placed row is searched another way than
+// one with a group of hidden rows only: the brackets stay right as a day of rows is hidden and
+// shown again, and as rows are inserted at the top and the rows below moved.
+TEST(ChatTops, BracketOfALongTranscriptAsAGroupOfRowsIsHiddenAndShown) {
+    std::vector<int> tops;
+    int y = 10;
+    for (int i = 0; i < 6000; ++i) {
+        const bool hidden = i % 97 < 5;  // short hidden runs: every group keeps placed rows
+        tops.push_back(hidden ? -1 : y);
+        if (!hidden) y += 30;
+    }
+    TOnChatTops rows;
+    rows.resize(tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) rows[i] = TOnChatTop{tops[i], nullptr};
+    const std::vector<int> nears{-1, 0, 3000, 5999};
+    expect_brackets(rows, tops, nears, 7, "every group placed");
+    // Rows 2000 .. 2599 hidden (a fold): the groups they fill hold no placed row.
+    std::vector<int> shown = tops;
+    for (size_t i = 2000; i < 2600; ++i) {
+        rows[i] = TOnChatTop{-1, nullptr};
+        tops[i] = -1;
+    }
+    expect_brackets(rows, tops, nears, 7, "a group hidden");
+    for (size_t i = 2000; i < 2600; ++i) {
+        rows[i] = TOnChatTop{shown[i], nullptr};
+        tops[i] = shown[i];
+    }
+    expect_brackets(rows, tops, nears, 7, "shown again");
+    rows.insert(0, 300);
+    tops.insert(tops.begin(), 300, -1);
+    for (size_t i = 0; i < 300; ++i) {
+        tops[i] = 10 + 20 * static_cast<int>(i);
+        rows[i] = TOnChatTop{tops[i], nullptr};
+    }
+    rows.shift(300, 6000);
+    for (size_t i = 300; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? 6000 : 0;
+    expect_brackets(rows, tops, nears, 7, "inserted at the top");
 }
 
 // Older rows put at the top in runs of any length (a line of tops holds eight), the rows below
@@ -221,8 +268,8 @@ TEST(ChatTops, InsertsAtTheTopKeepTopsBoxesAndBracketsOfEveryRow) {
             for (; next < tops.size() && tops[next] <= p; ++next)
                 if (tops[next] >= 0) want = static_cast<int>(next);
             if (want < 0) continue;
-            for (int near : {-1, 0, 7, static_cast<int>(tops.size()) / 2,
-                             static_cast<int>(tops.size()) - 1}) {
+            for (int near :
+                 {-1, 0, 7, static_cast<int>(tops.size()) / 2, static_cast<int>(tops.size()) - 1}) {
                 int lo = 0, hi = static_cast<int>(tops.size()) - 1;
                 rows.bracket(p, lo, hi, near);
                 ASSERT_LE(lo, want) << step << " at " << p << " from " << near;
