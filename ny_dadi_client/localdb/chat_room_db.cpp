@@ -308,6 +308,7 @@ public:
     bool search_delete_room(const QString& room_key) override {
         return db_delete_chat_line_srh(room_key, false);
     }
+    bool search_batch(bool begin) override { return db_chat_search_batch(begin); }
 };
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/process_state.h"
 #include "localdb/db_schema.h"
 #include "localdb/sqlite_log_writes.h"
+#include "model/chat_search_writer.h"
 #include "platform/context_post.h"
 
 namespace {
@@ -762,6 +763,8 @@ bool db_create_all_tables() {
 }
 
 void db_close_all() {
+    // The window thread's search rows still queued go into the file before it closes.
+    stop_chat_search_writer(10000);
     db_wait_checkpoints();
     for (TNY_db_connection* c : globals().all) db_close_connection(*c);
 }
@@ -787,6 +790,8 @@ void db_connect_chat_line_search() {
 }
 
 void db_disconnect_chat_search() {
+    // Rows queued by the window thread belong to this user's file: they go in first.
+    stop_chat_search_writer(10000);
     TNY_db_connection& c = chat_search_connection();
     std::lock_guard guard(TNY_db_connection_access::lock(c));
     TNY_db_connection_access::mark(c) = false;

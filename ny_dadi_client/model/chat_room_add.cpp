@@ -275,7 +275,7 @@ QString TNY_chat_room_item::add_chat(TNY_info_chat_record c, TNY_contacts_item* 
     dml_chat_line_recv(d, false);
     if (!reconnecting || config()->get_use_save_media() == cum_only_svr) {
         add_log("[TNY_chat_room_item.add_chat] call dml_chat_line_search()", 0);
-        dml_chat_line_search(d, false);
+        post_chat_line_search(d);
     }
 
     const QString first_field = get_token(1, c.chat_data, u'|');

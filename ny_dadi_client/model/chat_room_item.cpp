@@ -2,7 +2,9 @@
 // through the installed database layer, and the unread list.
 #include "model/chat_room_item.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <deque>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "core/token_strings.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
+#include "model/chat_search_writer.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/user_names.h"
@@ -286,7 +289,15 @@ bool TNY_chat_room_item::dml_chat_line_recv_update(const QString& old_key, const
     return false;
 }
 
-bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool no_connect) {
+namespace {
+
+bool on_window_thread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The search index rows of a line, written on the caller's thread.
+bool write_search_line(const QString& room_key, const TNY_chat_db_data& data, bool no_connect) {
     auto provider = chat_room_db_provider();
     if (!provider) return false;
     if (!no_connect && !provider->open_search()) return false;
@@ -300,7 +311,7 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
         }
         if (log_wanted(0)) add_log("[dml_chat_line_search] line_key=" + info.line_key, 0);
         TNY_chat_search_row row;
-        row.room_key = Froom_key;
+        row.room_key = room_key;
         row.line_key = info.line_key;
         row.line_num_date = data.line_num_date;
         row.chat_type = info.chat_type;
@@ -344,8 +355,7 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
     return data.dml == uddk_update;
 }
 
-bool TNY_chat_room_item::dml_chat_line_search_update(const QString& old_key,
-                                                     const QString& new_key) {
+bool rename_search_line(const QString& old_key, const QString& new_key) {
     auto provider = chat_room_db_provider();
     if (!provider || !provider->open_search()) return false;
     QString error;
@@ -355,6 +365,27 @@ bool TNY_chat_room_item::dml_chat_line_search_update(const QString& old_key,
     }
     std::lock_guard guard(g_search_keys_lock);
     if (g_search_keys.remove(old_key)) remember_search_key(new_key);
+    return true;
+}
+
+}  // namespace
+
+bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool no_connect) {
+    if (on_window_thread() && chat_search_writes_pending()) return post_chat_line_search(data);
+    return write_search_line(Froom_key, data, no_connect);
+}
+
+bool TNY_chat_room_item::post_chat_line_search(const TNY_chat_db_data& data) {
+    if (!on_window_thread()) return write_search_line(Froom_key, data, false);
+    post_chat_search_write(
+        [room_key = Froom_key, data] { write_search_line(room_key, data, false); });
+    return true;
+}
+
+bool TNY_chat_room_item::dml_chat_line_search_update(const QString& old_key,
+                                                     const QString& new_key) {
+    if (!on_window_thread()) return rename_search_line(old_key, new_key);
+    post_chat_search_write([old_key, new_key] { rename_search_line(old_key, new_key); });
     return true;
 }
 

@@ -119,6 +119,12 @@ public:
                                QString* error) = 0;
     virtual bool search_rename(const QString& old_key, const QString& new_key, QString* error) = 0;
     virtual bool search_delete_room(const QString& room_key) = 0;
+    // Opens one transaction on the search index (begin) or commits it; false when none was
+    // opened (another writer's is open, or the layer has none).
+    virtual bool search_batch(bool begin) {
+        (void)begin;
+        return false;
+    }
 };
 
 // Installed at start-up before the first room is made; null removes it. Any thread.
@@ -295,7 +301,12 @@ public:
     void disconnect_database_collect();
     bool dml_chat_line_recv(const TNY_chat_db_data& data, bool no_connect);
     bool dml_chat_line_recv_update(const QString& old_key, const QString& new_key);
+    // The search index writes. On the window thread a rename always, and any other write while
+    // earlier ones wait, goes to the search writer (chat_search_writer.h) so that their order
+    // holds; true then means queued. post_chat_line_search queues on the window thread always
+    // (lines that come, pages of history) and writes at once on any other thread.
     bool dml_chat_line_search(const TNY_chat_db_data& data, bool no_connect);
+    bool post_chat_line_search(const TNY_chat_db_data& data);
     bool dml_chat_line_search_update(const QString& old_key, const QString& new_key);
     bool dml_chat_line_collect(const TNY_chat_db_data& data, bool no_connect);
     // Opens one transaction on the line cache and on the collection (begin) or commits both,

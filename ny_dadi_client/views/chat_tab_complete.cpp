@@ -115,6 +115,9 @@ void TNY_chat_tab::history_completed(const std::shared_ptr<HistoryRead>& read,
     const bool only_new = p.NewOnlyData;
     if (!only_new) {
         V->FirstReadData = p.DataEof();
+        // The page is in: the wheel at the top may ask for the next older one (the view holds
+        // its read event off from the ask until here).
+        V->NoReadDataEvent = false;
         if (V->FirstReadData && R && (R->Froom_type == 1 || R->Froom_type == 2)) {
             add_log(QStringLiteral("[PL_view_chat_history_read_data_completed] The line of no "
                                    "earlier conversation is written."),

@@ -448,8 +448,8 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
 
         // The lines, in reply order; one transaction for the page's cache writes.
         const bool batch = R && R->batch_cache_writes(true);
-        // The search index is another file: its rows share a transaction of their own.
-        const bool search_batch = R && db_chat_search_batch(true);
+        // The search index is another file: its rows go to the search writer, which gives
+        // those of the page one transaction off the window thread.
         // The members other than the user, named once for the page's cache rows.
         QString members;
         if (R) {
@@ -543,7 +543,7 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                 db.splite_chat_data(R, &params, uddk_insert);
                 db.chat_info.room_members = members;
                 if (!R->dml_chat_line_recv(db, batch)) ++dml_fail;
-                R->dml_chat_line_search(db, search_batch);
+                R->post_chat_line_search(db);
                 if ((type == u"R" || type == u"D") && !data.section(u'|', 0, 0).isEmpty()) {
                     auto job = std::make_unique<TNY_collection_data>();
                     job->cmd = type == u"R" ? 0 : 1;
@@ -587,7 +587,6 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             }
         }
         if (R && batch) R->batch_cache_writes(false);
-        if (search_batch) db_chat_search_batch(false);
         if (R) push_db_send_data(TNY_db_send_data::of_room(kChatListSaveRow, *R));
         if (!N && !first_row) {
             add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read-display_history_date-"

@@ -61,6 +61,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
+#include "model/chat_search_writer.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
@@ -2216,4 +2217,45 @@ TEST_F(ChatRoad, AThreadOfTwoPagesOnOneDayShowsOneSeparatorAndEveryNameWhole) {
     }
     EXPECT_GE(names, 1);
     EXPECT_GT(boxes, 20);
+}
+
+// The room's history scrolled up with the wheel to its first line: each older page the top
+// brings goes in above the lines shown, and the transcript holds every line of the room once, in
+// time order. The search index holds each line once as well (the window thread hands its rows
+// to the search writer and does not wait for that file).
+TEST_F(ChatRoad, ScrollingUpThroughTheRoomsHistoryShowsEveryLineOnceAndInOrder) {
+    const QStringList away = numbered_lines("away line ", 75);
+    QString key;
+    ASSERT_NO_FATAL_FAILURE(away_while_cleo_talks(away, key));
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(600, 400);
+    TOnChatView* view = chat->VIEW_chat;
+    // The first page is in before the wheel turns.
+    ASSERT_TRUE(run_until([&] { return texts(view).contains(away.back()); }, 10000));
+    QStringList expected{"before the break"};
+    expected << away;
+    const QRegularExpression ours("^(before the break|away line \\d+)$");
+    const auto shown = [&] { return texts(view).filter(ours); };
+    for (int turn = 0; turn < 400 && !(view->FirstReadData && shown() == expected); ++turn) {
+        const QPointF at = view->rect().center();
+        QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        run_until([] { return false; }, 30);
+    }
+    EXPECT_TRUE(view->FirstReadData);
+    EXPECT_EQ(shown(), expected) << qPrintable(texts(view).join(" / "));
+    ASSERT_TRUE(wait_chat_search_writes(10000));
+    QStringList indexed;
+    {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s);
+        TNY_sqlite_statement st = s.prepare(
+            "SELECT chat_contents FROM tbl_chat_line_srh WHERE room_key = :room ORDER BY "
+            "length(line_key), line_key");
+        st.bind(":room", key);
+        while (st.next()) indexed << st.text(0);
+    }
+    EXPECT_EQ(indexed.filter(ours), expected) << qPrintable(indexed.join(" / "));
 }

@@ -24,6 +24,7 @@
 #include "localdb/sqlite_db.h"
 #include "model/chat_line_text.h"
 #include "model/chat_room_lists.h"
+#include "model/chat_search_writer.h"
 #include "model/list_rows.h"
 #include "model/work_records.h"
 #include "room_fixture.h"
@@ -94,7 +95,9 @@ protected:
         if (!QFileInfo::exists(r->Fdb_file)) return {};  // the room never wrote a line
         return column(r->Fdb_file, "SELECT line_key FROM tbl_chat_line_recv ORDER BY line_key");
     }
+    // The search rows once the search writer has taken in those the window thread gave it.
     QStringList searched() {
+        EXPECT_TRUE(wait_chat_search_writes(10000));
         db_close_connection(chat_search_connection());
         return column(db_file_paths().chat_search,
                       "SELECT line_key FROM tbl_chat_line_srh ORDER BY line_key");

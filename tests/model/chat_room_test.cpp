@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
+#include "model/chat_search_writer.h"
 #include "model/work_records.h"
 #include "room_fixture.h"
 #include "treenodes/tree_nodes.h"
@@ -706,3 +708,47 @@ TEST_F(ChatRoom, DeletingRooms) {
 }
 
 }  // namespace
+
+// The search rows of the lines the window thread stores go to the search writer: a search file
+// that keeps its writer waiting (its connection held elsewhere, as a write waiting for the disk
+// holds it) does not hold the window thread. The rows, a rename and a delete of the window
+// thread come into the file in the order given: every line once, the renamed one under its
+// new key, the deleted one gone.
+TEST_F(ChatRoom, TheWindowThreadsSearchRowsWaitForNoSlowSearchFileAndKeepTheirOrder) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(db_connect_chat_search());
+    std::atomic<bool> holding{false}, release{false};
+    std::thread holder([&] {
+        TNY_db_session s(chat_search_connection());
+        holding = true;
+        // Bounded, so that writes made on the window thread itself would only be slow.
+        for (int i = 0; i < 200 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long long done_before = chat_search_writes_done();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(r->post_chat_line_search(line(uddk_insert, QStringLiteral("K%1").arg(i), "x")));
+    EXPECT_TRUE(r->dml_chat_line_search_update("K7", "N7"));
+    EXPECT_TRUE(r->dml_chat_line_search(line(uddk_delete, "K9", "x"), false));
+    const qint64 took = clock.elapsed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(chat_search_writes_done(), done_before);  // nothing could be written yet
+    release = true;
+    holder.join();
+    EXPECT_LT(took, 50);
+    ASSERT_TRUE(wait_chat_search_writes(10000));
+    EXPECT_EQ(chat_search_writes_done(), done_before + 52);
+    db_close_connection(chat_search_connection());
+    QStringList want;
+    for (int i = 0; i < 50; ++i)
+        if (i != 9) want << (i == 7 ? QStringLiteral("N7") : QStringLiteral("K%1").arg(i));
+    want.sort();
+    QStringList stored =
+        column(db_file_paths().chat_search, "SELECT line_key FROM tbl_chat_line_srh");
+    stored.sort();
+    EXPECT_EQ(stored, want);
+}
