@@ -17,8 +17,8 @@
 class TNY_heap_trimmer {
 public:
     struct TSettings {
-        int check_ms = 5000;                    // how often the free memory is read
-        std::int64_t step_kb = 8 * 1024;        // growth over the last trim's reading that trims
+        int check_ms = 2000;                    // how often the free memory is read
+        std::int64_t step_kb = 4 * 1024;        // growth over the last trim's reading that trims
         std::function<std::int64_t()> free_kb;  // default: heap_trim_free_kb
         std::function<void()> trim;             // default: malloc_trim(0)
     };
