@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "core/log_thread.h"
 
