@@ -15,6 +15,7 @@
 #include "app/client_start.h"
 #include "app/client_window.h"
 #include "app/fetch_wiring.h"
+#include "app/heap_trim.h"
 #include "app/single_instance.h"
 #include "browser/web_container.h"
 #include "core/folders.h"
@@ -139,6 +140,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     });
     int result = 0;
     {
+        // Freed memory goes back to the system while the session runs, off the window thread.
+        const TNY_heap_trimmer heap_trimmer;
         TNY_start_steps steps(client_start_steps());
         steps.start();
         install_keyboard_hook();  // before the main window, for the whole loop

@@ -1,6 +1,7 @@
 // The driven client of a load run.
 #include "soak_client.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -34,9 +35,17 @@
 
 namespace {
 
-QString proc_text() {
+// Resident size, descriptors, threads, heap in use and free (kB), the room window's lines.
+QString proc_text(TFM_chat* chat) {
     const TSoakProc p = soak_proc();
-    return QStringLiteral("%1 %2 %3").arg(p.rss_kb).arg(p.fds).arg(p.threads);
+    const struct mallinfo2 heap = mallinfo2();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(p.rss_kb)
+        .arg(p.fds)
+        .arg(p.threads)
+        .arg(qint64(heap.uordblks / 1024))
+        .arg(qint64(heap.fordblks / 1024))
+        .arg(chat ? chat->VIEW_chat->LineCount() : 0);
 }
 
 TOnTreeNode* row_of(TOnTreeviewWidget* tree, const QString& text) {
@@ -155,7 +164,7 @@ void TSoakClient::step() {
     QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
     ready_ = true;
     tidy_.start(500);
-    soak_say("ready " + proc_text());
+    soak_say("ready " + proc_text(chat_));
 }
 
 // One action per call, as a person's clicks come one after the other: the group opened, then
@@ -244,7 +253,7 @@ void TSoakClient::run(const QString& command) {
     } else if (w.value(0) == u"memobox") {
         open_memo_box();
     } else if (w.value(0) == u"mark") {
-        soak_say("mark " + proc_text());
+        soak_say("mark " + proc_text(chat_));
     } else if (w.value(0) == u"report") {
         report();
     } else if (w.value(0) == u"quit") {
@@ -398,6 +407,9 @@ QStringList TSoakClient::room_files() const {
 }
 
 void TSoakClient::report() {
+    // The client's figures as the session left it: the reads below (every row and memo of the
+    // local files, on connections of their own, and the window's picture) are this report's.
+    const QString proc = proc_text(chat_);
     const QString& key = room_key_;
     for (const QString& path : room_files()) {
         TNY_sqlite_db db;
@@ -451,6 +463,6 @@ void TSoakClient::report() {
                      .arg(g.queued_ms));
     soak_say(QStringLiteral("held %1").arg(held_));
     soak_say(QStringLiteral("read %1").arg(memos_read_));
-    soak_say("proc " + proc_text());
+    soak_say("proc " + proc);
     soak_say(QStringLiteral("end"));
 }

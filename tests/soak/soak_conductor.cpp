@@ -169,6 +169,9 @@ TSoakProc read_proc(const QString& line) {
     p.rss_kb = w.value(1).toLongLong();
     p.fds = w.value(2).toInt();
     p.threads = w.value(3).toInt();
+    p.heap_used_kb = w.value(4, QStringLiteral("-1")).toLongLong();
+    p.heap_free_kb = w.value(5, QStringLiteral("-1")).toLongLong();
+    p.window_lines = w.value(6, QStringLiteral("-1")).toInt();
     return p;
 }
 
@@ -654,6 +657,17 @@ int run_soak(const TSoakPlan& plan) {
             qPrintable(QString::number(mark_at) + " lines"), s.end.rss_kb, s.ready.fds, s.mark.fds,
             s.end.fds, s.ready.threads, s.mark.threads, s.end.threads, s.held,
             s.marked_after_start ? "" : " (mark before its restart)");
+    // A sanitizer's allocator leaves the C library's figures at 0.
+    for (const TClientSide& s : sides)
+        if (s.mark.heap_used_kb > 0)
+            std::printf("%-6s           heap in use %lld kB, free %lld kB, room window %d lines at "
+                        "the mark; %lld kB, %lld kB, %d lines at the end\n",
+                        qPrintable(s.user), s.mark.heap_used_kb, s.mark.heap_free_kb,
+                        s.mark.window_lines, s.end.heap_used_kb, s.end.heap_free_kb,
+                        s.end.window_lines);
+        else
+            std::printf("%-6s           room window %d lines at the mark, %d at the end\n",
+                        qPrintable(s.user), s.mark.window_lines, s.end.window_lines);
     for (const TClientSide& s : sides)
         for (const QString& g : s.long_gaps)
             std::printf("%-6s           gap %s\n", qPrintable(s.user), qPrintable(g));

@@ -10,6 +10,10 @@
 struct TSoakProc {
     qint64 rss_kb = 0;
     int fds = 0, threads = 0;
+    // Of the driven client only (its own allocator): the heap in use and held free, and the
+    // lines its room window holds.
+    qint64 heap_used_kb = -1, heap_free_kb = -1;
+    int window_lines = -1;
 };
 
 inline TSoakProc soak_proc(pid_t pid = 0) {
