@@ -331,13 +331,13 @@ void TSoakClient::scroll_up() {
     }
     TOnChatView* view = chat_->VIEW_chat;
     const int lines = view->LineCount();
-    // The top is reached once the room says no earlier line exists; otherwise when no earlier
-    // line came for a while.
-    if (lines != scroll_seen_) {
+    // Done once enough lines are shown (each turn of the wheel brings a page), or at the top:
+    // the room says no earlier line exists, or none came for a while.
+    const bool enough = scroll_enough_ > 0 && lines >= scroll_enough_;
+    if (lines != scroll_seen_ && !enough) {
         scroll_seen_ = lines;
         scroll_still_.start();
-    } else if ((scroll_enough_ > 0 && lines >= scroll_enough_) ||
-               scroll_still_.elapsed() > (view->FirstReadData ? 300 : 5000)) {
+    } else if (enough || scroll_still_.elapsed() > (view->FirstReadData ? 300 : 5000)) {
         scrolling_.stop();
         soak_say(QStringLiteral("scrolled %1").arg(lines));
         return;
