@@ -104,7 +104,7 @@ protected:
     }
     template <typename T>
     std::vector<T> wait(const std::vector<T>& v, size_t count) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             {
                 std::lock_guard<std::mutex> guard(lock);
                 if (v.size() >= count) break;

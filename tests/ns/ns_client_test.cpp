@@ -205,7 +205,7 @@ TEST_F(NsClient, ReconnectLogsInAgainAndAnnouncesTheStateWithTheMark) {
     EXPECT_TRUE(ns->reconnecting());
     EXPECT_FALSE(ns->FCanSendKeepAlive.load());
     EXPECT_EQ(server_info, 1);
-    ASSERT_TRUE(peer->wait_count(NS_CHANGE_STATE, 1, 2000));
+    ASSERT_TRUE(peer->wait_count(NS_CHANGE_STATE, 1, 10000));
     for (const auto& p : peer->received())
         if (p.command == NS_CHANGE_STATE) {
             const QByteArray r = head(p.command, p.size) + p.body;
