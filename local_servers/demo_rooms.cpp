@@ -500,6 +500,19 @@ QByteArray xml_text(const QString& text) {
 
 // The unread counts of the room's newest lines before the line of a key ("a.line_key <"),
 // newest first: the key above a first page is held by no line and stands above them all.
+// The rows as the query server's answer: one element a column, named as listed, then tail.
+QByteArray rows_xml(const std::vector<QStringList>& rows, const char* const* columns,
+                    size_t count, const QByteArray& tail) {
+    QByteArray body = "<rows>";
+    for (const QStringList& row : rows) {
+        body += "<row>";
+        for (int i = 0; i < row.size() && i < int(count); ++i)
+            body += QByteArray("<") + columns[i] + ">" + xml_text(row[i]) + "</" + columns[i] + ">";
+        body += tail + "</row>";
+    }
+    return body + "</rows>";
+}
+
 QByteArray answer_unread_counts(TFetchPeer& fetch, const QString& sql, const QString& room,
                                 const QString& user, const QString& limit) {
     const QString before = literal_after(sql, QStringLiteral("a.line_key <"));
@@ -515,15 +528,7 @@ QByteArray answer_unread_counts(TFetchPeer& fetch, const QString& sql, const QSt
         {room, before, user, limit});
     static const char* const kColumns[] = {"room_key", "line_key", "line_num_date",
                                            "unread_count"};
-    QByteArray body = "<rows>";
-    for (const QStringList& row : rows) {
-        body += "<row>";
-        for (int i = 0; i < row.size() && i < int(std::size(kColumns)); ++i)
-            body +=
-                QByteArray("<") + kColumns[i] + ">" + xml_text(row[i]) + "</" + kColumns[i] + ">";
-        body += "</row>";
-    }
-    return body + "</rows>";
+    return rows_xml(rows, kColumns, std::size(kColumns), {});
 }
 
 }  // namespace
@@ -560,15 +565,7 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
         "room_key",       "read_count",     "unread_count",    "line_key",        "line_number",
         "line_num_date",  "chat_send_id",   "chat_send_name",  "chat_send_date",  "chat_type",
         "chat_font_name", "chat_font_size", "chat_font_color", "chat_font_style", "chat_contents"};
-    QByteArray body = "<rows>";
-    for (const QStringList& row : rows) {
-        body += "<row>";
-        for (int i = 0; i < row.size() && i < int(std::size(kColumns)); ++i)
-            body +=
-                QByteArray("<") + kColumns[i] + ">" + xml_text(row[i]) + "</" + kColumns[i] + ">";
-        body +=
-            "<chat_entry_ids></chat_entry_ids><chat_entry_names></chat_entry_names>"
-            "<chat_encrypt_key></chat_encrypt_key></row>";
-    }
-    return body + "</rows>";
+    return rows_xml(rows, kColumns, std::size(kColumns),
+                    "<chat_entry_ids></chat_entry_ids><chat_entry_names></chat_entry_names>"
+                    "<chat_encrypt_key></chat_encrypt_key>");
 }
