@@ -24,6 +24,7 @@
 #include "model/friends.h"
 #include "model/select_users.h"
 #include "room/chat_form_open.h"
+#include "sound/sound_thread.h"
 #include "views/chat_tab.h"
 
 void compose_main_badges(TFM_main& window) {
@@ -102,6 +103,8 @@ void compose_main_phone_events(TFM_main& window) {
         if (TFM_dial* pad = dial_pad()) pad->close();
     };
     c.shell_open = [](const QString& url) { shell_open(url); };
+    // The ring is the one sound thread's playback.
+    c.stop_sound = [] { stop_sound(); };
     c.hide_phone_controls = [form] {
         if (form && form->main_layout().PA_buddy_bottom)
             form->main_layout().PA_buddy_bottom->hide();
