@@ -40,6 +40,7 @@
 #include "sound/sound_thread.h"
 #include "views/message_tab.h"
 #include "web/control_factories.h"
+#include "web/hint_windows.h"
 #include "web/popup_alerts.h"
 
 namespace {
@@ -194,6 +195,8 @@ void compose_main_dispatch(TFM_main& window) {
     calls.bring_to_front = [form] {
         if (form) force_foreground_window(form);
     };
+    // The error balloon goes again when the error it told of is over.
+    calls.hide_hint = [] { hide_hint(false); };
     calls.func_more_height = [form] { return form ? form->FC_func_btns_more_height : 180; };
     calls.fetch_error = [](TNY_fetch_packet_object* sender, const QString& data, int position) {
         PL_error_packet_object(sender, data, static_cast<TNY_error_position>(position));

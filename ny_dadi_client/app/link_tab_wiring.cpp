@@ -8,6 +8,7 @@
 #include "app/line_handlers_wiring.h"
 #include "app/list_tab_calls.h"
 #include "app/message_tab_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
@@ -15,6 +16,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -105,10 +107,13 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
     c.send_json = [](int command, const QString& json) {
         if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
     };
+    // Read, then out of the link store; once it is out, out of the link views too.
     c.delete_local = [](TNYChatLineInfo* line) {
         if (!line) return;
         PL_link_confirm(line);
-        (void)PL_dml_execute_fetch(25821, line->Linekey, {}, {});
+        const QString key = line->Linekey;
+        if (PL_dml_execute_fetch(25821, key, {}, {}))
+            if (const auto& view = dispatch_calls().delete_link_view) view(key);
     };
     c.recount_unread = [] {
         PL_read_local_link_count();
@@ -117,6 +122,16 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
 
     c.send_delete_link = [](const QString& key) {
         if (TNY_ns_packet_object* ns = ns_client()) (void)send_delete_link(*ns, key);
+    };
+    // An alert deleted from its read window leaves the main window's link views.
+    dispatch_calls().delete_link_view = [](const QString& key) {
+        if (g_link) g_link->PL_delete_link_inout_view(key);
+        // A line its own click handler still holds stays until the next list read.
+        TNY_message_tab* msg = main_message_tab();
+        TOnChatView* view = msg ? msg->VIEW_link_list : nullptr;
+        if (const TNYChatLineInfo* line = view ? view->find_linekey(key, false, false) : nullptr;
+            line && !line->clicked && !line->loading_data)
+            view->delete_linekey(key);
     };
     // The bottom bar's buttons: every alert of the chosen system read or deleted.
     const TNY_title_find_bars& bars = m.bars();

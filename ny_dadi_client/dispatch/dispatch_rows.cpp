@@ -31,11 +31,12 @@ constexpr int kErrorHintMs = 5000;
 constexpr int kFetchDeleteLinkKey = 25821;
 constexpr int kFetchCountLink = 25822;
 
-void call(const std::function<void()>& fn) {
+// Through the call's own test, so an unset one is reported by name before it is skipped.
+void call(const TNY_call<void()>& fn) {
     if (fn) fn();
 }
 
-void call(const std::function<void(const QString&)>& fn, const QString& text) {
+void call(const TNY_call<void(const QString&)>& fn, const QString& text) {
     if (fn) fn(text);
 }
 
@@ -77,7 +78,7 @@ void error_display(TNY_message_recieved_data& r) {
 
 // Deletes a memo on the server, in the local memo file and in the views of its box.
 void delete_memo(const QString& box, const QString& key,
-                 const std::function<void(const QString&)>& view) {
+                 const TNY_call<void(const QString&)>& view) {
     if (TNY_ns_packet_object* ns = ns_client()) send_delete_message_linekey(*ns, box, key, 0);
     db_delete_message_of_msg_key_kind(box, key);
     call(view, key);

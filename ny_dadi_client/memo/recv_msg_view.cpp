@@ -11,6 +11,7 @@
 
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
+#include "config/color_math.h"
 #include "config/color_text.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
@@ -113,9 +114,11 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
     const QString page =
         QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-            "<style>body{background:%1;font-family:'맑은 고딕';font-size:10pt;"
-            "margin:8px;word-wrap:break-word}</style></head><body%2>")
+            "<style>body{background:%1;color:%2;font-family:'맑은 고딕';font-size:10pt;"
+            "margin:8px;word-wrap:break-word}</style></head><body%3>")
             .arg(gfx_color_to_html(background),
+                 // Text without a colour of its own stays readable on a dark skin colour.
+                 gfx_color_to_html(gfx_contrast_color(background, clWindowText)),
                  plain ? QStringLiteral(" class=\"link\" style=\"white-space:pre-wrap\"")
                        : QString()) +
         body + QStringLiteral("</body></html>");

@@ -213,19 +213,29 @@ void TFM_inout_box::PL_apply_skin_color(TColor colour) {
             b->Font.Size = std::max(10, c->Env_font_size);
         b->update();
     }
-    // The memo header: fixed dark texts whatever the theme.
-    header_label(LA_msg_send_user, kSenderText, kHeaderPoints, true);
-    header_label(LA_msg_send_date, kTitleText, kDatePoints, false);
+    // The memo header: white under its dark texts on a light skin colour; on a dark one a
+    // shade lighter than the body, under the same texts made readable on it.
+    const bool dark = !gfx_is_light_color(colour);
+    const TColor header = dark ? gfx_color_shade(colour, 16) : clWhite;
+    const auto on_header = [header](TColor fixed) { return gfx_contrast_color(header, fixed); };
+    header_label(LA_msg_send_user, on_header(kSenderText), kHeaderPoints, true);
+    header_label(LA_msg_send_date, on_header(kTitleText), kDatePoints, false);
     for (QLabel* l : {LA_msg_subject_title, LA_msg_recv_title, LA_msg_refer_title,
                       LA_msg_hidden_refer_title, LA_msg_file_title, LA_msg_survey})
-        header_label(l, kTitleText, kHeaderPoints, false);
-    header_label(LA_msg_subject_text, kValueText, kHeaderPoints, true);
+        header_label(l, on_header(kTitleText), kHeaderPoints, false);
+    header_label(LA_msg_subject_text, on_header(kValueText), kHeaderPoints, true);
     for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_recv_hidden_refer_user,
                       LA_msg_filelist, LA_msg_survey_detail})
-        header_label(l, kValueText, kHeaderPoints, false);
-    fill_box_colour(PA_tab_right_msg_title, clWhite, clWindowText);
-    // The command bar on the skin colour: its pictures are drawn for the theme.
+        header_label(l, on_header(kValueText), kHeaderPoints, false);
+    fill_box_colour(PA_tab_right_msg_title, header, on_header(clWindowText));
+    // The command bar on the skin colour: its pictures are drawn for the theme, and on a dark
+    // skin colour they are laid on the bar's colour, so only their light glyphs show.
     fill_box_colour(PA_tab_right_msg_btns, colour, text);
+    if (dark)
+        for (TOnGraphicButton* b : PA_tab_right_msg_btns->findChildren<TOnGraphicButton*>()) {
+            b->BackColor = colour;
+            b->update();
+        }
     // The find edits in the find colour of the settings; the phone memo on the skin colour.
     if (c->Env_main_find_edit_color != clNone)
         for (TOnEdit* e : {FC_find_edit, FC_find_chat_edit, FC_find_phone_edit})

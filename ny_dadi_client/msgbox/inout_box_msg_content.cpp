@@ -21,6 +21,7 @@
 #include "browser/web_container_view.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/date_time.h"
@@ -255,7 +256,10 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     TNY_image_box box;
     box.Width = box.Height = pic;
     QStringList files, rects;
-    draw_persons_image(box, c->Env_skin_color, ids.join(u'|'), files, rects, sender);
+    // On a dark skin colour over the header's own shade of it (the look pass fills the header).
+    const TColor skin = c->Env_skin_color;
+    draw_persons_image(box, gfx_is_light_color(skin) ? skin : gfx_color_shade(skin, 16),
+                       ids.join(u'|'), files, rects, sender);
     IMG_msg_users->setPixmap(box.Picture.isNull() ? QPixmap() : QPixmap::fromImage(box.Picture));
 
     const bool reserved = res_list && !line->extra().res_date.trimmed().isEmpty();

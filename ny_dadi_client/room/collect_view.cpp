@@ -23,6 +23,7 @@
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
@@ -36,6 +37,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/form_list.h"
+#include "graphics/canvas.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -147,9 +149,6 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     set_form_key(QStringLiteral("collect_view"));
     setWindowTitle(dictionary_text(500126));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
     PA_list = new QWidget(this);
     PA_list->setObjectName(QStringLiteral("PA_list"));
     int tag = 0;
@@ -266,6 +265,42 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     VIEW_collect->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
         VIEW_collectNYChatDblClick(R);
     };
+    PL_apply_skin_color(config()->Env_skin_color);
+}
+
+void TFM_collect_view::PL_apply_skin_color(TColor colour) {
+    TNY_form::PL_apply_skin_color(colour);
+    const auto c = config();
+    const bool dark = !gfx_is_light_color(colour);
+    const TColor ground = dark ? colour : clWhite;
+    const TColor text = gfx_contrast_color(ground, clWindowText);
+    // The captions, the empty text and the folder box inherit the window's colours.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(ground)));
+    p.setColor(QPalette::WindowText, QColor::fromRgb(gfx_rgb_to_pixel(text)));
+    p.setColor(QPalette::ButtonText, QColor::fromRgb(gfx_rgb_to_pixel(text)));
+    setPalette(p);
+    if (!dark) return;
+    // The room lists in the list colour of the settings, as the main window's; their rows
+    // pick readable titles on it.
+    const TColor tree = c->get_treeview_color() != clNone ? c->get_treeview_color() : clWindow;
+    for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list}) {
+        t->Color = tree;
+        t->BorderColor = gfx_color_shade(colour, 24);
+        t->update();
+    }
+    // The kind tabs from the skin colour down to its shade, as the message box's.
+    // The chosen one on a lighter shade.
+    const TColor chosen = gfx_color_shade(colour, 40);
+    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti}) {
+        b->StartColor = colour;
+        b->EndColor = gfx_color_shade(colour, 24);
+        b->BackColor = chosen;
+        b->LineColor = gfx_color_shade(colour, 48);
+        b->Font.Color = b->hotFontColor = text;
+        b->DownFontColor = gfx_contrast_color(chosen, clWindowText);
+        b->update();
+    }
 }
 
 TFM_collect_view::~TFM_collect_view() {

@@ -99,6 +99,9 @@ public:
     // A kind tab's click: that kind of the current room.
     void BTN_pictureClick(TOnGraphicButton* tab);
     void PL_resize_form() override;
+    // On a dark skin colour the window, its captions, kind tabs and room lists follow it; on a
+    // light one the window stays white.
+    void PL_apply_skin_color(TColor colour) override;
     bool CloseQuery() override;
     // A tile's double click: a file saved before opens, else it is fetched from the file server.
     void VIEW_collectNYChatDblClick(TNYChatDrawLineInfo* row);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "config/dadi_config.h"
@@ -388,11 +389,15 @@ void TNY_link_tab::PM_view_delete_linkClick() {
             keys.append(line->Linekey);
             continue;
         }
-        // The local store's alert goes without a second question, and its row with it.
+        // The local store's alert goes without a second question, and its row with it (the
+        // deletion may have taken the row and its line already: found again by key).
+        const QString key = line->Linekey;
         PL_delete_link(line, true);
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
-            if (const auto* item = n->DataAs<TNY_msglist_item>(); item && item->Flineinfo == line) {
-                if (line == FC_select_tab_link_lineinfo) FC_select_tab_link_lineinfo = nullptr;
+            if (const auto* item = n->DataAs<TNY_msglist_item>();
+                item && item->Flineinfo && item->Flineinfo->Linekey == key) {
+                if (item->Flineinfo == FC_select_tab_link_lineinfo)
+                    FC_select_tab_link_lineinfo = nullptr;
                 n->Delete();
                 break;
             }
@@ -415,6 +420,30 @@ void TNY_link_tab::PL_delete_link(TNYChatLineInfo* line, bool no_confirm) {
     }
     // Read first, then out of the store; a failed deletion is not reported.
     if (calls.delete_local) calls.delete_local(line);
+}
+
+void TNY_link_tab::PL_delete_link_inout_view(const QString& key) {
+    TOnTreeviewWidget* tree = ctl.TR_link_list;
+    if (!tree || key.isEmpty()) return;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const auto* item = n->DataAs<TNY_msglist_item>();
+        TNYChatLineInfo* line = item ? item->Flineinfo : nullptr;
+        if (!line || line->Linekey != key) continue;
+        // The click handlers hold the line across their waits: freed only after them.
+        if (line->loading_data || line->clicked) {
+            QTimer::singleShot(100, this, [this, key] { PL_delete_link_inout_view(key); });
+            return;
+        }
+        if (line == FC_select_tab_link_lineinfo) {
+            FC_select_tab_link_lineinfo = nullptr;
+            if (ctl.PA_tab_right_link_form) ctl.PA_tab_right_link_form->hide();
+            if (ctl.PA_tab_right_link_empty) ctl.PA_tab_right_link_empty->show();
+        }
+        n->Delete();
+        tree->setVisible(tree->Items.Count() > 0);
+        tree->update();
+        return;
+    }
 }
 
 void TNY_link_tab::BTN_link_all_deleteClick(bool delete_all) {

@@ -104,6 +104,9 @@ public:
     // Deletes one alert: after the question unless no_confirm, on the server too when the
     // alerts are kept there (and the question was asked), then read and deleted locally.
     void PL_delete_link(TNYChatLineInfo* line, bool no_confirm);
+    // The alert of the key, deleted elsewhere (its read window), leaves the tree; the pane
+    // that shows it empties. A row busy in a click handler goes once the handler returned.
+    void PL_delete_link_inout_view(const QString& key);
     // The lines of the chosen rows, the last chosen first.
     [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
     QMenu* PM_view_link_list = nullptr;

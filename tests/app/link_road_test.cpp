@@ -17,9 +17,11 @@
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
+#include "core/call_slot.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
+#include "main_context/work_messages.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "ns/link_alert_packet.h"
@@ -186,6 +188,48 @@ TEST_F(LinkRoad, TheBottomButtonsReadAndDeleteEveryAlertOnTheServer) {
         EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000886));
     }
     ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 0; }, 10000));
+}
+
+// An alert deleted from the link store leaves the alert list and the pane that showed it: by
+// the row menu with the alerts kept locally, and by the read window's delete of one alert.
+TEST_F(LinkRoad, AnAlertDeletedFromTheStoreLeavesTheListAndItsPane) {
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
+    QStringList unset;
+    set_unset_call_observer([&](const QString& name) { unset << name; });
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = false; });
+    TOnTreeNode* first = tree->Items.GetFirstNode();
+    const QString first_key = line_of(first)->Linekey;
+    click_node(tree, first);
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_link_lineinfo == line_of(first); }));
+    ASSERT_TRUE(m.PA_tab_right_link_form->isVisible());
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, first), apart());
+    ASSERT_TRUE(run_until([&] { return tab->PM_view_link_list->isVisible(); }));
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, {}, udk_message_box);
+        tab->PM_view_link_list->setActiveAction(tab->PM_view_delete_link);
+        QTest::keyClick(tab->PM_view_link_list, Qt::Key_Return);
+        ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 2; }, 10000));
+        EXPECT_EQ(script.asked().size(), 1u);
+    }
+    EXPECT_EQ(subjects(tree), (QStringList{"Room booking confirmed", "Server maintenance"}));
+    EXPECT_EQ(msg_list_link().find_msg_key(first_key), nullptr);
+    EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
+    // The pane no longer shows the deleted alert.
+    EXPECT_FALSE(m.PA_tab_right_link_form->isVisible());
+    EXPECT_TRUE(m.PA_tab_right_link_empty->isVisible());
+
+    // The read window's delete posts the alert's key to the dispatcher: once the link store
+    // deleted it, its row goes; the other row stays.
+    const QString last_key = line_of(tree->Items.GetFirstNode()->GetNext())->Linekey;
+    PG_push_work_message(100015, nullptr, last_key);
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 1; }, 10000));
+    EXPECT_EQ(subjects(tree), QStringList{"Room booking confirmed"});
+    EXPECT_EQ(msg_list_link().find_msg_key(last_key), nullptr);
+    set_unset_call_observer({});
+    EXPECT_FALSE(unset.contains("dispatch.delete_link_view")) << qPrintable(unset.join('|'));
 }
 
 // An alert pushed by the notification server while the list shows joins its top; a click

@@ -254,6 +254,36 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     }
     ASSERT_TRUE(show_tab(800009, m.CARD_tab_buddy));
 
+    // The collection again, now that the room list was read: its ground follows the skin
+    // colour and its room rows' titles read on the list.
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
+    ASSERT_TRUE(run_until(
+        [&] { return (chat = shown_window<TFM_chat>()) != nullptr && chat->room_item(); }, 5000));
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton, {},
+                      chat->BTN_top_collect->rect().center(), apart());
+    ASSERT_TRUE(run_until(
+        [&] {
+            return (collection = shown_window<TFM_collect_view>()) != nullptr &&
+                   collection->TR_chat_list->isVisible() &&
+                   collection->TR_chat_list->Items.Count() > 0;
+        },
+        5000));
+    look(collection, "collection-rooms");
+    {
+        const QImage shot = collection->grab().toImage();
+        const QRgb ground = shot.pixel(shot.width() - 10, shot.height() / 2 + 40);
+        // White on the white skin, dark on the dark one.
+        EXPECT_EQ(qGray(ground) > 128, GetParam() == 0) << std::hex << ground;
+        EXPECT_GT(rows_with_readable_titles(collection->TR_chat_list, chat_title), 0);
+        // The chosen kind's caption stands out from its tab.
+        TOnGraphicButton* kind = collection->select_tab();
+        ASSERT_NE(kind, nullptr);
+        const QImage tab = kind->grab().toImage();
+        EXPECT_GT(marked_pixels(tab, tab.rect(), tab.pixel(3, tab.height() / 2), kReadable), 20);
+    }
+    close_window(collection);
+    close_window(chat);
+
     // The search window's people card after a search.
     TFM_srh_user* search = show_srh_user(true);
     ASSERT_NE(search, nullptr);
@@ -288,6 +318,25 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, at, apart());
     ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
     look(box, "message-box");
+    // The read pane follows the skin: its header and command buttons white only on the white
+    // skin, the sender's name and the body's text readable on their grounds.
+    {
+        const bool white = GetParam() == 0;
+        QWidget* header = box->PA_tab_right_msg_title;
+        const QImage head = header->grab().toImage();
+        const QRgb ground = head.pixel(head.width() - 4, head.height() - 4);
+        EXPECT_EQ(qGray(ground) > 128, white) << std::hex << ground;
+        const QRect name(box->LA_msg_send_user->mapTo(header, QPoint(0, 0)),
+                         box->LA_msg_send_user->size());
+        EXPECT_GT(marked_pixels(head, name, ground, kReadable), 20);
+        const QImage reply = box->BTN_tab_reply_msg->grab().toImage();
+        EXPECT_EQ(qGray(reply.pixel(2, 2)) > 128, white) << std::hex << reply.pixel(2, 2);
+        ASSERT_NE(box->DED_msg_content, nullptr);
+        const QImage body = box->DED_msg_content->grab().toImage();
+        const QRgb page = body.pixel(body.width() - 4, body.height() - 4);
+        EXPECT_GT(marked_pixels(body, QRect(0, 0, body.width(), 40), page, kReadable), 20)
+            << std::hex << page;
+    }
     // The box kinds (received, sent, replies) read on the panel, the chosen one and the others.
     expect_tab_captions_stand_out(box->PA_card_msg_kind_btns);
     EXPECT_GT(rows_with_readable_titles(box->TR_msg_list, memo_title), 1);

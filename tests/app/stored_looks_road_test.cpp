@@ -422,8 +422,9 @@ TEST_F(StoredLooksRoad, TheSearchWindowsFoldButtonsAndShade) {
 }
 
 // Golden table of the message box's looks for the white and the dark theme, a received memo
-// shown: the memo commands' pictures of the theme's folder, the fold buttons, the header's fixed
-// text colours, the cards in the skin colour; the frame with its caption and buttons.
+// shown: the memo commands' pictures of the theme's folder, the fold buttons, the header's
+// colours (fixed dark texts on white in the white theme, light texts on a dark shade in the
+// dark one), the cards in the skin colour; the frame with its caption and buttons.
 TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
     TFM_inout_box* box = box_with_survey_memo();
     ASSERT_NE(box, nullptr);
@@ -462,9 +463,24 @@ TEST_F(StoredLooksRoad, TheMessageBoxsLooksFollowTheTheme) {
                       {box->LA_msg_send_date, "#7a858f"},
                       {box->LA_msg_recv_title, "#7a858f"},
                       {box->LA_msg_recv_user, "#495057"}};
-        for (const auto& l : labels)
-            EXPECT_TRUE(l.label->styleSheet().contains(l.text, Qt::CaseInsensitive))
-                << qPrintable(l.label->objectName()) << " " << qPrintable(l.label->styleSheet());
+        // The white theme keeps the fixed dark texts on a white header; the dark theme puts
+        // the header on a dark shade of the skin colour and the texts light on it.
+        const QColor header = box->PA_tab_right_msg_title->palette().color(QPalette::Window);
+        EXPECT_EQ(header == QColor(Qt::white), t.thema == 0) << qPrintable(header.name());
+        EXPECT_EQ(qGray(header.rgb()) > 128, t.thema == 0) << qPrintable(header.name());
+        for (const auto& l : labels) {
+            const QString sheet = l.label->styleSheet();
+            if (t.thema == 0) {
+                EXPECT_TRUE(sheet.contains(l.text, Qt::CaseInsensitive))
+                    << qPrintable(l.label->objectName()) << " " << qPrintable(sheet);
+                continue;
+            }
+            const int at = sheet.indexOf(QStringLiteral("color:#"));
+            ASSERT_GE(at, 0) << qPrintable(sheet);
+            const QColor text(sheet.mid(at + 6, 7));
+            EXPECT_GT(qGray(text.rgb()), 150)
+                << qPrintable(l.label->objectName()) << " " << qPrintable(sheet);
+        }
         EXPECT_TRUE(box->LA_msg_send_date->styleSheet().contains("9pt"));
         expect_box_list_looks(box, t.skin);
         run_until([] { return false; }, 200);

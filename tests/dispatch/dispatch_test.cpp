@@ -194,3 +194,23 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     EXPECT_TRUE(bodies[0].contains("RECV") && bodies[0].contains("K1")) << bodies[0].toStdString();
     EXPECT_TRUE(bodies[1].contains("SEND") && bodies[1].contains("K2")) << bodies[1].toStdString();
 }
+
+// The dispatcher's own rows test their calls through the call set: one left unset is reported
+// by its name, both for a call with a key and for one without.
+TEST_F(DispatchTest, OwnRowsReportTheirUnsetCallsByName) {
+    login();
+    QStringList unset;
+    set_unset_call_observer([&](const QString& name) { unset << name; });
+    TNY_dispatch_calls& c = dispatch_calls();
+    c.delete_recv_view = nullptr;
+    c.bring_to_front = nullptr;
+    c.search_ps_wait = [&](const QString&) { unset << "done"; };
+    PG_push_work_message(100006, nullptr, "K1");
+    PG_push_work_message(100011, nullptr);
+    PG_push_work_message(108001, nullptr, "a");
+    const bool ran = run_until([&] { return unset.contains("done"); }, 20000);
+    set_unset_call_observer({});
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(unset.contains("dispatch.delete_recv_view")) << qPrintable(unset.join('|'));
+    EXPECT_TRUE(unset.contains("dispatch.bring_to_front")) << qPrintable(unset.join('|'));
+}
