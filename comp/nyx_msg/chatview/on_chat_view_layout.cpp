@@ -328,6 +328,7 @@ void TOnChatView::clear_all(bool Agubun) {
     tops_.clear();
     tops_stale_ = false;
     users_.clear();
+    users_by_id_.clear();
     FTextHeight = FLastBaseline = 0;
     FLastLineFormatted = -1;
     renumber_from_ = -1;

@@ -116,7 +116,7 @@ TEST(ChatTops, BoxesAreReadThroughTheArraysUntilAChangeIsAnnounced) {
     };
     for (size_t i = 0; i < rows.size(); ++i) expect_own(i, "set");
     EXPECT_EQ(tops.box(rows.size(), 0), nullptr);  // never set
-    rows[2].links.pop_back();  // two boxes, one goes
+    rows[2].links.pop_back();                      // two boxes, one goes
     rows[4].links.clear();
     tops.boxes_changed();
     for (size_t i = 0; i < rows.size(); ++i)
