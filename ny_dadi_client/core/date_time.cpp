@@ -386,7 +386,17 @@ int server_today_number() {
     thread_local TKept kept;
     const double offset = server_time_offset.load(std::memory_order_relaxed);
     const bool replaced = g_clock_replaced.load();
-    const uint64_t tick = tick64();
+    // Asked for with every line a transcript adds: the coarse clock costs a fraction of the
+    // precise one and lags it by at most its resolution and the millisecond cut, by which the
+    // kept day ends early.
+    static const int64_t lag = [] {
+        timespec r{};
+        clock_getres(CLOCK_MONOTONIC_COARSE, &r);
+        return int64_t(r.tv_sec) * 1000 + (int64_t(r.tv_nsec) + 999999) / 1000000 + 1;
+    }();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const uint64_t tick = uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
     if (!replaced && kept.day != 0 && tick < kept.until && offset == kept.offset &&
         ::timezone == kept.zone && ::tzname[0] == kept.names[0] && ::tzname[1] == kept.names[1])
         return kept.day;
@@ -396,11 +406,12 @@ int server_today_number() {
     if (replaced) return day;
     const int64_t left =
         kMsPerDay - (((int64_t(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.msec);
-    kept = TKept{day,
-                 tick + uint64_t(std::clamp<int64_t>(left, 0, 1000)),
-                 offset,
-                 ::timezone,
-                 {::tzname[0], ::tzname[1]}};
+    kept = TKept{
+        day,
+        uint64_t(std::max<int64_t>(0, int64_t(tick) + std::clamp<int64_t>(left, 0, 1000) - lag)),
+        offset,
+        ::timezone,
+        {::tzname[0], ::tzname[1]}};
     return day;
 }
 

@@ -21,8 +21,8 @@ void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* lin
     t.link_top = 0;
     t.link_bottom = -1;
     const size_t n = links != nullptr ? links->size() : 0;
-    row.list = links;
     row.block = links != nullptr ? links->data() : nullptr;
+    row.epoch = epoch_;
     if (n == 0) {
         row.count = 0;
         return;
@@ -87,15 +87,11 @@ int TOnChatTops::hit(size_t i, int px, int y) const {
 }
 
 const TNYChatLinkInfo* TOnChatTops::box(size_t i, int b) const {
+    if (i >= row_.size()) return nullptr;
     const TRow& row = row_[i];
-    if (row.list == nullptr || b < 0 || row.count == kUnknown || b >= row.count) return nullptr;
-    // Only asked for: an address of a list gone since is never read. The box's edges lie past
-    // its texts, a cache line or two beyond its start.
-    const TNYChatLinkInfo* at = row.block + b;
-    __builtin_prefetch(&at->Left);
-    __builtin_prefetch(&at->Height);
-    const auto& list = *row.list;
-    if (list.data() != row.block || list.size() != row.count) return nullptr;
+    if (row.block == nullptr || row.epoch != epoch_ || b < 0 || row.count == kUnknown ||
+        b >= row.count)
+        return nullptr;
     return row.block + b;
 }
 

@@ -3,7 +3,10 @@
 // line of them and one per line of samples (small enough to stay in the nearest cache), and
 // each row's boxes relative to its top (a cache line a row; rows with many boxes keep them in
 // one shared pool). A search reads the groups, a line of samples and a line or two of tops; a
-// hit test reads that line, then the row's boxes only when the point lies within their span.
+// hit test reads that line, then the row's boxes only when the point lies within their span,
+// and answers with the box's address in the row's list without reading the list or the box: the
+// view tells the arrays when it changes a list's boxes other than by laying the row out again
+// (which sets the row).
 //
 // Tops and samples are kept relative to one base, and the rows have room before the first: rows
 // inserted at the top, and the move of the rows below them, cost what the inserted rows do
@@ -55,11 +58,14 @@ public:
     [[nodiscard]] bool misses(size_t i, int y) const;
     // How many boxes row i had when it was set (hit's answers index them).
     [[nodiscard]] size_t boxes(size_t i) const { return row_[i].count; }
-    // Box b of row i (an answer of hit) in the list the row was set from, while that list
-    // still holds the same boxes' block and count; null when it changed since (the row's own
-    // list must be walked). Spares the look-up of the row's line: the block is asked for while
-    // the list is read, the two misses overlap. The list must outlive the row or its next set.
+    // Box b of row i (an answer of hit) in the list the row was set from, unless boxes_changed
+    // was called since the row was set (null: the row's own list must be walked). Reads neither
+    // the list nor the box: a list that changes while its row stays set must be announced. The
+    // list must outlive the row or its next set.
     [[nodiscard]] const TNYChatLinkInfo* box(size_t i, int b) const;
+    // Some row's list of boxes changed in place (boxes dropped, moved or the list emptied)
+    // without the row being set again: box() answers none for every row until it is set.
+    void boxes_changed() { ++epoch_; }
     // Asks for the boxes of rows [from, to] ahead of their hit tests (the pointer's test after
     // a scroll), so the test after a jump does not wait for them. Reads nothing.
     void prefetch(size_t from, size_t to) const;
@@ -100,15 +106,15 @@ private:
     // Rows inserted before row 0: every old row stays in its line.
     void insert_at_top(size_t count);
     // The boxes: up to kOwn in the row itself, more at pool_[at]; count kUnknown: not kept,
-    // walk the row; room: the pool slots the row owns. list and block: the list the row was
-    // set from and that list's block then (box() tells a list changed since).
+    // walk the row; room: the pool slots the row owns. block: the block of the list the row was
+    // set from (null: none), epoch: epoch_ then (box() answers only while it is unchanged).
     static constexpr quint16 kUnknown = 0xFFFF;
     static constexpr size_t kOwn = 5;
     struct alignas(64) TRow {  // a cache line each
         quint16 count = 0, room = 0;
         quint32 at = 0;
-        const std::vector<TNYChatLinkInfo>* list = nullptr;
         const TNYChatLinkInfo* block = nullptr;
+        quint32 epoch = 0;
         TBox own[kOwn]{};
     };
     static_assert(sizeof(TRow) == 64);
@@ -138,6 +144,7 @@ private:
     mutable int groups_placed_ = -1;
     std::vector<TBox, TOnChatPages<TBox>> pool_;
     size_t garbage_ = 0;
-    int base_ = 0;      // added to every stored top
+    quint32 epoch_ = 1;  // a row set before the last boxes_changed() has an older one
+    int base_ = 0;       // added to every stored top
     size_t phase_ = 0;  // row 0 stands this many slots into line 0 (below kLine)
 };

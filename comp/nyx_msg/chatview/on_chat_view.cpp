@@ -693,6 +693,7 @@ void TOnChatView::AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QB
     if (NoUsePaintPerson) Auser_info->person_stream.clear();
     if (FindUsers(Auser_info->user_id) != nullptr) return;  // the first record stays
     if (!s.isEmpty() && UseDisplayState) Auser_info->state_bitmap = s;
+    users_by_id_.insert(Auser_info->user_id, Auser_info.get());
     users_.push_back(std::move(Auser_info));
 }
 
@@ -719,9 +720,7 @@ void TOnChatView::ModifyUserState(const QString& Auser_id, const QByteArray& Ast
 }
 
 TNYChatUserInfo* TOnChatView::FindUsers(const QString& Auser_id) const {
-    for (const auto& user : users_)
-        if (user->user_id == Auser_id) return user.get();
-    return nullptr;
+    return users_by_id_.value(Auser_id, nullptr);
 }
 
 void TOnChatView::AssignUserInfo(TNYChatLineInfo* Alineinfo) {
@@ -740,6 +739,7 @@ void TOnChatView::DeleteUsers(const QString& Auser_id) {
     // Lines must not keep pointing at a freed record.
     for (auto& e : entries_)
         if (e->line->person_info == it->get()) e->line->person_info = nullptr;
+    users_by_id_.remove(Auser_id);
     users_.erase(it);
 }
 

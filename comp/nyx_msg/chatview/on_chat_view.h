@@ -1046,6 +1046,9 @@ private:
     [[nodiscard]] static TOnChatTop top_of(const TOnChatEntry& e);
     bool tops_stale_ = false;
     std::vector<std::unique_ptr<TNYChatUserInfo>> users_;
+    // The cards by their user ids (a card's id stays what it was added with): every added line
+    // looks its sender's card up.
+    QHash<QString, TNYChatUserInfo*> users_by_id_;
     QString FCachePath;
     int Fperson_width = 45, Fperson_height = 45, Fper_height_gap = 0, Fper_height_div = 0,
         Fperson_old_width = 45;

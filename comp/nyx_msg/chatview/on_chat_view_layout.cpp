@@ -328,6 +328,7 @@ void TOnChatView::clear_all(bool Agubun) {
     tops_.clear();
     tops_stale_ = false;
     users_.clear();
+    users_by_id_.clear();
     FTextHeight = FLastBaseline = 0;
     FLastLineFormatted = -1;
     renumber_from_ = -1;
@@ -440,10 +441,10 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
             if (b >= 0) {
                 // The boxes before it hold no such point: the row's own box answers, unless
                 // boxes went since (then the walk below decides). With no number or move
-                // deferred the box is read through the arrays, without the row's line.
+                // deferred the arrays' copy of the box is the box: its address is the answer,
+                // and neither the row's line nor the box is read.
                 if (renumber_from_ < 0 && Fshifts_.empty())
-                    if (const auto* box = tops_.box(static_cast<size_t>(k), b);
-                        box != nullptr && box->InRect(X, Y, Fhorz_pos, get_vert_pos()))
+                    if (const auto* box = tops_.box(static_cast<size_t>(k), b); box != nullptr)
                         return box;
                 const auto& links = entry(k)->links;
                 if (links.size() == tops_.boxes(static_cast<size_t>(k)) &&

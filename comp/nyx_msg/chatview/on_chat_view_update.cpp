@@ -222,6 +222,7 @@ void TOnChatView::append_from_file(TOnChatView* ASource, bool Aforward, QStringL
         e->links.clear();
         e->persons.clear();
     }
+    tops_.boxes_changed();
     for (int i = 0; i < ASource->LineCount(); ++i) {
         const auto& S = *ASource->GetChatLineInfo(i);
         if (S.DownloadState == rdsExpire || S.heavy_file || S.StyleNo != lk_filelist) continue;
@@ -271,6 +272,8 @@ void TOnChatView::append_from_file(TOnChatView* ASource, bool Aforward, QStringL
 }
 
 void TOnChatView::delete_link(int ALineNo, const QString& ALineKey, TNYChatLinkKind Akind) {
+    // The rows' boxes stay set in the arrays until they are laid out again.
+    tops_.boxes_changed();
     auto drop = [&](TOnChatEntry& e) {
         auto& boxes = e.links;
         if (Akind == rvlkAll) {

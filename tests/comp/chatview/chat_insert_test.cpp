@@ -208,6 +208,34 @@ TEST(ChatInsert, HitTestsFindTheFirstBoxHoldingThePoint) {
     sweep("resized");
 }
 
+// Boxes taken from rows in place, with no layout after: the hit test, which answers from the
+// rows' copies of their boxes, answers none of the boxes gone.
+TEST(ChatInsert, HitTestsForgetBoxesTakenAwayWithoutALayout) {
+    ViewFixture f(500, 300);
+    auto& v = *f.view;
+    v.OpenGraphicUse = false;
+    for (int i = 0; i < 60; ++i) {
+        TNYChatLineData d = older_line(i);
+        d.Linekey = QStringLiteral("K%1").arg(i);
+        v.add_text(d, link_text(i), false);
+    }
+    v.GotoBottom();
+    sweep_hits(v, "appended");
+    // Every row of the band with boxes loses them: by its number, or its links by its key.
+    v.GotoBottom();
+    int taken = 0;
+    for (int i = std::max(0, v.PaintStartLine()); i <= v.PaintEndLine(); ++i) {
+        if (v.GetLinkinfo(i)->empty()) continue;
+        if (taken++ % 2 == 0)
+            v.delete_link(i, {}, rvlkAll);
+        else
+            v.delete_link(-1, v.GetChatLineInfo(i)->Linekey, rvlkLink);
+        ASSERT_TRUE(v.GetLinkinfo(i)->empty()) << i;
+    }
+    ASSERT_GE(taken, 4);
+    sweep_hits(v, "taken away");
+}
+
 // The hit test reads a row's boxes through the flat arrays: rows that go, change places or
 // are sorted, and a view emptied and filled again, never leave it an old row's boxes.
 TEST(ChatInsert, HitTestsFollowRowsThatGoMoveOrAreSorted) {

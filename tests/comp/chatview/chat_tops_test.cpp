@@ -99,34 +99,35 @@ TEST(ChatTops, HitsMatchTheRowsBoxesThroughRemeasuresInsertsAndRemovals) {
     expect_hits(tops, moved, "erased");
 }
 
-// A hit's box read through the arrays is the row's own box while the row's list keeps the
-// boxes it was set from; a list that grew into a new block, lost a box or was emptied, and a
-// row never set, answer none (the caller walks the row).
-TEST(ChatTops, BoxesAreReadThroughTheArraysOnlyWhileTheRowsListStands) {
+// A hit's box read through the arrays is the row's own box, its address in the list the row
+// was set from; a row never set answers none, and once a change of boxes outside a set is
+// announced every row answers none (the caller walks the row) until it is set again.
+TEST(ChatTops, BoxesAreReadThroughTheArraysUntilAChangeIsAnnounced) {
     auto rows = sample_rows();
     TOnChatTops tops;
     tops.resize(rows.size() + 1);
     for (size_t i = 0; i < rows.size(); ++i) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
-    for (size_t i = 0; i < rows.size(); ++i)
+    const auto expect_own = [&](size_t i, const char* step) {
         for (int b = -1; b <= static_cast<int>(rows[i].links.size()); ++b) {
             const bool own = b >= 0 && b < static_cast<int>(rows[i].links.size());
             EXPECT_EQ(tops.box(i, b), own ? &rows[i].links[static_cast<size_t>(b)] : nullptr)
-                << i << " " << b;
+                << step << " " << i << " " << b;
         }
+    };
+    for (size_t i = 0; i < rows.size(); ++i) expect_own(i, "set");
     EXPECT_EQ(tops.box(rows.size(), 0), nullptr);  // never set
-    auto& grown = rows[1].links;                   // one box
-    grown.shrink_to_fit();
-    grown.push_back(box(0, 0, 1, 1));
-    EXPECT_EQ(tops.box(1, 0), nullptr);
-    auto& fewer = rows[2].links;  // two boxes, one goes
-    fewer.pop_back();
-    EXPECT_EQ(tops.box(2, 0), nullptr);
+    rows[2].links.pop_back();                      // two boxes, one goes
     rows[4].links.clear();
-    EXPECT_EQ(tops.box(4, 0), nullptr);
-    // Set again from the lists as they are now: their boxes answer again.
+    tops.boxes_changed();
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int b = 0; b < static_cast<int>(tops.boxes(i)); ++b)
+            EXPECT_EQ(tops.box(i, b), nullptr) << "changed " << i << " " << b;
+    // Set again from the lists as they are now: those rows' boxes answer again, the others
+    // still do not.
     for (size_t i : {1, 2, 4}) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
-    EXPECT_EQ(tops.box(1, 1), &rows[1].links[1]);
-    EXPECT_EQ(tops.box(2, 0), &rows[2].links[0]);
+    for (size_t i : {1, 2, 4}) expect_own(i, "set again");
+    EXPECT_EQ(tops.box(2, 1), nullptr);
+    EXPECT_EQ(tops.box(5, 0), nullptr);  // two boxes, not set since
     expect_hits(tops, rows, "set again");
 }
 

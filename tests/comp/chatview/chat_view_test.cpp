@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
+#include <map>
 
 #include "chat_view_fixture.h"
 
@@ -393,6 +394,49 @@ TEST(ChatUsers, OwnershipAndDelete) {
     f.view->DeleteUsers(QStringLiteral("a"));
     EXPECT_EQ(line->person_info, nullptr);
     EXPECT_EQ(f.view->UserCount(), 0);
+}
+
+// A card is found by its id while the view holds it: through adds, sorts, deletes and a view
+// emptied, against the cards the view lists.
+TEST(ChatUsers, CardsAreFoundByIdWhileTheViewHoldsThem) {
+    ViewFixture f;
+    auto& v = *f.view;
+    auto add = [&](const QString& id, const QString& sort) {
+        auto card = std::make_unique<TNYChatUserInfo>();
+        card->user_id = id;
+        card->sort_value = sort;
+        auto* made = card.get();
+        v.AddUsers(std::move(card));
+        return made;
+    };
+    std::map<QString, TNYChatUserInfo*> held;
+    for (int i = 0; i < 12; ++i)
+        held[QStringLiteral("u%1").arg(i)] =
+            add(QStringLiteral("u%1").arg(i), QString::number(50 - i));
+    add(QStringLiteral("u3"), {});  // a second card of a known id is not kept
+    auto expect_held = [&](const char* step) {
+        ASSERT_EQ(v.UserCount(), static_cast<int>(held.size())) << step;
+        for (const auto& [id, card] : held)
+            EXPECT_EQ(v.FindUsers(id), card) << step << " " << qPrintable(id);
+        for (const char* gone : {"u3x", "", "u12"})
+            EXPECT_EQ(v.FindUsers(QString::fromLatin1(gone)), nullptr) << step << " " << gone;
+    };
+    expect_held("added");
+    v.SortUsers(false);
+    expect_held("sorted");
+    for (const char* id : {"u0", "u5", "u11"}) {
+        v.DeleteUsers(QString::fromLatin1(id));
+        EXPECT_EQ(v.FindUsers(QString::fromLatin1(id)), nullptr) << id;
+        held.erase(QString::fromLatin1(id));
+    }
+    expect_held("deleted");
+    held[QStringLiteral("u5")] = add(QStringLiteral("u5"), {});  // the id comes back
+    expect_held("added again");
+    v.clear_all(true);
+    held.clear();
+    expect_held("cleared");
+    held[QStringLiteral("u1")] = add(QStringLiteral("u1"), {});
+    expect_held("filled again");
 }
 
 TEST(ChatAdd, KindsAndLayoutRules) {
