@@ -6,13 +6,14 @@
 //   BM_take_lines: the handing over itself, 100,000 lines (their texts split into runs).
 //   BM_append_view/<n> / BM_append_browser/1000: one line appended, laid out, tail shown
 //     (targets: 100,000 within 1.3x of 1,000; within 2x of the browser).
-//   BM_insert_view/<n> / BM_insert_model/<n>: 1,000 older lines (records made beforehand)
-//     inserted at the top of a view of n laid-out lines one call at a time, then the one insert
+//   BM_insert_view/<n> / BM_insert_model/<n>: 1,000 older lines (records made beforehand and
+//     handed over, as the model's texts are made beforehand and shared) inserted at the top of a view of n laid-out lines one call at a time, then the one insert
 //     layout that places them (the band stays where it was), against
 //     QStringListModel::insertRows(0, 1) + setData x 1,000 on n rows; n = 1,000, 10,000,
 //     100,000, each view and model kept over its runs (it grows by 1,000 lines a run); nine
 //     runs each, interleaved, the ratios of their medians (targets: view / model at 100,000
 //     <= 1.5; per line, 100,000 / 1,000 flat).
+//   BM_insert_view_copy/<n>: the same with the copying insert (the caller keeps its record).
 //   BM_insert_fresh/<n>: the floor under the view's side: the bytes of a line's two records
 //     (line and row) taken fresh and cleared 1,000 times, kept as the view keeps them (the same
 //     sizes and runs as the inserts); what fresh memory alone costs on this machine.
@@ -217,7 +218,26 @@ void kept_sizes(benchmark::internal::Benchmark* b) {
 void BM_insert_view(benchmark::State& state) {
     auto& view = g_insert_views[int(state.range(0))];
     if (!view) view = make_view(int(state.range(0)));
-    // The caller's records exist before the inserts, as the model's texts do.
+    // The caller's records exist before the inserts, as the model's texts do, one set for each
+    // run: the view takes them over.
+    std::vector<std::unique_ptr<TNYChatLineData>> records;
+    for (benchmark::IterationCount run = 0; run < state.max_iterations; ++run)
+        for (int i = 0; i < 1000; ++i) records.push_back(std::make_unique<TNYChatLineData>(record(i)));
+    size_t next = 0;
+    for (auto _ : state) {
+        view->insert_index = 0;
+        for (int i = 0; i < 1000; ++i) view->add_text(std::move(records[next++]), texts()[i], true);
+        view->format_after_insert_view();
+    }
+}
+BENCHMARK(BM_insert_view)->Apply(kept_sizes);
+
+// The same with the copying insert (the caller keeps its record): the line and row made at once.
+std::map<int, std::unique_ptr<TOnChatView>> g_insert_copy_views;
+
+void BM_insert_view_copy(benchmark::State& state) {
+    auto& view = g_insert_copy_views[int(state.range(0))];
+    if (!view) view = make_view(int(state.range(0)));
     std::vector<TNYChatLineData> records;
     for (int i = 0; i < 1000; ++i) records.push_back(record(i));
     for (auto _ : state) {
@@ -226,7 +246,7 @@ void BM_insert_view(benchmark::State& state) {
         view->format_after_insert_view();
     }
 }
-BENCHMARK(BM_insert_view)->Apply(kept_sizes);
+BENCHMARK(BM_insert_view_copy)->Apply(kept_sizes);
 
 // The floor under the view's side: the bytes of the two records a view's insert makes for each
 // line (the line and its row), taken fresh from the heap and cleared, kept as the view keeps
@@ -454,6 +474,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_scroll_views.clear();
     g_insert_views.clear();
+    g_insert_copy_views.clear();
     g_insert_models.clear();
     g_insert_fresh.clear();
     g_insert_copy.clear();
@@ -489,12 +510,17 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
                          "append view / browser (<= 2)");
     scale("BM_insert_view", "/iterations:3/repeats:9", "1,000 inserts at the top, view", "ms");
+    scale("BM_insert_view_copy", "/iterations:3/repeats:9",
+          "1,000 inserts at the top, view, records copied", "ms");
     scale("BM_insert_model", "/iterations:3/repeats:9", "1,000 inserts at the top, model", "ms");
     scale("BM_insert_fresh", "/iterations:3/repeats:9", "1,000 lines' records, fresh memory", "ms");
     reporter.print_median_ratio(
         "BM_insert_view/100000/iterations:3/repeats:9",
         "BM_insert_model/100000/iterations:3/repeats:9",
         "insert at the top, view / model at 100,000 lines, medians (<= 1.5)");
+    reporter.print_median_ratio("BM_insert_view_copy/100000/iterations:3/repeats:9",
+                                "BM_insert_model/100000/iterations:3/repeats:9",
+                                "insert at the top, records copied, view / model at 100,000");
     reporter.print_median_ratio(
         "BM_insert_fresh/100000/iterations:3/repeats:9",
         "BM_insert_model/100000/iterations:3/repeats:9",

@@ -55,6 +55,52 @@ TEntryBlocks& entry_blocks() {
 
 }  // namespace
 
+namespace {
+
+struct TPendingBlocks {
+    static constexpr size_t kSlot = (sizeof(TOnChatPending) + 15) / 16 * 16;
+    static constexpr size_t kBlock = 64 * 1024 / kSlot * kSlot;
+    struct TFree {
+        TFree* next;
+    };
+    TFree* free = nullptr;
+    char *next = nullptr, *end = nullptr;
+
+    void* take() {
+        if (free != nullptr) {
+            void* p = free;
+            free = free->next;
+            return p;
+        }
+        if (next == end) {
+            next = static_cast<char*>(::operator new(kBlock));
+            end = next + kBlock;
+        }
+        void* p = next;
+        next += kSlot;
+        return p;
+    }
+    void give(void* p) { free = new (p) TFree{free}; }
+};
+
+TPendingBlocks& pending_blocks() {
+    static auto* blocks = new TPendingBlocks;  // outlives every view, even at exit
+    return *blocks;
+}
+
+}  // namespace
+
+void* TOnChatPending::operator new(size_t size) {
+    if (size != sizeof(TOnChatPending)) return ::operator new(size);
+    return pending_blocks().take();
+}
+
+void TOnChatPending::operator delete(void* p, size_t size) {
+    if (p == nullptr) return;
+    if (size != sizeof(TOnChatPending)) return ::operator delete(p);
+    pending_blocks().give(p);
+}
+
 void* TOnChatEntry::operator new(size_t size) {
     if (size != sizeof(TOnChatEntry)) return ::operator new(size);
     return entry_blocks().take();
@@ -205,8 +251,119 @@ void TOnChatView::number_entry(TOnChatEntry& e, int i) {
     for (auto& run : e.row->ChatLines) run.LineNo = i;
 }
 
+// ---- slots ---------------------------------------------------------------------------------
+
+TOnChatEntry* TOnChatSlot::made() const {
+    auto* p = pending();
+    auto e = p->view->entry_of_pending(*p);
+    delete p;
+    bits_ = reinterpret_cast<uintptr_t>(e.get());
+    return e.release();
+}
+
+void TOnChatSlot::reset() {
+    if (auto* p = pending())
+        delete p;
+    else
+        delete made_entry();
+    bits_ = 0;
+}
+
+void TOnChatView::unindex_pending(TOnChatPending& p) {
+    const auto it = FPendingKeys.find(p.data->Linekey);
+    if (it == FPendingKeys.end()) return;
+    auto& lines = it.value();
+    // Order does not matter here: the last one takes the place, and learns it.
+    if (p.key_slot < lines.size() && lines[p.key_slot] == &p) {
+        lines[p.key_slot] = lines.back();
+        lines[p.key_slot]->key_slot = p.key_slot;
+        lines.pop_back();
+    }
+    if (lines.empty()) FPendingKeys.erase(it);
+}
+
+std::unique_ptr<TOnChatEntry> TOnChatView::entry_of_pending(TOnChatPending& p) {
+    unindex_pending(p);
+    // What the add of an inserted text line does, in the same order.
+    auto* line = make_line(lk_text, *p.data);
+    ExtractUrlPos(p.text, line, TUrlScan::Preview);
+    line->Text = p.text;
+    const qsizetype cr = p.text.indexOf(QChar(13));
+    line->caption = cr < 0 ? p.text : p.text.left(cr);
+    // As at the add: a translated line joins the group above; the line heading a group shows
+    // its sender's record unless a line inserted above took the group over.
+    const bool translated = p.data->translateLine;
+    line->SameUser = p.grouped < 0 ? translated : p.grouped == 1;
+    if (!translated && line->display_left && !p.person_dropped) AssignUserInfo(line);
+    if (!line->file_name.isEmpty() &&
+        QFileInfo(line->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) ==
+            0 &&
+        QFileInfo::exists(line->file_name))
+        line->graphic_type = QStringLiteral("GIF");
+    load_picture_file(line);
+    auto e = std::make_unique<TOnChatEntry>();
+    e->line.reset(line);
+    e->urls_pending = true;
+    auto& row = *e->row;
+    row.StyleNo = line->StyleNo;
+    row.display_left = line->display_left;
+    row.self_line = !SelfUserId.isEmpty() && SelfUserId == line->sender_id;
+    row.LineKey = line->Linekey;
+    row.Caption = p.text;
+    row.sort_value = line->extra().sort_value;
+    row.sort_value2 = line->extra().sort_value2;
+    row.sort_value3 = line->extra().sort_value3;
+    row.sort_value4 = line->extra().sort_value4;
+    line->DrawLineInfo = e->row.get();
+    index_key(*e);
+    line->LineNo = row.LineNo = row.DrawNo = p.line_no;
+    e->shift_gen = p.shift_gen;
+    e->shifts_seen = p.shifts_seen;
+    row.baseline = p.baseline;
+    if (p.placed) {
+        // Where the pass placed it, as a row waiting for its measure (counted as one then).
+        row.Top = row.CtrlTop = row.BubbleTop = row.PersonTop = p.baseline;
+        row.Height = row.CtrlHeight = row.RealHeight = p.height;
+        e->estimated = true;
+    }
+    if (line->ani_gif_timer) {
+        line->ani_gif_timer->setProperty(kChatChildTag, line->LineNo);
+        line->ani_gif_timer->LineKey = line->Linekey;
+    }
+    wire_line_animation(line);
+    return e;
+}
+
+TOnChatTop TOnChatView::slot_top(size_t k) const {
+    static const std::vector<TNYChatLinkInfo> kNoLinks;
+    if (const auto* p = entries_[k].pending()) return {p->placed ? p->baseline : -1, &kNoLinks};
+    return top_of(*entries_[k].made_entry());
+}
+
+void TOnChatView::settle_slot(int i) {
+    if (renumber_from_ < 0 && Fshifts_.empty()) return;  // nothing deferred anywhere
+    auto& s = entries_[static_cast<size_t>(i)];
+    auto* p = s.pending();
+    if (p == nullptr) {
+        settled(i);
+        return;
+    }
+    p->line_no = i;
+    const int moves = static_cast<int>(Fshifts_.size());
+    if (p->shift_gen != Fshift_gen_) {
+        p->shift_gen = Fshift_gen_;
+        p->shifts_seen = 0;
+    }
+    for (int k = p->shifts_seen; k < moves; ++k)
+        if (i >= Fshifts_[static_cast<size_t>(k)].from)
+            p->baseline += Fshifts_[static_cast<size_t>(k)].dy;
+    p->shifts_seen = moves;
+}
+
 TOnChatEntry& TOnChatView::settled(int i) {
-    auto& e = *entries_[static_cast<size_t>(i)];
+    auto& slot = entries_[static_cast<size_t>(i)];
+    if (slot.pending() != nullptr) settle_slot(i);  // its numbers first, then its entry
+    auto& e = *slot;
     if (renumber_from_ < 0 && Fshifts_.empty()) return e;  // nothing deferred anywhere
     // The row's number is set with the line's: reading it spares the line record's page.
     if (e.row->LineNo != i) number_entry(e, i);
@@ -233,7 +390,7 @@ void TOnChatView::renumber() {
     if (renumber_from_ < 0 && Fshifts_.empty()) return;
     int from = renumber_from_ < 0 ? LineCount() : renumber_from_;
     for (const auto& s : Fshifts_) from = std::min(from, s.from);
-    for (int i = std::max(0, from); i < LineCount(); ++i) settled(i);
+    for (int i = std::max(0, from); i < LineCount(); ++i) settle_slot(i);
     renumber_from_ = -1;
     // Every row has its moves: the next moves start a new generation.
     Fshifts_.clear();
@@ -510,6 +667,50 @@ bool TOnChatView::add_open_grpahic_info(const TNYChatLineData& Alinedata,
 TNYChatLineInfo* TOnChatView::add_text(const TNYChatLineData& d, const QString& t, bool ins) {
     return add_new_line(d, t, lk_text, ins);
 }
+bool TOnChatView::may_wait(const QString& t) {
+    if (VazuViri || UseThumnail || UseButtonList || UseCollapse) return false;
+    // The preview address decides a card below the line, and whether the grouping reads the
+    // line below: where either applies, a line with one is made at the add.
+    if (!OpenGraphicUse && AllDrawPerson && !NoDrawPerson) return true;
+    if (!Fscan_line_) Fscan_line_ = std::make_unique<TNYChatLineInfo>(this);
+    Fscan_line_->open_graphic.og_url = QStringLiteral("NO");
+    ExtractUrlPos(t, Fscan_line_.get(), TUrlScan::Preview);
+    return Fscan_line_->open_graphic.og_url == QLatin1String("NO");
+}
+
+void TOnChatView::add_text(std::unique_ptr<TNYChatLineData> d, const QString& t, bool ins) {
+    if (!d) return;
+    if (!ins || !may_wait(t)) {
+        add_new_line(*d, t, lk_text, ins);
+        return;
+    }
+    // The grouping of an inserted line: the line below may continue its group.
+    IsSameUser(insert_index, d->sender_id, true, false, d->real_date);
+    auto p = std::make_unique<TOnChatPending>();
+    p->view = this;
+    p->text = t;
+    const int at = std::clamp(insert_index, 0, LineCount());
+    p->line_no = at;
+    p->shift_gen = Fshift_gen_;
+    p->shifts_seen = static_cast<int>(Fshifts_.size());  // no earlier move is its own
+    auto& keyed = FPendingKeys[d->Linekey];
+    p->key_slot = keyed.size();
+    keyed.push_back(p.get());
+    p->data = std::move(d);
+    // The rest as an inserted line's entry (see add_chat_objects).
+    ++FInsertLineCount;
+    entries_.insert(static_cast<size_t>(at), TOnChatSlot(std::move(p)));
+    for (auto& s : Fshifts_)
+        if (at < s.from) ++s.from;
+    tops_stale_ = true;
+    renumber_from_ = renumber_from_ < 0 ? at : std::min(renumber_from_, at);
+    if (at <= FLastLineFormatted) ++FLastLineFormatted;
+    if (dirty_from_ != INT_MAX && at <= dirty_from_) ++dirty_from_;
+    ++Fins_count_;
+    Fins_hi_ = Fins_hi_ < 0 ? at : (at <= Fins_hi_ ? Fins_hi_ + 1 : at);
+    Fins_lo_ = std::min(Fins_lo_, at);
+}
+
 TNYChatLineInfo* TOnChatView::add_user(const TNYChatLineData& d, const QString& t, bool ins) {
     return add_new_line(d, t, lk_person, ins);
 }
@@ -737,8 +938,9 @@ void TOnChatView::DeleteUsers(const QString& Auser_id) {
                            [&](const auto& u) { return u->user_id == Auser_id; });
     if (it == users_.end()) return;
     // Lines must not keep pointing at a freed record.
-    for (auto& e : entries_)
-        if (e->line->person_info == it->get()) e->line->person_info = nullptr;
+    for (auto& e : entries_)  // (a pending line looks its sender up when it is made)
+        if (e.pending() == nullptr && e->line->person_info == it->get())
+            e->line->person_info = nullptr;
     users_by_id_.remove(Auser_id);
     users_.erase(it);
 }
@@ -776,6 +978,26 @@ bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert,
     }
     if (Ainsert) {
         // The line the new one stands before loses its header when it continues the group.
+        if (Alineno < LineCount())
+            if (auto* p = entries_[static_cast<size_t>(Alineno)].pending()) {
+                const auto& d = *p->data;
+                if (!d.display_left) return false;
+                if (NoDrawPerson) {
+                    p->grouped = 0;
+                    return false;
+                }
+                const bool same = d.UseLinekeyOfPerson
+                                      ? d.Linekey == Auser_id
+                                      : d.sender_id == Auser_id &&
+                                            QStringView(Adatetime).left(12) ==
+                                                QStringView(d.real_date).left(12);
+                if (same) {
+                    p->grouped = 1;
+                    p->person_dropped = true;
+                    dirty_from_ = std::min(dirty_from_, Alineno);
+                }
+                return false;
+            }
         auto* below = GetChatLineInfo(std::min(Alineno, LineCount() - 1));
         if (below != nullptr && Alineno < LineCount() && below->display_left &&
             line_same_user(below, Auser_id, Adatetime)) {

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,6 +114,72 @@ struct TOnChatEntry {
     // From shared blocks on huge pages, in the order lines arrive (main thread only).
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
+};
+
+class TOnChatView;
+
+// A text line handed over at the top and not read yet: the caller's record, its text and the
+// place a pass gave it. Its line and row are made when anything first reads it through its
+// slot (a pass lays out its band, a paint, a hit, a find, a copy).
+struct TOnChatPending {
+    TOnChatView* view = nullptr;
+    std::unique_ptr<TNYChatLineData> data;
+    QString text;
+    size_t key_slot = 0;  // its place in the view's pending lines of its key
+    int line_no = 0, baseline = 0, height = 0;
+    int shift_gen = 0, shifts_seen = 0;  // as an entry's (see TOnChatView::settled)
+    bool placed = false;                 // placed by a pass with an estimated height
+    // Set by a line inserted above it: continues that line's group (1) or not (0); -1 none,
+    // the record decides. An insert reads no more of the record than its key.
+    signed char grouped = -1;
+    bool person_dropped = false;  // a line above took over its group's sender header
+
+    // From shared blocks, freed ones reused (main thread only): a page of older lines takes
+    // no call to the heap per line.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+};
+
+// One place of the view's line list: a made entry, or a pending line whose entry the first
+// read through the slot makes. One word: the list stays as dense as a list of entries.
+class TOnChatSlot {
+public:
+    TOnChatSlot() = default;
+    TOnChatSlot(std::unique_ptr<TOnChatEntry> e)  // NOLINT: a made entry is a slot
+        : bits_(reinterpret_cast<uintptr_t>(e.release())) {}
+    explicit TOnChatSlot(std::unique_ptr<TOnChatPending> p)
+        : bits_(p ? reinterpret_cast<uintptr_t>(p.release()) | 1U : 0) {}
+    TOnChatSlot(TOnChatSlot&& o) noexcept : bits_(o.bits_) { o.bits_ = 0; }
+    TOnChatSlot& operator=(TOnChatSlot&& o) noexcept {
+        if (this != &o) {
+            reset();
+            bits_ = o.bits_;
+            o.bits_ = 0;
+        }
+        return *this;
+    }
+    TOnChatSlot(const TOnChatSlot&) = delete;
+    TOnChatSlot& operator=(const TOnChatSlot&) = delete;
+    ~TOnChatSlot() { reset(); }
+
+    // The entry, made first when the line is pending.
+    TOnChatEntry* get() const { return (bits_ & 1U) != 0 ? made() : made_entry(); }
+    TOnChatEntry* operator->() const { return get(); }
+    TOnChatEntry& operator*() const { return *get(); }
+    explicit operator bool() const { return bits_ != 0; }
+    // The pending line, or null; the made entry, or null (neither makes anything).
+    [[nodiscard]] TOnChatPending* pending() const {
+        return (bits_ & 1U) != 0 ? reinterpret_cast<TOnChatPending*>(bits_ & ~uintptr_t{1})
+                                 : nullptr;
+    }
+    [[nodiscard]] TOnChatEntry* made_entry() const {
+        return (bits_ & 1U) != 0 ? nullptr : reinterpret_cast<TOnChatEntry*>(bits_);
+    }
+
+private:
+    TOnChatEntry* made() const;
+    void reset();
+    mutable uintptr_t bits_ = 0;
 };
 
 // How a full copy places the time: opening the text line, or after the sender name.
@@ -336,6 +403,11 @@ public:
 
     // ---- adding (the view owns what it adds) ----
     TNYChatLineInfo* add_text(const TNYChatLineData& Alinedata, const QString& Adata, bool Ainsert);
+    // The same for a caller that hands its record over: an older line inserted at the top
+    // keeps the record and makes its line and row when it is first read (a line whose preview
+    // address settles its look at the add, or in a layout that reads every row, is made at
+    // once). Returns no line.
+    void add_text(std::unique_ptr<TNYChatLineData> Alinedata, const QString& Adata, bool Ainsert);
     TNYChatLineInfo* add_user(const TNYChatLineData& Alinedata, const QString& Adata, bool Ainsert);
     TNYChatLineInfo* add_file(const TNYChatLineData& Alinedata, const QString& Adata, bool Ainsert,
                               const QByteArray& Astream = {});
@@ -929,6 +1001,7 @@ protected:
 
 private:
     friend struct TOnChatLayout;
+    friend class TOnChatSlot;
     friend struct TOnChatRunPainter;
     void Paint(QPainter& painter, const QRect& clip);
     void paint_row(TOnChatPass& pass, int index);
@@ -989,6 +1062,20 @@ private:
     }
     // The entry at an index with its numbers and position brought up to date.
     TOnChatEntry& settled(int index);
+    // The same for the slot without making a pending line's entry.
+    void settle_slot(int index);
+    // A pending line's entry, made from its record (the slot frees the record).
+    std::unique_ptr<TOnChatEntry> entry_of_pending(TOnChatPending& p);
+    // Whether an inserted text line may wait for its first read: not in the layouts that read
+    // every row, nor with a preview address where cards are shown or the grouping reads it.
+    [[nodiscard]] bool may_wait(const QString& t);
+    // The top the position searches keep for a slot (a pending line's without making it).
+    [[nodiscard]] TOnChatTop slot_top(size_t index) const;
+    // Takes a pending line out of the pending lines of its key.
+    void unindex_pending(TOnChatPending& p);
+    // Pending lines by key: a look-up of the key makes their entries.
+    QHash<QString, std::vector<TOnChatPending*>> FPendingKeys;
+    std::unique_ptr<TNYChatLineInfo> Fscan_line_;  // takes the preview scan of a waiting line
     TNYChatLineInfo* Furls_later_ = nullptr;  // the line being added whose scan waits
     void number_entry(TOnChatEntry& e, int index);
     // Moves every row from an index down by dy, each row when it is next read.
@@ -1039,7 +1126,7 @@ private:
     TOnChatStyle* FStyle = nullptr;
     std::unique_ptr<TOnChatMetrics> metrics_;
     // Room at both ends: older lines inserted at the top move no other line.
-    TOnChatArray<std::unique_ptr<TOnChatEntry>> entries_;
+    TOnChatArray<TOnChatSlot> entries_;
     // The rows' tops and link boxes in flat arrays for the position searches and hit tests;
     // rebuilt by the next pass after inserts (tops_stale_).
     TOnChatTops tops_;

@@ -114,6 +114,34 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
                                               : 3 * std::max(1, Fper_height_div);
     int i = start;
     for (; i < n; ++i) {
+        if (auto* p = entries_[static_cast<size_t>(i)].pending()) {
+            // A line not read yet keeps waiting outside the band: its place alone is kept.
+            settle_slot(i);
+            if (lazy && i > Fins_hi_) {
+                const int dy = y - p->baseline;
+                defer_shift(i, dy);
+                y = FLastBaseline + dy;
+                break;
+            }
+            if (lazy || defer_new) {
+                if (y + estimate < band_top || y > band_bottom) {
+                    if (p->placed && p->baseline == y && p->height == estimate) {
+                        y += estimate + lineGap;  // still waiting where it stands
+                        continue;
+                    }
+                    // As place_estimated: the heights measured so far in this pass count.
+                    if (!p->placed) ++Festimated_;
+                    p->placed = true;
+                    p->baseline = std::max(0, y);
+                    p->height = Fmeasured_count_ > 0
+                                    ? static_cast<int>(Fmeasured_sum_ / Fmeasured_count_)
+                                    : 3 * std::max(1, Fper_height_div);
+                    if (!tops_stale_) tops_[static_cast<size_t>(i)] = slot_top(size_t(i));
+                    y += p->height + lineGap;
+                    continue;
+                }
+            }
+        }
         auto& e = settled(i);
         // A tile's place depends on the tiles before it in its row: tiles are placed afresh.
         const bool measure = e.dirty || e.laid_width != FTextWidth || UseThumnail;
@@ -153,7 +181,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     if (tops_stale_) {
         tops_.resize(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
-            tops_[static_cast<size_t>(k)] = top_of(*entries_[static_cast<size_t>(k)]);
+            tops_[static_cast<size_t>(k)] = slot_top(static_cast<size_t>(k));
         tops_stale_ = false;
     }
     if (i >= n) dirty_from_ = INT_MAX;
@@ -323,6 +351,7 @@ void TOnChatView::clear_all(bool Agubun) {
     FormClose = false;
     if (Agubun) FirstReadData = LastReadData = false;
     entries_.clear();
+    FPendingKeys.clear();
     drop_paint_caches();
     CurrentDrawInfo = nullptr;  // its row is gone
     tops_.clear();

@@ -219,6 +219,12 @@ void TOnChatView::unindex_key(TOnChatEntry& e) {
 }
 
 TOnChatEntry* TOnChatView::first_entry_of_key(const QString& Akey, bool Askip_cards) {
+    if (const auto it = FPendingKeys.find(Akey); it != FPendingKeys.end()) {
+        // Lines of the key not read yet are made (which indexes them) and compete as any.
+        renumber();
+        const std::vector<TOnChatPending*> waiting = it.value();
+        for (auto* p : waiting) (void)entries_[static_cast<size_t>(p->line_no)].get();
+    }
     TOnChatEntry* best = nullptr;
     bool stale = false;
     if (const auto it = FKeyIndex.constFind(Akey); it != FKeyIndex.cend()) {
@@ -240,14 +246,17 @@ TOnChatEntry* TOnChatView::first_entry_of_key(const QString& Akey, bool Askip_ca
     // written directly to a line puts the index right again.
     renumber();
     best = nullptr;
+    // Pending lines were looked up above: none of them has the key.
     for (auto& e : entries_)
-        if (e->line->Linekey == Akey && !(Askip_cards && e->line->StyleNo == lk_open_graphic)) {
+        if (e.pending() == nullptr && e->line->Linekey == Akey &&
+            !(Askip_cards && e->line->StyleNo == lk_open_graphic)) {
             best = e.get();
             break;
         }
     if (best != nullptr || stale) {
         FKeyIndex.clear();
-        for (auto& e : entries_) index_key(*e);
+        for (auto& e : entries_)
+            if (e.pending() == nullptr) index_key(*e);
     }
     return best;
 }

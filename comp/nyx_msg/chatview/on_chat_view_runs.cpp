@@ -792,10 +792,13 @@ bool TOnChatView::find_chatData() {
         const int n = LineCount();
         for (int i = 0; i < n; ++i) {
             // Entries, lines and texts lie apart in memory: each is fetched some lines ahead.
-            if (i + 12 < n) __builtin_prefetch(entries_[static_cast<size_t>(i + 12)].get());
-            if (i + 8 < n) __builtin_prefetch(entries_[static_cast<size_t>(i + 8)]->line.get());
+            if (i + 12 < n) __builtin_prefetch(entries_[static_cast<size_t>(i + 12)].made_entry());
+            if (i + 8 < n)
+                if (const auto* ahead = entries_[static_cast<size_t>(i + 8)].made_entry())
+                    __builtin_prefetch(ahead->line.get());
             if (i + 4 < n)
-                __builtin_prefetch(entries_[static_cast<size_t>(i + 4)]->line->Text.constData());
+                if (const auto* ahead = entries_[static_cast<size_t>(i + 4)].made_entry())
+                    __builtin_prefetch(ahead->line->Text.constData());
             auto& e = *entries_[static_cast<size_t>(i)];
             if (!find_sources_hold(*e.line)) continue;
             held.push_back(i);
@@ -1046,12 +1049,14 @@ void TOnChatView::clear_find_marks(std::vector<int>* Acleared) {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         // Entries and their records lie apart in memory: fetched some lines ahead.
-        if (i + 8 < n) __builtin_prefetch(entries_[i + 8].get());
-        if (i + 4 < n) {
-            __builtin_prefetch(entries_[i + 4]->line.get());
-            __builtin_prefetch(entries_[i + 4]->row.get());
-        }
+        if (i + 8 < n) __builtin_prefetch(entries_[i + 8].made_entry());
+        if (i + 4 < n)
+            if (const auto* ahead = entries_[i + 4].made_entry()) {
+                __builtin_prefetch(ahead->line.get());
+                __builtin_prefetch(ahead->row.get());
+            }
         auto& e = entries_[i];
+        if (e.pending() != nullptr) continue;  // never read: no marks
         if (e->line->extra().FindPosList.empty() && e->row->FindList.empty()) continue;
         e->line->Clear_FindPosList();
         e->row->Clear_FindList();

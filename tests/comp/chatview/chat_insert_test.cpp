@@ -735,3 +735,98 @@ TEST(ChatInsert, LinksOfLinesInsertedAtTheTopAreThoseOfTheLinesAppended) {
             }
         }
 }
+
+// A line handed over at the top keeps the caller's record and is made when it is first read:
+// whichever reader comes first (the band's measure, paint and hit tests, a find, a copy, a
+// look-up by key) sees what a line inserted from a copy of the record gives. Groups of three
+// lines a sender, unread counts and lines not sent yet; every fifth line has a link (with the
+// grouping that reads the line below, such a line is made at the add).
+TEST(ChatInsert, LinesHandedOverReadAsLinesCopied) {
+    auto data = [](int i) {
+        auto d = older_line(i / 3);
+        d.Linekey = QStringLiteral("k%1").arg(i);
+        d.unread_count = i % 7 == 0 ? i % 4 + 1 : 0;
+        d.ready = i % 11 == 0;
+        return d;
+    };
+    enum Reader { kPaint, kFind, kCopy, kKey };
+    for (const bool all_draw_person : {false, true})
+        for (const Reader reader : {kPaint, kFind, kCopy, kKey}) {
+            SCOPED_TRACE(testing::Message() << "all_draw_person " << all_draw_person << " reader "
+                                            << int(reader));
+            ViewFixture handed(500, 300), copied(500, 300);
+            auto& H = *handed.view;
+            auto& C = *copied.view;
+            for (auto* f : {&handed, &copied}) {
+                f->view->OpenGraphicUse = false;
+                f->view->AllDrawPerson = all_draw_person;
+                for (const char* id : {"ann", "bob"}) f->user(id);
+                for (int i = 200; i < 240; ++i) f->view->add_text(data(i), older_text(i), false);
+                f->view->GotoBottom();
+                f->view->insert_index = 0;
+            }
+            for (int i = 199; i >= 0; --i) {
+                H.add_text(std::make_unique<TNYChatLineData>(data(i)), older_text(i), true);
+                C.add_text(data(i), older_text(i), true);
+            }
+            for (auto* v : {&H, &C}) v->format_after_insert_view();
+            ASSERT_EQ(H.LineCount(), 240);
+            ASSERT_EQ(H.LastBaseline(), C.LastBaseline());
+            switch (reader) {
+                case kPaint:
+                    // From the top down, each band measured as it comes in: the same pixels
+                    // (sender headers, unread badges, the not-sent look) and the same link boxes.
+                    for (int y = 0; y < C.LastBaseline(); y += 230) {
+                        for (auto* v : {&H, &C}) v->ScrollTo(y);
+                        ASSERT_EQ(H.get_vert_pos(), C.get_vert_pos()) << y;
+                        ASSERT_EQ(grab(H), grab(C)) << y;
+                        for (int Y = 0; Y < H.height(); Y += 6)
+                            for (int X = 0; X < H.width(); X += 11) {
+                                const auto* a = H.link_at(X, Y);
+                                const auto* b = C.link_at(X, Y);
+                                ASSERT_EQ(a == nullptr, b == nullptr) << y << " " << X << "," << Y;
+                                if (a != nullptr) {
+                                    ASSERT_EQ(a->url, b->url);
+                                }
+                            }
+                    }
+                    break;
+                case kFind: {
+                    for (auto* v : {&H, &C}) v->FindWord = QStringLiteral("line 1");
+                    EXPECT_TRUE(H.find_chatData());
+                    EXPECT_TRUE(C.find_chatData());
+                    ASSERT_EQ(H.FindChatCount(), C.FindChatCount());
+                    ASSERT_GT(H.FindChatCount(), 50);
+                    for (int k = 0; k < H.FindChatCount(); ++k)
+                        ASSERT_EQ(H.GetFindChatLineInfo(k)->Linekey,
+                                  C.GetFindChatLineInfo(k)->Linekey)
+                            << k;
+                    break;
+                }
+                case kCopy:
+                    for (auto* v : {&H, &C}) v->SelectAll();
+                    ASSERT_EQ(H.SelectedText().toStdString(), C.SelectedText().toStdString());
+                    EXPECT_TRUE(H.SelectedText().contains(QStringLiteral("] line 0 ")));
+                    break;
+                case kKey:
+                    // Looked up by key before anything read them, then shown.
+                    for (const int i : {0, 7, 121, 199, 230}) {
+                        const QString key = QStringLiteral("k%1").arg(i);
+                        auto* a = H.find_linekey(key, false, false);
+                        auto* b = C.find_linekey(key, false, false);
+                        ASSERT_NE(a, nullptr) << i;
+                        ASSERT_NE(b, nullptr) << i;
+                        EXPECT_EQ(a->LineNo, b->LineNo) << i;
+                        EXPECT_EQ(a->Text, b->Text) << i;
+                        EXPECT_EQ(a->unread_count, b->unread_count) << i;
+                        EXPECT_EQ(a->ready, b->ready) << i;
+                        EXPECT_EQ(a->SameUser, b->SameUser) << i;
+                        EXPECT_EQ(a->person_info != nullptr, b->person_info != nullptr) << i;
+                    }
+                    EXPECT_EQ(H.find_linekey(QStringLiteral("k999"), false, false), nullptr);
+                    for (auto* v : {&H, &C}) v->GotoTop();
+                    ASSERT_EQ(grab(H), grab(C));
+                    break;
+            }
+        }
+}
