@@ -28,6 +28,9 @@ struct TNY_table_def {
     std::vector<TNY_added_column> added = {};
     // Indexes that came later: made in files of every age ("IF NOT EXISTS").
     std::vector<const char*> added_index = {};
+    // Later indexes that only speed a read up: a file where one cannot be made (an old file
+    // without its column) is read without it.
+    std::vector<const char*> added_index_quiet = {};
 };
 
 // ---- memo files
@@ -112,7 +115,11 @@ const TNY_table_def kChatLineSrh{
      // The device a line was sent from ("M" mobile); older lines keep it empty.
      {"send_device", "ALTER TABLE tbl_chat_line_srh ADD COLUMN send_device nvarchar(2)"}},
     // The search pages walk lines newest first and stop at a full page.
-    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx2 ON tbl_chat_line_srh (line_key)"}};
+    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx2 ON tbl_chat_line_srh (line_key)"},
+    // A room's newest line by its date, asked at each first read of a room (every renewed
+    // link): without it each such read sorted every line the room ever had.
+    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx3 ON tbl_chat_line_srh (room_key, "
+     "line_num_date)"}};
 
 // The word index of the lines (localdb/line_grams.h). External content: the index holds only
 // its tokens, keyed by the line's rowid, and the triggers keep it in step with every write.
@@ -302,6 +309,7 @@ bool run_tables(TNY_db_connection& connection, TNY_db_session& s,
         }
         for (const char* index : t->added_index)
             if (!exec(s, index, error)) return false;
+        for (const char* index : t->added_index_quiet) db_exec_quiet(connection, index);
     }
     return true;
 }

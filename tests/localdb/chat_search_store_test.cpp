@@ -1,6 +1,8 @@
 // The chat-line copy: per-room reads, the history pages and the cross-file line search.
 #include "localdb/chat_search_store.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include "config/dadi_config.h"
 #include "localdb/chat_list_store.h"
 #include "stores_fixture.h"
@@ -175,6 +177,60 @@ TEST_F(Stores, RoomLinesKeywordLastKeyAndDelete) {
     EXPECT_EQ(key, "");
     db_get_chat_line_srh_last_key("J", true, key);
     EXPECT_EQ(key, "J1");
+}
+
+// The room's newest line is asked at every first read of the room (each renewed link): what the
+// engine does for it stays the same as the room grows, counted in engine steps, which no
+// machine's speed moves. Another room's lines lie between, and the line of the newest date
+// has neither the highest key nor the newest row.
+TEST_F(Stores, TheRoomsNewestLineCostsTheSameWhateverTheLinesTheRoomHolds) {
+    int kept = 0;
+    QString newest;
+    const auto add = [&](int lines) {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s && s.exec("BEGIN"));
+        for (int i = 0; i < lines; ++i, ++kept) {
+            const QString date = QStringLiteral("2024%1").arg(kept + 1000000000LL);
+            TNY_sqlite_statement* st = s.kept(
+                "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
+                "chat_contents) VALUES (:r, :k, :d, 'T', 'a line')");
+            // Keys and dates run opposite ways.
+            const QString key = QStringLiteral("K%1").arg(9000000 - kept);
+            ASSERT_TRUE(st && st->bind("r", kept % 3 ? "K" : "J") && st->bind("k", key) &&
+                        st->bind("d", date) && st->exec());
+            if (kept % 3) newest = key;
+        }
+        ASSERT_TRUE(s.exec("COMMIT"));
+    };
+    // The steps of the statements the connection keeps, counted from zero.
+    const auto steps_of_newest = [&](QString& key) {
+        TNY_db_session s(chat_search_connection());
+        sqlite3* db = s.db().handle();
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+        db_get_chat_line_srh_last_key("K", true, key);
+        qint64 steps = 0;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+        return steps;
+    };
+    // Each time the newest row of the room is one of the user's still under the key it was
+    // sent under, which the servers do not know.
+    const auto add_unanswered = [&] {
+        add_line("K", QStringLiteral("NO_LINE_KEY_kim01%1").arg(kept),
+                 QStringLiteral("2024%1").arg(kept++ + 1000000000LL), "T", "unanswered");
+    };
+    QString key;
+    add(150);
+    add_unanswered();
+    const qint64 early = steps_of_newest(key);
+    EXPECT_EQ(key, newest);
+    add(3000);
+    add_unanswered();
+    const qint64 late = steps_of_newest(key);
+    EXPECT_EQ(key, newest);
+    EXPECT_LT(late, early + early / 5)
+        << early << " steps after 100 lines, " << late << " after 2,100";
 }
 
 // Pages come from the newest lines when they hold a full page and from the whole file when not;

@@ -109,7 +109,8 @@ TEST_F(LocalDb, EveryTableHasItsColumnsAndIndexesAsListed) {
          "chat_type nvarchar(2)|chat_send_id nvarchar(50)|chat_send_name text|chat_title text|"
          "chat_users text|chat_gubun text|chat_contents text|chat_font_name nvarchar(100)|"
          "target_id nvarchar(50)|send_device nvarchar(2)",
-         "tbl_chat_line_srh_idx1 unique room_key,line_key|tbl_chat_line_srh_idx2 plain line_key"},
+         "tbl_chat_line_srh_idx1 unique room_key,line_key|tbl_chat_line_srh_idx2 plain line_key|"
+         "tbl_chat_line_srh_idx3 plain room_key,line_num_date"},
         {p.chat_list, "tbl_chat_list",
          "owner_id nvarchar(50)|room_key nvarchar(128)|room_type nvarchar(1)|room_title text|"
          "room_favor integer|room_favor_date nvarchar(18)|room_state nvarchar(1)|"
@@ -221,7 +222,8 @@ TEST_F(LocalDb, OlderFilesGainTheirMissingColumnsAndTheNewIndexes) {
                            "chat_send_name text", "chat_users text", "chat_gubun text",
                            "chat_font_name nvarchar(100)", "target_id nvarchar(50)",
                            "send_device nvarchar(2)"}));
-    // The search file of any age gets the index the search pages walk.
+    // The search file of any age gets the index the search pages walk (the one of the lines'
+    // dates needs that column, which this file lacks: it is read without it).
     EXPECT_EQ(indexes_of(chat_search, "tbl_chat_line_srh"),
               QStringList{"tbl_chat_line_srh_idx2 plain line_key"});
     EXPECT_EQ(indexes_of(addr, "tbl_users_rel"),
