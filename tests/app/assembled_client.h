@@ -255,6 +255,9 @@ public:
         TNY_main_layout& m = form->main_layout();
         // The login's start button switches the card once: a click before it would be undone.
         start_button_ran();
+        // Moved there from elsewhere: the window of an earlier test stood at the same place, and
+        // a move to where the pointer already is brings no event.
+        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
         QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         QList<TOnGraphicButton*> tabs;

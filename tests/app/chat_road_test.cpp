@@ -1551,6 +1551,14 @@ TEST_F(ChatRoad, ALineTheClosingLinkNeverDeliveredGoesAgainOnTheRenewedLink) {
 // and active, the renewal's catch-up brings them in (more than the window's first page, and
 // the page then holds only demo1's own newer lines) and they are read on the servers.
 TEST_F(ChatRoad, LinesThatCameDuringARenewalAreReadOnTheServersOnlyInAnOpenWindow) {
+    // A line for a room without a window opens it hidden, blinking in the task bar. With the
+    // default (the window opened at once) the room would have a window after all, which reads
+    // or not as the window system happens to activate it.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_chat_recv_type_visible = true;
+        c.Env_chat_use_open_window = true;
+        c.Env_chat_use_open_window_opt = 1;
+    });
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     const TSeen own = send_to_cleo(chat, "before the drops");

@@ -190,6 +190,9 @@ protected:
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         ASSERT_TRUE(bar);
         QList<TOnGraphicButton*> tabs;
+        // Moved there from elsewhere: the window of an earlier test stood at the same place, and
+        // a move to where the pointer already is brings no event.
+        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
         ASSERT_TRUE(run_until(
             [&] {
                 QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));

@@ -476,6 +476,9 @@ TEST_F(MainRoadFind, TheOrganisationTabShowsTheChartWhoseDepartmentsOpenAndItsFi
 
 TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTooltips) {
     TNY_main_layout& m = form->main_layout();
+    // Moved there from elsewhere: the window of an earlier test stood at the same place, and a
+    // move to where the pointer already is brings no event.
+    QTest::mouseMove(buddy(), buddy()->rect().center());
     QTest::mouseMove(buddy(), QPoint(20, 4));
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
     ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));

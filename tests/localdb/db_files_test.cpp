@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -458,9 +461,35 @@ namespace {
 
 std::atomic<int> g_window_thread_syncs{0}, g_worker_thread_syncs{0};
 
+// While shut, a worker's sync waits (10 s at most) until the window thread opens it: a test
+// orders the worker's steps after what the window thread does meanwhile, as a loaded machine
+// may not.
+struct TWorkerGate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = true;
+    void shut() {
+        std::lock_guard guard(lock);
+        open = false;
+    }
+    void let_through() {
+        {
+            std::lock_guard guard(lock);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    void pass() {
+        std::unique_lock held(lock);
+        opened.wait_for(held, std::chrono::seconds(10), [this] { return open; });
+    }
+};
+TWorkerGate g_worker_gate;
+
 void count_sync_by_thread(const char*, int) {
-    (QThread::currentThread() == QCoreApplication::instance()->thread() ? g_window_thread_syncs
-                                                                        : g_worker_thread_syncs)++;
+    const bool window = QThread::currentThread() == QCoreApplication::instance()->thread();
+    (window ? g_window_thread_syncs : g_worker_thread_syncs)++;
+    if (!window) g_worker_gate.pass();
 }
 
 // Counts the syncs of every local file by thread while it lives (after a first connection of
@@ -526,18 +555,26 @@ TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncs
         }
         TSyncCount count(root + "spare.db");
         for (int round = 0; round < 4; ++round) {
+            // The worker's checkpoint goes on only once the committing session has ended (the
+            // worker gives a connection in use a few milliseconds, which a loaded machine may
+            // not give the window thread to end its session).
+            g_worker_gate.shut();
             {
                 std::optional<TNY_db_session> held;
                 if (c.held_while_copied) held.emplace(conn);
                 // 200 KB: past the checkpoint size in one commit.
                 TNY_db_session s(conn);
-                ASSERT_TRUE(add_rows(s, next, next + 200)) << s.error().toStdString();
+                const bool added = add_rows(s, next, next + 200);
+                if (!added) g_worker_gate.let_through();
+                ASSERT_TRUE(added) << s.error().toStdString();
                 next += 200;
             }
             if (c.held_while_copied) {
                 TNY_db_session held(conn);
+                g_worker_gate.let_through();
                 db_wait_checkpoints();
             } else {
+                g_worker_gate.let_through();
                 db_wait_checkpoints();
             }
             TNY_db_session s(conn);

@@ -35,17 +35,20 @@
 
 namespace {
 
-// Resident size, descriptors, threads, heap in use and free (kB), the room window's lines.
+// Resident size, descriptors, threads, heap in use and free (kB), the room window's lines,
+// then what each descriptor is, each after a tab.
 QString proc_text(TFM_chat* chat) {
-    const TSoakProc p = soak_proc();
+    const TSoakProc p = soak_proc(0, true);
     const struct mallinfo2 heap = mallinfo2();
-    return QStringLiteral("%1 %2 %3 %4 %5 %6")
-        .arg(p.rss_kb)
-        .arg(p.fds)
-        .arg(p.threads)
-        .arg(qint64(heap.uordblks / 1024))
-        .arg(qint64(heap.fordblks / 1024))
-        .arg(chat ? chat->VIEW_chat->LineCount() : 0);
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(p.rss_kb)
+                       .arg(p.fds)
+                       .arg(p.threads)
+                       .arg(qint64(heap.uordblks / 1024))
+                       .arg(qint64(heap.fordblks / 1024))
+                       .arg(chat ? chat->VIEW_chat->LineCount() : 0);
+    for (const QString& t : p.fd_targets) text += u'\t' + QString(t).replace(u'\n', u' ');
+    return text;
 }
 
 TOnTreeNode* row_of(TOnTreeviewWidget* tree, const QString& text) {

@@ -164,7 +164,8 @@ struct TClientSide {
 };
 
 TSoakProc read_proc(const QString& line) {
-    const QStringList w = line.split(u' ');
+    const QStringList fields = line.split(u'\t');
+    const QStringList w = fields.value(0).split(u' ');
     TSoakProc p;
     p.rss_kb = w.value(1).toLongLong();
     p.fds = w.value(2).toInt();
@@ -172,7 +173,25 @@ TSoakProc read_proc(const QString& line) {
     p.heap_used_kb = w.value(4, QStringLiteral("-1")).toLongLong();
     p.heap_free_kb = w.value(5, QStringLiteral("-1")).toLongLong();
     p.window_lines = w.value(6, QStringLiteral("-1")).toInt();
+    p.fd_targets = fields.mid(1);
     return p;
+}
+
+// The descriptors at the end that were not there at the mark, by what they are. A local
+// file's descriptor that came without one more of its log's (each open connection has its own)
+// belongs to no connection: the engine keeps a closed connection's descriptor while another
+// connection of the process holds a lock on the file, and gives it to the file's next
+// connection.
+QStringList new_descriptors(const TSoakProc& mark, const TSoakProc& end) {
+    QStringList added = soak_fd_added(mark.fd_targets, end.fd_targets);
+    for (QString& t : added) {
+        const QString file = t.section(QStringLiteral(" x "), -1);
+        if (file.endsWith(u".db") &&
+            end.fd_targets.count(file + "-wal") <= mark.fd_targets.count(file + "-wal"))
+            t += QStringLiteral(" (no more connections: its log's descriptors as at the mark, "
+                                "so kept for the file's next connection)");
+    }
+    return added;
 }
 
 // What a list of lines holds of one client's numbered lines: each number's count and whether
@@ -614,6 +633,15 @@ int run_soak(const TSoakPlan& plan) {
     if (local_unread)
         failures << QStringLiteral("local files: %1 lines still unread").arg(local_unread);
 
+    // A connection's far port named by the local server that listens on it.
+    for (TClientSide& s : sides)
+        for (TSoakProc* p : {&s.mark, &s.end})
+            for (QString& t : p->fd_targets)
+                for (auto it = ports.cbegin(); it != ports.cend(); ++it)
+                    if (it.key() != u"up")
+                        t.replace(QStringLiteral("127.0.0.1:%1 ").arg(it.value()),
+                                  QStringLiteral("the %1 server ").arg(it.key()));
+
     QStringList bounds;
     for (const TClientSide& s : sides) {
         if (s.gap >= 100)
@@ -628,10 +656,11 @@ int run_soak(const TSoakPlan& plan) {
         }
         // Descriptors and threads at the mark (everything warm) and at the end.
         if (s.mark.fds > 0 && s.marked_after_start && s.end.fds > s.mark.fds + 4)
-            bounds << QStringLiteral("%1: descriptors %2 -> %3")
+            bounds << QStringLiteral("%1: descriptors %2 -> %3 (new: %4)")
                           .arg(s.user)
                           .arg(s.mark.fds)
-                          .arg(s.end.fds);
+                          .arg(s.end.fds)
+                          .arg(new_descriptors(s.mark, s.end).join("; "));
         if (s.mark.threads > 0 && s.marked_after_start && s.end.threads > s.mark.threads + 2)
             bounds << QStringLiteral("%1: threads %2 -> %3")
                           .arg(s.user)
@@ -657,6 +686,16 @@ int run_soak(const TSoakPlan& plan) {
             qPrintable(QString::number(mark_at) + " lines"), s.end.rss_kb, s.ready.fds, s.mark.fds,
             s.end.fds, s.ready.threads, s.mark.threads, s.end.threads, s.held,
             s.marked_after_start ? "" : " (mark before its restart)");
+    // The descriptors that differ between the mark and the end, by what they are.
+    for (const TClientSide& s : sides)
+        if (s.marked_after_start && !s.mark.fd_targets.isEmpty()) {
+            const QStringList added = new_descriptors(s.mark, s.end);
+            const QStringList gone = soak_fd_added(s.end.fd_targets, s.mark.fd_targets);
+            std::printf("%-6s           descriptors since the mark: new %s; closed %s\n",
+                        qPrintable(s.user),
+                        qPrintable(added.isEmpty() ? QStringLiteral("none") : added.join("; ")),
+                        qPrintable(gone.isEmpty() ? QStringLiteral("none") : gone.join("; ")));
+        }
     // A sanitizer's allocator leaves the C library's figures at 0.
     for (const TClientSide& s : sides)
         if (s.mark.heap_used_kb > 0)
