@@ -23,17 +23,17 @@ protected:
         // One a minute, the last the newest; their order on the servers is not their dates'.
         for (int n = 0; n < kMemos; ++n) {
             const int i = (n * 37) % kMemos;
-            extra_memos.append(QJsonObject{
-                {"key", QStringLiteral("MEMO_LIST_%1").arg(i, 2, 10, QChar('0'))},
-                {"from", "demo3"},
-                {"to", QJsonArray{"demo1"}},
-                {"subject", QStringLiteral("Listed %1").arg(i, 2, 10, QChar('0'))},
-                {"content", QStringLiteral("<p>Memo number %1</p>").arg(i)},
-                {"date", QStringLiteral("20261203%1%2")
-                             .arg(9 + i / 60, 2, 10, QChar('0'))
-                             .arg(i % 60, 2, 10, QChar('0')) +
-                             "00"},
-                {"kind", "COMMON"}});
+            extra_memos.append(
+                QJsonObject{{"key", QStringLiteral("MEMO_LIST_%1").arg(i, 2, 10, QChar('0'))},
+                            {"from", "demo3"},
+                            {"to", QJsonArray{"demo1"}},
+                            {"subject", QStringLiteral("Listed %1").arg(i, 2, 10, QChar('0'))},
+                            {"content", QStringLiteral("<p>Memo number %1</p>").arg(i)},
+                            {"date", QStringLiteral("20261203%1%2")
+                                             .arg(9 + i / 60, 2, 10, QChar('0'))
+                                             .arg(i % 60, 2, 10, QChar('0')) +
+                                         "00"},
+                            {"kind", "COMMON"}});
         }
         ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());

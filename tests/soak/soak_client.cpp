@@ -242,8 +242,8 @@ void TSoakClient::run(const QString& command) {
                     db.scalar(QStringLiteral(
                         "SELECT 1 FROM sqlite_master WHERE name = 'tbl_message'")) != u"1")
                     continue;
-                TNY_sqlite_statement st = db.prepare(QStringLiteral(
-                    "SELECT COUNT(*) FROM tbl_message WHERE msg_subject LIKE :tag"));
+                TNY_sqlite_statement st = db.prepare(
+                    QStringLiteral("SELECT COUNT(*) FROM tbl_message WHERE msg_subject LIKE :tag"));
                 st.bind(":tag", tag + u'%');
                 if (st.next()) n += int(st.int64(0));
             }
