@@ -63,9 +63,14 @@ QPoint middle_of(TOnTreeviewWidget* tree, TOnTreeNode* n) {
     return QPoint(r.Left + 40, (r.Top + r.Bottom) / 2);
 }
 
+// The key of the local files (none when they are not enciphered).
+QByteArray local_key() {
+    return config()->Env_db_encrypt ? db_session_key() : QByteArray();
+}
+
 // The local file opened as the client opens it (its cipher key while encryption is on).
 bool open_local(TNY_sqlite_db& db, const QString& path) {
-    return db.open(path, config()->Env_db_encrypt ? db_session_key() : QByteArray(), false);
+    return db.open(path, local_key(), false);
 }
 
 constexpr int kLinePauseMs = 20;
@@ -211,35 +216,42 @@ void TSoakClient::run(const QString& command) {
         // person's lines: typing on without one starves them (one item per turn).
         typing_.start(kLinePauseMs);
     } else if (w.value(0) == u"count") {
-        int own = 0, other = 0;
-        const QString& key = room_key_;
-        for (const QString& path : room_files()) {
-            TNY_sqlite_db db;
-            if (!open_local(db, path)) continue;
-            TNY_sqlite_statement st = db.prepare(QStringLiteral(
-                "SELECT chat_send_id = :me, COUNT(*) FROM tbl_chat_line_recv WHERE room_key = "
-                ":room GROUP BY 1"));
-            st.bind(":me", args_.user);
-            st.bind(":room", key);
-            while (st.next()) (st.int64(0) ? own : other) += int(st.int64(1));
-        }
-        soak_say(QStringLiteral("count %1 %2").arg(own).arg(other));
+        // The conductor asks this every 250 ms until the files are complete. Read on the window
+        // thread, the count over a long room's file held it for the whole scan (hundreds of ms
+        // at 100,000 lines), and the run counted the probe's own wait as the client's.
+        answer_off_thread([files = room_files(), key = local_key(), room = room_key_,
+                           me = args_.user] {
+            int own = 0, other = 0;
+            for (const QString& path : files) {
+                TNY_sqlite_db db;
+                if (!db.open(path, key, false)) continue;
+                TNY_sqlite_statement st = db.prepare(QStringLiteral(
+                    "SELECT chat_send_id = :me, COUNT(*) FROM tbl_chat_line_recv WHERE room_key = "
+                    ":room GROUP BY 1"));
+                st.bind(":me", me);
+                st.bind(":room", room);
+                while (st.next()) (st.int64(0) ? own : other) += int(st.int64(1));
+            }
+            return QStringLiteral("count %1 %2").arg(own).arg(other);
+        });
     } else if (w.value(0) == u"memos") {
         // The memos of the run the local files keep.
-        int n = 0;
-        QDirIterator it(QDir::homePath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            TNY_sqlite_db db;
-            if (!open_local(db, it.next()) ||
-                db.scalar(QStringLiteral(
-                    "SELECT 1 FROM sqlite_master WHERE name = 'tbl_message'")) != u"1")
-                continue;
-            TNY_sqlite_statement st = db.prepare(
-                QStringLiteral("SELECT COUNT(*) FROM tbl_message WHERE msg_subject LIKE :tag"));
-            st.bind(":tag", args_.memo_tag + u'%');
-            if (st.next()) n += int(st.int64(0));
-        }
-        soak_say(QStringLiteral("memos %1").arg(n));
+        answer_off_thread([home = QDir::homePath(), key = local_key(), tag = args_.memo_tag] {
+            int n = 0;
+            QDirIterator it(home, {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                TNY_sqlite_db db;
+                if (!db.open(it.next(), key, false) ||
+                    db.scalar(QStringLiteral(
+                        "SELECT 1 FROM sqlite_master WHERE name = 'tbl_message'")) != u"1")
+                    continue;
+                TNY_sqlite_statement st = db.prepare(
+                    QStringLiteral("SELECT COUNT(*) FROM tbl_message WHERE msg_subject LIKE :tag"));
+                st.bind(":tag", tag + u'%');
+                if (st.next()) n += int(st.int64(0));
+            }
+            return QStringLiteral("memos %1").arg(n);
+        });
     } else if (w.value(0) == u"scroll") {
         scroll_seen_ = -1;
         scroll_enough_ = w.value(1).toInt();
@@ -399,6 +411,18 @@ void TSoakClient::type_next() {
     type_into_chat_input(chat_->ED_chat, soak_line_text(args_.marker, i));
     QTest::keyClick(chat_->ED_chat, Qt::Key_Return);
     if (!chat_->ED_chat->toPlainText().trimmed().isEmpty()) unsent_.start();
+}
+
+void TSoakClient::answer_off_thread(std::function<QString()> read) {
+    // One read at a time: the conductor waits for each answer before it asks again, so the
+    // join of the last one finds it done. The answer is said on the window thread, where every
+    // other line of the client is said.
+    if (reader_.joinable()) reader_.join();
+    reader_ = std::jthread([read = std::move(read)] {
+        const QString answer = read();
+        QMetaObject::invokeMethod(
+            qApp, [answer] { soak_say(answer); }, Qt::QueuedConnection);
+    });
 }
 
 QStringList TSoakClient::room_files() const {

@@ -36,7 +36,9 @@
 #include <QString>
 #include <QTime>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,9 @@ private:
     void watch_memo_box();
     void report();
     [[nodiscard]] QStringList room_files() const;
+    // Runs a read of the local files on a thread of its own (its own connections) and says
+    // its answer on the window thread, so that the probe's reads are no wait of the window's.
+    void answer_off_thread(std::function<QString()> read);
 
     QPointer<TFM_main> w_;
     TSoakClientArgs args_;
@@ -96,6 +101,7 @@ private:
     int next_ = 0, last_ = 0;
     QByteArray pending_;
     std::unique_ptr<QSocketNotifier> input_;
+    std::jthread reader_;  // the last read of answer_off_thread (joined when it goes)
     QStringList file_answers_;
 };
 
