@@ -17,14 +17,15 @@
 
 // ---- entry blocks ----------------------------------------------------------------------------
 
-// A line's entry is read by every search and hit test that lands on it; taken from big blocks in
-// the order lines arrive, a line's neighbours share its pages and often its cache line (the heap
-// puts each line's other records between them). Freed entries are reused, blocks never go back.
 namespace {
 
-struct TEntryBlocks {
-    static constexpr size_t kBlock = TOnChatPages<char>::kHuge;
-    static constexpr size_t kSlot = (sizeof(TOnChatEntry) + 15) / 16 * 16;
+// Slots of one size carved from blocks that never go back; freed slots are reused. A line's
+// entry is read by every search and hit test that lands on it: taken from big blocks in the
+// order lines arrive, a line's neighbours share its pages and often its cache line (the heap
+// would put each line's other records between them).
+template <typename T, size_t Block, bool Huge>
+struct TSlotBlocks {
+    static constexpr size_t kSlot = (sizeof(T) + 15) / 16 * 16;
     struct TFree {
         TFree* next;
     };
@@ -38,8 +39,11 @@ struct TEntryBlocks {
             return p;
         }
         if (next == end) {
-            next = TOnChatPages<char>().allocate(kBlock);
-            end = next + kBlock / kSlot * kSlot;
+            if constexpr (Huge)
+                next = TOnChatPages<char>().allocate(Block);
+            else
+                next = static_cast<char*>(::operator new(Block));
+            end = next + Block / kSlot * kSlot;
         }
         void* p = next;
         next += kSlot;
@@ -47,41 +51,14 @@ struct TEntryBlocks {
     }
     void give(void* p) { free = new (p) TFree{free}; }
 };
+
+using TEntryBlocks = TSlotBlocks<TOnChatEntry, TOnChatPages<char>::kHuge, true>;
+using TPendingBlocks = TSlotBlocks<TOnChatPending, 64 * 1024, false>;
 
 TEntryBlocks& entry_blocks() {
     static auto* blocks = new TEntryBlocks;  // outlives every view, even at exit
     return *blocks;
 }
-
-}  // namespace
-
-namespace {
-
-struct TPendingBlocks {
-    static constexpr size_t kSlot = (sizeof(TOnChatPending) + 15) / 16 * 16;
-    static constexpr size_t kBlock = 64 * 1024 / kSlot * kSlot;
-    struct TFree {
-        TFree* next;
-    };
-    TFree* free = nullptr;
-    char *next = nullptr, *end = nullptr;
-
-    void* take() {
-        if (free != nullptr) {
-            void* p = free;
-            free = free->next;
-            return p;
-        }
-        if (next == end) {
-            next = static_cast<char*>(::operator new(kBlock));
-            end = next + kBlock;
-        }
-        void* p = next;
-        next += kSlot;
-        return p;
-    }
-    void give(void* p) { free = new (p) TFree{free}; }
-};
 
 TPendingBlocks& pending_blocks() {
     static auto* blocks = new TPendingBlocks;  // outlives every view, even at exit
