@@ -38,6 +38,9 @@ public:
     int room_type = 0;
     TNY_kind_send_chat_ctrl send_ctrl_kind = ukscc_none;
     bool history = false;
+    // The caller reads no line back: an older text line may go to the view as its record,
+    // its line made when first shown, and the builder then answers no line.
+    bool hand_over = false;
     QString line_key, real_line_key, chat_type, send_id, send_name;
     TNYChatViewCtrlKind viewctrl_kind = vck_None;
     QString chat_data, last_chat_data;

@@ -583,6 +583,10 @@ TNYChatLineInfo* text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_c
     track_line_day(view, p, Ainsert);
     const bool translate = d.translateLine;
     if (translate) Ainsert = view->LineCount() != view->insert_index;
+    if (Ainsert && p.hand_over && !translate && !emoticon_reply) {
+        view->add_text(std::make_unique<TNYChatLineData>(std::move(d)), text, true);
+        return nullptr;
+    }
     TNYChatLineInfo* line =
         emoticon_reply ? view->add_emoticon(d, text, Ainsert) : view->add_text(d, text, Ainsert);
     if (translate) {

@@ -559,6 +559,7 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             }
             if (N) params.send_to_me = true;
             if (shown_before && V->find_linekey(key, false, false)) V->delete_linekey(key);
+            params.hand_over = !N;  // an older line: nothing here reads it back
             if (F.add_chat) F.add_chat(params, !N);
             if (!N) *F.last_num_date = params.utc_line_numdate;
             add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read-read_so_far_linekey] "
