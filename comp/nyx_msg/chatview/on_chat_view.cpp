@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "chatview/on_chat_hint.h"
+#include "chatview/on_chat_slots.h"
 #include "core/common_helpers_html.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -19,41 +20,8 @@
 
 namespace {
 
-// Slots of one size carved from blocks that never go back; freed slots are reused. A line's
-// entry is read by every search and hit test that lands on it: taken from big blocks in the
-// order lines arrive, a line's neighbours share its pages and often its cache line (the heap
-// would put each line's other records between them).
-template <typename T, size_t Block, bool Huge>
-struct TSlotBlocks {
-    static constexpr size_t kSlot = (sizeof(T) + 15) / 16 * 16;
-    struct TFree {
-        TFree* next;
-    };
-    TFree* free = nullptr;
-    char *next = nullptr, *end = nullptr;
-
-    void* take() {
-        if (free != nullptr) {
-            void* p = free;
-            free = free->next;
-            return p;
-        }
-        if (next == end) {
-            if constexpr (Huge)
-                next = TOnChatPages<char>().allocate(Block);
-            else
-                next = static_cast<char*>(::operator new(Block));
-            end = next + Block / kSlot * kSlot;
-        }
-        void* p = next;
-        next += kSlot;
-        return p;
-    }
-    void give(void* p) { free = new (p) TFree{free}; }
-};
-
-using TEntryBlocks = TSlotBlocks<TOnChatEntry, TOnChatPages<char>::kHuge, true>;
-using TPendingBlocks = TSlotBlocks<TOnChatPending, 64 * 1024, false>;
+using TEntryBlocks = TOnChatSlots<TOnChatEntry, TOnChatPages<char>::kHuge, true>;
+using TPendingBlocks = TOnChatSlots<TOnChatPending, 64 * 1024, false>;
 
 TEntryBlocks& entry_blocks() {
     static auto* blocks = new TEntryBlocks;  // outlives every view, even at exit
