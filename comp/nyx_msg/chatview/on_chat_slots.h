@@ -4,8 +4,9 @@
 // would put each line's other records between them).
 //
 // Each block keeps its own free slots and a count of the slots in use. A block whose last slot
-// comes back goes back to the system, unless it is the only one (kept empty for the next line):
-// a closed room window that held 10,000 lines leaves no blocks behind that the next window,
+// comes back goes back to the system; one such block is kept as a spare, taken only once every
+// other block is full, so that a view that empties and fills again does not fetch blocks anew.
+// A closed room window that held 10,000 lines leaves no blocks behind that the next window,
 // holding 5,000, never fills.
 //
 // Threads: one (the caller's; the transcript's are the main thread's).
@@ -59,7 +60,7 @@ public:
         TBlock* b = block_of(p);
         if (--b->live == 0) {
             if (b->listed) unlink(b);
-            if (blocks_ > 1) {
+            if (spare_ != nullptr) {
                 release(b);
             } else {
                 b->free = nullptr;
@@ -72,7 +73,7 @@ public:
         if (!b->listed) link(b);
     }
 
-    // Blocks held from the system, the kept empty one included.
+    // Blocks held from the system, the spare included.
     [[nodiscard]] size_t blocks() const { return blocks_; }
     // Slots one block holds.
     [[nodiscard]] static constexpr size_t slots_per_block() {
@@ -142,6 +143,6 @@ private:
     }
 
     TBlock* space_ = nullptr;
-    TBlock* spare_ = nullptr;  // the only block, empty, not in the list
+    TBlock* spare_ = nullptr;  // an empty block, not in the list
     size_t blocks_ = 0;
 };

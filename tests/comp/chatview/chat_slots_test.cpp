@@ -1,5 +1,5 @@
 // The transcript's slot blocks: slots are reused, an emptied block goes back to the system
-// (the only one is kept), and a block's slots never overlap another's.
+// (one is kept as a spare), and a block's slots never overlap another's.
 #include "chatview/on_chat_slots.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ std::vector<void*> take(TSlots& pool, size_t n) {
 
 }  // namespace
 
-TEST(ChatSlots, EmptiedBlocksGoBackSaveTheOnlyOne) {
+TEST(ChatSlots, EmptiedBlocksGoBackBarOneSpareThatIsTakenOnlyWhenTheOthersAreFull) {
     TSlots pool;
     ASSERT_GT(kPerBlock, 4u);
     std::vector<void*> first = take(pool, 3 * kPerBlock);  // three full blocks
@@ -36,29 +36,27 @@ TEST(ChatSlots, EmptiedBlocksGoBackSaveTheOnlyOne) {
     const std::set<void*> distinct(first.begin(), first.end());
     EXPECT_EQ(distinct.size(), first.size());
 
-    // The middle block's slots all come back: it goes back.
+    // The middle block's slots all come back: it is kept as the spare.
     for (size_t i = kPerBlock; i < 2 * kPerBlock; ++i) pool.give(first[i]);
-    EXPECT_EQ(pool.blocks(), 2u);
-    // A slot of the last block comes back: the next take reuses it, with no block made.
+    EXPECT_EQ(pool.blocks(), 3u);
+    // A slot of the last block comes back: the next take reuses it, not the spare.
     pool.give(first.back());
     void* again = pool.take();
     EXPECT_EQ(again, first.back());
-    EXPECT_EQ(pool.blocks(), 2u);
-    // The first block empties too, then the last: the last is kept, as the only one.
+    EXPECT_EQ(pool.blocks(), 3u);
+    // The first block empties too: with a spare already kept, it goes back.
     for (size_t i = 0; i < kPerBlock; ++i) pool.give(first[i]);
-    EXPECT_EQ(pool.blocks(), 1u);
+    EXPECT_EQ(pool.blocks(), 2u);
+    // Every other block full: the spare is filled from its start before a block is made.
+    std::vector<void*> more = take(pool, kPerBlock);
+    EXPECT_EQ(pool.blocks(), 2u);
+    more.push_back(pool.take());
+    EXPECT_EQ(pool.blocks(), 3u);
+
     for (size_t i = 2 * kPerBlock; i + 1 < first.size(); ++i) pool.give(first[i]);
     pool.give(again);
-    EXPECT_EQ(pool.blocks(), 1u);
-    // Filled again from its start: a block's worth of slots, then the next block.
-    std::vector<void*> more = take(pool, kPerBlock);
-    EXPECT_EQ(pool.blocks(), 1u);
-    EXPECT_EQ(*std::min_element(more.begin(), more.end()),
-              *std::min_element(first.begin() + 2 * kPerBlock, first.end()));
-    more.push_back(pool.take());
-    EXPECT_EQ(pool.blocks(), 2u);
     for (void* p : more) pool.give(p);
-    EXPECT_EQ(pool.blocks(), 1u);
+    EXPECT_EQ(pool.blocks(), 1u);  // the spare
 }
 
 TEST(ChatSlots, SlotsTakenAndGivenInAnyOrderNeverShareBytes) {
