@@ -1,9 +1,12 @@
 // The memo services of the main window.
 #include "dispatch/memo_helpers.h"
 
+#include <mutex>
+
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
+#include "core/date_time.h"
 #include "core/fetch_rows.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -105,61 +108,116 @@ bool PL_read_user_list_fetch(const QString& key, QStringList* list) {
     return true;
 }
 
+namespace {
+
+std::mutex g_loss_lock;
+QString g_settled_before;  // under g_loss_lock: memos sent before this came on a working link
+quint64 g_losses = 0;      // under g_loss_lock
+
+// One read of the box, page by page; false when a page could not be read. Each page is a
+// request of its own: the box list's own paging is off where the memo cache is used.
+bool catch_up_once(const QString& own, const QString& settled_before, int& stored) {
+    const TNY_dispatch_calls& calls = dispatch_calls();
+    // From the newest memo on, no find text, no filter.
+    QString before = QStringLiteral("9999999999999999");
+    for (int page = 0; page < kMemoCatchUpPages; ++page) {
+        TNY_fetch_packet_object client;
+        client.command = kReceivedBox;
+        client.set_user_id(own);
+        client.sqlDBKind = server_db_kind();
+        client.UseAllRead = false;
+        // The memo lists' own paging keys are theirs: this read moves only its own.
+        client.SetReadDate = true;
+        client.Query_select = &msg_connection();
+        client.OnError = calls.fetch_error;
+        client.CallbackErrorEvent = calls.network_error;
+        client.sqlParams << before << QString() << QStringLiteral("0");
+        bool known = false;
+        int rows = 0;
+        QString oldest;
+        client.OnAfterReadEvent = [&](TNY_fetch_packet_object* f, TNY_fetch_read_after_kind,
+                                      const QString&) {
+            if (!f) return;
+            for (int i = 0; i < f->sqlResult.Count(); ++i) {
+                const TNY_dadi_fetch_fields* row = f->sqlResult.GetFields(i);
+                if (!row) continue;
+                TNY_info_message_record memo;
+                init_info_message_record(memo);
+                fetch_to_message_record(memo, *row);
+                ++rows;
+                // Newest first: the last row's date is where the next page starts.
+                if (!memo.send_date.isEmpty()) oldest = memo.send_date;
+                if (memo.msg_key.isEmpty()) continue;
+                if (db_exists_message(memo.msg_key, memo.msg_kind)) {
+                    // One the new link brought proves nothing about the older ones.
+                    known = known || settled_before.isEmpty() ||
+                            (!memo.send_date.isEmpty() &&
+                             memo.send_date.left(14) < settled_before.left(14));
+                    continue;
+                }
+                QString error;
+                if (insert_tbl_message(memo, false, error)) {
+                    ++stored;
+                    // Filed as it would have been had it come on the link.
+                    file_into_local_box(memo);
+                } else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
+                    add_log(QStringLiteral("[PL_catch_up_received_memos] not stored: ") +
+                                memo.msg_key,
+                            1);
+            }
+        };
+        if (!client.Execute() || client.OccursError) return false;
+        // The pages older than a memo the file holds came while the link was up.
+        if (known || rows == 0 || oldest.isEmpty() || oldest >= before) break;
+        before = oldest;
+    }
+    return true;
+}
+
+}  // namespace
+
+void note_memo_link_lost() {
+    const QString settled =
+        datetime_to_stamp(false, server_utc_now() - kMemoLinkLossSlackSeconds / 86400.0);
+    std::lock_guard guard(g_loss_lock);
+    if (g_settled_before.isEmpty() || settled < g_settled_before) g_settled_before = settled;
+    ++g_losses;
+}
+
 int PL_catch_up_received_memos() {
     const QString own = own_user_id();
     if (own.isEmpty()) return -1;
     // Without a local memo file there is nothing to fill.
     const TNY_dadi_prog_opt& opt = prog_opt();
     if (!opt.opt_save_message_data && !opt.opt_use_message_cache) return 0;
-    // The read waits with the events going on: a second call meanwhile finds it running.
-    static bool running = false;
-    if (running) return 0;
+    // The read waits with the events going on: a second call meanwhile has this one read
+    // again, since a link lost meanwhile needs a read that began after it.
+    static bool running = false, again = false;
+    if (running) {
+        again = true;
+        return 0;
+    }
     running = true;
     struct TDone {
         ~TDone() { running = false; }
     } done;
-    const TNY_dispatch_calls& calls = dispatch_calls();
-    TNY_fetch_packet_object client;
-    client.command = kReceivedBox;
-    client.set_user_id(own);
-    client.sqlDBKind = server_db_kind();
-    client.UseAllRead = true;
-    // The memo lists' own paging keys are theirs: this read moves only its own.
-    client.SetReadDate = true;
-    client.Query_select = &msg_connection();
-    client.OnError = calls.fetch_error;
-    client.CallbackErrorEvent = calls.network_error;
-    // From the newest memo on, no find text, no filter.
-    client.sqlParams << QStringLiteral("9999999999999999") << QString() << QStringLiteral("0");
-    int stored = 0, pages = 0;
-    client.OnAfterReadEvent = [&](TNY_fetch_packet_object* f, TNY_fetch_read_after_kind,
-                                  const QString&) {
-        if (!f) return;
-        bool known = false;
-        for (int i = 0; i < f->sqlResult.Count(); ++i) {
-            const TNY_dadi_fetch_fields* row = f->sqlResult.GetFields(i);
-            if (!row) continue;
-            TNY_info_message_record memo;
-            init_info_message_record(memo);
-            fetch_to_message_record(memo, *row);
-            if (memo.msg_key.isEmpty()) continue;
-            if (db_exists_message(memo.msg_key, memo.msg_kind)) {
-                known = true;
-                continue;
-            }
-            QString error;
-            if (insert_tbl_message(memo, false, error)) {
-                ++stored;
-                // Filed as it would have been had it come on the link.
-                file_into_local_box(memo);
-            } else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
-                add_log(QStringLiteral("[PL_catch_up_received_memos] not stored: ") + memo.msg_key,
-                        1);
+    int stored = 0;
+    bool ran = false;
+    do {
+        again = false;
+        QString settled_before;
+        quint64 losses = 0;
+        {
+            std::lock_guard guard(g_loss_lock);
+            settled_before = g_settled_before;
+            losses = g_losses;
         }
-        // The pages older than a memo the file holds came while the link was up.
-        if (known || ++pages >= kMemoCatchUpPages) f->UseAllRead = false;
-    };
-    const bool ran = client.Execute() && !client.OccursError;
+        ran = catch_up_once(own, settled_before, stored);
+        if (ran) {
+            std::lock_guard guard(g_loss_lock);
+            if (g_losses == losses) g_settled_before.clear();
+        }
+    } while (ran && again);
     add_log(QStringLiteral("[PL_catch_up_received_memos] %1 memo(s) stored").arg(stored), 3);
     return ran ? stored : -1;
 }

@@ -5,7 +5,7 @@
 //
 // The lists and views belong to the window; they are reached through TNY_memo_list_calls.
 //
-// Threads: main thread only.
+// Threads: main thread only, but for note_memo_link_lost.
 #pragma once
 
 #include <QString>
@@ -50,7 +50,14 @@ bool PL_read_user_list_fetch(const QString& key, QStringList* list);
 // Memos that reached the servers' received box but not the local memo file (the link was cut
 // while the server wrote one, or the program ended before it stored one) are stored from the
 // box: its pages newest first, until a page holds a memo the file already has (at most
-// kMemoCatchUpPages pages). Nothing is shown; each memo is stored once by its key. Returns how
-// many were stored, -1 when the box could not be read. Run after a login and a renewed link.
+// kMemoCatchUpPages pages). After a lost link only a memo sent kMemoLinkLossSlackSeconds or
+// more before the loss ends the read: newer ones may have come on the new link while one the
+// old link lost lies on a later page. Nothing is shown; each memo is stored once by its key.
+// Returns how many were stored, -1 when the box could not be read. Run after a login and a
+// renewed link; a call while one runs makes that one read again once it ends.
 inline constexpr int kMemoCatchUpPages = 10;
+inline constexpr int kMemoLinkLossSlackSeconds = 300;
 int PL_catch_up_received_memos();
+// The NS link was lost now: what the server wrote to it lately may be gone with it. Kept until
+// a catch-up that began after it has read the box. Any thread.
+void note_memo_link_lost();

@@ -271,6 +271,8 @@ void TNY_ns_connection::PL_apply_block_options() {
 void TNY_ns_connection::PL_ns_tcp_disconnect(TNY_ns_packet_object& ns) {
     add_log(QStringLiteral("[PL_ns_tcp_disconnect] NS_client disconnect..."), 3);
     if (!ns.NeedReConnect()) return;
+    // The memos the server wrote to the old link lately are read from the box once it is back.
+    note_memo_link_lost();
     int attempt = ns.Timings.reconnect_tries + 1;
     bool socket_tried = false;  // the attempt before this one reached the socket and failed
     const auto socket_failed = [&attempt, &socket_tried] {
