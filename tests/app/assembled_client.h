@@ -33,6 +33,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "forms/ny_form.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -424,8 +425,11 @@ public:
         input->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(input, text);
     }
-    // Closes every other open window of the program, without their questions.
+    // Closes every other open window of the program, without their questions: one that still
+    // asks (a memo with unsent text, left by a failed check) finds no answer and is cancelled
+    // instead of waiting for one.
     void force_close_other_windows() {
+        const TNY_dialog_script none;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
                 static_cast<TNY_form*>(top)->force_close = true;
