@@ -10,6 +10,10 @@
 
 #include "core/log_thread.h"
 
+void heap_use_one_arena() {
+    mallopt(M_ARENA_MAX, 1);
+}
+
 std::int64_t heap_trim_resident_kb() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;

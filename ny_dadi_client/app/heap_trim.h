@@ -44,6 +44,12 @@ private:
     std::thread worker_;
 };
 
+// Keeps every thread on the one main arena; call it first, before any thread starts. A block
+// goes back to the arena it came from, whichever thread frees it: with an arena per worker, the
+// lines and pages a worker read and the window thread later freed stayed as holes in that
+// worker's arena, resident, which no other thread's next block would take.
+void heap_use_one_arena();
+
 // The resident size of this process in kB (0 when /proc cannot be read).
 [[nodiscard]] std::int64_t heap_trim_resident_kb();
 // The memory the allocator holds free in all its arenas (mallinfo2), in kB. It walks the free

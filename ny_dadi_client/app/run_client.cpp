@@ -74,6 +74,7 @@ void use_skin_fonts(const QString& program_dir) {
 }
 
 int run_client(int argc, char** argv, const TNY_client_run_options& options) {
+    heap_use_one_arena();
     start_private_files();
     const QString program_path =
         options.program_path.isEmpty() ? running_program_path() : options.program_path;
