@@ -69,7 +69,7 @@ void BM_receipts_view(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         state.PauseTiming();
         for (const auto& key : keys)
-            view->find_linekey(key, false, false)->extra_w().read_user_ids.clear();
+            view->find_linekey(key, false, false)->read_user_ids.clear();
         state.ResumeTiming();
     }
 }

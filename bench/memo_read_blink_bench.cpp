@@ -33,7 +33,7 @@ std::vector<std::unique_ptr<TNYChatLineInfo>> memo_lines() {
             QStringLiteral("<p>body %1</p><table><tr><td>cell</td></tr></table>").arg(i);
         line->sender_id = QStringLiteral("lee");
         line->sender_name = line->extra_w().sender_name_sort = QStringLiteral("Lee");
-        line->extra_w().read_user_ids = QStringLiteral("kim|park|choi");
+        line->read_user_ids = QStringLiteral("kim|park|choi");
         line->extra_w().Value2 = QStringLiteral("TRUE");
         line->real_date = QStringLiteral("20261219120000");
         line->unread_count = 1;

@@ -170,7 +170,7 @@ void TFM_linkbox::PL_after_read_link_list(TNY_fetch_packet_object* client, const
         TNYChatLineInfo* line = add_view(a);
         if (line) {
             auto& x = line->extra_w();
-            x.read_user_ids = own;
+            line->read_user_ids = own;
             x.html = a.content;
             line->url = field(*row, "msg_url");
             x.Value4 = field(*row, "msg_url_option");

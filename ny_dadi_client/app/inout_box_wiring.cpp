@@ -137,7 +137,7 @@ void install_inout_box_calls() {
     };
     calls.send_retract = [](TNYChatLineInfo* line) {
         if (TNY_ns_packet_object* ns = ns_client(); ns && line)
-            send_retrieve_message(*ns, line->Linekey, line->extra().read_user_ids,
+            send_retrieve_message(*ns, line->Linekey, line->read_user_ids,
                                   line->extra().refer_read_user_ids,
                                   line->extra().hidden_refer_read_user_ids);
     };

@@ -74,7 +74,7 @@ void PM_shortcut_chatClick(TFM_main& w) {
             if (at.shown == TShownMemos::received || at.shown == TShownMemos::links)
                 ids = at.memo->sender_id;
             else if (at.shown == TShownMemos::sent)
-                ids = at.memo->extra().read_user_ids;
+                ids = at.memo->read_user_ids;
             if (!ids.isEmpty()) (void)show_chat_form_of_users(ids, get_main_topmost(), ucom_plain);
             return;
         }
@@ -94,7 +94,7 @@ void PM_shortcut_msgClick(TFM_main& w) {
     switch (at.tab) {
         case TLookedAt::on_memos:
             if (at.memo && (at.shown == TShownMemos::received || at.shown == TShownMemos::sent))
-                (void)show_send_msg_to_users(at.memo->extra().read_user_ids, {}, nullptr, false,
+                (void)show_send_msg_to_users(at.memo->read_user_ids, {}, nullptr, false,
                                              false);
             return;
         case TLookedAt::on_room:

@@ -45,7 +45,7 @@ void LA_msg_recv_userClick(TFM_main& w, QLabel* sender) {
     if (sender == tab->LA_msg_send_user)
         ids = line->sender_id;
     else if (sender == tab->LA_msg_recv_user)
-        ids = line->extra().read_user_ids;
+        ids = line->read_user_ids;
     else if (sender == tab->LA_msg_recv_refer_user)
         ids = line->extra().refer_read_user_ids;
     else if (sender == tab->LA_msg_recv_hidden_refer_user)

@@ -199,7 +199,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     // A reply quotes the memo only when the settings say so; a resend takes its files along.
     c.reply_content = [](TNYChatLineInfo* line, int kind) {
         if (!line) return;
-        const QString to = kind == mrk_resend ? line->extra().read_user_ids : line->sender_id;
+        const QString to = kind == mrk_resend ? line->read_user_ids : line->sender_id;
         TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
         if (!form) return;
         // A resend takes the memo's files along (the file pane opens when there are any).
@@ -384,7 +384,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         if (!g_tab) return;
         const auto fill = [&memo](TNYChatLineInfo* line) {
             if (!line) return;
-            line->extra_w().read_user_ids = memo.dest_recvids;
+            line->read_user_ids = memo.dest_recvids;
             line->extra_w().refer_read_user_ids = memo.dest_refer_recvids;
             line->extra_w().hidden_refer_read_user_ids = memo.dest_hidden_recvids;
             line->extra_w().html = memo.decypt_content;

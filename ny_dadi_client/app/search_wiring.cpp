@@ -64,7 +64,7 @@ void memo_as_line(const TNY_local_message& m, const QString& html, TNYChatLineIn
     line.write_date = date_text_by_locale(m.msg_send_date, false, false, false);
     TNYChatLineExtra& x = line.extra_w();
     x.Subject = m.msg_subject;
-    x.read_user_ids = m.msg_recv_ids;
+    line.read_user_ids = m.msg_recv_ids;
     x.refer_read_user_ids = m.msg_refer_ids;
     x.hidden_refer_read_user_ids = m.msg_hidden_refer_ids;
     x.res_date = m.msg_res_date;

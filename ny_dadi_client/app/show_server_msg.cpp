@@ -62,7 +62,7 @@ std::unique_ptr<TNYChatLineInfo> memo_line(const TNY_dadi_fetch_fields& r, bool 
     if (sent) line->unread_count = a.count;
     TNYChatLineExtra& x = line->extra_w();
     x.Favor = a.favour;
-    x.read_user_ids = get_msg_recv_ids(recv_ids, 1);
+    line->read_user_ids = get_msg_recv_ids(recv_ids, 1);
     x.refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
     x.hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
     x.html = field(r, "msg_content_src");

@@ -116,7 +116,7 @@ QString popup_kind(const QString& kind) {
 
 void fill_line(TNYChatLineInfo* line, const TNY_info_message_record& m) {
     if (!line) return;
-    line->extra_w().read_user_ids = m.dest_recvids;
+    line->read_user_ids = m.dest_recvids;
     line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
     line->extra_w().hidden_refer_read_user_ids = m.dest_hidden_recvids;
     line->extra_w().html = m.decypt_content;

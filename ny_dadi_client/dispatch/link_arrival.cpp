@@ -219,7 +219,7 @@ void PL_recieved_link_alert(int command, const QByteArray& packet, bool left_msg
             line->extra_w().Value3 = m.subject;
             line->extra_w().Value4 = m.link_opt;
             line->extra_w().Value5 = m.alert_level;
-            line->extra_w().read_user_ids = m.recvids;
+            line->read_user_ids = m.recvids;
             line->url = m.url;
             line->extra_w().html = line_text(m.contents);
             if (calls.add_link_line) calls.add_link_line(line, line_visible(calls, m));
@@ -235,7 +235,7 @@ void PL_recieved_link_alert(int command, const QByteArray& packet, bool left_msg
         egc_line->extra_w().Value3 = noti.subject;
         egc_line->extra_w().Value1 = noti.gubun;
         egc_line->extra_w().Value2 = noti.code;
-        egc_line->extra_w().read_user_ids = m.recvids;
+        egc_line->read_user_ids = m.recvids;
         egc_line->url = m.url;
         egc_line->extra_w().html = noti.contents;
     }

@@ -150,7 +150,7 @@ TFM_send_msg* TFM_recv_msg::BTN_send_msgClick() {
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const bool to_sender = FC_msg_kind == umfk_link ||
                            (FC_msg_kind == umfk_recv && config()->Env_use_send_msg_to_sender);
-    const QString ids = to_sender ? line.sender_id : line.extra().read_user_ids;
+    const QString ids = to_sender ? line.sender_id : line.read_user_ids;
     FC_loading = true;
     const QPointer<TFM_recv_msg> guard(this);
     TFM_send_msg* w = show_send_msg_to_users(ids, {}, nullptr, false, false);
@@ -179,7 +179,7 @@ TFM_send_msg* TFM_recv_msg::BTN_reply_all_msgClick() {
     const QString ids =
         config()->Env_msg_reply_include_user
             ? line.sender_id
-            : ids_without_self(line.extra().read_user_ids.split(u'|') << line.sender_id);
+            : ids_without_self(line.read_user_ids.split(u'|') << line.sender_id);
     return PL_open_compose(mrk_reply_all, ids, true, false);
 }
 
@@ -189,7 +189,7 @@ TFM_send_msg* TFM_recv_msg::BTN_forward_msgClick() {
 }
 
 TFM_send_msg* TFM_recv_msg::BTN_resend_msgClick() {
-    return PL_open_compose(mrk_resend, FC_select_msg_lineinfo->extra().read_user_ids, false,
+    return PL_open_compose(mrk_resend, FC_select_msg_lineinfo->read_user_ids, false,
                            config()->Env_permit_file);
 }
 
@@ -243,7 +243,7 @@ void TFM_recv_msg::BTN_edit_msgClick() {
         return;
     const QPointer<TFM_recv_msg> guard(this);
     if (TFM_send_msg* w =
-            show_send_msg_to_users(line.extra().read_user_ids, {}, nullptr, false, false)) {
+            show_send_msg_to_users(line.read_user_ids, {}, nullptr, false, false)) {
         w->PL_view_file(line, false);
         PL_reply_content_msg_form(mrk_edit_again, line, nullptr, w);
     }
@@ -251,7 +251,7 @@ void TFM_recv_msg::BTN_edit_msgClick() {
     const auto& calls = recv_msg_calls();
     calls.send_msg_confirm(line);
     if (TNY_ns_packet_object* ns = ns_client())
-        send_retrieve_message(*ns, line.Linekey, line.extra().read_user_ids,
+        send_retrieve_message(*ns, line.Linekey, line.read_user_ids,
                               line.extra().refer_read_user_ids,
                               line.extra().hidden_refer_read_user_ids);
     line.retrieved = true;
@@ -444,7 +444,7 @@ QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_
     };
     out << head(2429, line.extra().Subject);
     out << head(2426, get_user_names_of_ids(0, line.sender_id, u',', true, QString(), 0));
-    out << head(2425, memo_names_of_ids(line.extra().read_user_ids, true));
+    out << head(2425, memo_names_of_ids(line.read_user_ids, true));
     if (!line.extra().refer_read_user_ids.isEmpty())
         out << head(99900, memo_names_of_ids(line.extra().refer_read_user_ids, false));
     out << head(2428, date_caption(line.real_date, true, c->Env_use_viewlist_time, false,

@@ -230,7 +230,7 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
         FC_real_date = FC_select_msg_lineinfo->real_date;
         const TNY_file_list_result r =
             make_download_files(LV_msg_files, FC_files, config()->get_download_dir(), {}, nullptr,
-                                {}, false, FC_select_msg_lineinfo->extra().send_device);
+                                {}, false, FC_select_msg_lineinfo->send_device);
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
         PL_key_attachment_lines();
@@ -253,13 +253,13 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     // 2. and 3.: who is looked up.
     QString lookup;
     if ((!line.invest_msg && !no_read) || FC_msg_kind != umfk_recv) {
-        lookup = line.sender_id + u'|' + line.extra().read_user_ids;
+        lookup = line.sender_id + u'|' + line.read_user_ids;
         if (!line.extra().refer_read_user_ids.isEmpty())
             lookup += u'|' + line.extra().refer_read_user_ids;
         if (!line.extra().hidden_refer_read_user_ids.isEmpty() && FC_msg_kind == umfk_send)
             lookup += u'|' + line.extra().hidden_refer_read_user_ids;
     } else {
-        line.extra_w().read_user_ids = own_user_id();
+        line.read_user_ids = own_user_id();
         line.extra_w().refer_read_user_ids.clear();
         line.extra_w().hidden_refer_read_user_ids.clear();
     }
@@ -339,7 +339,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
         if (recver_btn) t += u' ' + dictionary_text(10000181);
         return t;
     };
-    LA_msg_recv_user->setText(label(line.extra().read_user_ids));
+    LA_msg_recv_user->setText(label(line.read_user_ids));
     // 10. the date.
     if (FC_msg_kind == umfk_recv && !line.extra().res_date.trimmed().isEmpty())
         LA_msg_send_date->setText(local_date_text(line.extra().res_date));
@@ -380,7 +380,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
             FC_real_date = line.real_date;
             const TNY_file_list_result r = make_download_files(
                 LV_msg_files, FC_files, c->get_download_dir(), line.real_date.left(8), nullptr, {},
-                false, line.extra().send_device);
+                false, line.send_device);
             PL_key_attachment_lines();
             LV_msg_files->format_chat();
             if (r.added > 0) {

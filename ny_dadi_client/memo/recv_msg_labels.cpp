@@ -62,7 +62,7 @@ void TFM_recv_msg::LA_msg_recv_userClick(QLabel* label) {
     // A memo without read states gives its recipient labels no clicks.
     if (!sender && line.extra().Value2 == u"NO_READ") return;
     const QString ids = sender                            ? line.sender_id
-                        : label == LA_msg_recv_user       ? line.extra().read_user_ids
+                        : label == LA_msg_recv_user       ? line.read_user_ids
                         : label == LA_msg_recv_refer_user ? line.extra().refer_read_user_ids
                                                           : line.extra().hidden_refer_read_user_ids;
     const QStringList list = ids.split(u'|', Qt::SkipEmptyParts);

@@ -189,7 +189,7 @@ void TFM_recv_msg::LV_msg_filesNYChatRightClick(int line_no, const QPoint& globa
     PM_popup_msg_importing->setVisible(false);
     const auto& check = recv_msg_calls().check_msg_importing;
     if (config()->Env_use_file_importing && FC_select_msg_lineinfo &&
-        FC_select_msg_lineinfo->extra().send_device == u"M" && check.is_set()) {
+        FC_select_msg_lineinfo->send_device == u"M" && check.is_set()) {
         const QPointer<TFM_recv_msg> guard(this);
         QString caption, state;
         const bool shown = check(LV_msg_files, FC_key, caption, state);
@@ -294,7 +294,7 @@ void TFM_recv_msg::PM_msg_chatClick() {
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     QString ids = FC_msg_kind == umfk_recv || FC_msg_kind == umfk_recv_noti
                       ? line.sender_id
-                      : line.extra().read_user_ids;
+                      : line.read_user_ids;
     if (ids.endsWith(u'|')) ids.chop(1);
     if (ids == own_user_id()) {
         if (const auto& hint = memo_window_calls().display_hint)

@@ -118,7 +118,7 @@ TNY_print_memo print_memo_of_line(const TNYChatLineInfo& line, const TOnChatView
     memo.subject = line.extra().Subject;
     memo.sender_id = line.sender_id;
     memo.sender_name = line.sender_name;
-    memo.recv_ids = line.extra().read_user_ids;
+    memo.recv_ids = line.read_user_ids;
     memo.refer_ids = line.extra().refer_read_user_ids;
     memo.utc_date = line.utc_date;
     memo.picture_key = line.Linekey;

@@ -282,7 +282,7 @@ void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
     add_log(line.extra().Value1, 0);
     const TNY_file_list_result r = make_download_files(
         LV_files, line.extra().Value1, config()->get_download_dir(), line.real_date.left(8),
-        &FC_file_list, {}, forward, line.extra().send_device);
+        &FC_file_list, {}, forward, line.send_device);
     LV_files->format_view(true, true);
     if (r.added > 0) PL_open_file_panel();
     PL_update_file_options();

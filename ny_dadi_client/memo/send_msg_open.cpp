@@ -250,7 +250,7 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
     const QString own = own_user_id();
     if (kind == mrk_edit_again || kind == mrk_resend) {
         form->ED_subject->SetText(line.extra().Subject);
-        add_reply_users(1, line.extra().read_user_ids, form);
+        add_reply_users(1, line.read_user_ids, form);
         add_reply_users(2, line.extra().refer_read_user_ids, form);
         add_reply_users(3, line.extra().hidden_refer_read_user_ids, form);
         if (!line.extra().refer_read_user_ids.isEmpty() ||
@@ -259,9 +259,9 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
     }
     if (kind == mrk_reply_all) {
         QString cc = line.extra().refer_read_user_ids;
-        if (c->Env_msg_reply_include_user && !line.extra().read_user_ids.isEmpty())
-            cc = line.extra().read_user_ids.endsWith(u'|') ? line.extra().read_user_ids + cc
-                                                           : line.extra().read_user_ids + u'|' + cc;
+        if (c->Env_msg_reply_include_user && !line.read_user_ids.isEmpty())
+            cc = line.read_user_ids.endsWith(u'|') ? line.read_user_ids + cc
+                                                           : line.read_user_ids + u'|' + cc;
         QStringList fields = cc.split(u'|', Qt::SkipEmptyParts);
         fields.removeAll(own);
         add_reply_users(2, fields.join(u'|'), form);
@@ -283,7 +283,7 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
         }
         TNY_reply_header h;
         h.sender_names = get_user_names_of_ids(0, line.sender_id, u',', false, line.sender_name, 0);
-        h.to_names = reply_name_list(line.extra().read_user_ids, c->Env_msg_name_cnt);
+        h.to_names = reply_name_list(line.read_user_ids, c->Env_msg_name_cnt);
         h.cc_names = reply_name_list(line.extra().refer_read_user_ids, c->Env_msg_name_cnt);
         h.date = line.extra().res_date.isEmpty()
                      ? line.write_date

@@ -120,7 +120,7 @@ TNY_line_fields line_fields(const TNYChatLineInfo& line) {
     f.caption = line.caption;
     f.recv_date = line.extra().recv_date;
     f.Linekey = line.Linekey;
-    f.read_user_ids = line.extra().read_user_ids;
+    f.read_user_ids = line.read_user_ids;
     f.refer_read_user_ids = line.extra().refer_read_user_ids;
     f.sender_id = line.sender_id;
     f.html = line.extra().html;

@@ -227,7 +227,7 @@ void TFM_inout_box::BTN_tab_reply_all_msgClick() {
     if (!line || !calls.compose_memo) return;
     QString sender = line->sender_id;
     if (sender.endsWith(u'|')) sender.chop(1);
-    QString ids = add_token(line->extra().read_user_ids, sender, u'|');
+    QString ids = add_token(line->read_user_ids, sender, u'|');
     ids = remove_token(ids, own_user_id(), u'|');
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     PL_view_msg_content(line->extra().html, line->Linekey, false);
@@ -250,7 +250,7 @@ void TFM_inout_box::BTN_tab_resend_msgClick() {
     const auto& calls = inout_box_calls();
     if (!line || !calls.compose_memo) return;
     PL_view_msg_content(line->extra().html, line->Linekey, false);
-    calls.compose_memo(this, line->extra().read_user_ids, line, 5,
+    calls.compose_memo(this, line->read_user_ids, line, 5,
                        DED_msg_content ? DED_msg_content->document_html() : QString(),
                        LV_msg_files);
 }
@@ -273,7 +273,7 @@ void TFM_inout_box::BTN_tab_edit_msgClick() {
     }
     PL_view_msg_content(line->extra().html, line->Linekey, false);
     if (calls.compose_memo)
-        calls.compose_memo(this, line->extra().read_user_ids, line, 6,
+        calls.compose_memo(this, line->read_user_ids, line, 6,
                            DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
 }
 
@@ -351,7 +351,7 @@ void TFM_inout_box::PM_msg_chatClick() {
     const int kind = shown_msg_kind();
     const bool received = kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
                           line->extra().Value3 == u"recv";
-    QString ids = received ? line->sender_id : line->extra().read_user_ids;
+    QString ids = received ? line->sender_id : line->read_user_ids;
     if (ids.endsWith(u'|')) ids.chop(1);
     if (ids == own_user_id()) {
         hint(dictionary_text(500186), 3000, true);

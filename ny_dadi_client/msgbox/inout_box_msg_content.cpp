@@ -229,11 +229,11 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
 
     // Who is looked up: a survey or an unread-only memo on the received list names only us.
     if (line->invest_msg || (line->extra().Value2.toUpper() == u"NO_READ" && kind == mkb_recv)) {
-        line->extra_w().read_user_ids = own_user_id();
+        line->read_user_ids = own_user_id();
         line->extra_w().refer_read_user_ids.clear();
         line->extra_w().hidden_refer_read_user_ids.clear();
     } else {
-        QString ids = line->extra().read_user_ids;
+        QString ids = line->read_user_ids;
         if (!line->extra().refer_read_user_ids.isEmpty())
             ids += u'|' + line->extra().refer_read_user_ids;
         if (sent_list && !line->extra().hidden_refer_read_user_ids.isEmpty())
@@ -278,7 +278,7 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
         if (recver_btn) text += u' ' + dictionary_text(10000181);
         return text;
     };
-    LA_msg_recv_user->setText(label(line->extra().read_user_ids));
+    LA_msg_recv_user->setText(label(line->read_user_ids));
     LA_msg_recv_refer_user->setText(label(line->extra().refer_read_user_ids));
     LA_msg_recv_hidden_refer_user->setText(
         label(line->extra().hidden_refer_read_user_ids.section(u'\r', 0, 0)));
@@ -291,7 +291,7 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
         FC_msg_real_date = line->real_date;
         const TNY_file_list_result r = make_download_files(
             LV_msg_files, FC_msg_files, c->get_download_dir(), line->real_date.left(8), nullptr, {},
-            false, line->extra().send_device);
+            false, line->send_device);
         LV_msg_files->UseAddButton = r.use_add_button;
         LV_msg_files->format_chat();
         file_lines = r.added;
@@ -397,7 +397,7 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
     TNYChatLineInfo* line = FC_select_msg_lineinfo;
     if (!line) return;
     QString ids = label == LA_msg_send_user         ? line->sender_id
-                  : label == LA_msg_recv_user       ? line->extra().read_user_ids
+                  : label == LA_msg_recv_user       ? line->read_user_ids
                   : label == LA_msg_recv_refer_user ? line->extra().refer_read_user_ids
                                                     : line->extra().hidden_refer_read_user_ids;
     ids = ids.section(u'\r', 0, 0);

@@ -357,9 +357,9 @@ TNYChatLineInfo* TFM_inout_box::msg_line_of_row(const TNY_dadi_fetch_fields& row
     if (!line) return nullptr;
     line->invest_msg = gubun == u"INVEST";
     line->use_binary = field(row, "use_binary").toUpper() == u"TRUE";
-    line->extra_w().send_device = field(row, "send_device");
+    line->send_device = field(row, "send_device");
     line->extra_w().Favor = a.favour;
-    line->extra_w().read_user_ids = get_msg_recv_ids(recv_ids, 1);
+    line->read_user_ids = get_msg_recv_ids(recv_ids, 1);
     line->extra_w().refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
     line->extra_w().hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
     const QString fourth = get_msg_recv_ids(recv_ids, 4);
@@ -535,12 +535,12 @@ void TFM_inout_box::PL_add_msg_list(const TNY_info_message_record& m, const QStr
     if (!line) return;
     line->invest_msg = m.msg_gubun == u"INVEST";
     line->use_binary = m.use_binary;
-    line->extra_w().send_device = m.send_device;
+    line->send_device = m.send_device;
     line->extra_w().Value3 = sent ? QStringLiteral("send") : QStringLiteral("recv");
     if (!sent && (m.msg_gubun == u"CONFIRM_IN" || m.msg_gubun == u"COMMON_IN")) {
-        line->extra_w().read_user_ids = own_user_id();
+        line->read_user_ids = own_user_id();
     } else {
-        line->extra_w().read_user_ids = m.dest_recvids;
+        line->read_user_ids = m.dest_recvids;
         line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
         line->extra_w().hidden_refer_read_user_ids = m.dest_hidden_recvids;
     }

@@ -187,7 +187,7 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     if (TNYChatLineInfo* file = menu_line();
         file && FC_room_item && check && config()->Env_use_file_importing &&
         VIEW_chat->SelectedLines().size() <= 1 && file->StyleNo == lk_file &&
-        file->extra().send_device == u"M") {
+        file->send_device == u"M") {
         const QString key = file->Linekey;
         QString message, path, state;
         const bool known = check(FC_room_item->room_key() + u'|' + key, message, path, state);

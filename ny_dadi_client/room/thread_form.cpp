@@ -477,7 +477,7 @@ void TFM_thread::PL_emo_select(const TNYChatLineInfo* line) {
 void TFM_thread::VIEW_chatLink(const TNYChatLineInfo& line, const QString& url) {
     if (form_close) return;
     // A link a mobile client sent opens there, not here.
-    if (line.extra().send_device == u"M") {
+    if (line.send_device == u"M") {
         chat_hint(this, dictionary_text(8000658), 3000);
         return;
     }

@@ -647,9 +647,9 @@ bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
     if (!line) return false;
     count = line->unread_count;
     if (line->unread_count <= 0) return false;
-    const QStringList readers = line->extra().read_user_ids.split(u'|', Qt::SkipEmptyParts);
+    const QStringList readers = line->read_user_ids.split(u'|', Qt::SkipEmptyParts);
     if (!reader_id.isEmpty() && readers.contains(reader_id)) return false;
-    if (!reader_id.isEmpty()) line->extra_w().read_user_ids += reader_id + u'|';
+    if (!reader_id.isEmpty()) line->read_user_ids += reader_id + u'|';
     count = --line->unread_count;
     if (refresh) view->refresh_all(rf_None);
     return true;

@@ -211,7 +211,7 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
                                const TNYChatLinkInfo* link, const QString& data,
                                const QString& url) {
         if (line && link && link->kind == rvlkLink && !is_show_all_link(line, draw, link) &&
-            line->extra().send_device == u"M" &&
+            line->send_device == u"M" &&
             !srh_is_intranet_address(url, config()->Env_mobile_link_sites)) {
             hint(dictionary_text(8000658), 3000, false);
             return;

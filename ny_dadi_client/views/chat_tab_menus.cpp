@@ -292,7 +292,7 @@ void TNY_chat_tab::VIEW_chatNYChatRightClick(TNYChatDrawLineInfo* draw, int x, i
     TNYChatLineInfo* line = selected_line();
     PM_popup_chat_importing->setVisible(false);
     if (cfg->Env_use_file_importing && count == 1 && line && line->StyleNo == lk_file &&
-        line->extra().send_device == u"M" && calls.check_importing) {
+        line->send_device == u"M" && calls.check_importing) {
         QString message, path, state;
         const bool known = calls.check_importing(chat_tab_room->room_key() + u'|' + line->Linekey,
                                                  message, path, state);

@@ -242,7 +242,7 @@ void TNY_link_tab::PL_read_link_list_after_read(TNY_fetch_packet_object* client,
         line->extra_w().Value4 = field(r, "msg_url_option");
         line->extra_w().Value5 = field(r, "alert_level");
         line->extra_w().html = content;
-        line->extra_w().read_user_ids = own;
+        line->read_user_ids = own;
         line->url = field(r, "msg_url");
         add_link_alert_line(tree, line, false, true);
         tree->FLastLineKey = a.date;

@@ -334,7 +334,7 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
         FC_msg_real_date = line->real_date;
         const TNY_file_list_result r =
             make_download_files(LV_msg_files, line->extra().Value1, config()->get_download_dir(),
-                                line->real_date, nullptr, {}, false, line->extra().send_device);
+                                line->real_date, nullptr, {}, false, line->send_device);
         LV_msg_files->format_chat();
         LA_msg_filelist->setText(fill_text_argument(
             fill_text_argument(dictionary_text(800063), QString::number(LV_msg_files->LineCount())),
@@ -509,12 +509,12 @@ void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, const QWidget* l
         received_list(list) && (line->invest_msg || line->extra().Value2.toUpper() == u"NO_READ");
     if (hidden) {
         // An invest or no-read memo names nobody but the reader.
-        line->extra_w().read_user_ids = own_user_id();
+        line->read_user_ids = own_user_id();
         line->extra_w().refer_read_user_ids.clear();
         line->extra_w().hidden_refer_read_user_ids.clear();
         return;
     }
-    for (const QString& ids : {line->extra().read_user_ids, line->extra().refer_read_user_ids})
+    for (const QString& ids : {line->read_user_ids, line->extra().refer_read_user_ids})
         for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
             if (!ask.split(u'|').contains(id)) ask += u'|' + id;
     if (!ask.trimmed().isEmpty() && calls.search_ps) calls.search_ps(ask);
@@ -577,7 +577,7 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
                                ? QStringLiteral(" ") + dictionary_text(10000181)
                                : QString();
     LA_msg_recv_user->setText(
-        recipients_label(line->extra().read_user_ids, line->extra().sender_name_sort) + suffix);
+        recipients_label(line->read_user_ids, line->extra().sender_name_sort) + suffix);
     LA_msg_send_date->setText(recv_tree && !line->extra().res_date.isEmpty()
                                   ? local_long_date(line->extra().res_date)
                                   : date_text_by_locale(line->real_date, false, false, false));

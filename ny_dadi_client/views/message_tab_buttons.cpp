@@ -212,7 +212,7 @@ void TNY_message_tab::BTN_tab_reply_all_msgClick() {
     TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
     if (!line || !calls.compose_memo) return;
     QString ids =
-        add_token(line->extra().read_user_ids, without_trailing_bar(line->sender_id), u'|');
+        add_token(line->read_user_ids, without_trailing_bar(line->sender_id), u'|');
     ids = remove_token(ids, own_user_id(), u'|');
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     if (calls.search_ps) calls.search_ps(ids);
@@ -234,7 +234,7 @@ void TNY_message_tab::BTN_tab_resend_msgClick() {
     TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
     if (!line || !calls.compose_memo) return;
     PL_view_msg_html(line->extra().html, line->Linekey, false);
-    calls.compose_memo(line->extra().read_user_ids, line, 5, shown_document_html(),
+    calls.compose_memo(line->read_user_ids, line, 5, shown_document_html(),
                        config()->Env_permit_file ? LV_msg_files : nullptr);
 }
 
@@ -244,7 +244,7 @@ void TNY_message_tab::BTN_tab_send_msgClick() {
     const QWidget* list = FC_current_tab_kind_ctrl;
     const bool sent = list == VIEW_send_msg_list || list == VIEW_send_msg_res_list ||
                       list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list;
-    calls.compose_memo(sent ? line->extra().read_user_ids : line->sender_id, nullptr, 0, {},
+    calls.compose_memo(sent ? line->read_user_ids : line->sender_id, nullptr, 0, {},
                        nullptr);
 }
 
@@ -253,7 +253,7 @@ void TNY_message_tab::BTN_tab_chat_msgClick() {
     if (!line) return;
     // A received memo is talked over with its sender, a sent one with its recipients.
     const QString ids = without_trailing_bar(
-        received_list(FC_current_tab_kind_ctrl) ? line->sender_id : line->extra().read_user_ids);
+        received_list(FC_current_tab_kind_ctrl) ? line->sender_id : line->read_user_ids);
     if (ids == own_user_id()) {
         notice(500186, 3000, true);
         return;
@@ -310,7 +310,7 @@ void TNY_message_tab::BTN_tab_edit_msgClick() {
     }
     PL_view_msg_html(line->extra().html, key, false);
     if (calls.compose_memo)
-        calls.compose_memo(line->extra().read_user_ids, line, 6, shown_document_html(), nullptr);
+        calls.compose_memo(line->read_user_ids, line, 6, shown_document_html(), nullptr);
 }
 
 void TNY_message_tab::BTN_tab_delete_msgClick() {
@@ -340,7 +340,7 @@ void TNY_message_tab::PL_view_msg_list_retrieve_message_local(const TNY_local_me
         return;
     TNYChatLineInfo line;
     line.Linekey = memo.msg_key;
-    line.extra_w().read_user_ids = memo.msg_recv_ids;
+    line.read_user_ids = memo.msg_recv_ids;
     line.extra_w().refer_read_user_ids = memo.msg_refer_ids;
     line.unread_count = 1;
     send_retract(&line, false);
@@ -526,11 +526,11 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
             break;
         case 1:
             if (calls.compose_memo)
-                calls.compose_memo(line->extra().read_user_ids, line, 5, line->extra().html,
+                calls.compose_memo(line->read_user_ids, line, 5, line->extra().html,
                                    nullptr);
             break;
         case 2: {
-            const QString ids = without_trailing_bar(line->extra().read_user_ids);
+            const QString ids = without_trailing_bar(line->read_user_ids);
             if (ids == own_user_id())
                 notice(500186, 3000, true);
             else if (calls.chat_with)

@@ -472,7 +472,7 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             const TNYChatLineInfo& l = *FC_selected_line_info;
             QString ids;
             if (view == VIEW_send_msg_list || view == VIEW_send_msg_res_list) {
-                ids = l.extra().read_user_ids;
+                ids = l.read_user_ids;
                 if (ids.endsWith(u'|')) ids.chop(1);
                 if (!l.extra().refer_read_user_ids.isEmpty())
                     ids = add_token(ids, l.extra().refer_read_user_ids, u'|');

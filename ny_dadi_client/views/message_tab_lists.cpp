@@ -292,14 +292,14 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
         if (!line) continue;
         line->invest_msg = gubun == u"INVEST";
         line->use_binary = field(r, "use_binary").toUpper() == u"TRUE";
-        line->extra_w().send_device = field(r, "send_device");
+        line->send_device = field(r, "send_device");
         line->extra_w().Favor = a.favour;
         if (c == 25803 && self_confirm) {
-            line->extra_w().read_user_ids = own;
+            line->read_user_ids = own;
             line->extra_w().refer_read_user_ids.clear();
             line->extra_w().hidden_refer_read_user_ids.clear();
         } else {
-            line->extra_w().read_user_ids = get_msg_recv_ids(recv_ids, 1);
+            line->read_user_ids = get_msg_recv_ids(recv_ids, 1);
             line->extra_w().refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
             line->extra_w().hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
             const QString fourth = get_msg_recv_ids(recv_ids, 4);

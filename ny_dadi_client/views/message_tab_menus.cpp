@@ -99,7 +99,7 @@ void TNY_message_tab::build_menus() {
     connect(PM_view_smsg_open_chat, &QAction::triggered, this, [this, first] {
         TNYChatLineInfo* l = first();
         if (!l || !calls.chat_with) return;
-        QStringList ids = l->extra().read_user_ids.split(u'|', Qt::SkipEmptyParts);
+        QStringList ids = l->read_user_ids.split(u'|', Qt::SkipEmptyParts);
         ids += l->extra().refer_read_user_ids.split(u'|', Qt::SkipEmptyParts);
         calls.chat_with(ids.join(u'|'));
     });
@@ -190,7 +190,7 @@ void TNY_message_tab::send_retract(TNYChatLineInfo* line, bool confirm) {
     if (calls.send_retrieve)
         calls.send_retrieve(line);
     else if (TNY_ns_packet_object* ns = ns_client())
-        send_retrieve_message(*ns, key, line->extra().read_user_ids,
+        send_retrieve_message(*ns, key, line->read_user_ids,
                               line->extra().refer_read_user_ids,
                               line->extra().hidden_refer_read_user_ids);
     PL_retrieve_view(key);
@@ -315,7 +315,7 @@ void TNY_message_tab::drop_from_trees(const QString& key, bool close, bool sent)
 void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
     PM_popup_msg_importing->setVisible(false);
     TNYChatLineInfo* memo = FC_select_tab_msg_lineinfo;
-    if (config()->Env_use_file_importing && memo && memo->extra().send_device == u"M" &&
+    if (config()->Env_use_file_importing && memo && memo->send_device == u"M" &&
         calls.check_msg_importing) {
         QString caption, state;
         if (calls.check_msg_importing(memo->Linekey, caption, state)) {

@@ -130,7 +130,7 @@ TEST_F(ChatImportRoad, AWaitingImportIsWithdrawnAndTheImportPageAsksForTheFileAg
     ASSERT_NE(chat, nullptr);
     TNYChatLineInfo* readings = line_of_key(chat, kReadings);
     ASSERT_NE(readings, nullptr);
-    EXPECT_EQ(readings->extra().send_device, "M");
+    EXPECT_EQ(readings->send_device, "M");
 
     // The request for the readings waits for its approval: the item offers to withdraw it.
     ASSERT_TRUE(right_click_file(chat, kReadings));

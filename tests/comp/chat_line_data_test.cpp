@@ -177,9 +177,11 @@ TEST(ChatLineInfo, RarelySetFieldsLiveApartAndFollowEachCopy) {
     d.Linekey = "K";
     d.sender_id = "kim";
     d.real_date = "20261219100000";
+    d.send_device = "P";  // every line from the servers names its device
     TNYChatLineInfo plain;
     plain.AssigneLineData(lk_text, d);
     EXPECT_FALSE(plain.has_extra());  // a plain text line keeps no side record
+    EXPECT_EQ(plain.send_device, "P");
     EXPECT_TRUE(plain.extra().Button1.isEmpty());
     EXPECT_FALSE(plain.IsButton());
 
@@ -231,7 +233,7 @@ TEST(ChatLineInfo, CopyFromAnotherLineKeepsTextFontAndSortKeys) {
     src.Linekey = "K2";
     src.StyleNo = lk_list_subject;
     src.sender_name = "Kim";
-    src.extra_w().read_user_ids = "a|b|";
+    src.read_user_ids = "a|b|";
     src.Text = "source text";
     src.extra_w().sort_value = "S";
     src.extra_w().replyText = "quoted";
@@ -248,7 +250,7 @@ TEST(ChatLineInfo, CopyFromAnotherLineKeepsTextFontAndSortKeys) {
     EXPECT_EQ(line.Linekey, "K2");
     EXPECT_EQ(line.StyleNo, lk_list_subject);
     EXPECT_EQ(line.sender_name, "Kim");
-    EXPECT_EQ(line.extra().read_user_ids, "a|b|");
+    EXPECT_EQ(line.read_user_ids, "a|b|");
     EXPECT_EQ(line.ObjectData, &object);
     EXPECT_EQ(line.extra().Value5, "v5");
     EXPECT_EQ(line.Text, "mine");

@@ -123,7 +123,7 @@ protected:
         line->extra_w().html = html;
         line->sender_id = "lee";
         line->sender_name = line->extra_w().sender_name_sort = "Lee";
-        line->extra_w().read_user_ids = "kim";
+        line->read_user_ids = "kim";
         line->extra_w().Value1 = files;
         line->extra_w().Value2 = "TRUE";
         line->real_date = get_now_stamp();

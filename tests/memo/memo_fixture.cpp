@@ -33,7 +33,7 @@ std::unique_ptr<TNYChatLineInfo> received_memo_line(const TNY_info_message_recor
     line->extra_w().html = m.decypt_content;
     line->sender_id = m.send_id;
     line->sender_name = line->extra_w().sender_name_sort = m.send_name;
-    line->extra_w().read_user_ids = m.dest_recvids;
+    line->read_user_ids = m.dest_recvids;
     line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
     line->extra_w().Value1 = m.file_list;
     line->extra_w().Value2 = QStringLiteral("TRUE");

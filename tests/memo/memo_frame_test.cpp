@@ -76,7 +76,7 @@ protected:
         line->extra_w().html = "<p>Body of " + key + "</p>";
         line->sender_id = "lee";
         line->sender_name = line->extra_w().sender_name_sort = "Lee";
-        line->extra_w().read_user_ids = "kim";
+        line->read_user_ids = "kim";
         line->extra_w().Value2 = "TRUE";
         line->real_date = "20261219120000";
         line->unread_count = 1;

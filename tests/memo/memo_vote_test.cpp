@@ -126,7 +126,7 @@ protected:
         line->extra_w().html = "<p>Please vote</p>";
         line->sender_id = kind == umfk_recv ? "lee" : "kim";
         line->sender_name = line->extra_w().sender_name_sort = kind == umfk_recv ? "Lee" : "Kim";
-        line->extra_w().read_user_ids = kind == umfk_recv ? "kim" : "park|choi|han";
+        line->read_user_ids = kind == umfk_recv ? "kim" : "park|choi|han";
         line->real_date = "20261219120000";
         line->survey = true;
         lines.push_back(std::move(line));

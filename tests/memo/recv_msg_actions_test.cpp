@@ -137,7 +137,7 @@ protected:
         line->extra_w().html = html;
         line->sender_id = kind == umfk_recv ? "lee" : "kim";
         line->sender_name = line->extra_w().sender_name_sort = "Lee";
-        line->extra_w().read_user_ids = kind == umfk_recv ? "kim|park|" : "lee|park|";
+        line->read_user_ids = kind == umfk_recv ? "kim|park|" : "lee|park|";
         line->extra_w().Value1 =
             "10.0.0.1;7000|plan.pdf|1200|SVR1|10.0.0.1;7000|sheet.xlsx|900|SVR2|";
         line->extra_w().Value2 = "TRUE";
@@ -508,7 +508,7 @@ TEST_F(RecvMsgActions, HeaderLabelsShowTheirPeopleAndAReceivedSubjectIsCopied) {
     EXPECT_EQ(w->FC_save_to_xls_users, (QStringList{"kim", "park"}));
     // One recipient of a received memo: the card.
     asked.clear();
-    w->FC_select_msg_lineinfo->extra_w().read_user_ids = "kim|";
+    w->FC_select_msg_lineinfo->read_user_ids = "kim|";
     click(w->LA_msg_recv_user);
     EXPECT_EQ(asked, QStringList{"profile|kim"});
     // Without read states the recipient labels do nothing.
@@ -527,7 +527,7 @@ TEST_F(RecvMsgActions, HeaderLabelsShowTheirPeopleAndAReceivedSubjectIsCopied) {
     asked.clear();
     QPointer<TFM_recv_msg> sent = open_memo(umfk_send);
     ASSERT_TRUE(sent);
-    sent->FC_select_msg_lineinfo->extra_w().read_user_ids = "lee|";
+    sent->FC_select_msg_lineinfo->read_user_ids = "lee|";
     click(sent->LA_msg_recv_user);
     EXPECT_EQ(asked, QStringList{"list|1|A1|lee|"});
     // Its subject is not copied.
@@ -557,7 +557,7 @@ TEST_F(RecvMsgActions, TheImportItemActsByTheStateOfAMobileMemosAttachments) {
     };
     QPointer<TFM_recv_msg> w = open_memo();
     ASSERT_TRUE(w);
-    w->FC_select_msg_lineinfo->extra_w().send_device = "M";
+    w->FC_select_msg_lineinfo->send_device = "M";
     w->PA_msg_file->show();
     QTest::qWait(50);
     const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(0);
@@ -619,7 +619,7 @@ TEST_F(RecvMsgActions, TheMoreMenuPrintsTheMemoWithItsHeaderBlockBeforeTheBody) 
     QPointer<TFM_recv_msg> w = open_memo();
     ASSERT_TRUE(w);
     // Twelve recipients: ten names and the count of the two others; a subject with markup.
-    w->FC_select_msg_lineinfo->extra_w().read_user_ids =
+    w->FC_select_msg_lineinfo->read_user_ids =
         "lee|park|choi|han|u5|u6|u7|u8|u9|u10|u11|u12|";
     w->FC_select_msg_lineinfo->extra_w().refer_read_user_ids = "park|";
     w->FC_select_msg_lineinfo->extra_w().Subject = "Plan <b>A</b>";
@@ -827,7 +827,7 @@ TEST_F(RecvMsgActions, TheConfirmedReadListOfASentMemoIsExportedWithNamesAndRead
     };
     QPointer<TFM_recv_msg> w = open_memo(umfk_send);
     ASSERT_TRUE(w);
-    w->FC_select_msg_lineinfo->extra_w().read_user_ids = "lee|park|nobody|";
+    w->FC_select_msg_lineinfo->read_user_ids = "lee|park|nobody|";
     click(w->LA_msg_recv_user);
     ASSERT_EQ(w->FC_save_to_xls_users, (QStringList{"lee", "park", "nobody"}));
     // A person chosen in the list exports nothing; the confirm button does, after the popup.

@@ -82,7 +82,7 @@ protected:
         line->extra_w().html = html;
         line->sender_id = "lee";
         line->sender_name = line->extra_w().sender_name_sort = "Lee";
-        line->extra_w().read_user_ids = "kim";
+        line->read_user_ids = "kim";
         line->real_date = "20261219120000";
         line->unread_count = 1;
         lines.push_back(std::move(line));
@@ -259,7 +259,7 @@ TEST_F(RecvMsg, AMemoPageFetchesNothingRemoteButFromTheHostsTheSettingsName) {
 TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     TNYChatLineInfo* no_read = line_of(lines, "H1", "<p>x</p>");
     no_read->extra_w().Value2 = "NO_READ";
-    no_read->extra_w().read_user_ids = "park|choi|han";
+    no_read->read_user_ids = "park|choi|han";
     QPointer<TFM_recv_msg> w =
         PL_show_recv_msg_form(nullptr, umfk_recv, no_read, false, rsm_blink, "H1", {}, {}, {}, {});
     ASSERT_TRUE(w);
@@ -272,7 +272,7 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
 
     TNYChatLineInfo* reserved = line_of(lines, "H2", "<p>x</p>");
     reserved->extra_w().res_date = "29991231235900";
-    reserved->extra_w().read_user_ids = "lee|park";
+    reserved->read_user_ids = "lee|park";
     reserved->extra_w().refer_read_user_ids = "choi";
     QPointer<TFM_recv_msg> s =
         PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink, "H2", {}, {}, {}, {});

@@ -115,7 +115,7 @@ TEST_F(MemoOpen, RepliesSetSubjectHeaderAndRecipientsWithoutOneself) {
     line.Linekey = "M1";
     line.extra_w().Subject = "Plan";
     line.sender_id = "lee";
-    line.extra_w().read_user_ids = "kim|han|";
+    line.read_user_ids = "kim|han|";
     line.extra_w().refer_read_user_ids = "park|choi|";
     line.write_date = "2026-03-03 09:00";
     line.extra_w().html = "<p>Original body</p>";
@@ -192,7 +192,7 @@ TEST_F(MemoOpen, AHostileMemoAnsweredWithItsContentsRunsNothingInTheBody) {
     line.Linekey = "M9";
     line.sender_id = "lee";
     line.extra_w().Subject = "Plan";
-    line.extra_w().read_user_ids = "kim|";
+    line.read_user_ids = "kim|";
     line.extra_w().html = memo;
     for (const int kind : {int(mrk_reply), int(mrk_quote_received), int(mrk_forward)}) {
         SCOPED_TRACE(kind);

@@ -54,7 +54,7 @@ TEST_F(MemoSend, AReplyAllGoesOutWithItsGroupsAndIsStoredMarkedAndListed) {
     received.Linekey = "M1";
     received.extra_w().Subject = "Budget";
     received.sender_id = "lee";
-    received.extra_w().read_user_ids = "kim|";
+    received.read_user_ids = "kim|";
     received.extra_w().refer_read_user_ids = "park|choi|";
     received.write_date = "2026-03-03 09:00";
     received.extra_w().html = "<p>Numbers</p>";

@@ -165,7 +165,7 @@ TEST_F(InoutBoxTest, SentListRowsCarryReadStateAndPicturesOpenTheRightThings) {
     EXPECT_EQ(line_of(box, "S059")->extra().Value2, "TRUE");  // CONFIRM_NI
     EXPECT_EQ(line_of(box, "S058")->extra().Value2, "FALSE");
     EXPECT_EQ(line_of(box, "S059")->extra().Value3, "send");
-    EXPECT_EQ(line_of(box, "S059")->extra().read_user_ids, "lee|park|");
+    EXPECT_EQ(line_of(box, "S059")->read_user_ids, "lee|park|");
     grab(box, "inout_box_sent");
     // A double click opens the read window of a sent memo.
     click_row(box, "S059");

@@ -182,7 +182,7 @@ TEST_F(RoomThread, TheThreadLoadsInPagesOfTwentyAndAReplyGoesToItsLastLineOnce) 
         thread->VIEW_chat->OnLink(thread->VIEW_chat, last, last->DrawLineInfo, &link, {},
                                   QLatin1String(url));
     EXPECT_EQ(opened, (QStringList{"https://intra.local/a", "mailto:lee@x.local"}));
-    last->extra_w().send_device = "M";
+    last->send_device = "M";
     thread->VIEW_chat->OnLink(thread->VIEW_chat, last, last->DrawLineInfo, &link, {},
                               "https://intra.local/b");
     EXPECT_EQ(opened.size(), 2);

@@ -97,8 +97,8 @@ TEST_F(FileLines, DecodedFileRecordsAndTheMobileViewer) {
         c.Env_mobile_viewer_ext = "pdf,hwp";
     });
     TNY_chat_params doc = file_rec("MV1", "kim", "plan.pdf");
-    EXPECT_EQ(add(doc)->extra().send_device, QStringLiteral("V"));
-    EXPECT_TRUE(add(file_rec("MV2", "kim", "plan.zip"))->extra().send_device.isEmpty());
+    EXPECT_EQ(add(doc)->send_device, QStringLiteral("V"));
+    EXPECT_TRUE(add(file_rec("MV2", "kim", "plan.zip"))->send_device.isEmpty());
 }
 
 TEST_F(FileLines, KeepDaysSavedPathsAndThumbnails) {

@@ -111,7 +111,7 @@ TEST_F(ChatTabMenus, AMobileFileLineOffersItsImportStateWithItsTag) {
     d.sender_id = d.sender_name = "lee";
     TNYChatLineInfo* file = tab->VIEW_chat->add_file(d, "photo.jpg", false);
     ASSERT_TRUE(file);
-    file->extra_w().send_device = "M";
+    file->send_device = "M";
     QString asked;
     QString answer_state;
     tab->calls.check_importing = [&](const QString& key, QString& message, QString& path,

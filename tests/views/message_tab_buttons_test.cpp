@@ -98,7 +98,7 @@ protected:
         d.Linekey = key;
         d.sender_id = sender;
         TNYChatLineInfo* line = view->add_text(d, QString(), false);
-        line->extra_w().read_user_ids = "lee|park|";
+        line->read_user_ids = "lee|park|";
         tab->FC_current_tab_kind_ctrl = view;
         return line;
     }
@@ -183,7 +183,7 @@ TEST_F(MessageTabButtons, AReservationIsEditedOrCancelledOnlyWhileItIsAhead) {
         memo.msg_key = key;
         TNYChatLineInfo* line = tab->PL_append_inout_view(utvk_send_msg_res, memo);
         line->extra_w().res_date = res_date;
-        line->extra_w().read_user_ids = "lee|park|";
+        line->read_user_ids = "lee|park|";
         line->extra_w().html = "<p>plan</p>";
         return line;
     };

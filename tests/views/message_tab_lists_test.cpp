@@ -28,7 +28,7 @@ TNYChatLineInfo* memo_line(TOnChatView* v, const QString& key, const QString& fi
     l->Linekey = key;
     l->extra_w().Subject = "subject " + key;
     l->sender_id = "lee";
-    l->extra_w().read_user_ids = "me|park|";
+    l->read_user_ids = "me|park|";
     l->extra_w().refer_read_user_ids = "choi|";
     l->extra_w().html = "<p>body " + key + "</p>";
     l->extra_w().Value1 = files;
@@ -68,7 +68,7 @@ protected:
         line->sender_id = "lee";
         line->sender_name = "Lee";
         line->extra_w().Subject = "s " + key;
-        line->extra_w().read_user_ids = "park|";
+        line->read_user_ids = "park|";
         line->real_date = "20261201100000";
         return add_msg_row_node(tree, line, "send", {}, false, &model);
     }
@@ -300,7 +300,7 @@ TEST_F(MessageTabLists, TheFileMenuOffersImportsAndAPreviewShowsItsError) {
     settings([](TNY_dadi_config& c) { c.Env_use_file_importing = true; });
     TNYChatLineInfo memo;
     memo.Linekey = "MOB1";
-    memo.extra_w().send_device = "M";
+    memo.send_device = "M";
     tab->FC_select_tab_msg_lineinfo = &memo;
     tab->calls.check_msg_importing = [](const QString& key, QString& caption, QString& state) {
         caption = "Import " + key;
@@ -313,7 +313,7 @@ TEST_F(MessageTabLists, TheFileMenuOffersImportsAndAPreviewShowsItsError) {
     EXPECT_TRUE(tab->PM_popup_msg_importing->isVisible());
     EXPECT_EQ(tab->PM_popup_msg_importing->text(), "Import MOB1");
     EXPECT_EQ(tab->PM_popup_msg_importing->data().toInt(), 25);
-    memo.extra_w().send_device = "P";
+    memo.send_device = "P";
     tab->LV_msg_filesNYChatRightClick(5, 6);
     EXPECT_FALSE(tab->PM_popup_msg_importing->isVisible());
 

@@ -158,7 +158,7 @@ TEST_F(MessageTab, HeaderHidesRecipientsOfNoReadAndInvestMemos) {
         line->extra_w().Subject = "s";
         line->extra_w().Value2 = c.state;
         line->invest_msg = c.invest;
-        line->extra_w().read_user_ids = "park|choi|";
+        line->read_user_ids = "park|choi|";
         line->real_date = "20261201100000";
         TOnTreeNode* node = add_msg_row_node(recv, line, "recv", {}, false, &msg_list_recv());
         recv->SetSelectedNode(node);

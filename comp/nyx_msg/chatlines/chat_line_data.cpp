@@ -298,7 +298,7 @@ void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
     copy_rare(*this, &TNYChatLineExtra::chat_like, d.chat_like);
     copy_rare(*this, &TNYChatLineExtra::my_like, d.my_like);
     copy_rare(*this, &TNYChatLineExtra::target_id, d.target_id);
-    copy_rare(*this, &TNYChatLineExtra::send_device, d.send_device);
+    copy_field(send_device, d.send_device);
     copy_field(urgency, d.urgency);
     copy_field(survey, d.survey);
     copy_field(retrieved, d.retrieved);
@@ -398,7 +398,7 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
     graphic_type = s->graphic_type;
     UserComponent = s->UserComponent;
     copy_rare(*this, &TNYChatLineExtra::html, s->extra().html);
-    copy_rare(*this, &TNYChatLineExtra::read_user_ids, s->extra().read_user_ids);
+    read_user_ids = s->read_user_ids;
     copy_rare(*this, &TNYChatLineExtra::refer_read_user_ids, s->extra().refer_read_user_ids);
     copy_rare(*this, &TNYChatLineExtra::hidden_refer_read_user_ids,
               s->extra().hidden_refer_read_user_ids);
@@ -406,7 +406,7 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
     copy_rare(*this, &TNYChatLineExtra::target_id, s->extra().target_id);
     copy_rare(*this, &TNYChatLineExtra::chat_like, s->extra().chat_like);
     copy_rare(*this, &TNYChatLineExtra::my_like, s->extra().my_like);
-    copy_rare(*this, &TNYChatLineExtra::send_device, s->extra().send_device);
+    send_device = s->send_device;
     urgency = s->urgency;
     survey = s->survey;
     retrieved = s->retrieved;

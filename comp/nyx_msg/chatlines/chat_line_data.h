@@ -336,7 +336,7 @@ struct TNYChatLineExtra {
     QString ftp_all_host, ftp_host;
     QString file_svr_name;
     QString image_key;
-    QString read_user_ids, refer_read_user_ids, hidden_refer_read_user_ids;
+    QString refer_read_user_ids, hidden_refer_read_user_ids;
     QString recv_date, res_date;
     QString sender_name_sort, display_id, dept_name;
     QString subject_hint, btnimg_subject, btnimg_file1, btnimg_file2, btnimg_file3, pathurl,
@@ -354,7 +354,7 @@ struct TNYChatLineExtra {
     TNYVazuViri link_dadi;
     QString workerName, subContent, subContentCaption, subContent2, subContentCaption2, docfileSize;
     QString replyLineKey, replyText, replySender;
-    QString chat_like, my_like, target_id, send_device;
+    QString chat_like, my_like, target_id;
 
     // The record of a line that has none (never written).
     [[nodiscard]] static const TNYChatLineExtra& empty();
@@ -441,6 +441,9 @@ public:
     int replyWidth = -1;
     int replytext_top = -1;
     bool urgency = false, survey = false, retrieved = false, ready = false;
+    // Nearly every line of a room carries these, so they stay out of the side record.
+    QString send_device;    // the sender's device code
+    QString read_user_ids;  // who read the line, each id followed by '|'
 
     // The rarely-set fields: read through extra() (an empty record when the line has none),
     // written through extra_w(), which creates the line's own record on first use.

@@ -139,8 +139,8 @@ void TOnChatLayout::file_list(int& y) {
         L.DownloadState = rdsNoDown;
     const auto state = L.DownloadState;
     const bool mobile = v.UseMobileViewer, more = v.UseFileSaveMore;
-    const bool dev_m = L.extra().send_device == QLatin1String("M"),
-               dev_v = L.extra().send_device == QLatin1String("V");
+    const bool dev_m = L.send_device == QLatin1String("M"),
+               dev_v = L.send_device == QLatin1String("V");
     const bool local = !L.extra().pathurl.isEmpty() && QFileInfo::exists(L.extra().pathurl);
     const bool folder = local && !v.NoUseDirectoryOpen && L.savefile;
     const bool offered = !up && (state == rdsCancel || state == rdsNoDown || state == rdsComplete);

@@ -362,8 +362,8 @@ void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_heig
 
 std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file) {
     const bool mobile = v.UseMobileViewer;
-    const bool dev_m = L.extra().send_device == QLatin1String("M"),
-               dev_v = L.extra().send_device == QLatin1String("V");
+    const bool dev_m = L.send_device == QLatin1String("M"),
+               dev_v = L.send_device == QLatin1String("V");
     const bool more = v.UseFileSaveMore;
     // The folder is offered for a saved file that is there.
     const bool done = L.DownloadState == rdsComplete || L.DownloadState == rdsDownloading;
@@ -393,7 +393,7 @@ std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file)
 }
 
 void TOnChatLayout::file_buttons(bool picture_file, int Wa_right, int first_x, int top) {
-    const bool dev_m = L.extra().send_device == QLatin1String("M");
+    const bool dev_m = L.send_device == QLatin1String("M");
     const bool mobile = v.UseMobileViewer;
     const auto buttons = file_button_set(picture_file);
     int x = first_x, span = 0;

@@ -97,18 +97,18 @@ bool TOnChatView::set_unread_count_of_linekey(const QString& Alinekey, const QSt
     bool result = false;
     if (auto* e = first_entry_of_key(Alinekey, true)) {
         auto& L = *e->line;
-        if (has_field(L.extra().read_user_ids, Aread_id)) {
+        if (has_field(L.read_user_ids, Aread_id)) {
             if (Alinekey == Aread_id) {
                 L.unread_count = 0;
-                L.extra_w().read_user_ids.clear();
+                L.read_user_ids.clear();
             } else if (L.unread_count < 1) {
-                L.extra_w().read_user_ids.clear();
+                L.read_user_ids.clear();
             }
         } else {
-            L.extra_w().read_user_ids = Aread_id + QLatin1Char('|') + L.extra().read_user_ids;
+            L.read_user_ids = Aread_id + QLatin1Char('|') + L.read_user_ids;
             if (--L.unread_count < 0) {
                 L.unread_count = 0;
-                L.extra_w().read_user_ids.clear();
+                L.read_user_ids.clear();
             }
             result = true;
         }

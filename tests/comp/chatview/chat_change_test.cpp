@@ -46,12 +46,12 @@ TEST(ChatChange, RecallKeyAndReceipts) {
     EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r1"),
                                                      left, true));
     EXPECT_EQ(left, 1);
-    EXPECT_EQ(pic->extra().read_user_ids, QStringLiteral("r1|"));
+    EXPECT_EQ(pic->read_user_ids, QStringLiteral("r1|"));
     pic->unread_count = 0;
     EXPECT_TRUE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r2"),
                                                     left, false));
     EXPECT_EQ(pic->unread_count, 0);
-    EXPECT_TRUE(pic->extra().read_user_ids.isEmpty());
+    EXPECT_TRUE(pic->read_user_ids.isEmpty());
     EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("nokey"), QStringLiteral("r"),
                                                      left, false));
     EXPECT_EQ(left, 0);
