@@ -58,6 +58,7 @@ bool PL_read_user_list_fetch(const QString& key, QStringList* list);
 inline constexpr int kMemoCatchUpPages = 10;
 inline constexpr int kMemoLinkLossSlackSeconds = 300;
 int PL_catch_up_received_memos();
-// The NS link was lost now: what the server wrote to it lately may be gone with it. Kept until
-// a catch-up that began after it has read the box. Any thread.
+// The NS link was lost now, or this login follows a run that may have ended before it stored
+// what it was sent: what the server wrote lately may be gone with it. Kept until a catch-up that
+// began after it has read the box. Any thread.
 void note_memo_link_lost();

@@ -240,7 +240,9 @@ void TNY_ns_connection::PL_data_velmor_init_show_messenger() {
             PG_push_work_message(kRunFuncBtn, nullptr);
         PG_push_work_message(kExternalCheck, nullptr);
         PG_push_work_message(kBuddyRequestCheck, nullptr);
-        // A memo that came just before the program last ended may never have been stored.
+        // A memo that came just before the program last ended may never have been stored, and
+        // newer ones this link brings before the read must not end it: as after a lost link.
+        note_memo_link_lost();
         (void)PL_catch_up_received_memos();
     });
 }

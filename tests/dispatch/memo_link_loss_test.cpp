@@ -113,4 +113,19 @@ TEST_F(MemoLinkLossTest, TheReadAfterTheRenewalReachesTheMemoBehindAPageTheNewLi
     EXPECT_EQ(box_reads(), 4);
 }
 
+// The last run ended with a memo it had not stored, and fifteen newer ones reached the local
+// file before this login's read: the read goes past them to the lost one and stops at a memo
+// from well before the start.
+TEST_F(MemoLinkLossTest, TheReadAtLoginReachesAMemoTheLastRunNeverStoredBehindNewerOnes) {
+    keep("OLD1", stamp(-3600), true);
+    keep("LOST", stamp(-60), false);
+    for (int i = 1; i <= 15; ++i)
+        keep(QStringLiteral("NEW%1").arg(i, 2, 10, QChar('0')), stamp(-60 + i), true);
+    log_in();
+    EXPECT_TRUE(run_until([] { return db_exists_message("LOST", "recv"); }, 8000))
+        << box_reads() << " box reads";
+    run_until([] { return false; }, 200);
+    EXPECT_EQ(box_reads(), 2);
+}
+
 }  // namespace
