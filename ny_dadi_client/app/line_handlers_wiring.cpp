@@ -255,8 +255,12 @@ void install_line_handler_calls() {
     };
     set_line_handler_calls(c);
     // The chat tab is made with the main window, before this install: it takes the set now.
-    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers)
-        tab->line_handlers->calls = c;
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers) {
+        // The tab keeps what only it answers: its own input.
+        TNY_line_handler_calls own = c;
+        own.set_input_text = tab->line_handlers->calls.set_input_text;
+        tab->line_handlers->calls = own;
+    }
 
     // Who has not read a line: the person list at the point of the view, or, when everyone
     // has, the line's unread marks cleared.

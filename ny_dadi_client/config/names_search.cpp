@@ -384,6 +384,19 @@ bool PL_search_check_block_words(const TNY_dadi_config& c, const QString& text) 
     return false;
 }
 
+bool remove_search_block_words(const TNY_dadi_config& c, QString& text, QString& blocked) {
+    if (!PL_search_check_block_words(c, text)) return false;
+    QStringList words;
+    for (const QString& word : c.Env_search_block_words.split(u',')) {
+        if (word.isEmpty()) break;
+        text.remove(word);
+        words << word;
+    }
+    // The list with its commas taken out, kept apart so the words read as words.
+    blocked = words.join(u' ');
+    return true;
+}
+
 bool get_auto_remote_yes(const TNY_dadi_config& c, const QString& sender_id) {
     if (!c.Env_auto_remote_yes_of_sender || c.Env_auto_remote_user_id.isEmpty())
         return c.Env_auto_remote_yes;

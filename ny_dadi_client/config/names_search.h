@@ -88,6 +88,10 @@ void get_search_values(const TNY_dadi_config& c, const QString& find_text, QStri
 // True when one of the comma-separated Env_search_block_words occurs in the text (exact,
 // case-sensitive); an empty word ends the list.
 [[nodiscard]] bool PL_search_check_block_words(const TNY_dadi_config& c, const QString& text);
+// The find boxes' rule: when the text holds a blocked word, every listed word is removed from
+// it and blocked takes the whole list for the notice, its words apart by blanks ("bad worse");
+// false, both unchanged, when it holds none.
+bool remove_search_block_words(const TNY_dadi_config& c, QString& text, QString& blocked);
 // Whether a remote-control request from the sender is accepted without asking.
 [[nodiscard]] bool get_auto_remote_yes(const TNY_dadi_config& c, const QString& sender_id);
 [[nodiscard]] inline int get_videodevice() {

@@ -196,6 +196,16 @@ QString remove_token(const QString& list, const QString& token, QChar d) {
     return out;
 }
 
+QString ids_without(const QString& ids, const QString& left_out) {
+    QStringList out;
+    for (const QString& raw : ids.split(u'|', Qt::SkipEmptyParts)) {
+        const QString id = raw.trimmed();
+        if (id.isEmpty() || id == left_out || out.contains(id)) continue;
+        out << id;
+    }
+    return out.join(u'|');
+}
+
 int count_token(const QString& text, const QString& token, QChar d) {
     QStringList list;
     get_token(0, text, d, &list);

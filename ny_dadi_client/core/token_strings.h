@@ -51,6 +51,9 @@ QString get_token(int n, const QString& text, QChar d, QStringList* list = nullp
 // Removes the first whole field equal to the token; unchanged when any argument is empty or
 // the token is not a field. Keeps the trailing-delimiter form.
 [[nodiscard]] QString remove_token(const QString& list, const QString& token, QChar d);
+// The "|" ids of the list, trimmed, in their order, without empty fields, without repeats
+// and without the id left_out: the people a reply to all addresses. No trailing delimiter.
+[[nodiscard]] QString ids_without(const QString& ids, const QString& left_out);
 // How many fields (list form of get_token) equal the token exactly.
 [[nodiscard]] int count_token(const QString& text, const QString& token, QChar d);
 // 1-based index of the first field (list form) whose trimmed text equals the token exactly;

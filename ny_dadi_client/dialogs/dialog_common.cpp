@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,8 +235,13 @@ const TNY_dialog_calls& dialog_calls() {
 }
 
 QString ask_save_file_path(QWidget* owner, const QString& folder, const QString& proposed_name,
-                           const QString& ext, const QString& title) {
-    const QString filter = file_filter_text(ext, dictionary_text(11307), dictionary_text(3001));
+                           const QString& extension, const QString& title, int filter_text) {
+    // Callers name extensions both ways ("txt", ".txt"); the filter and the default suffix
+    // need the dot, or the dialog offers "(*txt)" and a typed name stays without one.
+    const QString ext =
+        extension.isEmpty() || extension.startsWith(u'.') ? extension : u'.' + extension;
+    const QString description = dictionary_text(filter_text);
+    const QString filter = file_filter_text(ext, description, dictionary_text(11307));
     TNY_dialog_question q;
     q.kind = udk_file_dialog;
     q.owner = owner;
@@ -248,15 +254,19 @@ QString ask_save_file_path(QWidget* owner, const QString& folder, const QString&
         path = answer->result == umk_ok ? answer->text : QString();
     } else {
         // Qt's filter form: "Description (*.ext)".
-        const QString qt_filter = ext.isEmpty()
-                                      ? dictionary_text(11307) + QStringLiteral(" (*)")
-                                      : dictionary_text(3001) + QStringLiteral(" (*") + ext +
-                                            QStringLiteral(");;") + dictionary_text(11307) +
-                                            QStringLiteral(" (*)");
-        path = QFileDialog::getSaveFileName(owner, title, QDir(folder).filePath(proposed_name),
-                                            qt_filter);
+        const QString qt_filter =
+            ext.isEmpty() ? dictionary_text(11307) + QStringLiteral(" (*)")
+                          : description + QStringLiteral(" (*") + ext + QStringLiteral(");;") +
+                                dictionary_text(11307) + QStringLiteral(" (*)");
+        QFileDialog dialog(owner, title, QDir(folder).filePath(proposed_name), qt_filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog itself adds the extension, so its overwrite question sees the real name.
+        if (!ext.isEmpty()) dialog.setDefaultSuffix(ext.mid(1));
+        if (dialog.exec() == QDialog::Accepted) path = dialog.selectedFiles().value(0);
     }
-    return path.trimmed();
+    path = path.trimmed();
+    if (!path.isEmpty() && !ext.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ext;
+    return path;
 }
 
 void show_download_dir(QLineEdit* edit, const QString& folder) {

@@ -56,11 +56,13 @@ void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text);
 // Writes the caption and widens the button, never narrows it, to the caption plus one "W".
 void set_button_caption(TOnBitBtn* button, const QString& caption);
 // The save-file dialog over owner in folder with the proposed name and a filter of the
-// extension ("" for any file); the chosen path, trimmed, or "" on cancel. Asks the dialog
-// answerer first (udk_file_dialog, texts "folder", "file_name", "filter", "title").
+// extension, given with its dot (".txt"; "" for any file; one without the dot is taken as if
+// it had it), described by the text filter_text; a name chosen without an extension gets
+// this one. The chosen path, trimmed, or "" on cancel. Asks the dialog answerer first
+// (udk_file_dialog, texts "folder", "file_name", "filter", "title").
 [[nodiscard]] QString ask_save_file_path(QWidget* owner, const QString& folder,
                                          const QString& proposed_name, const QString& ext,
-                                         const QString& title = {});
+                                         const QString& title = {}, int filter_text = 3001);
 
 class QLineEdit;
 // Shows a download folder in its edit from its start (where files go), the whole path as the

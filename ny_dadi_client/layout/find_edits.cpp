@@ -54,18 +54,11 @@ void TNY_find_edits::focus_end(TNY_find_edit* edit) {
 }
 
 bool TNY_find_edits::remove_block_words(TNY_find_edit* edit) {
-    const auto c = config();
-    QString text = edit->Text();
-    if (!PL_search_check_block_words(*c, text)) return false;
-    for (const QString& word : c->Env_search_block_words.split(QLatin1Char(','))) {
-        if (word.isEmpty()) break;
-        text.remove(word);
-    }
+    QString text = edit->Text(), blocked;
+    if (!remove_search_block_words(*config(), text, blocked)) return false;
     // The edit's change posts a further check, which finds nothing blocked.
     edit->SetText(text);
-    QString words = c->Env_search_block_words;
-    words.remove(QLatin1Char(','));
-    m_.notice(fill_text_argument(dictionary_text(1000105), words), 3000);
+    m_.notice(fill_text_argument(dictionary_text(1000105), blocked), 3000);
     focus_end(edit);
     return true;
 }

@@ -52,18 +52,6 @@ constexpr int DATA_VELMOR_DELETE_RECV_MSG = 100006;
 constexpr int DATA_VELMOR_DELETE_SEND_MSG = 100007;
 constexpr qint64 kSummaryPaceMs = 3000;
 
-// The "|" ids without empty fields and without the own id, the order kept, no id twice.
-QString ids_without_self(const QStringList& ids) {
-    QStringList out;
-    const QString self = own_user_id();
-    for (const QString& raw : ids) {
-        const QString id = raw.trimmed();
-        if (id.isEmpty() || id == self || out.contains(id)) continue;
-        out << id;
-    }
-    return out.join(u'|');
-}
-
 // The time of the last summary asked, for every read window.
 qint64& last_summary_ms() {
     static qint64 at = 0;
@@ -179,7 +167,7 @@ TFM_send_msg* TFM_recv_msg::BTN_reply_all_msgClick() {
     const QString ids =
         config()->Env_msg_reply_include_user
             ? line.sender_id
-            : ids_without_self(line.read_user_ids.split(u'|') << line.sender_id);
+            : ids_without(line.read_user_ids + u'|' + line.sender_id, own_user_id());
     return PL_open_compose(mrk_reply_all, ids, true, false);
 }
 
@@ -242,8 +230,7 @@ void TFM_recv_msg::BTN_edit_msgClick() {
                          dictionary_text(90979)) != umk_ok)
         return;
     const QPointer<TFM_recv_msg> guard(this);
-    if (TFM_send_msg* w =
-            show_send_msg_to_users(line.read_user_ids, {}, nullptr, false, false)) {
+    if (TFM_send_msg* w = show_send_msg_to_users(line.read_user_ids, {}, nullptr, false, false)) {
         w->PL_view_file(line, false);
         PL_reply_content_msg_form(mrk_edit_again, line, nullptr, w);
     }
@@ -465,8 +452,8 @@ TNY_text_save save_msg_text_file(QWidget* owner, const TNYChatLineInfo& line,
     const QStringList lines = make_msg_save_text(line, body_text, files);
     // The subject is the sender's: a file name only after the shared check.
     const QString name = safe_file_name(line.extra().Subject) + QStringLiteral(".txt");
-    const QString path =
-        ask_save_file_path(owner, config()->get_download_dir(), name, QStringLiteral("txt"));
+    const QString path = ask_save_file_path(owner, config()->get_download_dir(), name,
+                                            QStringLiteral(".txt"), {}, 91824);
     if (path.isEmpty()) return TNY_text_save::cancelled;
     QFile file(path);
     QByteArray bytes;

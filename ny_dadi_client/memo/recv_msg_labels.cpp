@@ -114,7 +114,7 @@ bool TFM_recv_msg::PL_export_read_list() {
     // The sheet is written as ".xlsx", whatever the name says.
     const QString path = ask_save_file_path(this, config()->get_download_dir(),
                                             safe_file_name(subject) + QStringLiteral(".xlsx"),
-                                            QStringLiteral("xlsx"), dictionary_text(91730));
+                                            QStringLiteral(".xlsx"), dictionary_text(91730), 91730);
     if (path.isEmpty()) return false;
     working_end = false;
     const QPointer<TFM_recv_msg> alive(this);

@@ -126,8 +126,8 @@ void TFM_recv_msg::BTN_survey_saveClick() {
     if (name.size() > kResultNameCap) name = name.left(kResultNameCap);
     // The subject comes from the sender: it is a name only after the shared check.
     name = safe_file_name(name);
-    const QString path =
-        ask_save_file_path(this, config()->get_download_dir(), name, QStringLiteral("txt"));
+    const QString path = ask_save_file_path(this, config()->get_download_dir(), name,
+                                            QStringLiteral(".txt"), {}, 91824);
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -225,10 +225,8 @@ void TFM_inout_box::BTN_tab_reply_all_msgClick() {
     TNYChatLineInfo* line = FC_select_msg_lineinfo;
     const auto& calls = inout_box_calls();
     if (!line || !calls.compose_memo) return;
-    QString sender = line->sender_id;
-    if (sender.endsWith(u'|')) sender.chop(1);
-    QString ids = add_token(line->read_user_ids, sender, u'|');
-    ids = remove_token(ids, own_user_id(), u'|');
+    QString ids = ids_without(line->read_user_ids + u'|' + line->sender_id, own_user_id());
+    if (!ids.isEmpty()) ids += u'|';
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     PL_view_msg_content(line->extra().html, line->Linekey, false);
     calls.compose_memo(this, ids, line, 3,

@@ -457,19 +457,11 @@ void TFM_inout_box::PL_find_edit_change() {
 }
 
 bool TFM_inout_box::take_blocked_words(TOnEdit* edit) {
-    const auto c = config();
-    QString text = edit->Text();
-    if (!PL_search_check_block_words(*c, text)) return false;
-    QStringList removed;
-    for (const QString& word : c->Env_search_block_words.split(u',')) {
-        if (word.isEmpty()) break;
-        if (text.contains(word)) {
-            text.remove(word);
-            removed << word;
-        }
-    }
+    QString text = edit->Text(), blocked;
+    if (!remove_search_block_words(*config(), text, blocked)) return false;
     edit->SetText(text);
-    hint(fill_text_argument(dictionary_text(1000105), removed.join(u' ')), 3000, true);
+    edit->SetSelStart(int(text.size()));
+    hint(fill_text_argument(dictionary_text(1000105), blocked), 3000, true);
     return true;
 }
 

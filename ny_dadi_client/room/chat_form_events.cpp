@@ -34,6 +34,7 @@ void TFM_chat::PL_bind_transcript() {
         };
     // A schedule card asks this window's schedule page.
     c.call_schedule = [this] { PL_call_schedule({}); };
+    c.set_input_text = [this](const QString& text) { put_into_input(ED_chat, text); };
     FC_handlers = new TNY_line_handlers(
         this, VIEW_chat, [this] { return FC_room_item; }, c);
     FC_handlers->OnPrevReadData = [this] { PL_view_chat_data(false, false); };

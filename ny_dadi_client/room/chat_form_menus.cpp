@@ -524,7 +524,7 @@ void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_i
     const QPointer<TOnChatView> shown = view;
     const auto save_as = [owner, shown, visible, &file] {
         const QString path = ask_save_file_path(owner, config()->get_download_dir(),
-                                                QFileInfo(file).fileName(), QStringLiteral("jpg"));
+                                                QFileInfo(file).fileName(), QStringLiteral(".jpg"));
         if (path.isEmpty() || !shown) return;
         // Drawn again into the chosen file, then shown.
         if (shown->capture_chat_data(visible, path)) (void)shell_open(path, {}, owner);

@@ -16,6 +16,7 @@
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
@@ -31,13 +32,8 @@ constexpr int kRecvMsgPerson = 14;
 }  // namespace
 
 QString srh_reply_all_ids(const TNY_local_message& memo, const QString& own_id) {
-    QStringList out;
-    for (const QString& id :
-         (memo.msg_recv_ids + u'|' + memo.msg_send_id).split(u'|', Qt::SkipEmptyParts)) {
-        const QString trimmed = id.trimmed();
-        if (!trimmed.isEmpty() && trimmed != own_id && !out.contains(trimmed)) out << trimmed;
-    }
-    return out.isEmpty() ? QString() : out.join(u'|') + u'|';
+    const QString ids = ids_without(memo.msg_recv_ids + u'|' + memo.msg_send_id, own_id);
+    return ids.isEmpty() ? QString() : ids + u'|';
 }
 
 void TFM_srh_user::BTN_tab_reply_msgClick() {
@@ -142,7 +138,7 @@ void TFM_srh_user::PM_msg_saveClick() {
                              ? srh_user_calls().save_text(*memo, FC_shown_msg_html)
                              : QString();
     const QString file = ask_save_file_path(this, {}, safe_file_name(memo->msg_subject) + ".txt",
-                                            QStringLiteral(".txt"), dictionary_text(91824));
+                                            QStringLiteral(".txt"), {}, 91824);
     if (file.isEmpty()) return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())

@@ -82,8 +82,10 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     build_controls();
     clear_chat_tab_view_record(FC_select_tab_room_var);
     build_sending();
+    TNY_line_handler_calls calls = line_handler_calls();
+    calls.set_input_text = [this](const QString& text) { put_into_input(ED_chat, text); };
     line_handlers = new TNY_line_handlers(
-        FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
+        FMainForm, VIEW_chat, [this] { return chat_tab_room; }, calls);
     line_handlers->bind();
     build_menus();
     build_notice_bar();

@@ -264,7 +264,7 @@ void save_chat_period(const TNY_chat_period_save& save) {
         hide_hint(false);
         return;
     }
-    const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("txt"));
+    const QString path = ask_save_file_path(owner, folder, name, QStringLiteral(".txt"), {}, 91824);
     if (path.isEmpty()) return;
     // UTF-8: the names and texts of any language survive.
     QSaveFile out(path);

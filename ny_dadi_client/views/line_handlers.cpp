@@ -20,6 +20,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "edits/on_chat_rich_edit.h"
 #include "forms/ny_form.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
@@ -228,6 +229,10 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
         case rvlkReactionList:
             reaction_list(L, link);
             return;
+        case rvlkLineGroupButton:
+            // The button's text goes into the host's input, ready to be sent or changed.
+            if (calls.set_input_text) calls.set_input_text(link->url);
+            break;
         case rvlkUnreadCount:
             unread_list(L, link);
             return;
@@ -490,6 +495,13 @@ void TNY_line_handlers::unread_list(TNYChatLineInfo* L, const TNYChatLinkInfo* l
                       : r->Fchat_gubun == QLatin1String("open") ? 25034
                                                                 : 25023;
     calls.view_unread_count_list(query, host_, link->MouseY, link->MouseX, L->Linekey, r, view_);
+}
+
+void put_into_input(TOnChatRichEdit* input, const QString& text) {
+    if (!input) return;
+    input->Clear();
+    input->AddText(text);
+    input->setFocus();
 }
 
 void TNY_line_handlers::reaction_toggle(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {

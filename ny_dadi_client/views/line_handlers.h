@@ -31,6 +31,7 @@
 
 class TNY_form;
 class TOnChatView;
+class TOnChatRichEdit;
 class TNY_chat_room_item;
 class TNY_ns_packet_object;
 struct TNYChatPersonInfo;
@@ -76,6 +77,8 @@ struct TNY_line_handler_calls {
     TNY_call<void(int command, std::shared_ptr<TNY_line_work_object> object,
                   const QString& user_ids, const QString& data, const QString& temp_data)>
         push_work{"line_handler", "push_work"};
+    // The host's chat input takes the text as its whole text (a link group's button).
+    TNY_call<void(const QString& text)> set_input_text{"line_handler", "set_input_text"};
     // The host's taskbar button: progress 0 and the tool tip.
     TNY_call<void(TNY_form*, const QString& tool_tip)> reset_taskbar{"line_handler",
                                                                      "reset_taskbar"};
@@ -156,6 +159,9 @@ struct TNY_line_handler_calls {
 // A collaboration page's login values: "(%USER_STR_ID%)", "(%USER_JWT%)",
 // "(%USER_REFRESH_JWT%)" from the REST tokens and "(%LANG%)" the UI language code.
 [[nodiscard]] QString fill_login_values(QString url);
+
+// Replaces the input's text with text, the caret at its end and the focus in the input.
+void put_into_input(TOnChatRichEdit* input, const QString& text);
 
 // The program's set, which app/ fills once; each host starts from a copy and adds its own.
 void set_line_handler_calls(const TNY_line_handler_calls& calls);

@@ -15,8 +15,8 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
-#include "model/chat_room_item.h"
 #include "messages/pending_uploads.h"
+#include "model/chat_room_item.h"
 #include "net/fs_client.h"
 #include "ns/chat_packet.h"
 #include "views/line_handlers.h"
@@ -210,8 +210,8 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             QString why = L->extra().Subject.trimmed();
             if (why.isEmpty()) why = dictionary_text(kUploadFailedText);
             post_main([this, key = L->Linekey, why] {
-                if (TNYChatLineInfo* shown = view_ ? view_->find_linekey(key, false, false)
-                                                   : nullptr)
+                if (TNYChatLineInfo* shown =
+                        view_ ? view_->find_linekey(key, false, false) : nullptr)
                     shown->extra_w().Subject = why;
             });
             v->AddDrawDataDrawinfo(
@@ -252,8 +252,10 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             if (view_)
                 if (TNYChatLineInfo* shown = view_->find_linekey(work->Linekey, false, false))
                     shown->savefile = shown->savefile || !temp;
-            if (!temp && r && r->make_folders() &&
-                is_safe_path_name(work->Linekey)) {
+            // The saved-path record belongs to a room whose cache is kept: it is written only
+            // where the room's database folder exists, never made for it.
+            if (!temp && r && !r->Froom_cache_db_dir.isEmpty() &&
+                QFileInfo(r->Froom_cache_db_dir).isDir() && is_safe_path_name(work->Linekey)) {
                 const QString record =
                     QDir(r->Froom_cache_db_dir).filePath(work->Linekey + QStringLiteral(".txt"));
                 QFile f(record);

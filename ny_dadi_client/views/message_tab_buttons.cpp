@@ -211,9 +211,10 @@ void TNY_message_tab::BTN_tab_reply_msgClick() {
 void TNY_message_tab::BTN_tab_reply_all_msgClick() {
     TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
     if (!line || !calls.compose_memo) return;
-    QString ids =
-        add_token(line->read_user_ids, without_trailing_bar(line->sender_id), u'|');
-    ids = remove_token(ids, own_user_id(), u'|');
+    // Everyone of the memo but oneself, once each (a memo sent to oneself lists the own id as
+    // sender and recipient).
+    QString ids = ids_without(line->read_user_ids + u'|' + line->sender_id, own_user_id());
+    if (!ids.isEmpty()) ids += u'|';
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     if (calls.search_ps) calls.search_ps(ids);
     PL_view_msg_html(line->extra().html, line->Linekey, false);
@@ -244,8 +245,7 @@ void TNY_message_tab::BTN_tab_send_msgClick() {
     const QWidget* list = FC_current_tab_kind_ctrl;
     const bool sent = list == VIEW_send_msg_list || list == VIEW_send_msg_res_list ||
                       list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list;
-    calls.compose_memo(sent ? line->read_user_ids : line->sender_id, nullptr, 0, {},
-                       nullptr);
+    calls.compose_memo(sent ? line->read_user_ids : line->sender_id, nullptr, 0, {}, nullptr);
 }
 
 void TNY_message_tab::BTN_tab_chat_msgClick() {
@@ -526,8 +526,7 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
             break;
         case 1:
             if (calls.compose_memo)
-                calls.compose_memo(line->read_user_ids, line, 5, line->extra().html,
-                                   nullptr);
+                calls.compose_memo(line->read_user_ids, line, 5, line->extra().html, nullptr);
             break;
         case 2: {
             const QString ids = without_trailing_bar(line->read_user_ids);

@@ -165,8 +165,8 @@ void TNY_survey_pane::BTN_survey_saveClick() {
     // The subject comes from the sender: it is a name only after the shared check.
     name = safe_file_name(name);
     QWidget* owner = SP_vote->window();
-    const QString path =
-        ask_save_file_path(owner, config()->get_download_dir(), name, QStringLiteral("txt"));
+    const QString path = ask_save_file_path(owner, config()->get_download_dir(), name,
+                                            QStringLiteral(".txt"), {}, 91824);
     if (path.isEmpty()) return;
     QFile file(path);
     QByteArray bytes("\xEF\xBB\xBF");

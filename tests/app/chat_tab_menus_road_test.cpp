@@ -13,6 +13,7 @@
 #include "addons/ai_form.h"
 #include "app/chat_tab_wiring.h"
 #include "chat_typing.h"
+#include "chat_view_clicks.h"
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_view.h"
@@ -314,11 +315,13 @@ TEST_F(ChatTabMenusRoad, TheBoardShareButtonsSendTheChosenItemAsWorkCardAndDocum
     EXPECT_EQ(kinds, QStringList({"DOC:AG7", "WORKCARD:AG7", "DOC:AG7"}));
 }
 
-TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
+TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeItsBadgeWithdrawsItAndLinksFillTheInput) {
     form->resize(1000, 700);
     TNY_chat_tab* tab = open_cleos_room("like this one");
     ASSERT_TRUE(tab);
     TOnChatView* v = tab->VIEW_chat;
+    TNYChatLineInfo* line = line_of(v, "like this one");
+    ASSERT_TRUE(line);
     for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
         QTest::mouseMove(v, QPoint(v->width() / 2, y));
     ASSERT_TRUE(tab->PA_more->isVisible());
@@ -329,16 +332,39 @@ TEST_F(ChatTabMenusRoad, TheLineBarOverCleosLineSavesALikeOnIt) {
     ASSERT_TRUE(like);
     QTest::mouseClick(like, Qt::LeftButton);
     QStringList packets;
-    EXPECT_TRUE(run_until(
-        [&] {
-            packets.clear();
-            tell_servers("packets 4770", &packets);
-            for (const QString& p : packets)
-                if (p.contains(key) && p.contains("like") && p.contains("SAVE")) return true;
-            return false;
-        },
-        10000))
-        << packets.join('\n').toStdString();
+    const auto sent = [&](const char* action) {
+        return run_until(
+            [&] {
+                packets.clear();
+                tell_servers("packets 4770", &packets);
+                for (const QString& p : packets)
+                    if (p.contains(key) && p.contains("like") && p.contains(action)) return true;
+                return false;
+            },
+            10000);
+    };
+    EXPECT_TRUE(sent("SAVE")) << packets.join('\n').toStdString();
+
+    // The server's summary comes back as the line's badge; a click on the own like's badge
+    // withdraws it.
+    ASSERT_TRUE(run_until([&] { return line->extra().chat_like == "like=1"; }, 10000))
+        << line->extra().chat_like.toStdString();
+    ASSERT_TRUE(click_link_box(v, line, rvlkReaction));
+    EXPECT_TRUE(sent("DEL")) << packets.join('\n').toStdString();
+    EXPECT_TRUE(run_until([&] { return line->extra().chat_like.isEmpty(); }, 10000));
+
+    // A line of link buttons, as a bot's answer brings them: a click puts the button's text
+    // into the input, ready to send.
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = "LINKGROUP1";
+    d.sender_id = "demo3";
+    d.line_type = "U";
+    TNYChatLineInfo* group = v->add_link_group(
+        d, "Pick a day", {{0, false, "FALSE\aDays"}, {1, false, "TRUE\aTuesday"}}, false);
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(click_link_box(v, group, rvlkLineGroupButton));
+    EXPECT_EQ(tab->ED_chat->Text(), "Tuesday");
 }
 
 }  // namespace

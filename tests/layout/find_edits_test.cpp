@@ -71,7 +71,7 @@ TEST_F(FindEditsTest, BlockedWordsAreRemovedAtOnceWithOneNotice) {
         settle();
         EXPECT_EQ(c.edit->Text(), c.kept);
         EXPECT_EQ(notices,
-                  QStringList{fill_text_argument(dictionary_text(1000105), "badevil") + "|3000"});
+                  QStringList{fill_text_argument(dictionary_text(1000105), "bad evil") + "|3000"});
         EXPECT_EQ(c.edit->SelStart(), c.kept.size());
     }
     // The phone edit has no blocked words.

@@ -424,6 +424,14 @@ TEST_F(RecvMsgActions, TheMoreMenuSavesTheMemoAsTextAndChatsWithItsSender) {
     EXPECT_TRUE(text.contains("  The plan")) << qPrintable(text.join("/"));
     EXPECT_TRUE(text.contains("> " + dictionary_text(2532)));
     EXPECT_TRUE(text.contains("  sheet.xlsx"));
+    // The dialog offers text files, and a name typed without the extension gets it.
+    const QString filter = script->asked().back().text("filter");
+    EXPECT_TRUE(filter.contains(dictionary_text(91824).toLower() + " (*.txt)|*.txt"))
+        << qPrintable(filter);
+    script->answer(umk_ok, dir.filePath("notes"), udk_file_dialog);
+    w->PM_msg_save->trigger();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("notes")));
 
     // Chat with the sender; a memo of one's own to oneself is refused.
     w->PM_msg_chat->trigger();
@@ -619,8 +627,7 @@ TEST_F(RecvMsgActions, TheMoreMenuPrintsTheMemoWithItsHeaderBlockBeforeTheBody) 
     QPointer<TFM_recv_msg> w = open_memo();
     ASSERT_TRUE(w);
     // Twelve recipients: ten names and the count of the two others; a subject with markup.
-    w->FC_select_msg_lineinfo->read_user_ids =
-        "lee|park|choi|han|u5|u6|u7|u8|u9|u10|u11|u12|";
+    w->FC_select_msg_lineinfo->read_user_ids = "lee|park|choi|han|u5|u6|u7|u8|u9|u10|u11|u12|";
     w->FC_select_msg_lineinfo->extra_w().refer_read_user_ids = "park|";
     w->FC_select_msg_lineinfo->extra_w().Subject = "Plan <b>A</b>";
     w->FC_select_msg_lineinfo->utc_date = "20261228093000";

@@ -367,7 +367,9 @@ TEST_F(InoutBoxTest, BlockedWordsLeaveTheFindEditAndErrorsReenableTheWindow) {
     box->FC_find_edit->SetText("apple secret");
     EXPECT_EQ(box->FC_find_edit->Text(), "apple ");
     ASSERT_EQ(hints.size(), 1);
-    EXPECT_EQ(hints[0], fill_text_argument(dictionary_text(1000105), "secret"));
+    // The notice names the whole list, as the main window's find boxes do.
+    EXPECT_EQ(hints[0], fill_text_argument(dictionary_text(1000105), "secret hidden"));
+    EXPECT_EQ(box->FC_find_edit->SelStart(), 6);
     // A plain word only shows the reset button.
     box->FC_find_edit->SetText("apple");
     EXPECT_EQ(hints.size(), 1);

@@ -124,6 +124,18 @@ TEST_F(MessageTabButtons, ReplyAllAddressesTheOthersAndTheSettingsChooseWhatIsQu
     ASSERT_EQ(composed.size(), 1u);
     EXPECT_EQ(composed[0].ids, "park|choi|lee|");
     EXPECT_EQ(composed[0].kind, 0) << "quoted only when the settings say so";
+    {
+        // A memo one sent to oneself and one other addresses only the other.
+        TNYChatLineInfo* line = tab->FC_select_tab_msg_lineinfo;
+        const QString sender = line->sender_id, readers = line->read_user_ids;
+        line->sender_id = "me";
+        line->read_user_ids = "u2|me|";
+        click(tab->BTN_tab_reply_all_msg);
+        EXPECT_EQ(composed.back().ids, "u2|");
+        line->sender_id = sender;
+        line->read_user_ids = readers;
+        composed.pop_back();
+    }
     click(tab->BTN_tab_reply_msg);
     EXPECT_EQ(composed.back().ids, "lee");
     settings([](TNY_dadi_config& c) {

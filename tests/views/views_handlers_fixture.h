@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "chat_view_clicks.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -89,6 +90,7 @@ protected:
             return confirm_answer;
         };
         c.get_ny_token = [this] { return token; };
+        c.set_input_text = [this](const QString& text) { inputs << text; };
         handlers = new TNY_line_handlers(
             host.get(), view, [this] { return room.get(); }, c);
         handlers->bind();
@@ -152,6 +154,10 @@ protected:
         ASSERT_TRUE(view->OnLink);
         view->OnLink(view, L, L->DrawLineInfo, &link, caption, url);
     }
+    // A left click of the mouse on the line's first box of the kind.
+    bool press_box(TNYChatLineInfo* L, TNYChatLinkKind kind) {
+        return click_link_box(view, L, kind);
+    }
     QString write_file(const QString& path, const QByteArray& bytes = "old") {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
@@ -162,6 +168,7 @@ protected:
     static QString text(int n) { return dictionary_text(n); }
 
     QTemporaryDir dir;
+    QStringList inputs;  // texts the host's input was given
     TNY_dadi_config saved;
     TOnChatStyle style;
     std::unique_ptr<TNY_form> host;

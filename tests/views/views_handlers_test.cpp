@@ -294,6 +294,28 @@ TEST_F(Handlers, ReactionsRemoveTheOwnOneAndSetAnyOther) {
     EXPECT_EQ(reactions, (QStringList{"R_VIEW,U1,good,DEL,kim|lee", "R_VIEW,U1,sad,SAVE,kim|lee"}));
 }
 
+TEST_F(Handlers, AClickOnAReactionBadgeTogglesThatReactionAndALinkGroupButtonFillsTheInput) {
+    TNYChatLineInfo* L = text_line("U1", "hello");
+    view->update_line_like("U1", "like=3|sad=1", "like");
+    // The badges show counts; a click names the reaction, withdrawing the user's own.
+    ASSERT_TRUE(press_box(L, rvlkReaction));
+    view->update_line_like("U1", "like=3|sad=1", "sad");
+    ASSERT_TRUE(press_box(L, rvlkReaction));
+    EXPECT_EQ(reactions,
+              (QStringList{"R_VIEW,U1,like,DEL,kim|lee", "R_VIEW,U1,like,SAVE,kim|lee"}));
+
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = "G1";
+    d.sender_id = "lee";
+    d.line_type = "U";
+    TNYChatLineInfo* group = view->add_link_group(
+        d, "Pick a day", {{0, false, "FALSE\aDays"}, {1, false, "TRUE\aTuesday"}}, false);
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(press_box(group, rvlkLineGroupButton));
+    EXPECT_EQ(inputs, QStringList{"Tuesday"});
+}
+
 TEST_F(Handlers, TheReplyJumpShowsALoadedLineAndReloadsOrRefusesOthers) {
     text_line("Q1", "quoted");
     TNYChatLineInfo* reply = text_line("R1", "answer");

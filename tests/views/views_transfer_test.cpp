@@ -93,7 +93,9 @@ TEST_F(Transfers, AnUploadThenASavedDownloadBesideTheUsersFileThenAVirusRefusal)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].data, five);
 
-    // Saved download: a part file while it comes, then "(1)" beside the user's file.
+    // Saved download: a part file while it comes, then "(1)" beside the user's file; the room
+    // keeps its cache, so the saved path is recorded there.
+    ASSERT_TRUE(QDir().mkpath(room->Froom_cache_db_dir));
     write_file(dir.path() + "/down/big.bin", "mine");
     const QString target = dir.path() + "/down/big(1).bin";
     bool part_seen = false;
@@ -128,6 +130,18 @@ TEST_F(Transfers, AnUploadThenASavedDownloadBesideTheUsersFileThenAVirusRefusal)
     EXPECT_FALSE(has_work(99961, "VR1"));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/down/v.bin"));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/down/v.bin.part"));
+}
+
+TEST_F(Transfers, ASavedDownloadInARoomThatKeepsNoCacheLeavesNoRecordAndMakesNoFolder) {
+    options.serve.content = content(3000);
+    TFsPeer peer(options);
+    use(peer);
+    ASSERT_FALSE(QFileInfo::exists(room->Froom_cache_dir));
+    TNYChatLineInfo* down = file_line("note.bin", "NC1");
+    click(down, rvlkSave);
+    ASSERT_TRUE(wait([&] { return has_work(99961, "NC1"); }));
+    EXPECT_EQ(read(dir.path() + "/down/note.bin"), options.serve.content);
+    EXPECT_FALSE(QFileInfo::exists(room->Froom_cache_dir));
 }
 
 TEST_F(Transfers, MigratedFilesComeFromTheDownloadAddressAndTemporaryOnesSayTemp) {

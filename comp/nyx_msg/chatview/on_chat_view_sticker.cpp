@@ -278,8 +278,10 @@ bool TOnChatLayout::reaction_items(int list_top, int item_top, bool may_wrap,
             run.Value = text;
             run.Imgfile = v.ReactionListFile;
         }
-        link(&run, kind == rvdtkReaction ? rvlkReaction : rvlkReactionList, run.Value,
-             QStringLiteral("SAVE_OPEN_FILE"));
+        // A reaction's box carries its whole item ("like=3"): a click reads the reaction from
+        // the caption, the badge shows only the count.
+        link(&run, kind == rvdtkReaction ? rvlkReaction : rvlkReactionList,
+             kind == rvdtkReaction ? text : run.Value, QStringLiteral("SAVE_OPEN_FILE"));
         return run;
     };
     auto count_of = [](const QString& item) {
