@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "capture_overlay/capture_reply.h"
+#include "chat_view_clicks.h"
 #include "config/color_text.h"
 #include "config/small_lists.h"
 #include "core/folders.h"
@@ -407,6 +408,35 @@ TEST_F(RoomButtons, TheHoverBarRepliesToTheLineUnderTheMouseAndSendsAReaction) {
     };
     ASSERT_TRUE(side->pump_until(3000, reacted));
     grab(chat, "chat_window_hover_bar");
+}
+
+TEST_F(RoomButtons, AReactionBadgeWithdrawsTheOwnReactionAndALinkButtonFillsTheInput) {
+    TFM_chat* chat = open_shown("R_BADGE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_params p = line("1700000000001301", "U", "lee", "liked line");
+    TNYChatLineInfo* shown = chat->PL_add_chat(&p, find_contacts_item_of_id("lee"), false);
+    ASSERT_NE(shown, nullptr);
+    chat->VIEW_chat->update_line_like("1700000000001301", "like=2", "like");
+    ASSERT_TRUE(click_link_box(chat->VIEW_chat, shown, rvlkReaction));
+    const auto withdrawn = [&] {
+        for (const TPeerPacket& packet : peer->received())
+            if (packet.command == 4770 && packet.body.contains("1700000000001301") &&
+                packet.body.contains("like") && packet.body.contains("DEL"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(side->pump_until(3000, withdrawn));
+
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = "1700000000001302";
+    d.sender_id = "lee";
+    d.line_type = "U";
+    TNYChatLineInfo* group = chat->VIEW_chat->add_link_group(
+        d, "Pick a day", {{0, false, "FALSE\aDays"}, {1, false, "TRUE\aTuesday"}}, false);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(click_link_box(chat->VIEW_chat, group, rvlkLineGroupButton));
+    EXPECT_EQ(chat->ED_chat->Text(), "Tuesday");
 }
 
 }  // namespace
