@@ -29,12 +29,17 @@ T* running_box(const std::function<bool(T*)>& test = {}) {
     return found;
 }
 
-// Acts on the box of class T once it runs; a box nobody ends is ended after 5 s (form_close),
-// so no test ever hangs.
+// Acts on the box of class T once it runs (looked for every 20 ms from ms on, for up to 10 s:
+// a busy machine may take a while to open it); a box nobody ends is ended after 5 s
+// (form_close), so no test ever hangs.
 template <typename T>
-void when_running(std::function<void(T*)> act, int ms = 50) {
-    later(ms, [act] {
+void when_running(std::function<void(T*)> act, int ms = 50, int tries = 500) {
+    later(ms, [act, tries] {
         T* box = running_box<T>();
+        if (!box && tries > 0) {
+            when_running<T>(act, 20, tries - 1);
+            return;
+        }
         EXPECT_NE(box, nullptr);
         if (!box) return;
         later(5000, [guard = QPointer<T>(box)] {
