@@ -155,7 +155,7 @@ void chat_input_options(TFM_main& w, const TNY_main_controls& c) {
     auto* edit = c.get<TOnChatRichEdit>(QStringLiteral("ED_chat"));
     if (!edit) return;
     const int limit = config()->Env_send_chat_data_size;
-    if (limit > 0) edit->setProperty("MaxLength", limit);
+    edit->SetMaxLength(limit);
     if (!g_phrase_menu) {
         g_phrase_menu = new QMenu(&w);
         g_phrase_menu->setObjectName(QStringLiteral("PM_chat_edit_popup_ord"));

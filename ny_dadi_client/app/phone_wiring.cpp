@@ -104,7 +104,7 @@ TNY_addr_record addr_record_of(const TNY_contacts_item& c) {
     r.addr_tel_mobile = c.user_tel_mobile;
     // An entry read from the address book keeps its company number and note in the office
     // number and the memo: left out, the editor would show them empty and send them emptied.
-    r.addr_tel_comp = c.user_tel_company.isEmpty() ? c.user_tel_office : c.user_tel_company;
+    r.addr_tel_company = c.user_tel_company.isEmpty() ? c.user_tel_office : c.user_tel_company;
     r.addr_tel_fax = c.user_tel_fax;
     r.addr_email = c.user_email;
     r.addr_etc1 = c.user_bigo.isEmpty() ? c.user_memo : c.user_bigo;
@@ -126,7 +126,7 @@ void install_addr_form_calls() {
             c.user_comp_name = TNY_search_text(r.addr_comp_name);
             c.user_group_name = TNY_search_text(r.addr_group_name);
             c.user_tel_mobile = TNY_search_text(r.addr_tel_mobile);
-            c.user_tel_company = TNY_search_text(r.addr_tel_comp);
+            c.user_tel_company = TNY_search_text(r.addr_tel_company);
             c.user_tel_fax = r.addr_fax;
             c.user_email = r.addr_email;
             c.user_bigo = r.addr_etc1;

@@ -44,7 +44,7 @@ void put_person_fields(ordered_json& j, const TNY_addr_record& e) {
     j["u_company_name"] = utf8(e.addr_comp_name);
     j["u_dept_name"] = utf8(e.addr_group_name);
     j["u_cel_phone"] = utf8(e.addr_tel_mobile);
-    j["u_company_number"] = utf8(e.addr_tel_comp);
+    j["u_company_number"] = utf8(e.addr_tel_company);
 }
 
 // The nine fields: caption, empty text, and where the entry keeps each (shown, saved).
@@ -59,7 +59,7 @@ constexpr TField kFields[] = {
     {"ED_comp_name", 8000372, 8000381, &TNY_addr_record::addr_comp_name},
     {"ED_group_name", 8000373, 8000382, &TNY_addr_record::addr_group_name},
     {"ED_tel_mobile", 8000375, 8000384, &TNY_addr_record::addr_tel_mobile},
-    {"ED_tel_company", 8000374, 8000383, &TNY_addr_record::addr_tel_comp},
+    {"ED_tel_company", 8000374, 8000383, &TNY_addr_record::addr_tel_company},
     {"ED_fax", 8000376, 8000385, &TNY_addr_record::addr_fax},
     {"ED_email", 8000377, 8000386, &TNY_addr_record::addr_email},
     {"ED_memo", 8000378, 8000387, &TNY_addr_record::addr_etc1},

@@ -90,9 +90,10 @@ void TFM_recv_msg::PL_view_message() {
         if (!has_line) {
             setWindowTitle(FC_form_caption);
         } else if (!web) {
+            // A link alert is captioned by what it is about, as its header shows it.
             FC_form_caption =
                 FC_msg_kind == umfk_link
-                    ? fill_memo_arguments(dictionary_text(10000024), {line.extra().Value1})
+                    ? line.extra().Value1
                     : fill_memo_arguments(dictionary_text(8000649), {line.sender_name});
             setWindowTitle(FC_form_caption);
         }
@@ -378,9 +379,9 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
         if (!line.extra().Value1.isEmpty()) {
             FC_files = line.extra().Value1;
             FC_real_date = line.real_date;
-            const TNY_file_list_result r = make_download_files(
-                LV_msg_files, FC_files, c->get_download_dir(), line.real_date.left(8), nullptr, {},
-                false, line.send_device);
+            const TNY_file_list_result r =
+                make_download_files(LV_msg_files, FC_files, c->get_download_dir(),
+                                    line.real_date.left(8), nullptr, {}, false, line.send_device);
             PL_key_attachment_lines();
             LV_msg_files->format_chat();
             if (r.added > 0) {

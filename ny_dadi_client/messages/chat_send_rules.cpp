@@ -59,7 +59,8 @@ QStringList take_mention_targets(QString& text, const QStringList& target_ids) {
     for (int n = 0; n < target_ids.size(); ++n) {
         const QString mark = QStringLiteral("|%1_%2/").arg(target_ids[n]).arg(n);
         if (!text.contains(mark)) continue;
-        if (!targets.contains(target_ids[n])) targets << target_ids[n];
+        // One entry a mention: peers count a person's mentions from this list.
+        targets << target_ids[n];
         text.replace(mark, QStringLiteral("/"));
     }
     return targets;

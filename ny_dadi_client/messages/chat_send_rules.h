@@ -32,7 +32,8 @@ enum class TNY_recommend_step { keep, close, offer };
                                                    std::vector<const TNY_recommend_info*>& answers);
 
 // Every chip mark "|<id>_<n>/" of target_ids[n] that still stands in text becomes "/"; the
-// ids found are returned in list order, each once.
+// ids found are returned in list order, one entry a chip (an id mentioned twice is listed
+// twice).
 [[nodiscard]] QStringList take_mention_targets(QString& text, const QStringList& target_ids);
 
 // "RE_KEY=<key>|RE_TYPE=<type>|RE_SENDER=<sender>|RE_TEXT=<quoted>|CONTENTS=<text>".

@@ -23,7 +23,7 @@ struct TNY_addr_record {
     QString addr_dept;
     QString addr_mail;
     QString addr_tel_home;
-    QString addr_tel_company;
+    QString addr_tel_company;  // the company (office) number, also of the contact exchange format
     QString addr_tel_mobile;
     QString addr_tel_fax;
     QString addr_home_addr_code;
@@ -42,7 +42,6 @@ struct TNY_addr_record {
     QString addr_name;
     QString addr_comp_name;
     QString addr_dept_name;
-    QString addr_tel_comp;
     QString addr_fax;
     QString addr_email;
     QString addr_etc1;

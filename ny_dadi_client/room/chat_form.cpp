@@ -21,6 +21,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
@@ -32,6 +33,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_search.h"
 #include "views/chat_view_look.h"
 
 namespace {
@@ -241,6 +243,8 @@ void TFM_chat::PL_apply_view_options() {
 
 void TFM_chat::PL_assign_dictionary() {
     apply_chat_view_texts(VIEW_chat);
+    if (ED_chat->isEnabled()) ED_chat->SetEmptyText(dictionary_text(91815));
+    if (FC_find && FC_find->ED_search) FC_find->ED_search->SetEmptyText(dictionary_text(21343));
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
     BTN_top_collect->setToolTip(dictionary_text(500126));

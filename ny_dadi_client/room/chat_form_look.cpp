@@ -105,6 +105,7 @@ void TFM_chat::build_input_area() {
     ED_chat = new TOnChatRichEdit(PA_chat_edit);
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
     ED_chat->AllowObjects = true;
+    ED_chat->SetMaxLength(config()->Env_send_chat_data_size);
 }
 
 void TFM_chat::PL_layout_input_area() {

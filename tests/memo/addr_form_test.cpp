@@ -58,6 +58,9 @@ TEST_F(AddrForm, ANewEntryGoesOutUnderItsGroupWithAKeyOfTheOwnIdAndTheMoment) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->windowTitle(), dictionary_text(8000369));
+    // The number it was opened with stands under mobile and company.
+    EXPECT_EQ(w->ED_tel_mobile->text(), "010-9999-0000");
+    EXPECT_EQ(w->ED_tel_company->text(), "010-9999-0000");
     // No name: the notice, nothing sent.
     QTest::mouseClick(w->BTN_save, Qt::LeftButton);
     EXPECT_TRUE(hints.contains(dictionary_text(1000130)));
@@ -90,6 +93,7 @@ TEST_F(AddrForm, ANewEntryGoesOutUnderItsGroupWithAKeyOfTheOwnIdAndTheMoment) {
         EXPECT_EQ(u.value("u_company_name").toString(), "Supplier Ltd");
         EXPECT_EQ(u.value("u_fax_number").toString(), "02-111-2222");
         EXPECT_EQ(u.value("u_cel_phone").toString(), "010-9999-0000");
+        EXPECT_EQ(u.value("u_company_number").toString(), "010-9999-0000");
         EXPECT_EQ(u.value("u_etc1").toString(), "met at the fair");
         keys << u.value("a_key").toString();
     }

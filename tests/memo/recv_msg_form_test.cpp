@@ -506,7 +506,7 @@ TEST_F(RecvMsg, PollLinksOpenAPollWindowAndLinkAlertsShowTheirTextAsText) {
     ASSERT_TRUE(wait_until(8000, [&] { return a && loaded(a); }));
     EXPECT_TRUE(a->DED_msg_content->body_text().contains("<b>not bold</b>"));
     EXPECT_EQ(confirmed, QStringList{"A1"});
-    EXPECT_EQ(a->windowTitle(), "Link alert: Payroll");
+    EXPECT_EQ(a->windowTitle(), "Payroll");  // the alert's own caption, as its header shows it
     EXPECT_FALSE(a->LA_msg_recv_user->isVisibleTo(a));
 }
 

@@ -200,14 +200,20 @@ TEST_F(RoomLook, AMentionPickedByKeysGoesOutByNameWithItsTargetBetweenTheTypingN
     EXPECT_TRUE(sent_cmd(15030).empty());  // Enter in the picker never sends
     EXPECT_EQ(picker(chat), form);         // kept hidden for the next "@"
     type(chat, " hello");
+    // Kim once more: each chip is a mention of its own.
+    type(chat, " @kim");
+    ASSERT_TRUE(wait_picker(chat));
+    EXPECT_EQ(form->listed_ids(), QStringList{"kim"});
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    EXPECT_EQ(chat->FC_target_ids, (QStringList{"kim", "kim"}));
     QTest::keyClick(chat->ED_chat, Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(wait_sent(15030, 1));
     ASSERT_TRUE(wait_sent(15005, 1));
     const TNY_chat_packet_fields line = sent_cmd(15030).front();
     TNY_info_chat_record back;
     ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(line), back));
-    EXPECT_EQ(back.chat_data_desc, "/@kim/ hello");
-    EXPECT_TRUE(line.option.contains("\"targetID\":\"kim\"")) << line.option.toStdString();
+    EXPECT_EQ(back.chat_data_desc, "/@kim/ hello /@kim/");
+    EXPECT_TRUE(line.option.contains("\"targetID\":\"kim|kim\"")) << line.option.toStdString();
     // One typing notice for the whole line: the chip alone already counts as input.
     EXPECT_EQ(sent_order(), (std::vector<int>{15004, 15030, 15005}));
     EXPECT_TRUE(chat->FC_target_ids.isEmpty());

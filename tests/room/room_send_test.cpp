@@ -14,6 +14,8 @@
 #include "core/process_state.h"
 #include "forms/picture_helpers.h"
 #include "model/chat_line_record.h"
+#include "edits/on_custom_edit.h"
+#include "room/chat_form_search.h"
 #include "room_fixture.h"
 #include "rows/chat_line_builder.h"
 
@@ -369,12 +371,13 @@ TEST_F(RoomSend, TheInputBoxKeysSendOrBreakTheLineAsTheSettingsSay) {
 }
 
 TEST_F(RoomSend, WithoutALineSizeRuleAnyLengthGoesOut) {
-    TFM_chat* chat = open("R_SIZE", "kim|lee", 1);
-    ASSERT_NE(chat, nullptr);
-    // A missing rule leaves 0, one that is not a number -1: neither is a limit.
+    // A missing rule leaves 0, one that is not a number -1: neither is a limit, of the input
+    // box (which takes it when the window is made) nor of the send.
     for (const int size : {0, -1}) {
         SCOPED_TRACE(size);
         update_config([size](TNY_dadi_config& c) { c.Env_send_chat_data_size = size; });
+        TFM_chat* chat = open(QStringLiteral("R_SIZE%1").arg(-size), "kim|lee", 1);
+        ASSERT_NE(chat, nullptr);
         const size_t before = sent_cmd(15030).size() + sent_cmd(0).size();
         const QString text = QString(3000, u'a');
         chat->ED_chat->setPlainText(text);
@@ -383,9 +386,26 @@ TEST_F(RoomSend, WithoutALineSizeRuleAnyLengthGoesOut) {
             3000, [&] { return sent_cmd(15030).size() + sent_cmd(0).size() > before; }));
         EXPECT_TRUE(hints().isEmpty());
         EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+        const auto& lines = sent_cmd(0).empty() ? sent_cmd(15030) : sent_cmd(0);
+        EXPECT_EQ(content(lines.back()), QString(3000, u'a'));
     }
-    const auto& lines = sent_cmd(0).empty() ? sent_cmd(15030) : sent_cmd(0);
-    EXPECT_EQ(content(lines.back()), QString(3000, u'a'));
+}
+
+TEST_F(RoomSend, TheInputStopsAtTheLineSizeAndBothBoxesShowTheirHints) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_chat_data_size = 2000; });
+    TFM_chat* chat = open("R_LIMIT", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->ED_chat->EmptyText(), dictionary_text(91815));
+    EXPECT_EQ(chat->FC_find->ED_search->EmptyText(), dictionary_text(21343));
+    // A text put in is cut at the limit, and a key typed once it is full adds nothing.
+    chat->ED_chat->setPlainText(QString(2005, u'b'));
+    EXPECT_EQ(chat->ED_chat->Text(), QString(2000, u'b'));
+    type(chat, "c");
+    EXPECT_EQ(chat->ED_chat->Text().size(), 2000);
+    // What is in the box goes out whole.
+    click_send(chat);
+    ASSERT_TRUE(side->pump_until(3000, [&] { return !sent_cmd(15030).empty(); }));
+    EXPECT_EQ(content(sent_cmd(15030).back()), QString(2000, u'b'));
 }
 
 TEST_F(RoomSend, TheFileButtonAttachesTheChosenFilesInTheDialogsOrder) {

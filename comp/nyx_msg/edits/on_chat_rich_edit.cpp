@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <algorithm>
 
 #include "controls/on_scroll_bar.h"
 #include "core/token_strings.h"
@@ -62,7 +64,30 @@ TOnChatRichEdit::TOnChatRichEdit(QWidget* parent) : QTextEdit(parent) {
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpDateScrollBars(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpDateScrollBars(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] { repaint_placeholder(); });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { keep_max_length(position, added); });
     apply_scroll_policy();
+}
+
+void TOnChatRichEdit::SetMaxLength(int length) {
+    FMaxLength = std::max(0, length);
+    keep_max_length(0, document()->characterCount());
+}
+
+void TOnChatRichEdit::keep_max_length(int position, int added) {
+    if (FMaxLength <= 0 || FCutting || added <= 0) return;
+    // The document counts one closing paragraph mark of its own.
+    const int over = document()->characterCount() - 1 - FMaxLength;
+    if (over <= 0) return;
+    const int end = std::min(position + added, document()->characterCount() - 1);
+    const int start = std::max(position, end - over);
+    if (start >= end) return;
+    FCutting = true;
+    QTextCursor cut(document());
+    cut.setPosition(start);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    FCutting = false;
 }
 
 TOnChatRichEdit::~TOnChatRichEdit() {

@@ -88,6 +88,10 @@ public:
     void SetFont(const TNY_font& font);
     [[nodiscard]] const QString& EmptyText() const { return FEmptyText; }
     void SetEmptyText(const QString& text);
+    // The most characters the box holds (a picture counts one, a line break one); 0: no limit.
+    // What would go past it, typed, pasted or dropped, is cut off where it was put in.
+    [[nodiscard]] int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int length);
     [[nodiscard]] const TNY_font& EmptyFont() const { return FEmptyFont; }
     void SetEmptyFont(const TNY_font& font);
     [[nodiscard]] TColor BorderColor() const { return FBorderColor; }
@@ -218,6 +222,7 @@ private:
     void apply_scroll_policy();
     void paint_frame();
     void repaint_placeholder();
+    void keep_max_length(int position, int added);
     [[nodiscard]] bool has_placeholder() const;
     [[nodiscard]] QString url_at(const QPoint& pos) const;
     void pass_key_down(QKeyEvent* e);
@@ -231,6 +236,8 @@ private:
     void log(const QString& text);
 
     bool FDestroying = false;
+    int FMaxLength = 0;
+    bool FCutting = false;
     bool FURLDetect = true;
     TEmoticon_datas Femoticon_list;
     QImage FPicture;
