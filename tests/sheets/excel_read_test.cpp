@@ -181,8 +181,9 @@ namespace {
 // then the sheet's cells as shared-string labels).
 class TXlsWriter {
 public:
-    // rows of strings; an empty string leaves its cell out.
-    static QByteArray make(const QList<QStringList>& rows) {
+    // rows of strings; an empty string leaves its cell out. extra: records put in the globals
+    // after their BOF.
+    static QByteArray make(const QList<QStringList>& rows, const QByteArray& extra = {}) {
         QStringList strings;
         for (const QStringList& r : rows)
             for (const QString& s : r)
@@ -196,7 +197,7 @@ public:
             for (QChar ch : s) put16(sst, ch.unicode());
         }
         const QByteArray name = "Sheet1";
-        QByteArray globals = bof(0x0005) + record(0x0042, le16(1200));
+        QByteArray globals = bof(0x0005) + extra + record(0x0042, le16(1200));
         const qsizetype sheet_place = globals.size() + 4 + 8 + name.size();
         const qsizetype sheet_start = sheet_place + 4 + sst.size() + 4;
         QByteArray bound = le32(quint32(sheet_start));
@@ -222,6 +223,10 @@ public:
         return compound(globals + sheet);
     }
 
+    static QByteArray record(quint16 type, const QByteArray& body) {
+        return le16(type) + le16(quint16(body.size())) + body;
+    }
+
 private:
     static QByteArray le16(quint16 v) {
         QByteArray b(2, '\0');
@@ -232,9 +237,6 @@ private:
     static QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
     static void put16(QByteArray& b, quint16 v) { b += le16(v); }
     static void put32(QByteArray& b, quint32 v) { b += le32(v); }
-    static QByteArray record(quint16 type, const QByteArray& body) {
-        return le16(type) + le16(quint16(body.size())) + body;
-    }
     static QByteArray bof(quint16 kind) {
         return record(
             0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(0x06));
@@ -283,7 +285,7 @@ private:
 
 }  // namespace
 
-TEST_F(SheetsTest, LegacyXlsFilesAreReadThroughFreeXL) {
+TEST_F(SheetsTest, LegacyXlsFilesAreReadFromTheirRecords) {
     const QString file = path("users.xls");
     write_file(file, TXlsWriter::make({{"user_id", "name"},
                                        {"kim01", QStringLiteral("김철수"), "", "Seoul"},
@@ -302,4 +304,51 @@ TEST_F(SheetsTest, LegacyXlsFilesAreReadThroughFreeXL) {
     EXPECT_TRUE(rows.isEmpty());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith("The file could not be read (")) << notices[0].toStdString();
+}
+
+TEST_F(SheetsTest, HostileLegacyFilesAreRefusedWithTheirReason) {
+    // The made file: header, the sector table in sector 0, the directory in sector 1 (the
+    // book's stream entry second), the stream from sector 2 at byte 1536; in the stream the
+    // globals' BOF (20 bytes), CODEPAGE (6), BOUNDSHEET (18), then the shared strings.
+    const QByteArray good = TXlsWriter::make({{"user_id"}, {"kim01"}});
+    const auto put32 = [](QByteArray b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+        return b;
+    };
+    const auto put16 = [](QByteArray b, qsizetype at, quint16 v) {
+        b[at] = char(v);
+        b[at + 1] = char(v >> 8);
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"no sector table", put32(good, 0x2C, 0), "malformed sector table"},
+        {"sector size", put16(good, 0x1E, 20), "unknown sector size"},
+        {"stream starts past the end", put32(good, 1024 + 128 + 116, 0x7FFFFFF0),
+         "a stream's sectors are broken"},
+        {"stream longer than the file", put32(good, 1024 + 128 + 120, 0x7FFFFFF0),
+         "a stream is longer than the file"},
+        {"record past the stream", put16(good, 1536 + 44 + 2, 0xFFFF), "the file is cut short"},
+        {"sheet outside the stream", put32(good, 1536 + 26 + 4, 0x00FFFFFF),
+         "the file holds no readable sheet"},
+        {"cut in the middle", good.left(1700), "a stream is longer than the file"},
+        {"enciphered",
+         TXlsWriter::make({{"user_id"}}, TXlsWriter::record(0x002F, QByteArray(6, 1))),
+         "the file is protected by a password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("bad.xls"), c.bytes);
+        TNY_sheet_table table;
+        QString error;
+        EXPECT_FALSE(read_sheet_file(path("bad.xls"), 2, table, error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_TRUE(table.rows.isEmpty());
+    }
+    // The unchanged file reads.
+    write_file(path("good.xls"), good);
+    EXPECT_EQ(read_back(path("good.xls"), 2), (QList<QStringList>{{"user_id", ""}, {"kim01", ""}}));
 }
