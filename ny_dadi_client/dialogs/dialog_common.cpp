@@ -234,7 +234,11 @@ const TNY_dialog_calls& dialog_calls() {
 }
 
 QString ask_save_file_path(QWidget* owner, const QString& folder, const QString& proposed_name,
-                           const QString& ext, const QString& title) {
+                           const QString& extension, const QString& title) {
+    // Callers give the extension with or without its dot; the filters need it with one.
+    const QString ext = extension.isEmpty() || extension.startsWith(u'.')
+                            ? extension
+                            : QStringLiteral(".") + extension;
     const QString filter = file_filter_text(ext, dictionary_text(11307), dictionary_text(3001));
     TNY_dialog_question q;
     q.kind = udk_file_dialog;

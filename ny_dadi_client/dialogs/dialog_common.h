@@ -56,8 +56,8 @@ void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text);
 // Writes the caption and widens the button, never narrows it, to the caption plus one "W".
 void set_button_caption(TOnBitBtn* button, const QString& caption);
 // The save-file dialog over owner in folder with the proposed name and a filter of the
-// extension ("" for any file); the chosen path, trimmed, or "" on cancel. Asks the dialog
-// answerer first (udk_file_dialog, texts "folder", "file_name", "filter", "title").
+// extension (".txt" or "txt"; "" for any file); the chosen path, trimmed, or "" on cancel. Asks the
+// dialog answerer first (udk_file_dialog, texts "folder", "file_name", "filter", "title").
 [[nodiscard]] QString ask_save_file_path(QWidget* owner, const QString& folder,
                                          const QString& proposed_name, const QString& ext,
                                          const QString& title = {});
