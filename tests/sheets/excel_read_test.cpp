@@ -348,7 +348,11 @@ TEST_F(SheetsTest, HostileLegacyFilesAreRefusedWithTheirReason) {
         EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
         EXPECT_TRUE(table.rows.isEmpty());
     }
-    // The unchanged file reads.
-    write_file(path("good.xls"), good);
-    EXPECT_EQ(read_back(path("good.xls"), 2), (QList<QStringList>{{"user_id", ""}, {"kim01", ""}}));
+    // The unchanged file reads; so does one whose root entry states a name far longer than an
+    // entry holds (a length once read as it stood, past a buffer on the stack).
+    for (const QByteArray& bytes : {good, put16(good, 1024 + 64, 0xFFFE)}) {
+        write_file(path("good.xls"), bytes);
+        EXPECT_EQ(read_back(path("good.xls"), 2),
+                  (QList<QStringList>{{"user_id", ""}, {"kim01", ""}}));
+    }
 }
