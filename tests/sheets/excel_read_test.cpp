@@ -222,6 +222,24 @@ public:
         sheet += record(0x000A, {});
         return compound(globals + sheet);
     }
+    // An Excel 5 book ("Book" stream, BIFF5): strings are bytes of the code page the book
+    // names, here 949, in LABEL cells.
+    static QByteArray make_excel5(const QList<QStringList>& rows) {
+        const QByteArray name = "Sheet1";
+        QByteArray globals = bof(0x0005, 0x0500) + record(0x0042, le16(949));
+        const qsizetype sheet_start = globals.size() + 4 + 6 + 1 + name.size() + 4;
+        globals += record(0x0085, le32(quint32(sheet_start)) + QByteArray(2, '\0') +
+                                      char(name.size()) + name) +
+                   record(0x000A, {});
+        QByteArray sheet = bof(0x0010, 0x0500);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                const QByteArray text = to_ansi(rows[r][c]);
+                sheet += record(0x0204, le16(quint16(r)) + le16(quint16(c)) + le16(0) +
+                                            le16(quint16(text.size())) + text);
+            }
+        return compound(globals + sheet + record(0x000A, {}), "Book");
+    }
 
     static QByteArray record(quint16 type, const QByteArray& body) {
         return le16(type) + le16(quint16(body.size())) + body;
@@ -237,13 +255,13 @@ private:
     static QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
     static void put16(QByteArray& b, quint16 v) { b += le16(v); }
     static void put32(QByteArray& b, quint32 v) { b += le32(v); }
-    static QByteArray bof(quint16 kind) {
-        return record(
-            0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(0x06));
+    static QByteArray bof(quint16 kind, quint16 version = 0x0600) {
+        return record(0x0809, le16(version) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) +
+                                  le32(0x06));
     }
     // The compound file: header, one FAT sector, one directory sector, the stream's sectors
     // (at least 4,096 bytes, so no mini stream is needed).
-    static QByteArray compound(QByteArray stream) {
+    static QByteArray compound(QByteArray stream, const QString& name = "Workbook") {
         if (stream.size() < 4096) stream += QByteArray(4096 - stream.size(), '\0');
         const int sectors = int((stream.size() + 511) / 512);
         stream += QByteArray(sectors * 512 - stream.size(), '\0');
@@ -273,7 +291,7 @@ private:
             return e;
         };
         QByteArray dir = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
-                         entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+                         entry(name, 2, 0xFFFFFFFF, 2, quint32(stream.size()));
         while (dir.size() < 512) {
             QByteArray unused(128, '\0');
             unused.replace(68, 12, QByteArray(12, char(0xFF)));
@@ -304,6 +322,14 @@ TEST_F(SheetsTest, LegacyXlsFilesAreReadFromTheirRecords) {
     EXPECT_TRUE(rows.isEmpty());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith("The file could not be read (")) << notices[0].toStdString();
+}
+
+TEST_F(SheetsTest, AnExcel5BookReadsInItsCodePage) {
+    write_file(path("old.xls"), TXlsWriter::make_excel5({{"user_id", QStringLiteral("이름")},
+                                                         {"kim01", QStringLiteral("김철수")}}));
+    EXPECT_EQ(read_back(path("old.xls"), 2),
+              (QList<QStringList>{{"user_id", QStringLiteral("이름")},
+                                  {"kim01", QStringLiteral("김철수")}}));
 }
 
 TEST_F(SheetsTest, HostileLegacyFilesAreRefusedWithTheirReason) {
