@@ -18,6 +18,9 @@
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+// The most bytes of a directory or of the mini stream's table read: far more than any book
+// holds (65,536 entries), and a chain in a circle stops there.
+constexpr qint64 kMaxTableBytes = qint64(8) << 20;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 
 quint16 u16(const QByteArray& b, qsizetype at) {
@@ -135,14 +138,14 @@ private:
         return true;
     }
 
-    // Follows the chain from start through table, gathering size bytes (-1: the whole
-    // chain) of the file's sectors, or of the mini stream's 64-byte sectors.
+    // Follows the chain from start through table, gathering size bytes (-1: the whole chain,
+    // up to kMaxTableBytes) of the file's sectors, or of the mini stream's 64-byte sectors.
     bool chain(const std::vector<quint32>& table, quint32 start, qint64 size, bool mini,
                QByteArray& out, QString& error) const {
         out.clear();
         const int unit = mini ? 64 : sector_;
         const qsizetype limit = mini ? mini_stream_.size() : file_.size();
-        const qint64 want = size < 0 ? limit : size;
+        const qint64 want = size < 0 ? std::min<qint64>(limit, kMaxTableBytes) : size;
         if (want > limit) {
             error = QStringLiteral("a stream is longer than the file");
             return false;
