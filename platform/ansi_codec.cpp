@@ -69,7 +69,9 @@ bool set_ansi_code_page(const QByteArray& name) {
     return true;
 }
 
-QByteArray ansi_code_page() { return current_name(); }
+QByteArray ansi_code_page() {
+    return current_name();
+}
 
 namespace {
 
@@ -151,4 +153,19 @@ QString from_ansi(const char* data, qsizetype size) {
         iconv(t_from_ansi.handle, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+}
+
+bool from_code_page(const QByteArray& name, const QByteArray& bytes, QString& out) {
+    iconv_t cd = iconv_open("UTF-8", name.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    QByteArray in = bytes, result(bytes.size() * 4 + 4, '\0');
+    char* src = in.data();
+    char* dst = result.data();
+    size_t src_left = size_t(in.size()), dst_left = size_t(result.size());
+    const size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (done == size_t(-1)) return false;
+    result.truncate(result.size() - qsizetype(dst_left));
+    out = QString::fromUtf8(result);
+    return true;
 }

@@ -17,3 +17,6 @@ bool set_ansi_code_page(const QByteArray& name);
 [[nodiscard]] inline QString from_ansi(const QByteArray& bytes) {
     return from_ansi(bytes.constData(), bytes.size());
 }
+// Bytes of a code page named as iconv names it ("CP1252", "EUC-KR", ...) to text; false when
+// iconv does not know the name or the bytes are not valid in it.
+bool from_code_page(const QByteArray& name, const QByteArray& bytes, QString& out);

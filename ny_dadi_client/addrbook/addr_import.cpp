@@ -45,7 +45,9 @@ TNY_addr_record new_imported_contact(const QString& id, const QString& name) {
 
 QString imported_phone_number(const QString& number) {
     const QString n = number.trimmed();
-    if (n.isEmpty()) return n;
+    // The settings' grouping is for the numbers of this country: an international number
+    // stays as it was written.
+    if (n.isEmpty() || n.startsWith(u'+')) return n;
     const auto c = config();
     return format_phone_number(c->Env_user_no_format_tel, n, {}, false, c->FC_did_include_blocks);
 }

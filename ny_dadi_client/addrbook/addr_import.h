@@ -20,5 +20,6 @@ void keep_unlisted_addr_fields(const QString& id, TNY_addr_record& r);
 // A new contact of the "addr_all_id" group owned by the logged-in user, with the id and the
 // name, the birthday kind "1"; its other fields initial.
 [[nodiscard]] TNY_addr_record new_imported_contact(const QString& id, const QString& name);
-// A number as the settings format phone numbers; empty for a blank one.
+// A number as the settings format phone numbers; one that starts with "+" as written; empty
+// for a blank one.
 [[nodiscard]] QString imported_phone_number(const QString& number);

@@ -59,8 +59,11 @@ struct Texts {
 
 Texts row_texts(const TNY_dadi_config& c, const TNY_addr_record& r) {
     const auto phone = [&](const char* icon, const QString& number) {
-        if (number.trimmed().isEmpty()) return QString();
-        return QString::fromLatin1(icon) + format_phone_number(c.Env_user_no_format_tel, number);
+        const QString n = number.trimmed();
+        if (n.isEmpty()) return QString();
+        // The grouping is this country's; an international number shows as it was written.
+        return QString::fromLatin1(icon) +
+               (n.startsWith(u'+') ? n : format_phone_number(c.Env_user_no_format_tel, number));
     };
     Texts t;
     t.name = r.addr_caption;

@@ -63,12 +63,12 @@ int import_outlook_contacts(TNY_addr_node_ptr target, const QString& file_path,
     if (!target) return unread(dictionary_text(900982));
     QFile file(file_path);
     if (!file.open(QIODevice::ReadOnly)) return unread(file.errorString());
-    if (file.size() > kVcardMaxFileSize)
+    bool capped = false;
+    const QList<TNY_vcard> cards = read_vcards(file, nullptr, &capped);
+    if (file.error() != QFileDevice::NoError) return unread(file.errorString());
+    if (capped)
         return unread(fill_text_argument(dictionary_text(10000962),
-                                         QString::number(kVcardMaxFileSize / (1024 * 1024))));
-    const QByteArray data = file.read(kVcardMaxFileSize);
-    if (data.isEmpty() && file.error() != QFileDevice::NoError) return unread(file.errorString());
-    const QList<TNY_vcard> cards = read_vcards(data);
+                                         QString::number(kVcardMaxKeptBytes / (1024 * 1024))));
     QSet<QString> used;
     int stored = 0;
     for (const TNY_vcard& card : cards) {
@@ -76,9 +76,9 @@ int import_outlook_contacts(TNY_addr_node_ptr target, const QString& file_path,
         try {
             name = get_outlook_contact_field(QStringLiteral("FullName"), card).trimmed();
             if (name.isEmpty())
-                name = (get_outlook_contact_field(QStringLiteral("LastName"), card) +
-                        get_outlook_contact_field(QStringLiteral("FirstName"), card))
-                           .trimmed();
+                name = vcard_name_of_parts(
+                    get_outlook_contact_field(QStringLiteral("LastName"), card),
+                    get_outlook_contact_field(QStringLiteral("FirstName"), card));
             if (name.isEmpty()) continue;
             const QString new_id = new_imported_addr_id(target, used);
             const QString existing = db_find_addr_user_id(name);

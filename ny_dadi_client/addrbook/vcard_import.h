@@ -4,13 +4,16 @@
 // (FullName, LastName, ...); import_outlook_contacts stores every named card as a contact of
 // the "addr_all_id" group.
 //
-// The file is outside input: its size is capped, folded lines, quoted-printable values and
-// the character sets of version 2.1 are read, and a malformed card is skipped with one log line.
+// The file is outside input: it is read line by line, pictures and other binary values are
+// dropped as they are read and the text kept is capped, folded lines, quoted-printable values
+// and the character sets of version 2.1 are read (the Korean ANSI names among them), and a
+// malformed card is skipped with one log line.
 //
 // Threads: main thread only (the import); the reader is pure.
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,8 +23,11 @@
 
 class QObject;
 
-// Files above this size are refused unread.
-inline constexpr qint64 kVcardMaxFileSize = 8 * 1024 * 1024;
+// The most card text kept from one file (pictures and other binary values not counted); a
+// file with more is refused.
+inline constexpr qint64 kVcardMaxKeptBytes = 8 * 1024 * 1024;
+// A longer physical line is cut there.
+inline constexpr qint64 kVcardMaxLineBytes = 1024 * 1024;
 
 // One property line of a card: its name and the TYPE values in upper case, the value decoded
 // (quoted-printable and character set) but still escaped and structured.
@@ -33,8 +39,15 @@ struct TNY_vcard_property {
 using TNY_vcard = QList<TNY_vcard_property>;
 
 // The cards of a file's bytes, in file order. skipped (when given) counts the malformed cards
-// left out (one without END, or with a line that is no property).
+// left out (one without END, or with a line that is no property); capped (when given) is set
+// when the text kept reached kVcardMaxKeptBytes, and the reading stopped there.
+[[nodiscard]] QList<TNY_vcard> read_vcards(QIODevice& in, int* skipped = nullptr,
+                                           bool* capped = nullptr);
 [[nodiscard]] QList<TNY_vcard> read_vcards(const QByteArray& data, int* skipped = nullptr);
+
+// The name of a card without FN from its family and given names: "홍길동" for names in
+// Hangul or Chinese characters (family name first, nothing between), "John Smith" for others.
+[[nodiscard]] QString vcard_name_of_parts(const QString& family, const QString& given);
 
 // A property of the card as text: FullName, LastName, FirstName, JobTitle, CompanyName,
 // Department, HomeAddress, HomeAddressPostalCode, BusinessAddress, BusinessAddressPostalCode,
@@ -57,7 +70,7 @@ struct TNY_vcard_import_calls {
 };
 
 // Imports the cards of the file into the address database: the contact's name is FN, else
-// the family name directly followed by the given name; a card without a name is skipped. New
+// vcard_name_of_parts of N; a card without a name is skipped. New
 // ids are numbered under target (the book's root when null). A name the book holds already
 // asks the question 30109 for each such card: a new entry, an overwrite of the stored one, or
 // the end of the import (what was stored stays). A card that fails shows

@@ -1,9 +1,10 @@
 // The vCard reader: lines unfolded, properties split, values decoded, cards gathered; and the
 // contact properties read from a card.
-#include <iconv.h>
-
+#include <QBuffer>
 #include <QDate>
 #include <QStringDecoder>
+#include <QUrl>
+#include <cctype>
 
 #include "addrbook/vcard_import.h"
 #include "core/log_thread.h"
@@ -16,26 +17,80 @@ bool is_quoted_printable_head(const QByteArray& line) {
     return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
 }
 
-// Logical lines: a line that starts with a blank or a tab continues the one before (without
-// that one character); a quoted-printable value whose line ends with "=" goes on at the next
-// line as it stands.
-QList<QByteArray> logical_lines(const QByteArray& data) {
-    QList<QByteArray> out;
-    bool soft_break = false;
-    for (QByteArray raw : data.split('\n')) {
-        if (raw.endsWith('\r')) raw.chop(1);
-        if (!out.isEmpty() && soft_break) {
-            out.last().chop(1);
-            out.last() += raw;
-        } else if (!out.isEmpty() && (raw.startsWith(' ') || raw.startsWith('\t'))) {
-            out.last() += raw.mid(1);
-        } else {
-            out << raw;
-        }
-        soft_break = out.last().endsWith('=') && is_quoted_printable_head(out.last());
+// A property whose value no field reads and which may be large: pictures, sounds, keys, and
+// anything in base64.
+bool is_binary_head(const QByteArray& line) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) return false;
+    const QList<QByteArray> head = line.left(colon).toUpper().split(';');
+    QByteArray name = head[0].trimmed();
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0) name = name.mid(dot + 1);
+    if (name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY") return true;
+    for (const QByteArray& param : head.mid(1)) {
+        const QByteArray p = param.trimmed();
+        if (p == "BASE64" || p == "ENCODING=BASE64" || p == "ENCODING=B") return true;
     }
-    return out;
+    return false;
 }
+
+// A line of base64 digits: version 2.1 writers that do not indent a picture's lines.
+bool is_base64_line(const QByteArray& line) {
+    if (line.isEmpty()) return false;
+    for (const char c : line)
+        if (!std::isalnum(uchar(c)) && c != '+' && c != '/' && c != '=') return false;
+    return true;
+}
+
+// Logical lines from a device: a line that starts with a blank or a tab continues the one
+// before (without that one character); a quoted-printable value whose line ends with "=" goes
+// on at the next line as it stands. The value of a binary property is dropped as it is read,
+// so a phone's export with a picture on every card keeps only the cards' text.
+class TLogicalLines {
+public:
+    explicit TLogicalLines(QIODevice& in) : in_(in) {}
+    bool next(QByteArray& line) {
+        if (!has_pending_ && !raw(pending_)) return false;
+        has_pending_ = false;
+        line = pending_;
+        const bool binary = is_binary_head(line);
+        if (binary) line.truncate(line.indexOf(':') + 1);
+        for (QByteArray r; raw(r);) {
+            const bool soft = !binary && line.endsWith('=') && is_quoted_printable_head(line);
+            const bool folded = r.startsWith(' ') || r.startsWith('\t');
+            if (!soft && !folded && !(binary && is_base64_line(r))) {
+                pending_ = r;
+                has_pending_ = true;
+                break;
+            }
+            if (binary || line.size() >= kVcardMaxLineBytes) continue;
+            if (soft) line.chop(1);
+            line += folded && !soft ? r.mid(1) : r;
+        }
+        return true;
+    }
+
+private:
+    // One physical line without its line end, cut at kVcardMaxLineBytes; false at the end.
+    bool raw(QByteArray& line) {
+        line.clear();
+        bool any = false;
+        char buf[16384];
+        for (;;) {
+            const qint64 n = in_.readLine(buf, sizeof buf);
+            if (n <= 0) break;
+            any = true;
+            if (line.size() < kVcardMaxLineBytes)
+                line.append(buf, qsizetype(std::min<qint64>(n, kVcardMaxLineBytes - line.size())));
+            if (buf[n - 1] == '\n') break;
+        }
+        if (line.endsWith('\n')) line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
+        return any;
+    }
+    QIODevice& in_;
+    QByteArray pending_;
+    bool has_pending_ = false;
+};
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -64,34 +119,31 @@ QByteArray quoted_printable_decode(const QByteArray& in) {
 
 bool is_utf8(const QByteArray& bytes) {
     QStringDecoder decode(QStringDecoder::Utf8);
-    (void)decode.decode(bytes);
+    // The decoder works when its result is taken: only then does it know of an error.
+    const QString text = decode.decode(bytes);
     return !decode.hasError();
 }
 
-// Bytes of a named character set; false when iconv does not know it or the bytes do not fit.
-bool iconv_decode(const QByteArray& bytes, const QByteArray& charset, QString& out) {
-    iconv_t cd = iconv_open("UTF-8", charset.constData());
-    if (cd == iconv_t(-1)) return false;
-    QByteArray in = bytes, result(bytes.size() * 4 + 4, '\0');
-    char* src = in.data();
-    char* dst = result.data();
-    size_t src_left = size_t(in.size()), dst_left = size_t(result.size());
-    const size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (done == size_t(-1)) return false;
-    result.truncate(result.size() - qsizetype(dst_left));
-    out = QString::fromUtf8(result);
-    return true;
+// The iconv name of a CHARSET: the names Korean mail programs give the Korean ANSI code page
+// (which iconv does not know, or knows as its smaller EUC-KR part) are code page 949.
+QByteArray iconv_name(const QByteArray& charset) {
+    const QByteArray cs = charset.trimmed().toUpper();
+    static const char* const kKorean[] = {"KS_C_5601-1987", "KS_C_5601",  "KSC5601", "KSC_5601",
+                                          "EUC-KR",         "EUCKR",      "CP949",   "UHC",
+                                          "MS949",          "WINDOWS-949"};
+    for (const char* name : kKorean)
+        if (cs == name) return QByteArrayLiteral("CP949");
+    return cs;
 }
 
 // A value's bytes as text: its named character set, else UTF-8 when they are, else the ANSI
 // code page (what version 2.1 writers use without a CHARSET).
 QString decode_text(const QByteArray& bytes, const QByteArray& charset) {
-    const QByteArray cs = charset.toUpper();
-    if (cs.isEmpty() || cs == "UTF-8" || cs == "UTF8" || cs == "US-ASCII")
-        return is_utf8(bytes) ? QString::fromUtf8(bytes) : from_ansi(bytes);
+    const QByteArray cs = iconv_name(charset);
     QString out;
-    if (iconv_decode(bytes, cs, out)) return out;
+    if (!cs.isEmpty() && cs != "UTF-8" && cs != "UTF8" && cs != "US-ASCII" &&
+        from_code_page(cs, bytes, out))
+        return out;
     return is_utf8(bytes) ? QString::fromUtf8(bytes) : from_ansi(bytes);
 }
 
@@ -232,7 +284,11 @@ QString phone(const TNY_vcard& card, const std::function<bool(const QStringList&
     const TNY_vcard_property* p = first_of(card, "TEL", fits);
     if (!p) return {};
     QString v = unescape(p->value).trimmed();
-    if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) v = v.mid(4);
+    if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+        // A tel: address: the number, without its parameters (";ext=5555",
+        // ";phone-context=..."), which the book has no place for.
+        v = QUrl::fromPercentEncoding(v.mid(4).section(u';', 0, 0).toUtf8());
+    }
     return v.trimmed();
 }
 
@@ -252,7 +308,7 @@ QString date_value(const TNY_vcard& card, const char* name) {
 
 }  // namespace
 
-QList<TNY_vcard> read_vcards(const QByteArray& data, int* skipped) {
+QList<TNY_vcard> read_vcards(QIODevice& in, int* skipped, bool* capped) {
     QList<TNY_vcard> cards;
     int left_out = 0;
     TNY_vcard card;
@@ -264,8 +320,15 @@ QList<TNY_vcard> read_vcards(const QByteArray& data, int* skipped) {
                     QLatin1String(why),
                 0);
     };
-    for (const QByteArray& raw : logical_lines(data.left(kVcardMaxFileSize))) {
+    qint64 kept = 0;
+    if (capped) *capped = false;
+    TLogicalLines lines(in);
+    for (QByteArray raw; lines.next(raw);) {
         ++line_no;
+        if ((kept += raw.size()) > kVcardMaxKeptBytes) {
+            if (capped) *capped = true;
+            break;
+        }
         const QByteArray line = raw.trimmed();
         if (line.isEmpty()) continue;
         const QByteArray upper = line.toUpper();
@@ -308,6 +371,27 @@ QList<TNY_vcard> read_vcards(const QByteArray& data, int* skipped) {
     if (open) drop("no END");
     if (skipped) *skipped = left_out;
     return cards;
+}
+
+QList<TNY_vcard> read_vcards(const QByteArray& data, int* skipped) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    return read_vcards(buffer, skipped);
+}
+
+QString vcard_name_of_parts(const QString& family, const QString& given) {
+    const auto east_asian = [](const QString& s) {
+        for (const QChar c : s) {
+            const QChar::Script script = c.script();
+            if (script == QChar::Script_Hangul || script == QChar::Script_Han ||
+                script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
+                return true;
+        }
+        return false;
+    };
+    if (east_asian(family) || east_asian(given)) return (family + given).trimmed();
+    return QStringList{given, family}.join(u' ').simplified();
 }
 
 QString get_outlook_contact_field(const QString& property, const TNY_vcard& card) {

@@ -20,6 +20,12 @@ bool import_rows(QObject* owner, const QString& file_path, int columns, QList<QS
     if (table.capped)
         sheet_notice(owner,
                      fill_text_argument(dictionary_text(99540), QString::number(kSheetMaxRows)));
+    if (!table.unresolved.isEmpty()) {
+        // The first few references say where to look; the rest would only fill the balloon.
+        QStringList cells = table.unresolved.mid(0, 10);
+        if (table.unresolved.size() > cells.size()) cells << QStringLiteral("...");
+        sheet_notice(owner, fill_text_argument(dictionary_text(99542), cells.join(u", ")));
+    }
     const TNY_xls_event& ev = xls_event();
     for (const QStringList& row : table.rows) {
         if (row.value(0).isEmpty()) continue;

@@ -1,30 +1,24 @@
 // The readers of the imports: the first sheet of an ".xlsx" file through libzip and the XML
-// reader, an ".xls" file through FreeXL, and comma-separated lines. Every cell is read as
-// text, trimmed.
+// reader (cells by their types and number formats, formulas by their stored results), and the
+// choice of the reader by the file's first bytes. Every cell is read as text, trimmed.
 //
 // Why the ".xlsx" reader looks only inside the archive: the sheet and the shared strings are
 // found through the workbook's relationships, and a relationship may point outside the
 // package (TargetMode "External") or climb out of it with ".."; such a target is refused, so
 // a file can never make the import open anything but its own entries. Entries are inflated
 // with the caps of the zip guard, counted on the bytes actually inflated.
-#include <freexl.h>
 #include <zip.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QStringDecoder>
+#include <QHash>
 #include <memory>
 
 #include "core/zip_extract.h"
 #include "net/xml_reader.h"
-#include "platform/ansi_codec.h"
 #include "sheets/excel_support.h"
 
 namespace {
-
-// The largest ".xls" or ".csv" file read.
-constexpr qint64 kMaxPlainFileBytes = qint64(64) << 20;
 
 struct TZipClose {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -201,12 +195,46 @@ private:
     QString current_;
 };
 
+// The number format of each cell format ("xf" of "cellXfs", by position) and the codes of
+// the book's own number formats.
+class TStyles : public TNY_xml_part_sink {
+public:
+    explicit TStyles(const TAttrList& attrs) : attrs_(attrs) {}
+    void start(const QString& name, int, bool empty) override {
+        const QString n = local_name(name);
+        if (n == u"cellXfs") {
+            in_xfs_ = !empty;
+        } else if (n == u"xf" && in_xfs_) {
+            xf_formats << attribute(attrs_, QStringLiteral("numFmtId")).toInt();
+        } else if (n == u"numFmt") {
+            codes.insert(attribute(attrs_, QStringLiteral("numFmtId")).toInt(),
+                         attribute(attrs_, QStringLiteral("formatCode")));
+        }
+    }
+    void text(const QString&, bool) override {}
+    void end(const QString& name) override {
+        if (local_name(name) == u"cellXfs") in_xfs_ = false;
+    }
+    // What the cell format of the index shows.
+    [[nodiscard]] TNY_sheet_number_kind kind(int xf) const {
+        if (xf < 0 || xf >= xf_formats.size()) return snk_number;
+        return sheet_number_kind(xf_formats[xf], codes.value(xf_formats[xf]));
+    }
+    QList<int> xf_formats;
+    QHash<int, QString> codes;
+    bool date_1904 = false;
+
+private:
+    const TAttrList& attrs_;
+    bool in_xfs_ = false;
+};
+
 // The cells of one sheet.
 class TSheetCells : public TNY_xml_part_sink {
 public:
-    TSheetCells(const TAttrList& attrs, const QStringList& strings, int columns,
-                TNY_sheet_table& table)
-        : attrs_(attrs), strings_(strings), columns_(columns), table_(table) {}
+    TSheetCells(const TAttrList& attrs, const QStringList& strings, const TStyles& styles,
+                int columns, TNY_sheet_table& table)
+        : attrs_(attrs), strings_(strings), styles_(styles), columns_(columns), table_(table) {}
 
     void start(const QString& name, int, bool empty) override {
         const QString n = local_name(name);
@@ -215,15 +243,21 @@ public:
         } else if (n == u"row") {
             row_ = QStringList(columns_);
             column_ = -1;
+            const int number = attribute(attrs_, QStringLiteral("r")).toInt();
+            row_number_ = number > 0 ? number : row_number_ + 1;
             if (empty) end_row();
         } else if (n == u"c") {
             const int col = sheet_reference_column(attribute(attrs_, QStringLiteral("r")));
             column_ = col >= 0 ? col : column_ + 1;
             type_ = attribute(attrs_, QStringLiteral("t"));
+            style_ = attribute(attrs_, QStringLiteral("s")).toInt();
             value_.clear();
+            formula_ = false;
             in_cell_ = !empty;
         } else if ((n == u"v" || n == u"t") && !empty && in_cell_) {
             in_text_ = true;
+        } else if (n == u"f" && in_cell_) {
+            formula_ = true;
         }
     }
     void text(const QString& content, bool) override {
@@ -257,6 +291,28 @@ private:
                 return;
             }
             value = strings_[index];
+        } else if (type_ == u"b") {
+            value = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type_ == u"d") {
+            // An ISO date and time: the date alone when the time is midnight.
+            value = value.trimmed().replace(u'T', u' ');
+            if (value.endsWith(u'Z')) value.chop(1);
+            if (value.endsWith(QStringLiteral(" 00:00:00"))) value.chop(9);
+        } else if (type_.isEmpty() || type_ == u"n") {
+            value = value.trimmed();
+            if (formula_ && value.isEmpty()) {
+                // A formula the writing program never calculated: no result to give.
+                if (column_ >= 0 && column_ < columns_)
+                    table_.unresolved
+                        << sheet_column_letters(column_) + QString::number(row_number_);
+            } else if (!value.isEmpty()) {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                const TNY_sheet_number_kind kind = styles_.kind(style_);
+                if (ok && (kind != snk_number || value.contains(u'.') ||
+                           value.contains(u'e', Qt::CaseInsensitive)))
+                    value = sheet_number_text(number, kind, styles_.date_1904);
+            }
         }
         if (column_ >= 0 && column_ < columns_) row_[column_] = value.trimmed();
     }
@@ -269,27 +325,14 @@ private:
     }
     const TAttrList& attrs_;
     const QStringList& strings_;
+    const TStyles& styles_;
     int columns_;
     TNY_sheet_table& table_;
     QStringList row_;
-    int column_ = -1;
+    int column_ = -1, style_ = 0, row_number_ = 0;
     QString type_, value_;
-    bool in_cell_ = false, in_text_ = false;
+    bool in_cell_ = false, in_text_ = false, formula_ = false;
 };
-
-bool read_plain_file(const QString& path, QByteArray& bytes, QString& error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    if (f.size() > kMaxPlainFileBytes) {
-        error = QStringLiteral("the file is too large");
-        return false;
-    }
-    bytes = f.readAll();
-    return true;
-}
 
 }  // namespace
 
@@ -318,7 +361,9 @@ bool read_xlsx_file(const QString& file_path, int columns, TNY_sheet_table& tabl
 
     // The first sheet and the shared strings, through the workbook's relationships.
     QString sheet_path = QStringLiteral("xl/worksheets/sheet1.xml");
-    QString strings_path;
+    QString strings_path, styles_path = QStringLiteral("xl/styles.xml");
+    TNY_xml_parser styles_parser;
+    TStyles styles(styles_parser.XmlScan().CurAttr);
     QByteArray xml;
     if (package.has(QStringLiteral("xl/workbook.xml"))) {
         if (!package.read(QStringLiteral("xl/workbook.xml"), xml, error)) return false;
@@ -329,6 +374,10 @@ bool read_xlsx_file(const QString& file_path, int columns, TNY_sheet_table& tabl
             return false;
         }
         const QString rid = sheets.first().first();
+        const QList<QStringList> book =
+            element_attributes(xml, QStringLiteral("workbookPr"), {QStringLiteral("date1904")});
+        styles.date_1904 =
+            !book.isEmpty() && (book[0][0] == u"1" || book[0][0].toLower() == u"true");
         if (!package.read(QStringLiteral("xl/_rels/workbook.xml.rels"), xml, error)) return false;
         const QList<QStringList> rels =
             element_attributes(xml, QStringLiteral("Relationship"),
@@ -348,6 +397,8 @@ bool read_xlsx_file(const QString& file_path, int columns, TNY_sheet_table& tabl
                 found = true;
             } else if (rel[1].endsWith(QStringLiteral("/sharedStrings")) && !path.isEmpty()) {
                 strings_path = path;
+            } else if (rel[1].endsWith(QStringLiteral("/styles")) && !path.isEmpty()) {
+                styles_path = path;
             }
         }
         if (!found) {
@@ -369,9 +420,15 @@ bool read_xlsx_file(const QString& file_path, int columns, TNY_sheet_table& tabl
         strings = sink.strings;
     }
 
+    // Without the styles every number reads as a number.
+    if (package.has(styles_path)) {
+        if (!package.read(styles_path, xml, error)) return false;
+        styles_parser.scan_xml_parts(QString::fromUtf8(xml), true, styles);
+    }
+
     if (!package.read(sheet_path, xml, error)) return false;
     TNY_xml_parser parser;
-    TSheetCells sink(parser.XmlScan().CurAttr, strings, columns, table);
+    TSheetCells sink(parser.XmlScan().CurAttr, strings, styles, columns, table);
     parser.scan_xml_parts(QString::fromUtf8(xml), true, sink);
     if (!sink.closed || !sink.fault.isEmpty()) {
         error = sink.fault.isEmpty() ? QStringLiteral("the sheet is malformed") : sink.fault;
@@ -381,109 +438,28 @@ bool read_xlsx_file(const QString& file_path, int columns, TNY_sheet_table& tabl
     return true;
 }
 
-bool read_xls_file(const QString& file_path, int columns, TNY_sheet_table& table, QString& error) {
-    table = {};
-    if (QFileInfo(file_path).size() > kMaxPlainFileBytes) {
-        error = QStringLiteral("the file is too large");
-        return false;
-    }
-    const void* handle = nullptr;
-    int r = freexl_open(QFile::encodeName(file_path).constData(), &handle);
-    const auto close = qScopeGuard([&] {
-        if (handle) freexl_close(handle);
-    });
-    if (r != FREEXL_OK) {
-        error = QStringLiteral("not a readable Excel 97-2003 file (%1)").arg(r);
-        return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-        info != FREEXL_BIFF_PLAIN) {
-        error = QStringLiteral("the file is protected by a password");
-        return false;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
-        error = QStringLiteral("the file holds no readable sheet");
-        return false;
-    }
-    if (rows > unsigned(kSheetMaxRows)) {
-        rows = kSheetMaxRows;
-        table.capped = true;
-    }
-    const int read_cols = std::min<int>(columns, cols);
-    for (unsigned int row = 0; row < rows; ++row) {
-        QStringList cells(columns);
-        for (int col = 0; col < read_cols; ++col) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, row, (unsigned short)col, &v) != FREEXL_OK) {
-                error = QStringLiteral("a cell cannot be read");
-                table = {};
-                return false;
-            }
-            switch (v.type) {
-                case FREEXL_CELL_INT:
-                    cells[col] = QString::number(v.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cells[col] = QString::number(v.value.double_value, 'g', 15);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    cells[col] = QString::fromUtf8(v.value.text_value).trimmed();
-                    break;
-                default:
-                    break;
-            }
-        }
-        table.rows << cells;
-    }
-    return true;
-}
-
-bool read_csv_file(const QString& file_path, int columns, TNY_sheet_table& table, QString& error) {
-    table = {};
-    QByteArray bytes;
-    if (!read_plain_file(file_path, bytes, error)) return false;
-    // Spreadsheet programs save CSV as UTF-8 (often with a byte-order mark) or in the ANSI
-    // code page; text that is not valid UTF-8 is read as ANSI.
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8(bytes);
-        if (utf8.hasError()) text = from_ansi(bytes);
-    }
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        if (table.rows.size() >= kSheetMaxRows) {
-            table.capped = true;
-            break;
-        }
-        const QStringList fields = line.split(u',');
-        QStringList cells(columns);
-        for (int i = 0; i < columns && i < fields.size(); ++i) cells[i] = fields[i].trimmed();
-        table.rows << cells;
-    }
-    return true;
-}
-
 bool read_sheet_file(const QString& file_path, int columns, TNY_sheet_table& table,
                      QString& error) {
-    if (!QFileInfo(file_path).isFile()) {
+    table = {};
+    QFile f(file_path);
+    if (!QFileInfo(file_path).isFile() || !f.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("no such file: ") + file_path;
-        table = {};
         return false;
     }
-    const QString suffix = QFileInfo(file_path).suffix().toLower();
-    if (suffix == u"csv") return read_csv_file(file_path, columns, table, error);
-    if (suffix == u"xls") return read_xls_file(file_path, columns, table, error);
-    return read_xlsx_file(file_path, columns, table, error);
+    // The content says what the file is: an export named ".xls" may hold an ".xlsx" book.
+    const QByteArray head = f.read(8);
+    f.close();
+    bool ok;
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        ok = read_xlsx_file(file_path, columns, table, error);
+    else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        ok = read_xls_file(file_path, columns, table, error);
+    else
+        ok = read_csv_file(file_path, columns, table, error);
+    if (ok && table.rows.isEmpty()) {
+        error = QStringLiteral("the file holds nothing");
+        ok = false;
+    }
+    if (!ok) table = {};
+    return ok;
 }

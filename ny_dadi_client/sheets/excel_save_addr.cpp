@@ -7,6 +7,7 @@
 // millisecond would get the same id, and the writer takes an id it already holds as stored,
 // so the second contact would vanish without a word.
 #include <QCoreApplication>
+#include <QDate>
 #include <QSet>
 
 #include "addrbook/addr_import.h"
@@ -37,7 +38,9 @@ TNY_addr_record contact_of_row(const QStringList& row, const QString& id) {
     r.addr_tel_fax = phone(6);
     r.addr_company = row.value(7);
     r.addr_dept = row.value(8);
-    r.addr_birth = row.value(9);
+    // The book keeps birthdays as "YYYYMMDD"; a date cell reads as "yyyy-MM-dd".
+    const QDate birth = QDate::fromString(row.value(9), QStringLiteral("yyyy-MM-dd"));
+    r.addr_birth = birth.isValid() ? birth.toString(QStringLiteral("yyyyMMdd")) : row.value(9);
     r.addr_home_addr_code = row.value(10);
     r.addr_home_addr = row.value(11);
     r.addr_comp_addr_code = row.value(12);

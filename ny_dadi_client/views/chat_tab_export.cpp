@@ -4,6 +4,7 @@
 #include "views/chat_tab_export.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <memory>
@@ -237,8 +238,11 @@ void save_chat_period(const TNY_chat_period_save& save) {
                 clear_xls_event();
             }
         } finally{flag};
-        const QString path = ask_save_file_path(owner, folder, name, QStringLiteral("xls"));
+        // The book is written as ".xlsx": the name says so, and the imports read it back.
+        QString path = ask_save_file_path(owner, folder, name + QStringLiteral(".xlsx"),
+                                          QStringLiteral(".xlsx"));
         if (path.isEmpty()) return;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
         delay(10);
         display_hint_animate(owner, dictionary_text(30093), {}, 0, kBusyFrameCount,
                              QLatin1String(kBusyFramePrefix));

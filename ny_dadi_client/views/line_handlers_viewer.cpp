@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +20,7 @@
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "graphics/canvas.h"
+#include "graphics/picture_formats.h"
 
 namespace {
 
@@ -97,9 +97,25 @@ void TFM_viewer::PL_show_card() {
     if (FC_img) {
         CARD_viewer->setCurrentWidget(CARD_img);
         if (form_close || !QFileInfo::exists(FC_filename)) return;
-        QImageReader reader(FC_filename);
-        const QImage picture = reader.read();
-        if (picture.isNull()) return;
+        setWindowTitle(sender_name_ + QStringLiteral(" - ") + QFileInfo(FC_filename).fileName());
+        QByteArray bytes;
+        TNY_picture_fault fault = upf_unreadable;
+        const QImage picture = gfx_load_file_to_stream(FC_filename, &bytes)
+                                   ? gfx_load_picture_stream(bytes, &fault)
+                                   : QImage();
+        if (picture.isNull()) {
+            // The card says why rather than staying empty.
+            add_log(
+                QStringLiteral("[TFM_viewer] the picture cannot be shown (%1): ").arg(int(fault)) +
+                    FC_filename,
+                1);
+            IMG_picture->setText(dictionary_text(fault == upf_too_large ? 99543 : 99544));
+            IMG_picture->setAlignment(Qt::AlignCenter);
+            IMG_picture->adjustSize();
+            resize(std::max(310, IMG_picture->width() + 40), 210);
+            PL_place_picture();
+            return;
+        }
         IMG_picture->setPixmap(QPixmap::fromImage(picture));
         IMG_picture->resize(picture.size());
         int w = picture.width() + 40, h = picture.height() + 60;
@@ -114,7 +130,6 @@ void TFM_viewer::PL_show_card() {
             FC_over = true;
         }
         resize(w, h);
-        setWindowTitle(sender_name_ + QStringLiteral(" - ") + QFileInfo(FC_filename).fileName());
         PL_place_picture();
         return;
     }

@@ -1,11 +1,14 @@
 // The vCard reader's fields from cards of the three versions, its refusals, and the import
-// into the address file with the duplicate question.
+// into the address file with the duplicate question; then files as mail programs and phones
+// export them (files/, made by files/make_files.sh) and a phone's export with a picture on
+// every card, larger than the text the import keeps.
 #include "addrbook/vcard_import.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "addr_fixture.h"
+#include "addrbook/addr_import.h"
 #include "core/text_lookup.h"
 
 namespace {
@@ -186,6 +189,96 @@ TEST_F(VcardImport, AFailingCardIsNamedAndTheNextOneStillComes) {
     EXPECT_TRUE(notices[0].startsWith("Noel Park : ERROR (")) << notices[0].toStdString();
     EXPECT_TRUE(notices[0].endsWith(")/5000"));
     EXPECT_EQ(rows("SELECT user_name FROM tbl_users"), QStringList{"After Fail"});
+}
+
+TEST(VcardRead, NamesFromTheirPartsAndNumbersAsWritten) {
+    const struct {
+        const char* family;
+        const char* given;
+        const char* name;
+    } names[] = {
+        {"Smith", "John", "John Smith"},
+        {"홍", "길동", "홍길동"},
+        {"山田", "太郎", "山田太郎"},
+        {"", "Cher", "Cher"},
+        {"Kim", "", "Kim"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(vcard_name_of_parts(QString::fromUtf8(n.family), QString::fromUtf8(n.given)),
+                  QString::fromUtf8(n.name));
+
+    // International numbers are kept as written; the country's own are grouped.
+    EXPECT_EQ(imported_phone_number(" +82-10-2222-3333 "), "+82-10-2222-3333");
+    EXPECT_EQ(imported_phone_number("+1 (555) 555-5555"), "+1 (555) 555-5555");
+    EXPECT_EQ(imported_phone_number("01022223333"), "010-2222-3333");
+}
+
+QString file_of(const char* name) {
+    return QStringLiteral(NY_ADDRBOOK_FILES_DIR "/") + QLatin1String(name);
+}
+
+TEST_F(VcardImport, FilesOfMailProgramsAndPhonesImportAsWritten) {
+    const struct {
+        const char* file;
+        int stored;
+        QStringList contacts;  // name|company|dept|title|office|mobile|home|mail|office address
+    } cases[] = {
+        {"mail_cp949.vcf",
+         2,
+         {QStringLiteral(
+              "박영희|한빛전자|영업부|대리|02-555-1234|010-2222-3333||park@example.co.kr|"
+              "세종대로 110 서울 대한민국"),
+          QStringLiteral("최민호|한빛전자|||||031-777-8888||")}},
+        {"phone_photos.vcf",
+         2,
+         {"John Smith|||||+82-10-2222-3333|||", QStringLiteral("김지수|||||010-4444-5555|||")}},
+        {"tel_uri_40.vcf",
+         1,
+         {"Noel Park||||+1-555-555-5555|+82-10-3333-4444|02-555-7777|noel@example.com|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        run("DELETE FROM tbl_users");
+        notices.clear();
+        EXPECT_EQ(import_outlook_contacts(book.RootNode(), file_of(c.file), calls({})), c.stored);
+        EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+        QStringList want = c.contacts;
+        want.sort();
+        EXPECT_EQ(rows("SELECT user_name || '|' || user_company || '|' || user_company_dept || "
+                       "'|' || class_name || '|' || user_tel_office || '|' || user_tel_mobile || "
+                       "'|' || user_tel_home || '|' || user_email || '|' || user_office_address "
+                       "FROM tbl_users ORDER BY 1"),
+                  want);
+    }
+}
+
+TEST_F(VcardImport, APhonesExportWithPicturesIsReadWithoutThemAndTooMuchTextIsRefused) {
+    // 320 cards with a 30 KB picture each: about 13 MB on disk, a few KB of text.
+    const QByteArray picture = QByteArray(30000, '\x5a').toBase64();
+    QByteArray folded;
+    for (qsizetype i = 0; i < picture.size(); i += 74) folded += " " + picture.mid(i, 74) + "\r\n";
+    QByteArray file;
+    for (int i = 0; i < 320; ++i)
+        file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Card" + QByteArray::number(i) +
+                ";;;\r\nPHOTO;ENCODING=b;TYPE=JPEG:\r\n" + folded + "TEL;TYPE=CELL:010-1000-" +
+                QByteArray::number(1000 + i) + "\r\nEND:VCARD\r\n";
+    ASSERT_GT(file.size(), kVcardMaxKeptBytes + 4 * 1024 * 1024);
+    EXPECT_EQ(import_outlook_contacts(book.RootNode(), write(file), calls({})), 320);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT user_tel_mobile FROM tbl_users WHERE user_name = 'Card319 Lee'"),
+              QStringList{"010-1000-1319"});
+
+    // Text over the cap is refused whole, before anything is stored.
+    run("DELETE FROM tbl_users");
+    const QByteArray note(600 * 1024, 'n');
+    QByteArray text;
+    for (int i = 0; text.size() <= kVcardMaxKeptBytes; ++i)
+        text +=
+            "BEGIN:VCARD\nFN:Text " + QByteArray::number(i) + "\nNOTE:" + note + "\nEND:VCARD\n";
+    EXPECT_EQ(import_outlook_contacts(book.RootNode(), write(text), calls({})), -1);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], "ERROR(" + fill_text_argument(dictionary_text(10000962), "8") + ")/3000");
+    EXPECT_EQ(rows("SELECT count(*) FROM tbl_users"), QStringList{"0"});
 }
 
 }  // namespace

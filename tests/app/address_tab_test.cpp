@@ -575,6 +575,38 @@ TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOr
     EXPECT_TRUE(row_named(t, dictionary_text(900963)));
 }
 
+TEST_F(AddressTab, ALegacyBookSavedByLibreOfficeImportsFromTheMenu) {
+    // Empty text cells, a date, a formula in the name column, Hangul, an international number.
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, {}, udk_message_box);
+    script.answer(umk_ok, QStringLiteral(NY_SHEET_FILES_DIR "/book.xls"), udk_file_dialog);
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_load_excel");
+    ASSERT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "홍길동") && row_named(t, "이순신") && row_named(t, "박영희") &&
+                   row_named(t, "Kim \"KJ\" Jin");
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_EQ(column(db_file_paths().addr,
+                     "SELECT user_birthday || '|' || user_company || '|' || user_address FROM "
+                     "tbl_users WHERE user_name = '홍길동'"),
+              QStringList{"19850315|Acme, Inc.|서울시 중구\n세종대로 110"});
+    EXPECT_EQ(column(db_file_paths().addr,
+                     "SELECT user_tel_mobile FROM tbl_users WHERE user_name = 'Kim \"KJ\" Jin'"),
+              QStringList{"+82-10-2222-3333"});
+    t->repaint();
+    grab("main-addr-xls-imported");
+}
+
 TEST_F(AddressTab, AVcardFileImportsNamedCardsAndOverwritesADuplicateInPlace) {
     store_contact("addr_t1", "Mina Kim", "old@example.com");
     update_config([](TNY_dadi_config& c) { c.Env_user_use_outlook_addr = true; });

@@ -1,6 +1,7 @@
-// Fuzzes the import readers: any bytes, read as an ".xlsx", ".xls" or ".csv" file by the first
-// byte, give either a failure with its reason and no rows, or rows of exactly the columns
-// asked for, never more than the row cap.
+// Fuzzes the import readers: any bytes, under an ".xlsx", ".xls" or ".csv" name by the first
+// byte (the reader goes by the content: a zip, a compound file, else CSV), give either a
+// failure with its reason and no rows, or rows of exactly the columns asked for, never more
+// than the row cap.
 #include <QFile>
 #include <cstddef>
 #include <cstdint>

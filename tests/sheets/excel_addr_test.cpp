@@ -267,3 +267,20 @@ TEST_F(SheetsAddrTest, ARowThatCannotBeStoredIsToldAndTheImportGoesOn) {
     EXPECT_TRUE(notices[0].startsWith("Park : ERROR (")) << notices[0].toStdString();
     EXPECT_TRUE(notices[1].startsWith("Choi : ERROR (")) << notices[1].toStdString();
 }
+
+TEST_F(SheetsAddrTest, ALegacyBookSavedByLibreOfficeImportsItsContacts) {
+    // Empty text cells, a date cell, a formula in the name column, an international number.
+    load();
+    ASSERT_TRUE(import_excel_addr(nullptr, QStringLiteral(NY_SHEET_FILES_DIR "/book.xls")));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(" ").toStdString();
+    load();
+    const auto book = contacts();
+    ASSERT_EQ(book.size(), 4u);
+    EXPECT_EQ(book.at(QStringLiteral("홍길동")).second,
+              (QStringList{QStringLiteral("홍길동"), QStringLiteral("과장"), "010-1234-5678",
+                           "hong@example.com", "", "02-555-1234", "", "Acme, Inc.",
+                           QStringLiteral("영업부"), "19850315", "04524",
+                           QStringLiteral("서울시 중구\n세종대로 110"), "", ""}));
+    EXPECT_EQ(book.at("Kim \"KJ\" Jin").second.value(2), "+82-10-2222-3333");
+    EXPECT_TRUE(book.count(QStringLiteral("이순신")));
+}

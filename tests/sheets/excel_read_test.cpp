@@ -181,8 +181,9 @@ namespace {
 // then the sheet's cells as shared-string labels).
 class TXlsWriter {
 public:
-    // rows of strings; an empty string leaves its cell out.
-    static QByteArray make(const QList<QStringList>& rows) {
+    // rows of strings; an empty string leaves its cell out. extra: records put in the globals
+    // after their BOF.
+    static QByteArray make(const QList<QStringList>& rows, const QByteArray& extra = {}) {
         QStringList strings;
         for (const QStringList& r : rows)
             for (const QString& s : r)
@@ -196,7 +197,7 @@ public:
             for (QChar ch : s) put16(sst, ch.unicode());
         }
         const QByteArray name = "Sheet1";
-        QByteArray globals = bof(0x0005) + record(0x0042, le16(1200));
+        QByteArray globals = bof(0x0005) + extra + record(0x0042, le16(1200));
         const qsizetype sheet_place = globals.size() + 4 + 8 + name.size();
         const qsizetype sheet_start = sheet_place + 4 + sst.size() + 4;
         QByteArray bound = le32(quint32(sheet_start));
@@ -221,6 +222,28 @@ public:
         sheet += record(0x000A, {});
         return compound(globals + sheet);
     }
+    // An Excel 5 book ("Book" stream, BIFF5): strings are bytes of the code page the book
+    // names, here 949, in LABEL cells.
+    static QByteArray make_excel5(const QList<QStringList>& rows) {
+        const QByteArray name = "Sheet1";
+        QByteArray globals = bof(0x0005, 0x0500) + record(0x0042, le16(949));
+        const qsizetype sheet_start = globals.size() + 4 + 6 + 1 + name.size() + 4;
+        globals += record(0x0085, le32(quint32(sheet_start)) + QByteArray(2, '\0') +
+                                      char(name.size()) + name) +
+                   record(0x000A, {});
+        QByteArray sheet = bof(0x0010, 0x0500);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                const QByteArray text = to_ansi(rows[r][c]);
+                sheet += record(0x0204, le16(quint16(r)) + le16(quint16(c)) + le16(0) +
+                                            le16(quint16(text.size())) + text);
+            }
+        return compound(globals + sheet + record(0x000A, {}), "Book");
+    }
+
+    static QByteArray record(quint16 type, const QByteArray& body) {
+        return le16(type) + le16(quint16(body.size())) + body;
+    }
 
 private:
     static QByteArray le16(quint16 v) {
@@ -232,16 +255,13 @@ private:
     static QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
     static void put16(QByteArray& b, quint16 v) { b += le16(v); }
     static void put32(QByteArray& b, quint32 v) { b += le32(v); }
-    static QByteArray record(quint16 type, const QByteArray& body) {
-        return le16(type) + le16(quint16(body.size())) + body;
-    }
-    static QByteArray bof(quint16 kind) {
-        return record(
-            0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(0x06));
+    static QByteArray bof(quint16 kind, quint16 version = 0x0600) {
+        return record(0x0809, le16(version) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) +
+                                  le32(0x06));
     }
     // The compound file: header, one FAT sector, one directory sector, the stream's sectors
     // (at least 4,096 bytes, so no mini stream is needed).
-    static QByteArray compound(QByteArray stream) {
+    static QByteArray compound(QByteArray stream, const QString& name = "Workbook") {
         if (stream.size() < 4096) stream += QByteArray(4096 - stream.size(), '\0');
         const int sectors = int((stream.size() + 511) / 512);
         stream += QByteArray(sectors * 512 - stream.size(), '\0');
@@ -271,7 +291,7 @@ private:
             return e;
         };
         QByteArray dir = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
-                         entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+                         entry(name, 2, 0xFFFFFFFF, 2, quint32(stream.size()));
         while (dir.size() < 512) {
             QByteArray unused(128, '\0');
             unused.replace(68, 12, QByteArray(12, char(0xFF)));
@@ -283,7 +303,7 @@ private:
 
 }  // namespace
 
-TEST_F(SheetsTest, LegacyXlsFilesAreReadThroughFreeXL) {
+TEST_F(SheetsTest, LegacyXlsFilesAreReadFromTheirRecords) {
     const QString file = path("users.xls");
     write_file(file, TXlsWriter::make({{"user_id", "name"},
                                        {"kim01", QStringLiteral("김철수"), "", "Seoul"},
@@ -302,4 +322,63 @@ TEST_F(SheetsTest, LegacyXlsFilesAreReadThroughFreeXL) {
     EXPECT_TRUE(rows.isEmpty());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith("The file could not be read (")) << notices[0].toStdString();
+}
+
+TEST_F(SheetsTest, AnExcel5BookReadsInItsCodePage) {
+    write_file(path("old.xls"), TXlsWriter::make_excel5({{"user_id", QStringLiteral("이름")},
+                                                         {"kim01", QStringLiteral("김철수")}}));
+    EXPECT_EQ(read_back(path("old.xls"), 2),
+              (QList<QStringList>{{"user_id", QStringLiteral("이름")},
+                                  {"kim01", QStringLiteral("김철수")}}));
+}
+
+TEST_F(SheetsTest, HostileLegacyFilesAreRefusedWithTheirReason) {
+    // The made file: header, the sector table in sector 0, the directory in sector 1 (the
+    // book's stream entry second), the stream from sector 2 at byte 1536; in the stream the
+    // globals' BOF (20 bytes), CODEPAGE (6), BOUNDSHEET (18), then the shared strings.
+    const QByteArray good = TXlsWriter::make({{"user_id"}, {"kim01"}});
+    const auto put32 = [](QByteArray b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+        return b;
+    };
+    const auto put16 = [](QByteArray b, qsizetype at, quint16 v) {
+        b[at] = char(v);
+        b[at + 1] = char(v >> 8);
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"no sector table", put32(good, 0x2C, 0), "malformed sector table"},
+        {"sector size", put16(good, 0x1E, 20), "unknown sector size"},
+        {"stream starts past the end", put32(good, 1024 + 128 + 116, 0x7FFFFFF0),
+         "a stream's sectors are broken"},
+        {"stream longer than the file", put32(good, 1024 + 128 + 120, 0x7FFFFFF0),
+         "a stream is longer than the file"},
+        {"record past the stream", put16(good, 1536 + 44 + 2, 0xFFFF), "the file is cut short"},
+        {"sheet outside the stream", put32(good, 1536 + 26 + 4, 0x00FFFFFF),
+         "the file holds no readable sheet"},
+        {"cut in the middle", good.left(1700), "a stream is longer than the file"},
+        {"enciphered",
+         TXlsWriter::make({{"user_id"}}, TXlsWriter::record(0x002F, QByteArray(6, 1))),
+         "the file is protected by a password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("bad.xls"), c.bytes);
+        TNY_sheet_table table;
+        QString error;
+        EXPECT_FALSE(read_sheet_file(path("bad.xls"), 2, table, error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_TRUE(table.rows.isEmpty());
+    }
+    // The unchanged file reads; so does one whose root entry states a name far longer than an
+    // entry holds (a length once read as it stood, past a buffer on the stack).
+    for (const QByteArray& bytes : {good, put16(good, 1024 + 64, 0xFFFE)}) {
+        write_file(path("good.xls"), bytes);
+        EXPECT_EQ(read_back(path("good.xls"), 2),
+                  (QList<QStringList>{{"user_id", ""}, {"kim01", ""}}));
+    }
 }

@@ -213,13 +213,21 @@ TEST_F(ChatTabExport, SaveContentsAsSpreadsheetPutsDayTimeSenderAndTextInTheirCo
     TNY_dialog_script script;
     save(true, script, "20261202", "20261202", path);
     ASSERT_EQ(script.asked().size(), 2u);
-    EXPECT_EQ(script.asked()[1].text("filter").contains("xls"), true);
+    EXPECT_TRUE(script.asked()[1].text("filter").contains("(*.xlsx)|*.xlsx|"))
+        << script.asked()[1].text("filter").toStdString();
+    EXPECT_TRUE(script.asked()[1].text("file_name").endsWith(".xlsx"));
     QStringList rows;
     ASSERT_TRUE(import_excel_user_list(nullptr, path, rows));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].section('|', 0, 3), "2026-12-02|" + time_of(2, 0) + "|Kim|my answer");
     EXPECT_EQ(rows[1].section('|', 1, 1), time_of(2, 1)) << "the time column";
     EXPECT_FALSE(tab->FC_dialog_file_open);
+
+    // A name typed without an extension gets the book's own; the import reads it back.
+    const QString bare = dir.path() + "/export";
+    save(true, script, "20261202", "20261202", bare);
+    ASSERT_TRUE(import_excel_user_list(nullptr, bare + ".xlsx", rows));
+    EXPECT_EQ(rows.size(), 2);
 }
 
 }  // namespace

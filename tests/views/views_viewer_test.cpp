@@ -96,6 +96,38 @@ TEST_F(Viewer, APictureOpensAtItsSizeWithinTheSmallestAndLargestWindow) {
         EXPECT_TRUE(v->windowTitle().endsWith(QFileInfo(file).fileName()));
         delete v.data();
     }
+    // A picture too large to show, and a file that is none, say so in the card.
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    ASSERT_TRUE(small.save(dir.path() + "/huge.png"));
+    QFile huge(dir.path() + "/huge.png");
+    ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+    QByteArray png = huge.readAll();
+    png.replace(16, 8, QByteArray::fromHex("00002ee000002328"));  // 12000 x 9000
+    quint32 crc = 0xFFFFFFFF;  // the header chunk's CRC-32, so the header still reads
+    for (qsizetype i = 12; i < 29; ++i) {
+        crc ^= uchar(png[i]);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    for (int i = 0; i < 4; ++i) png[29 + i] = char(~crc >> (24 - 8 * i));
+    huge.seek(0);
+    huge.write(png);
+    huge.close();
+    QFile text(dir.path() + "/notes.png");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some notes");
+    text.close();
+    for (const auto& [name, said] :
+         std::vector<std::pair<QString, int>>{{"/huge.png", 99543}, {"/notes.png", 99544}}) {
+        QPointer<TFM_viewer> w = show_capture_view(nullptr, true, dir.path() + name, nullptr);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->IMG_picture->pixmap().isNull());
+        EXPECT_EQ(w->IMG_picture->text(), dictionary_text(said)) << name.toStdString();
+        EXPECT_TRUE(w->windowTitle().endsWith(name.mid(1)));
+        if (said == 99543) w->grab().save(QStringLiteral(NY_SCREENS_DIR "/viewer_too_large.png"));
+        delete w.data();
+    }
+
     // A missing file leaves the card empty.
     QPointer<TFM_viewer> v = show_capture_view(nullptr, true, dir.path() + "/none.png", nullptr);
     ASSERT_TRUE(v);

@@ -14,25 +14,47 @@
 namespace {
 
 // Decodes with the format given (empty: by content), refusing oversized pictures before any
-// pixel memory is taken.
-QImage decode(const QByteArray& bytes, const char* format) {
-    if (bytes.isEmpty()) return {};
+// pixel memory is taken. A JPEG above the limit is decoded at 1/2, 1/4 or 1/8 of its size,
+// which its decoder does without ever holding the whole picture, so a camera's photo is
+// shown smaller instead of not at all.
+QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fault = nullptr) {
+    const auto fail = [fault](TNY_picture_fault why) {
+        if (fault) *fault = why;
+        return QImage();
+    };
+    if (fault) *fault = upf_none;
+    if (bytes.isEmpty()) return fail(upf_unreadable);
     QBuffer buffer;
     buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    if (!buffer.open(QIODevice::ReadOnly)) return fail(upf_unreadable);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)));
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxBitmapPixels) return {};
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxBitmapPixels) {
+        if (reader.format().toLower() != "jpeg" ||
+            !reader.supportsOption(QImageIOHandler::ScaledSize))
+            return fail(upf_too_large);
+        QSize scaled;
+        for (const int n : {2, 4, 8}) {
+            const QSize s((size.width() + n - 1) / n, (size.height() + n - 1) / n);
+            if (qint64(s.width()) * s.height() <= kMaxBitmapPixels) {
+                scaled = s;
+                break;
+            }
+        }
+        if (!scaled.isValid()) return fail(upf_too_large);
+        reader.setScaledSize(scaled);
+    }
     QImage img;
-    if (!reader.read(&img) || img.isNull()) return {};
-    if (qint64(img.width()) * img.height() > kMaxBitmapPixels) return {};
+    if (!reader.read(&img) || img.isNull()) return fail(upf_unreadable);
+    if (qint64(img.width()) * img.height() > kMaxBitmapPixels) return fail(upf_too_large);
     return img;
 }
 
-QImage decode_argb(const QByteArray& bytes, const char* format) {
-    const QImage img = decode(bytes, format);
+QImage decode_argb(const QByteArray& bytes, const char* format,
+                   TNY_picture_fault* fault = nullptr) {
+    const QImage img = decode(bytes, format, fault);
     return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -130,6 +152,10 @@ QImage gfx_load_png_stream(const QByteArray& s) {
 }
 QImage gfx_load_picture_stream(const QByteArray& s) {
     return decode_argb(s, nullptr);
+}
+
+QImage gfx_load_picture_stream(const QByteArray& s, TNY_picture_fault* fault) {
+    return decode_argb(s, nullptr, fault);
 }
 
 QImage gfx_load_gif_file_bitmap(const QString& file, int width, int height) {

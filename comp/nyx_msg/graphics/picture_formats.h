@@ -4,8 +4,9 @@
 // the PNG effects of the glyph painters (contrast recolouring, alpha, opacity, grey).
 //
 // Pictures come from peers (memos, profiles, hex text): every decoder refuses a picture above
-// kMaxBitmapPixels before it allocates, hex text is capped at kMaxHexTextLength, and a corrupt
-// picture gives a null image, never a crash. "Streams" are byte arrays.
+// kMaxBitmapPixels before it allocates (a JPEG is decoded smaller to fit instead), hex text is
+// capped at kMaxHexTextLength, and a corrupt picture gives a null image, never a crash.
+// "Streams" are byte arrays.
 //
 // Threads: any; every routine works on its own bitmaps (the picture worker shrinks pictures).
 #pragma once
@@ -33,6 +34,11 @@ inline constexpr qsizetype kMaxHexTextLength = 64LL * 1024 * 1024;
 [[nodiscard]] QImage gfx_load_png_stream(const QByteArray& stream);
 // Any of the kinds (by content).
 [[nodiscard]] QImage gfx_load_picture_stream(const QByteArray& stream);
+// What kept a picture from being decoded.
+enum TNY_picture_fault { upf_none, upf_unreadable, upf_too_large };
+// Any of the kinds, with the fault when the result is null. A JPEG larger than
+// kMaxBitmapPixels comes at 1/2, 1/4 or 1/8 of its size (as every decoder here gives it).
+[[nodiscard]] QImage gfx_load_picture_stream(const QByteArray& stream, TNY_picture_fault* fault);
 // The GIF's first frame stretched to width x height (-1: the GIF's own); null on failure.
 [[nodiscard]] QImage gfx_load_gif_file_bitmap(const QString& file, int width, int height);
 // Metafiles have no decoder here: always a null image.

@@ -100,6 +100,47 @@ TEST(GraphicsPictures, KindsAndHexText) {
     EXPECT_TRUE(out.isEmpty());
 }
 
+// The picture with the size its header states changed to width x height: the decoders see a
+// picture that large, and what the data lacks reads as blank.
+QByteArray claiming_size(const QByteArray& bytes, int width, int height) {
+    QByteArray out = bytes;
+    const auto put = [&out](qsizetype at, quint32 v, int n) {
+        for (int i = 0; i < n; ++i) out[at + i] = char(v >> (8 * (n - 1 - i)));
+    };
+    if (out.startsWith("\x89PNG")) {
+        put(16, quint32(width), 4);
+        put(20, quint32(height), 4);
+        // The header chunk's CRC-32 over its type and data, so the header still reads.
+        quint32 crc = 0xFFFFFFFF;
+        for (qsizetype i = 12; i < 29; ++i) {
+            crc ^= uchar(out[i]);
+            for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+        }
+        put(29, ~crc, 4);
+    } else {
+        const qsizetype sof = out.indexOf("\xFF\xC0");
+        put(sof + 5, quint32(height), 2);
+        put(sof + 7, quint32(width), 2);
+    }
+    return out;
+}
+
+TEST(GraphicsPictures, AJpegAboveTheLimitIsDecodedSmallerAndOthersSayWhy) {
+    // A camera's 108-megapixel photo comes at half its size, within the limit.
+    const QByteArray photo = claiming_size(encode(solid(64, 48, 0xFF336699), "JPEG"), 12000, 9000);
+    TNY_picture_fault fault = upf_unreadable;
+    const QImage shown = gfx_load_picture_stream(photo, &fault);
+    EXPECT_EQ(shown.size(), QSize(6000, 4500));
+    EXPECT_EQ(fault, upf_none);
+    EXPECT_EQ(gfx_load_jpeg_stream(photo).size(), QSize(6000, 4500));
+    // A PNG that large cannot be decoded smaller: refused, with the reason.
+    const QByteArray png = claiming_size(encode(solid(64, 48, 0xFF336699), "PNG"), 12000, 9000);
+    EXPECT_TRUE(gfx_load_picture_stream(png, &fault).isNull());
+    EXPECT_EQ(fault, upf_too_large);
+    EXPECT_TRUE(gfx_load_picture_stream("no picture at all", &fault).isNull());
+    EXPECT_EQ(fault, upf_unreadable);
+}
+
 TEST(GraphicsPictures, ShrinkJpegAndCorruptInput) {
     QByteArray target;
     QString error;
