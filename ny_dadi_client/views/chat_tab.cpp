@@ -84,6 +84,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     build_sending();
     line_handlers = new TNY_line_handlers(
         FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
+    line_handlers->history_form = QStringLiteral("TAB_FORM");
     line_handlers->bind();
     build_menus();
     build_notice_bar();
