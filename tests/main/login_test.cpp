@@ -254,7 +254,7 @@ TEST_F(LoginTest, ADatabaseThatCannotBeOpenedShowsAMessageAndGivesTheCardBack) {
     type_and_log_in("../kim", kPassword);
     EXPECT_TRUE(ds->requests().empty());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(dictionary_text(91815) + "|"));
+    EXPECT_TRUE(boxes[0].startsWith(dictionary_text(91817) + "|"));
     EXPECT_FALSE(is_logining());
     EXPECT_TRUE(window().BTN_login->isEnabled());
 }
