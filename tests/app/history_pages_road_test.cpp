@@ -1,7 +1,6 @@
 // A room longer than a page in the assembled client: the wheel at the top of the chat tab's
 // transcript and of the room's chat window asks for the older pages, and every line of the room
-// comes in above the ones shown, once and in time order; a jump to a quoted line that is not
-// loaded reloads the room around it in the view it was clicked in.
+// comes in above the ones shown, once and in time order.
 #include <QWheelEvent>
 
 #include "chatview/on_chat_view.h"
@@ -41,6 +40,8 @@ protected:
         ASSERT_TRUE(show_chat_tab());
         over(form->main_layout().TR_chat_list);
     }
+    // The room's chat window by a double click on its row; null when it does not come up.
+    TFM_chat* open_window();
     static QString text(int i) {
         return QStringLiteral("history line %1").arg(i, 3, 10, QChar(u'0'));
     }
@@ -83,21 +84,28 @@ TEST_F(HistoryPagesRoad, TheWheelAtTheTopOfTheChatTabBringsTheOlderPages) {
 }
 
 TEST_F(HistoryPagesRoad, TheWheelAtTheTopOfTheChatWindowBringsTheOlderPages) {
+    TFM_chat* chat = open_window();
+    ASSERT_TRUE(chat);
+    ASSERT_NO_FATAL_FAILURE(scroll_to_first_line(chat->VIEW_chat));
+    chat->close();
+}
+
+TFM_chat* HistoryPagesRoad::open_window() {
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
     TNY_chatlist_item* row = painted_row(list, kRoom);
-    ASSERT_TRUE(row);
+    if (!row) return nullptr;
     const TRect t = row->Ftitle_rect;
     QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(t.Left + 5, (t.Top + t.Bottom) / 2));
     TFM_chat* chat = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            chat = shown_window<TFM_chat>();
-            return chat && chat->room_item();
-        },
-        5000));
+    if (!run_until(
+            [&] {
+                chat = shown_window<TFM_chat>();
+                return chat && chat->room_item();
+            },
+            5000))
+        return nullptr;
     chat->resize(600, 400);
-    ASSERT_NO_FATAL_FAILURE(scroll_to_first_line(chat->VIEW_chat));
-    chat->close();
+    return chat;
 }
 
 }  // namespace
