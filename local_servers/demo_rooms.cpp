@@ -465,14 +465,21 @@ QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
     return answer + summary;
 }
 
-QByteArray answer_pin_list(const QByteArray& body) {
+QByteArray answer_pin_list(TFetchPeer& fetch, const QByteArray& body) {
     QByteArray text = body;
     if (const qsizetype end = text.indexOf('\0'); end >= 0) text.truncate(end);
     const QJsonObject asked = QJsonDocument::fromJson(text.trimmed()).object();
     if (asked.isEmpty() || !asked.value(QStringLiteral("room_keys")).isString()) return {};
-    const QJsonObject answer{{"result", "100"},
-                             {"chat_gubun", asked.value(QStringLiteral("chat_gubun")).toString()},
-                             {"room_keys", asked.value(QStringLiteral("room_keys")).toString()}};
+    const QString user = asked.value(QStringLiteral("user_id")).toString();
+    const QString kind = asked.value(QStringLiteral("chat_gubun")).toString();
+    const QString keys = asked.value(QStringLiteral("room_keys")).toString();
+    fetch.execute(QStringLiteral("DELETE FROM pins WHERE user_id = ?1 AND chat_gubun = ?2"),
+                  {user, kind});
+    int order = 0;
+    for (const QString& key : keys.split(u'|', Qt::SkipEmptyParts))
+        fetch.execute(QStringLiteral("INSERT OR REPLACE INTO pins VALUES(?1, ?2, ?3, ?4)"),
+                      {user, kind, key, QString::number(++order)});
+    const QJsonObject answer{{"result", "100"}, {"chat_gubun", kind}, {"room_keys", keys}};
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 

@@ -1,10 +1,12 @@
 // The room list's pin command in the assembled client against the local servers: the pins the
-// server answered with, those a command made and those the server pushed are one list, which
-// the next pin or unpin builds on.
+// server answered with, those a command made, those the server pushed and those the next
+// login's room list marks are one list, which the next pin or unpin builds on.
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 #include "cleo_client.h"
 #include "layout/list_menus.h"
+#include "main/main_menus.h"
 #include "model/chat_room_lists.h"
 
 namespace {
@@ -99,7 +101,30 @@ TEST_F(PinListRoad, EachPinAndUnpinBuildsOnThePinsTheServerLastGave) {
     ASSERT_NO_FATAL_FAILURE(pin_by_menu("ROOM_PIN_R"));
     EXPECT_EQ(newest_pins(4), "ROOM_PIN_R|ROOM_PIN_B|ROOM_PIN_A");
     EXPECT_TRUE(pinned_shown("ROOM_PIN_R", true));
-    EXPECT_EQ(pinned_chat_rooms(), QStringList({"ROOM_PIN_R", "ROOM_PIN_B", "ROOM_PIN_A"}));
+    EXPECT_EQ(pinned_chat_rooms().join('|').toStdString(), "ROOM_PIN_R|ROOM_PIN_B|ROOM_PIN_A");
+
+    // The next login's room list brings the pins back, and the next pin builds on them.
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    QTest::mouseClick(tray, Qt::LeftButton, {},
+                      tray->actionGeometry(form->menus().PM_tray_logout).center());
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    ASSERT_TRUE(show_chat_tab());
+    over(form->main_layout().TR_chat_list);
+    for (const char* key : {"ROOM_PIN_R", "ROOM_PIN_B", "ROOM_PIN_A"})
+        EXPECT_TRUE(pinned_shown(key, true)) << key;
+    EXPECT_TRUE(pinned_shown("ROOM_PIN_C", false));
+    QStringList pins = pinned_chat_rooms();
+    pins.sort();
+    EXPECT_EQ(pins.join('|').toStdString(), "ROOM_PIN_A|ROOM_PIN_B|ROOM_PIN_R");
+    ASSERT_NO_FATAL_FAILURE(pin_by_menu("ROOM_PIN_C"));
+    const std::string sent = newest_pins(5);
+    EXPECT_EQ(sent.substr(0, 11), "ROOM_PIN_C|") << sent;
+    EXPECT_EQ(sent.size(), std::string("ROOM_PIN_C|ROOM_PIN_R|ROOM_PIN_B|ROOM_PIN_A").size())
+        << sent;
 }
 
 }  // namespace
