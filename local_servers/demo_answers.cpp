@@ -601,6 +601,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "CREATE TABLE rooms(room_key TEXT, room_type TEXT, room_title TEXT, chat_entry_ids TEXT,"
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");
     o.setup << QStringLiteral("CREATE TABLE members(room_key TEXT, user_id TEXT)");
+    // Each user's pinned rooms by room kind, in the order of the user's last pin list.
+    o.setup << QStringLiteral(
+        "CREATE TABLE pins(user_id TEXT, chat_gubun TEXT, room_key TEXT, pin_order TEXT,"
+        " PRIMARY KEY(user_id, room_key))");
     for (const TDemoRoom& r : org.rooms) {
         o.setup << QStringLiteral(
                        "INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, '20261201090000',"
@@ -669,8 +673,11 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "SELECT r.*, l.chat_type, l.chat_send_id, l.chat_send_name, l.chat_contents,"
         " l.chat_font_name, l.line_key AS last_line_key, o.title, o.description, o.max_user_cnt,"
         " o.join_user_cnt, o.create_date, o.chat_room_owner, o.secret_gubun, o.in_out_alert,"
-        " CASE WHEN o.room_key IS NULL THEN '' ELSE 'Y' END AS is_join, o.room_state"
+        " CASE WHEN o.room_key IS NULL THEN '' ELSE 'Y' END AS is_join, o.room_state,"
+        " CASE WHEN p.room_key IS NULL THEN 'N' ELSE 'Y' END AS is_fixedup,"
+        " COALESCE(p.pin_order, '') AS fixedup_order"
         " FROM rooms r JOIN members m ON m.room_key = r.room_key"
+        " LEFT JOIN pins p ON p.room_key = r.room_key AND p.user_id = :ASKING_USER"
         " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
         " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
         " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"

@@ -465,6 +465,24 @@ QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
     return answer + summary;
 }
 
+QByteArray answer_pin_list(TFetchPeer& fetch, const QByteArray& body) {
+    QByteArray text = body;
+    if (const qsizetype end = text.indexOf('\0'); end >= 0) text.truncate(end);
+    const QJsonObject asked = QJsonDocument::fromJson(text.trimmed()).object();
+    if (asked.isEmpty() || !asked.value(QStringLiteral("room_keys")).isString()) return {};
+    const QString user = asked.value(QStringLiteral("user_id")).toString();
+    const QString kind = asked.value(QStringLiteral("chat_gubun")).toString();
+    const QString keys = asked.value(QStringLiteral("room_keys")).toString();
+    fetch.execute(QStringLiteral("DELETE FROM pins WHERE user_id = ?1 AND chat_gubun = ?2"),
+                  {user, kind});
+    int order = 0;
+    for (const QString& key : keys.split(u'|', Qt::SkipEmptyParts))
+        fetch.execute(QStringLiteral("INSERT OR REPLACE INTO pins VALUES(?1, ?2, ?3, ?4)"),
+                      {user, kind, key, QString::number(++order)});
+    const QJsonObject answer{{"result", "100"}, {"chat_gubun", kind}, {"room_keys", keys}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
 QByteArray answer_summary_line_key(TFetchPeer& fetch, const QByteArray& text) {
     const QString room =
         QJsonDocument::fromJson(text).object().value(QStringLiteral("room_key")).toString();
@@ -501,8 +519,8 @@ QByteArray xml_text(const QString& text) {
 // The unread counts of the room's newest lines before the line of a key ("a.line_key <"),
 // newest first: the key above a first page is held by no line and stands above them all.
 // The rows as the query server's answer: one element a column, named as listed, then tail.
-QByteArray rows_xml(const std::vector<QStringList>& rows, const char* const* columns,
-                    size_t count, const QByteArray& tail) {
+QByteArray rows_xml(const std::vector<QStringList>& rows, const char* const* columns, size_t count,
+                    const QByteArray& tail) {
     QByteArray body = "<rows>";
     for (const QStringList& row : rows) {
         body += "<row>";
@@ -526,8 +544,7 @@ QByteArray answer_unread_counts(TFetchPeer& fetch, const QString& sql, const QSt
             " FROM members m WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY l.rowid"
             " DESC LIMIT CAST(?4 AS INTEGER)"),
         {room, before, user, limit});
-    static const char* const kColumns[] = {"room_key", "line_key", "line_num_date",
-                                           "unread_count"};
+    static const char* const kColumns[] = {"room_key", "line_key", "line_num_date", "unread_count"};
     return rows_xml(rows, kColumns, std::size(kColumns), {});
 }
 
@@ -543,7 +560,8 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
     static const QRegularExpression limit(QStringLiteral("(?:LIMIT|<=)\\s*(\\d+)"));
     const QRegularExpressionMatch rows_match = limit.match(sql);
     if (user.isEmpty() || room.isEmpty() || !rows_match.hasMatch()) return none;
-    if (after.isEmpty()) return answer_unread_counts(fetch, sql, room, user, rows_match.captured(1));
+    if (after.isEmpty())
+        return answer_unread_counts(fetch, sql, room, user, rows_match.captured(1));
     // Keys are made by each client, so "after the key" is after that line in the order the
     // lines came in; a key the server does not hold gives nothing. A line is unread for the
     // user until a receipt of theirs names it (their own lines never).

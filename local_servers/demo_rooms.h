@@ -58,6 +58,10 @@ QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body);
 // user, reaction, "SAVE" or "DEL") and answers with the line's reactions ("like=2|love=1"),
 // as the server tells a room's members. Any thread.
 QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body);
+// Keeps a pin list (4686 JSON: "user_id", "room_keys", "chat_gubun") as the user's pins of that
+// room kind, which the room list marks at the next login, and answers with the list taken, as
+// the server tells the client its new pins; empty for a body that is no such JSON. Any thread.
+QByteArray answer_pin_list(TFetchPeer& fetch, const QByteArray& body);
 // The answer to the question where a room's summary starts (the 25038 record's JSON text with
 // its "room_key"): result "100" with the key of the oldest of the room's last 30 lines, or
 // "NO_LINEKEY" for a room without lines. Any thread.

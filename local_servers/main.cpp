@@ -203,6 +203,10 @@ int main(int argc, char** argv) {
             s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_reaction(*f, p.body);
             });
+        // A new pin list comes back as the user's pins.
+        s.ns->set_reply(4686, 4686, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+            return answer_pin_list(*f, p.body);
+        });
         // Joins of open rooms, answered as the server does and kept in the room lists.
         s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
             return demo_open_join_answer(org, *f, p);

@@ -133,7 +133,7 @@ void TFM_main::PL_apply_look() {
     Skin_form->BorderIcons = biSystemMenu;
     Skin_form->Sizeable = false;
     Skin_form->SetNoFormSize(true);
-    Skin_form->FormMinHeight = 200;
+    Skin_form->SetFormMinHeight(200);
     Skin_form->BtnMenuWidth = s.tit_skin_menu_width;
     Skin_form->BtnMenuFrameSize = s.tit_skin_menu_framesize;
     Skin_form->Caption.Text = dictionary_text(900900);

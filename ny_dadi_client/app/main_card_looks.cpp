@@ -220,8 +220,8 @@ void PL_apply_login_form(TFM_main& w) {
     // 2. Size.
     const int border = frame && frame->borderSpace() >= 1 ? 2 * frame->borderSpace() : 0;
     if (frame) {
-        frame->FormMinWidth = s.form_width;
-        frame->FormMinHeight = s.form_height;
+        frame->SetFormMinWidth(s.form_width);
+        frame->SetFormMinHeight(s.form_height);
     }
     w.setMinimumSize(s.form_width, s.form_height);
     w.resize(s.form_width + border, s.form_height);
@@ -582,8 +582,8 @@ void PL_apply_lock_form(TFM_main& w) {
         frame->ResetButtonPosition(true);
         frame->Sizeable = false;
         frame->LoginColor = clNone;
-        frame->FormMinWidth = s.form_width;
-        frame->FormMinHeight = s.form_height;
+        frame->SetFormMinWidth(s.form_width);
+        frame->SetFormMinHeight(s.form_height);
         frame->FillCaption(c->Env_skin_color);
         frame->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_lock_active.png")),
                                    form_image(QStringLiteral("tit_lock_inactive.png")), {}, {});
@@ -680,8 +680,8 @@ void PL_apply_buddy_form(TFM_main& w) {
         // The button row follows the menu button now, whatever the width.
         frame->ResetButtonPosition(true);
         frame->LoginColor = clNone;
-        frame->FormMinWidth = main_form_min_width;
-        frame->FormMinHeight = main_form_min_height;
+        frame->SetFormMinWidth(main_form_min_width);
+        frame->SetFormMinHeight(main_form_min_height);
         // 2. The caption strip by the title-bar mode.
         const QString caption =
             form_image(c->Env_main_top_visible_org ? QStringLiteral("tit_center_small.png")

@@ -147,8 +147,8 @@ void TFM_backup_database::FormCreate() {
     PL_apply_skin_color(c->Env_skin_color);
     DialogResult = umk_none;
     setFixedSize(kWidth, kHeight);
-    Skin_form->FormMinWidth = kWidth;
-    Skin_form->FormMinHeight = kHeight;
+    Skin_form->SetFormMinWidth(kWidth);
+    Skin_form->SetFormMinHeight(kHeight);
 }
 
 void TFM_backup_database::PL_assign_dictionary() {

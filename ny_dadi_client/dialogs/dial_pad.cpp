@@ -128,8 +128,8 @@ TFM_dial::TFM_dial(QWidget* owner) : TNY_form(owner) {
     no_set_mini_form = true;
     Skin_form->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_normal_active.png")));
     Skin_form->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_normal_inactive.png")));
-    Skin_form->FormMinWidth = 200;
-    Skin_form->FormMinHeight = 200;
+    Skin_form->SetFormMinWidth(200);
+    Skin_form->SetFormMinHeight(200);
     Skin_form->SetSkinActive(true);
     set_form_key(QStringLiteral("dial_phone"));
     PL_assign_dictionary();

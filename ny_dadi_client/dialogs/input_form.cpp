@@ -163,8 +163,8 @@ void TFM_input::apply_skin_form() {
     Skin_form->BorderIcons = biSystemMenu;
     Skin_form->Sizeable = false;
     Skin_form->SetBorderWidth(1);
-    Skin_form->FormMinHeight = 150;
-    Skin_form->FormMinWidth = 120;  // the narrowest card is 280 wide
+    Skin_form->SetFormMinHeight(150);
+    Skin_form->SetFormMinWidth(120);  // the narrowest card is 280 wide
     Skin_form->Scheme.SetFormIconFile({});
     TNY_font& cf = Skin_form->Caption.Font;
     cf.Name = config()->Env_font_name;

@@ -36,7 +36,6 @@
 namespace {
 
 TNY_arrival_calls g_calls;
-QStringList g_pins_main, g_pins_agile, g_pins_open;
 
 constexpr int kRemoteAccept = 15013, kRemoteRefuse = 15014;
 constexpr int kAskRemoteTitle = 2572, kOkText = 2561, kCancelText = 2562;
@@ -147,10 +146,12 @@ QString json_string(const QString& text) {
     return array.mid(1, array.size() - 2);
 }
 
+// The family's one pin list, which the login's room list, the server's answer and the pin
+// command all read and write.
 QStringList& pins_of(const QString& kind) {
-    if (kind == QLatin1String("open")) return g_pins_open;
-    if (kind == QLatin1String("agile")) return g_pins_agile;
-    return g_pins_main;
+    if (kind == QLatin1String("open")) return pinned_open_rooms();
+    if (kind == QLatin1String("agile")) return pinned_agile_rooms();
+    return pinned_chat_rooms();
 }
 
 TNY_chat_room_list& list_of(const QString& kind) {

@@ -40,7 +40,7 @@ void set_width(QWidget* w, int width) {
 // again when the window comes back from the taskbar.
 void set_min_width(QWidget* form, int width) {
     form->setMinimumWidth(width);
-    if (TOnSchemeForm* frame = skin_frame(form)) frame->FormMinWidth = width;
+    if (TOnSchemeForm* frame = skin_frame(form)) frame->SetFormMinWidth(width);
 }
 
 }  // namespace

@@ -331,9 +331,9 @@ void TNY_main_login::PL_login(int kind) {
         add_log(QStringLiteral("[PL_login] db_create_all_tables failed"), 1);
         set_lx_hayyp_vbon({});
         if (calls.message_box)
-            calls.message_box(dictionary_text(91826), {}, dictionary_text(90980), {});
+            calls.message_box(dictionary_text(91817), {}, dictionary_text(90980), {});
         else
-            display_hint(91826, 91739, 5000);
+            display_hint(91817, 91739, 5000);
         if (const auto& layout = main_context().layout.apply_login_form) layout();
         PL_enable_login_ctrls(true, QStringLiteral("PL_login"));
         return;

@@ -180,9 +180,10 @@ void TNY_main_login::PL_get_tos_check(bool search, QString& result) {
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const TNY_http_result reply = http_perform_here(request);
     if (!reply.ok) {
-        // No answer at all: the agreement cannot be known.
+        // No answer at all (refused, timed out): a failed request, which stops the login and
+        // leaves the card for another try.
         add_log(QStringLiteral("[PL_get_tos_check] no answer: ") + reply.error_text, 3);
-        if (!search) result = QStringLiteral("ERROR");
+        result = QStringLiteral("ERROR");
         return;
     }
     if (!reply.success()) {

@@ -46,8 +46,8 @@ void apply_memo_skin_form(TOnSchemeForm* s, int min_width, bool menu_frame_size)
     s->Sizeable = true;
     s->SetShowAlpha(true);
     s->SetShowPushpin(true);
-    s->FormMinWidth = min_width;
-    s->FormMinHeight = kMinHeight;
+    s->SetFormMinWidth(min_width);
+    s->SetFormMinHeight(kMinHeight);
     s->SetSlideBarMin(kSlideMin);
     s->SetSlideBarMax(kOpaque);
     s->SetSlideBarPosition(c->Env_msg_alpha > 0 ? c->Env_msg_alpha : kOpaque);

@@ -30,8 +30,8 @@ void apply_box_skin_form(TOnSchemeForm* s, int min_width, int min_height) {
     s->SetShowAlpha(true);
     s->SetShowPushpin(true);
     s->Sizeable = true;
-    s->FormMinWidth = min_width;
-    s->FormMinHeight = min_height;
+    s->SetFormMinWidth(min_width);
+    s->SetFormMinHeight(min_height);
     s->SetSlideBarMin(kSlideMin);
     s->SetSlideBarMax(kOpaque);
     s->SetSlideBarPosition(c->Env_chat_alpha > 0 ? c->Env_chat_alpha : kOpaque);

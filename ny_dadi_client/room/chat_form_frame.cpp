@@ -41,8 +41,8 @@ TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_windo
     s->SetShowAlpha(chat_window);
     s->SetShowPushpin(chat_window);
     s->SetShowMini(false);
-    s->FormMinWidth = chat_window ? kChatFormMinWidth : kThreadFormMinWidth;
-    s->FormMinHeight = chat_window ? kChatFormMinHeight : kThreadFormMinHeight;
+    s->SetFormMinWidth(chat_window ? kChatFormMinWidth : kThreadFormMinWidth);
+    s->SetFormMinHeight(chat_window ? kChatFormMinHeight : kThreadFormMinHeight);
     s->SetRoundValue(0);
     s->SlidebarColor = clNone;
     if (chat_window) s->UseBlendColor = c->Env_chat_user_top_blend_color;

@@ -194,7 +194,7 @@ void TNY_chat_find::show_hit(const QString& key) {
     dim(true);
     if (push_work)
         push_work(kChatHistory, (room_key ? room_key() : QString()) + u'|' + key,
-                  QStringLiteral("FALSE"), QStringLiteral("CHAT_FORM"));
+                  QStringLiteral("CHAT_FORM"), QStringLiteral("FALSE"));
 }
 
 void TNY_chat_find::find_chatData() {

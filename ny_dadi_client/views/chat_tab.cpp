@@ -86,6 +86,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     calls.set_input_text = [this](const QString& text) { put_into_input(ED_chat, text); };
     line_handlers = new TNY_line_handlers(
         FMainForm, VIEW_chat, [this] { return chat_tab_room; }, calls);
+    line_handlers->history_form = QStringLiteral("TAB_FORM");
     line_handlers->bind();
     build_menus();
     build_notice_bar();

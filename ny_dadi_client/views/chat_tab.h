@@ -215,8 +215,8 @@ public:
                                                const QString& user_ids);
     // The work messages 100001 and 100014: ids "<room key>|<line key>|<find result>" (a line
     // key reads around it, find 27013), clear "TRUE" empties the transcript first, form_word
-    // "TAB_FORM" the tab or else the room's chat window. Find result "FALSE" tells that
-    // nothing was found, "TRUE" marks the hits in the window's transcript.
+    // "TAB_FORM" the tab, "CHAT_FORM" the room's chat window (any other word: nothing). Find result
+    // "FALSE" tells that nothing was found, "TRUE" marks the hits in the window's transcript.
     void PL_data_velmor_get_chat_history(int command, const QString& ids, const QString& clear,
                                          const QString& form_word);
     // Fills out for the form: the tab itself or, through describe_form, another window.

@@ -299,6 +299,15 @@ void TNY_chat_tab::PL_data_velmor_get_chat_history(int command, const QString& i
     const QString line_key = get_token(2, ids, u'|');
     const QString found = get_token(3, ids, u'|');
     const bool chat_form = form_word == u"CHAT_FORM";
+    const bool tab = form_word == u"TAB_FORM";
+    // Every poster names its target in the data and the clear flag in tmp; a message whose
+    // texts came the other way round names no window.
+    if (!chat_form && !tab) {
+        add_log(QStringLiteral("[PL_data_velmor_get_chat_history] no target window [%1]")
+                    .arg(form_word),
+                1);
+        return;
+    }
     TNY_chat_room_item* room = nullptr;
     for (TNY_chat_room_list* list :
          {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
@@ -307,8 +316,7 @@ void TNY_chat_tab::PL_data_velmor_get_chat_history(int command, const QString& i
         for (int i = 0; i < 2 && !room; ++i)
             room = chat_room_list_inout(i).get_chat_item_in_chattingroom(room_key);
     if (!room) return;
-    const bool tab = form_word == u"TAB_FORM";
-    // The tab reloads only the room it shows; any other word names the room's window.
+    // The tab reloads only the room it shows.
     if (tab && room != chat_tab_room) return;
     TNY_form* form = tab ? FMainForm : room->Fform;
     if (tab && clear == u"TRUE") VIEW_chat->clear_all(true);

@@ -270,7 +270,7 @@ void TNY_chat_tab::VIEW_chatPrevReadData() {
     if (!chat_tab_room || FC_select_tab_room_var.loading_data) return;
     if (calls.push_work_message)
         calls.push_work_message(kDataGetChatHistory, chat_tab_room->room_key(),
-                                QStringLiteral("FALSE"), QStringLiteral("TAB_FORM"));
+                                QStringLiteral("TAB_FORM"), QStringLiteral("FALSE"));
 }
 
 void TNY_chat_tab::VIEW_chatNYChatDblClick(const QString& word) {

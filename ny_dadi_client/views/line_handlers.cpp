@@ -554,7 +554,7 @@ void TNY_line_handlers::PL_reply_jump(const QString& line_key) {
     }
     if (calls.push_work)
         calls.push_work(DATA_VELMOR_GET_CHAT_HISTORY, nullptr, r->room_key() + u'|' + line_key,
-                        QStringLiteral("FALSE"), QStringLiteral("CHAT_FORM"));
+                        history_form, QStringLiteral("FALSE"));
 }
 
 void TNY_line_handlers::VIEW_chatPersonClick(const TNYChatPersonInfo* p) {

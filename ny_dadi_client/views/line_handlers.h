@@ -184,6 +184,9 @@ public:
     bool FC_dialog_file_open = false;
     // The user whose profile card the transcript opened last.
     QString FC_user_id;
+    // The form word of the history reload a jump to an unloaded quoted line asks for:
+    // "CHAT_FORM" reloads the room's chat window, "TAB_FORM" the main window's chat tab.
+    QString history_form = QStringLiteral("CHAT_FORM");
     // Where the view asked for the previous history page; set by the host.
     std::function<void()> OnPrevReadData;
     // A file list's open-folder box (main thread): each finished download carries its state,

@@ -158,7 +158,7 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     EXPECT_FALSE(m.FC_tab_right_visible);
     // The skinned frame keeps the mini form's minimum for its own restores.
     ASSERT_NE(w.Skin_form, nullptr);
-    EXPECT_EQ(w.Skin_form->FormMinWidth, w.minimumWidth());
+    EXPECT_EQ(w.Skin_form->FormMinWidth(), w.minimumWidth());
     EXPECT_EQ(tab->chat_tab_room, nullptr);
     EXPECT_EQ(room.FMainForm, nullptr);
 

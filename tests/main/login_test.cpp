@@ -157,7 +157,7 @@ TEST_F(LoginTest, TermsAnswersDecideWhetherTheLoginGoesOn) {
         {"not agreed, refused", agreed_later, umk_cancel, false, 1, 1, 0},
         {"not agreed, closed", agreed_later, umk_close, false, 0, 1, 0},
         {"error", failed, umk_ok, false, 0, 0, 91814},
-        {"no answer", none, umk_ok, false, 1, 0, 91813},
+        {"no answer", none, umk_ok, false, 0, 0, 91814},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +254,7 @@ TEST_F(LoginTest, ADatabaseThatCannotBeOpenedShowsAMessageAndGivesTheCardBack) {
     type_and_log_in("../kim", kPassword);
     EXPECT_TRUE(ds->requests().empty());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(dictionary_text(91826) + "|"));
+    EXPECT_TRUE(boxes[0].startsWith(dictionary_text(91817) + "|"));
     EXPECT_FALSE(is_logining());
     EXPECT_TRUE(window().BTN_login->isEnabled());
 }

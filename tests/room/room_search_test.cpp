@@ -65,7 +65,7 @@ TEST_F(RoomSearch, ThreeHitsStepFromTheNewestAndWrapAndCloseForgetsTheSearch) {
     chat->PL_find_chat_data(true);
     EXPECT_TRUE(find->dimmed());
     EXPECT_EQ(work.mid(1),
-              (QStringList{"100003:R_FIND:form:", "100001:R_FIND|OLD1:FALSE:CHAT_FORM"}));
+              (QStringList{"100003:R_FIND:form:", "100001:R_FIND|OLD1:CHAT_FORM:FALSE"}));
     chat->PL_enable_form();
     EXPECT_FALSE(find->dimmed());
 

@@ -328,7 +328,7 @@ TEST_F(ChatTabMenus, ADoubleClickedWordJoinsTheInputAndTheAlertSwitchIsKeptForTh
     // The older page is asked for unless a read runs.
     work.clear();
     tab->VIEW_chatPrevReadData();
-    EXPECT_EQ(work, QStringList({"100001:r1:FALSE:TAB_FORM"}));
+    EXPECT_EQ(work, QStringList({"100001:r1:TAB_FORM:FALSE"}));
     tab->FC_select_tab_room_var.loading_data = true;
     tab->VIEW_chatPrevReadData();
     EXPECT_EQ(work.size(), 1);

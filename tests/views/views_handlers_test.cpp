@@ -328,8 +328,8 @@ TEST_F(Handlers, TheReplyJumpShowsALoadedLineAndReloadsOrRefusesOthers) {
     ASSERT_EQ(work.size(), 1u);
     EXPECT_EQ(work[0].command, 100001);
     EXPECT_EQ(work[0].ids, "R_VIEW|GONE");
-    EXPECT_EQ(work[0].data, "FALSE");
-    EXPECT_EQ(work[0].temp, "CHAT_FORM");
+    EXPECT_EQ(work[0].data, "CHAT_FORM");
+    EXPECT_EQ(work[0].temp, "FALSE");
     for (int answer : {0, -1}) {
         has_line = answer;
         hints.clear();

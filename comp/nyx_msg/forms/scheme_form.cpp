@@ -121,9 +121,19 @@ void TOnSchemeForm::SetNoFormSize(bool on) {
     if (on)
         owner_->setFixedSize(owner_->size());
     else {
-        owner_->setMinimumSize(FormMinWidth, FormMinHeight);
+        owner_->setMinimumSize(min_width_, min_height_);
         owner_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+void TOnSchemeForm::SetFormMinWidth(int width) {
+    min_width_ = width;
+    if (owner_ && !no_form_size_) owner_->setMinimumWidth(width);
+}
+
+void TOnSchemeForm::SetFormMinHeight(int height) {
+    min_height_ = height;
+    if (owner_ && !no_form_size_) owner_->setMinimumHeight(height);
 }
 
 void TOnSchemeForm::SetTopmostPushed(bool on) {
@@ -149,7 +159,7 @@ void TOnSchemeForm::SetSkinActive(bool on) {
         owner_->setWindowFlag(Qt::FramelessWindowHint, true);
         if (visible) owner_->show();
     }
-    if (!no_form_size_) owner_->setMinimumSize(FormMinWidth, FormMinHeight);
+    if (!no_form_size_) owner_->setMinimumSize(min_width_, min_height_);
     lower();
     apply_window_region();
     RefreshFrame(true);
@@ -486,15 +496,15 @@ bool TOnSchemeForm::SystemCommand(int command) {
             log(QStringLiteral("[SC_CLOSE-Close=True"));
         } else if (command == SC_MINIMIZE) {
             minimized_ = true;
-            FormMinHeight = owner_->minimumHeight();
-            FormMinWidth = owner_->minimumWidth();
+            min_height_ = owner_->minimumHeight();
+            min_width_ = owner_->minimumWidth();
             if (OnMinimizeButton) OnMinimizeButton(this);
         } else if (command == SC_RESTORE) {
             if (owner_->blink_mode) return false;  // a blinking window stays minimised
             restore_ = true;
             minimized_ = false;
             RefreshFrame(true);
-            if (!no_form_size_) owner_->setMinimumSize(FormMinWidth, FormMinHeight);
+            if (!no_form_size_) owner_->setMinimumSize(min_width_, min_height_);
             if (OnRestoreForm) OnRestoreForm(this);
         }
     }
@@ -612,8 +622,8 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
                 if ((now & Qt::WindowMinimized) && !no_form_size_ && !minimized_) {
                     FormActive = false;
                     minimized_ = true;
-                    FormMinHeight = owner_->minimumHeight();
-                    FormMinWidth = owner_->minimumWidth();
+                    min_height_ = owner_->minimumHeight();
+                    min_width_ = owner_->minimumWidth();
                 } else if (now & Qt::WindowMaximized) {
                     if (!no_form_size_) Maximized = true;
                 } else if (minimized_ && !no_form_size_ && !owner_->blink_form) {
@@ -802,8 +812,8 @@ void TOnSchemeForm::MaximizeButtonClick() {
 
 void TOnSchemeForm::MinimizeButtonClick() {
     if (!owner_) return;
-    FormMinHeight = owner_->minimumHeight();
-    FormMinWidth = owner_->minimumWidth();
+    min_height_ = owner_->minimumHeight();
+    min_width_ = owner_->minimumWidth();
     if (owner_->isMinimized()) {
         owner_->showNormal();
         minimized_ = false;

@@ -187,7 +187,12 @@ public:
     // A window of fixed size: neither resized nor maximised or minimised by system commands.
     void SetNoFormSize(bool on);
     int SaveFormWidth = 0, SaveFormHeight = 0;
-    int FormMinWidth = 300, FormMinHeight = 300;
+    // The smallest size the window can be made. A new value reaches the window at once (a
+    // window of fixed size keeps its size); the window grows to it when it is smaller.
+    [[nodiscard]] int FormMinWidth() const { return min_width_; }
+    [[nodiscard]] int FormMinHeight() const { return min_height_; }
+    void SetFormMinWidth(int width);
+    void SetFormMinHeight(int height);
     // The frame space of the window system; a frameless window has none.
     [[nodiscard]] int borderSpace() const { return 0; }
     bool UseSizeableFrame = false;
@@ -328,6 +333,7 @@ private:
     bool minimized_ = false, mini_working_ = false, restore_ = false, closing_ = false;
     bool old_form_active_ = false, call_activate_ = false;
     bool no_form_size_ = false;
+    int min_width_ = 300, min_height_ = 300;
     bool topmost_pushed_ = false;
     bool filter_on_window_ = false;
     int icon_width_ = 0;
