@@ -12,18 +12,23 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/cipher_hash.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
 #include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
+#include "graphics/canvas.h"
+#include "graphics/composed_pictures.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
@@ -33,6 +38,8 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/room_services.h"
+#include "rows/list_row_rules.h"
+#include "rows/persons_image.h"
 
 namespace {
 
@@ -105,6 +112,10 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
     p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(config()->Env_skin_color)));
     setPalette(p);
 
+    IMG_room = make_label(this, "IMG_room");
+    IMG_room->setAlignment(Qt::AlignCenter);
+    IMG_user = make_label(this, "IMG_user");
+    IMG_user->setAlignment(Qt::AlignCenter);
     LA_title = make_label(this, "LA_title", 8000322);
     ED_title = new QLineEdit(this);
     ED_title->setObjectName(QStringLiteral("ED_title"));
@@ -277,7 +288,40 @@ void TFM_chat_setup::fill_controls() {
     paint_bubble(true, left_color_);
     paint_bubble(false, right_color_);
     show_back_tab(FC_back_type);
+    PL_draw_room_picture();
     FC_filled = true;
+}
+
+void TFM_chat_setup::PL_draw_room_picture() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room) return;
+    const auto c = config();
+    const TColor back = c->Env_skin_color;
+    if (open_room()) {
+        // An open room has no member picture: the avatar of its key with the title's initials.
+        QImage avatar = row_person_bitmap(default_person_picture(room->room_key()), 80, back, {});
+        {
+            TNY_canvas pc(&avatar);
+            eml_draw_initial_name(pc, {0, 0, 80, 80}, room->Fattend_names.trimmed(), 16185078, 14,
+                                  false, false);
+        }
+        IMG_room->setPixmap(QPixmap::fromImage(avatar));
+        QString owner_file;
+        {
+            TNY_registry_lock lock;
+            owner_file = user_picture_file(find_contacts_item_of_id(room->Fopen_owner));
+        }
+        IMG_user->setPixmap(QPixmap::fromImage(row_person_bitmap(owner_file, 44, back, {})));
+        return;
+    }
+    // The other members, or the user alone.
+    QString ids = remove_token(room->Fattend_ids, own_user_id(), u'|');
+    if (ids.split(u'|', Qt::SkipEmptyParts).isEmpty()) ids = own_user_id();
+    QStringList files, rects;
+    const QByteArray png =
+        display_persons_image(ids, files, rects, 80, back, 0, true, room->Fattend_names);
+    QImage picture;
+    if (picture.loadFromData(png)) IMG_room->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TFM_chat_setup::show_preview(const QString& file) {
@@ -475,38 +519,21 @@ void TFM_chat_setup::PL_resize_form() {
     const bool translate = config()->Env_permit_chat_tr && !find_local_ip_in_list();
     const bool owner = !open || FC_room_item == nullptr ||
                        FC_room_item->Fopen_owner.compare(own_user_id(), Qt::CaseInsensitive) == 0;
-    const int left = 20, width = 330;
-    int y = 10;
-    const auto place = [&](QWidget* w, int h, int gap = 6) {
-        w->setGeometry(left, y, width, h);
-        y += h + gap;
-    };
-    place(LA_title, 24);
-    place(ED_title, 30, 2);
-    LA_title_size->setGeometry(left, y, width, 16);
-    y += 22;
+    const int left = 20, width = 330, form_width = 380;
+    // The window's height by its kind; the sections share what their own heights leave.
+    const int form_height = open ? (translate ? 980 : 795) : (translate ? 740 : 655);
+    IMG_room->setGeometry((form_width - 80) / 2, 10, 80, 80);
     for (QWidget* w : {static_cast<QWidget*>(LA_desc), static_cast<QWidget*>(ED_desc),
                        static_cast<QWidget*>(LA_info), static_cast<QWidget*>(CB_open_all),
                        static_cast<QWidget*>(CB_open_pass), static_cast<QWidget*>(LA_owner),
-                       static_cast<QWidget*>(LA_owner_name), static_cast<QWidget*>(LA_owner_info),
-                       static_cast<QWidget*>(LA_etc), static_cast<QWidget*>(CB_use_alert)})
+                       static_cast<QWidget*>(IMG_user), static_cast<QWidget*>(LA_owner_name),
+                       static_cast<QWidget*>(LA_owner_info), static_cast<QWidget*>(LA_etc),
+                       static_cast<QWidget*>(CB_use_alert)})
         w->setVisible(open);
-    ED_pass->setVisible(open && CB_open_pass->isChecked());
-    if (open) {
-        place(LA_desc, 24);
-        place(ED_desc, 70, 14);
-        place(LA_info, 24);
-        CB_open_all->setGeometry(left, y, 150, 26);
-        CB_open_pass->setGeometry(left + 160, y, 170, 26);
-        y += 30;
-        if (ED_pass->isVisible()) {
-            ED_pass->setGeometry(left, y, 230, 30);
-            y += 36;
-        }
-        place(LA_owner, 24);
-        place(LA_owner_name, 20, 0);
-        place(LA_owner_info, 20, 14);
-    }
+    ED_pass->setVisible(open && owner && CB_open_pass->isChecked());
+    for (QWidget* w : {static_cast<QWidget*>(LA_translate), static_cast<QWidget*>(CB_target_lang),
+                       static_cast<QWidget*>(LA_translate_reset)})
+        w->setVisible(translate);
     // A board room that is no child room keeps its title.
     const bool board_title = FC_room_gubun == QLatin1String("agile") && FC_room_item &&
                              FC_room_item->Fupper_room_key == QLatin1String("N");
@@ -514,38 +541,74 @@ void TFM_chat_setup::PL_resize_form() {
     ED_desc->setEnabled(owner);
     CB_open_all->setEnabled(owner);
     CB_open_pass->setEnabled(owner);
-    if (!owner) ED_pass->setVisible(false);
-    place(LA_back, 24);
-    BTN_back_color->move(left, y);
-    BTN_back_pic->move(left + 166, y);
-    y += 38;
-    PA_back->setGeometry(left, y, width, 120);
-    y += 126;
-    place(CB_use_input, 24, 14);
-    place(LA_bubble, 24);
-    LA_left_bubble->setGeometry(left, y, 200, 30);
-    BTN_left_bubble->move(left + width - 30, y);
-    y += 36;
-    LA_right_bubble->setGeometry(left, y, 200, 30);
-    BTN_right_bubble->move(left + width - 30, y);
-    y += 44;
-    for (QWidget* w : {static_cast<QWidget*>(LA_translate), static_cast<QWidget*>(CB_target_lang),
-                       static_cast<QWidget*>(LA_translate_reset)})
-        w->setVisible(translate);
-    if (translate) {
-        place(LA_translate, 24);
-        CB_target_lang->setGeometry(left, y, 160, 30);
-        LA_translate_reset->setGeometry(left + 170, y, 150, 30);
-        y += 44;
-    }
-    if (open) {
-        place(LA_etc, 24);
-        place(CB_use_alert, 24, 14);
-    }
-    BTN_next->move(left + width - BTN_next->width(), y);
-    BTN_prev->move(BTN_next->x() - 12 - BTN_prev->width(), y);
-    y += BTN_next->height() + 16;
-    setFixedSize(380, y);
+
+    const auto lay_out = [&](int gap) {
+        int y = 10 + 80 + 20;
+        const auto place = [&](QWidget* w, int h, int after = 4) {
+            w->setGeometry(left, y, width, h);
+            y += h + after;
+        };
+        place(LA_title, 24);
+        place(ED_title, 30, 2);
+        LA_title_size->setGeometry(left, y, width, 16);
+        y += 16 + gap;
+        if (open) {
+            place(LA_desc, 24);
+            place(ED_desc, 70, gap);
+            place(LA_info, 24);
+            CB_open_all->setGeometry(left, y, 150, 26);
+            CB_open_pass->setGeometry(left + 160, y, 170, 26);
+            y += 26 + 4;
+            if (ED_pass->isVisible()) {
+                ED_pass->setGeometry(left, y, 230, 30);
+                y += 30 + 4;
+            }
+            y += gap - 4;
+            // The owner's row: its label, the picture and the name over the organisation.
+            LA_owner->setGeometry(left, y + 10, 80, 24);
+            IMG_user->setGeometry(left + 86, y, 44, 44);
+            LA_owner_name->setGeometry(left + 140, y + 2, width - 140, 20);
+            LA_owner_info->setGeometry(left + 140, y + 22, width - 140, 20);
+            y += 44 + gap;
+        }
+        place(LA_back, 24);
+        BTN_back_color->move(left, y);
+        BTN_back_pic->move(left + 166, y);
+        y += 32 + 4;
+        PA_back->setGeometry(left, y, width, 120);
+        y += 120 + gap;
+        place(CB_use_input, 24, gap);
+        place(LA_bubble, 24);
+        LA_left_bubble->setGeometry(left, y, 200, 30);
+        BTN_left_bubble->move(left + width - 30, y);
+        y += 30 + 6;
+        LA_right_bubble->setGeometry(left, y, 200, 30);
+        BTN_right_bubble->move(left + width - 30, y);
+        y += 30 + gap;
+        if (translate) {
+            place(LA_translate, 24);
+            CB_target_lang->setGeometry(left, y, 160, 30);
+            LA_translate_reset->setGeometry(left + 170, y, 150, 30);
+            y += 30 + gap;
+        }
+        if (open) {
+            const int label = LA_etc->fontMetrics().horizontalAdvance(LA_etc->text()) + 12;
+            LA_etc->setGeometry(left, y, label, 24);
+            CB_use_alert->setGeometry(left + label, y, width - label, 24);
+            y += 24 + gap;
+        }
+        return y;
+    };
+    // The sections' own heights first, then the room left spread between them.
+    const int sections = (open ? 8 : 5) + (translate ? 1 : 0);
+    const int bottom = BTN_next->height() + 16;
+    const int natural = lay_out(0);
+    const int gap = std::clamp((form_height - bottom - natural) / sections, 4, 20);
+    const int y = lay_out(gap);
+    const int height = std::max(form_height, y + bottom);
+    BTN_next->move(left + width - BTN_next->width(), height - bottom);
+    BTN_prev->move(BTN_next->x() - 12 - BTN_prev->width(), height - bottom);
+    setFixedSize(form_width, height);
 }
 
 bool TFM_chat_setup::CloseQuery() {

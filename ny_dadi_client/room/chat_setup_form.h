@@ -62,6 +62,8 @@ public:
            *LA_back = nullptr, *LA_bubble = nullptr, *LA_right_bubble = nullptr,
            *LA_left_bubble = nullptr, *LA_translate = nullptr, *LA_translate_reset = nullptr,
            *LA_etc = nullptr, *LA_pic = nullptr, *LA_pic_type = nullptr, *IMG_back = nullptr;
+    // The room's picture (its members, or an open room's avatar) and an open room's owner.
+    QLabel *IMG_room = nullptr, *IMG_user = nullptr;
     QLineEdit* ED_title = nullptr;
     QPlainTextEdit* ED_desc = nullptr;
     QLineEdit* ED_pass = nullptr;
@@ -119,6 +121,8 @@ protected:
 
 private:
     void fill_controls();
+    // Draws IMG_room and, for an open room, IMG_user.
+    void PL_draw_room_picture();
     void paint_bubble(bool left, const QString& colour);
     void show_back_tab(int type);
     void show_preview(const QString& file);

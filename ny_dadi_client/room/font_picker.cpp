@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -107,22 +109,19 @@ TFM_view_font::TFM_view_font(QWidget* owner) : TNY_form(owner) {
     BTN_ok->EndColor = config()->Env_btn_default_color;
     BTN_ok->resize(80, 36);
 
-    // The colour grid drops down under the colour button.
+    // The colour grid drops down under the colour button: the transcript view in its swatch
+    // mode, as every colour choice of the program shows it.
     PA_color = new QWidget(this, Qt::Popup);
     PA_color->setObjectName(QStringLiteral("PA_color"));
-    const TNY_palette palette = gfx_theme_palette();
-    for (int i = 0; i < palette.count; ++i) {
-        auto* s = new TOnGraphicButton(PA_color);
-        s->setObjectName(QStringLiteral("swatch_%1").arg(i));
-        s->UseCaption = false;
-        s->BoxStyle = obs_rectangle;
-        s->StartColor = s->EndColor = palette.entries[i].color;
-        s->LineColor = 0xDAD4CE;
-        s->setGeometry(4 + (i % 12) * 27, 4 + (i / 12) * 27, 24, 24);
-        const TColor colour = palette.entries[i].color;
-        s->OnClick = [this, colour](QObject*) { VIEW_colorLink(colour); };
-    }
-    PA_color->resize(4 + 12 * 27, 8 + ((palette.count + 11) / 12) * 27);
+    PA_color->resize(338, 146);
+    CHS_style = std::make_unique<TOnChatStyle>();
+    VIEW_color = new TOnChatView(PA_color);
+    VIEW_color->setObjectName(QStringLiteral("VIEW_color"));
+    VIEW_color->SetStyle(CHS_style.get());
+    VIEW_color->setGeometry(0, 0, 338, 146);
+    VIEW_color->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                                const TNYChatLinkInfo*, const QString&,
+                                const QString&) { VIEW_colorLink(line); };
 
     btn_close->OnClick = [this](QObject*) { btn_closeClick(); };
     BTN_ok->OnClick = [this](QObject*) { BTN_okClick(); };
@@ -249,15 +248,20 @@ void TFM_view_font::CB_FontNameChange() {
 }
 
 void TFM_view_font::BTN_FontColorClick() {
+    // The theme swatches around the font's colour.
+    VIEW_color->VIEW_color(FC_selectedfont ? TColor(FC_selectedfont->FontColor) : clNone,
+                           QStringLiteral("ALL"));
     PA_color->move(BTN_FontColor->mapToGlobal(QPoint(0, BTN_FontColor->height())));
     PA_color->show();
 }
 
-void TFM_view_font::VIEW_colorLink(TColor colour) {
-    PA_client->setFocus();
-    if (FC_selectedfont) {
-        FC_selectedfont->FontColor = uint32_t(colour);
-        show_sample();
+void TFM_view_font::VIEW_colorLink(const TNYChatLineInfo* line) {
+    if (line && line->ViewCtrlKind == vck_color) {
+        PA_client->setFocus();
+        if (FC_selectedfont) {
+            FC_selectedfont->FontColor = uint32_t(text_to_color(line->url));
+            show_sample();
+        }
     }
     PA_color->hide();
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/info_records.h"
 #include "forms/ny_form.h"
@@ -21,6 +22,9 @@ class QComboBox;
 class QLabel;
 class QWidget;
 class TOnGraphicButton;
+class TOnChatView;
+class TOnChatStyle;
+class TNYChatLineInfo;
 class TFM_view_font;
 
 class TNY_select_view_font_picker : public QObject {
@@ -58,6 +62,9 @@ public:
     TOnGraphicButton *btn_close = nullptr, *BTN_FontColor = nullptr, *BTN_fontBold = nullptr,
                      *BTN_FontItalic = nullptr, *BTN_FontUnderline = nullptr, *BTN_ok = nullptr;
     QWidget *PA_client = nullptr, *SAP_label = nullptr, *PA_color = nullptr;
+    // The colour grid in PA_color, and its style.
+    TOnChatView* VIEW_color = nullptr;
+    std::unique_ptr<TOnChatStyle> CHS_style;
     QLabel* LA_label = nullptr;
     QComboBox* CB_FontSize = nullptr;
     // The installed font names, sorted; never shown (the font keeps its name unless the list
@@ -83,8 +90,8 @@ public:
     void BTN_styleClick(TOnGraphicButton* button, int style);
     void CB_FontSizeChange();
     void CB_FontNameChange();
-    // A swatch of the colour grid was clicked.
-    void VIEW_colorLink(TColor colour);
+    // A line of the colour grid was clicked: a swatch sets the font's colour; the grid closes.
+    void VIEW_colorLink(const TNYChatLineInfo* line);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "room/font_picker.h"
 #include "room_fixture.h"
 
@@ -72,6 +73,17 @@ protected:
     QList<bool> results;
 };
 
+// A click in the middle of the grid's swatch n, as the view shows it.
+void click_swatch(TOnChatView* grid, int n) {
+    grid->repaint();
+    const TNYChatDrawLineInfo* r = grid->GetChatDrawLineInfo(n);
+    ASSERT_NE(r, nullptr);
+    const QPoint at(r->Left + r->Width / 2 - grid->HScrollPos(),
+                    r->Top + r->Height / 2 - grid->get_vert_pos());
+    QTest::mouseMove(grid, at);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+}
+
 bool same(const TNYChatViewFontInfo& a, const TNYChatViewFontInfo& b) {
     return a.FontName == b.FontName && a.FontSize == b.FontSize && a.FontStyle == b.FontStyle &&
            a.FontColor == b.FontColor;
@@ -86,7 +98,11 @@ TEST_F(FontPicker, CancelPutsTheFontBackAndOkKeepsTheChoices) {
             click(w->BTN_FontUnderline);
             click(w->BTN_FontColor);
             ASSERT_TRUE(QTest::qWaitFor([&] { return w->PA_color->isVisible(); }, 1000));
-            click(w->PA_color->findChild<QWidget*>("swatch_3"));
+            // The drop-down is the swatch view, 338 by 146.
+            EXPECT_EQ(w->PA_color->size(), QSize(338, 146));
+            ASSERT_EQ(w->VIEW_color->LineCount(), 36);
+            click_swatch(w->VIEW_color, 3);
+            EXPECT_FALSE(w->PA_color->isVisible());
             w->CB_FontSize->setCurrentText("14");
             // Each choice reaches the caller's font at once.
             EXPECT_TRUE(font.FontStyle & kFontStyleBold);

@@ -216,3 +216,46 @@ TEST_F(RoomSetup, AnOrdinaryRoomChangesItsTitleThroughTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the label shows a picture with more than one colour (a drawn one, not a blank).
+bool shows_picture(const QLabel* label, QSize size) {
+    const QPixmap p = label->pixmap();
+    if (p.isNull() || p.size() != size) return false;
+    const QImage image = p.toImage();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
+TEST_F(RoomSetup, TheWindowShowsTheRoomsPictureAndTheOwnersAtItsHeight) {
+    update_config([](TNY_dadi_config& c) { c.Env_permit_chat_tr = false; });
+    side->room("R_PICTURE", "kim|lee|park", 2);
+    TFM_chat_setup* plain = open_setup("R_PICTURE");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->height(), 655);
+    EXPECT_EQ(plain->IMG_room->geometry(), QRect((plain->width() - 80) / 2, 10, 80, 80));
+    EXPECT_TRUE(shows_picture(plain->IMG_room, {80, 80}));
+    EXPECT_FALSE(plain->IMG_user->isVisible());
+    grab(plain, "room_setup_ordinary");
+    plain->close();
+
+    open_room("R_OPEN_PICTURE", "lee", false);
+    TFM_chat_setup* open = open_setup("R_OPEN_PICTURE");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->height(), 795);
+    EXPECT_TRUE(shows_picture(open->IMG_room, {80, 80}));
+    ASSERT_TRUE(open->IMG_user->isVisible());
+    EXPECT_TRUE(shows_picture(open->IMG_user, {44, 44}));
+    // Every control stays above the buttons.
+    for (QWidget* w : open->findChildren<QWidget*>())
+        if (w->isVisible() && w->parentWidget() == open && w != open->BTN_next &&
+            w != open->BTN_prev)
+            EXPECT_LE(w->geometry().bottom(), open->BTN_next->y()) << qPrintable(w->objectName());
+    grab(open, "room_setup_open");
+}
+
+}  // namespace
