@@ -1,9 +1,13 @@
 // The local servers: every protocol peer on 127.0.0.1 with the demo organisation, so that
 // clients on this machine log in, see each other and talk through them.
 //
-//   local_servers [--data <file>] [--port <server>=<n>]... [--bot <user> [--bot-folder <dir>]]
-//                 [--control] [--hold-downloads <ms>]
+//   local_servers [--data <file>] [--store <file>] [--port <server>=<n>]...
+//                 [--bot <user> [--bot-folder <dir>]] [--control] [--hold-downloads <ms>]
 //
+// --store: the SQLite file that keeps what the clients gave (rooms, lines, read marks, memos and
+// their read marks, files, people's private memos) from one run to the next, each change on disk
+// before its answer goes; a new file starts with the demo organisation's rooms, lines and memos.
+// Without it they are kept until the servers stop.
 // --control: commands of a load run on standard input (soak_control.h).
 // --hold-downloads: every download waits that long after its first block (a slow file server).
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
@@ -27,6 +31,7 @@
 #include "demo_links.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
+#include "kept_files.h"
 #include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
 #include "peers/peer_server.h"
@@ -74,20 +79,22 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString data = QCoreApplication::applicationDirPath() + "/demo_org.json";
-    QString bot, bot_folder;
+    QString bot, bot_folder, store;
     QMap<QString, quint16> overrides;
     bool control = false;
     int hold_ms = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder" ||
-             a == "--hold-downloads") &&
+        if ((a == "--data" || a == "--store" || a == "--port" || a == "--bot" ||
+             a == "--bot-folder" || a == "--hold-downloads") &&
             args.isEmpty())
             return fail(a + " needs a value");
         if (a == "--control") {
             control = true;
         } else if (a == "--data") {
             data = args.takeFirst();
+        } else if (a == "--store") {
+            store = args.takeFirst();
         } else if (a == "--bot") {
             bot = args.takeFirst();
         } else if (a == "--bot-folder") {
@@ -140,25 +147,13 @@ int main(int argc, char** argv) {
         TNsPeer* ns = s.ns.get();
         s.ps = std::make_unique<TPsPeer>(demo_ps_options(
             org, ports["ps"], [ns](const QString& id) { return ns->presence(id); }));
-        starting = "fs";
-        TFsPeerOptions fs;
-        fs.port = ports["fs"];
-        // The clients' attachments stay for their recipients, under the keys the clients use.
-        fs.keep_files = true;
-        fs.session_key = config()->Env_session_key;
-        fs.aes_key = builtin_keys()->aes_key;
-        fs.offered[kDemoToolFile] = demo_tool_package();
-        fs.offered[kDemoReportFile] = demo_report_file();
-        if (hold_ms > 0) {
-            fs.serve.hold_after = 1;
-            fs.serve.hold_ms = hold_ms;
-        }
-        s.fs = std::make_unique<TFsPeer>(fs);
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
+        fetch.store_file = store;
         add_room_queries(fetch);
         add_demo_lines(org, fetch);
         add_link_alerts(org, fetch);
+        add_kept_files_table(fetch);
         // Statements sent as SQL text read the kept lines; the peer exists once they come.
         auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
         fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
@@ -177,6 +172,21 @@ int main(int argc, char** argv) {
         };
         s.fetch = std::make_unique<TFetchPeer>(fetch);
         peer->store(s.fetch.get());
+        starting = "fs";
+        TFsPeerOptions fs;
+        fs.port = ports["fs"];
+        // The clients' attachments stay for their recipients, under the keys the clients use.
+        fs.keep_files = true;
+        fs.session_key = config()->Env_session_key;
+        fs.aes_key = builtin_keys()->aes_key;
+        fs.offered[kDemoToolFile] = demo_tool_package();
+        fs.offered[kDemoReportFile] = demo_report_file();
+        if (hold_ms > 0) {
+            fs.serve.hold_after = 1;
+            fs.serve.hold_ms = hold_ms;
+        }
+        keep_files_in_store(fs, *s.fetch);
+        s.fs = std::make_unique<TFsPeer>(fs);
         // The rooms that the NS carries lines of become known on the query server.
         TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
         keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
@@ -184,6 +194,9 @@ int main(int argc, char** argv) {
         };
         keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
             return keep_read_receipt(*f, body);
+        };
+        keep.on_memo_read = [f = s.fetch.get()](const QByteArray& body) {
+            keep_memo_read(*f, body);
         };
         keep.on_memo_record = [f = s.fetch.get(), ns = s.ns.get()](const QByteArray& body) {
             keep_memo_of_record(*f, body);
@@ -207,14 +220,15 @@ int main(int argc, char** argv) {
         s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
             return demo_open_join_answer(org, *f, p);
         });
-        auto memos = std::make_shared<TDemoUserMemos>();
+        auto memos = std::make_shared<TDemoUserMemos>(*s.fetch);
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });
         // The link box's read and delete commands change the alerts and come back confirmed.
         for (const std::int32_t command : {4820, 4821})
             s.ns->set_reply(command, command, 0,
                             [f = s.fetch.get(), command](const TPeerPacket& p) {
-                                return answer_link_command(*f, command, p.body);
+                                return f->in_transaction(
+                                    [&] { return answer_link_command(*f, command, p.body); });
                             });
         starting = "http";
         // The import pages change the imports the query server answers about.
