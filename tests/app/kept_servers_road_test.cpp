@@ -19,6 +19,7 @@
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "layout/title_tab_buttons.h"
+#include "memo/recv_msg_form.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
@@ -101,7 +102,7 @@ protected:
 
     // The memo's row in a box of the message tab (code "msg_recv" or "msg_send"), the tab shown
     // by its function-bar button and the box by its tab button; null when it does not come.
-    TNYChatLineInfo* memo_row(const char* box, const QString& key) {
+    TOnTreeNode* memo_row(const char* box, const QString& key) {
         TNY_message_tab* tab = main_message_tab();
         TOnGraphicButton* memos = func_button("DEMO_MSG");
         if (!tab || !memos) return nullptr;
@@ -111,17 +112,59 @@ protected:
                 QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
         TOnTreeviewWidget* tree = QLatin1String(box) == "msg_send" ? tab->ctl.TR_send_msg_list
                                                                    : tab->ctl.TR_recv_msg_list;
-        TNYChatLineInfo* found = nullptr;
+        TOnTreeNode* found = nullptr;
         run_until(
             [&] {
                 for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !found; n = n->GetNext())
-                    if (auto* r = n->DataAs<TNY_msglist_item>();
-                        r && r->Flineinfo && r->Flineinfo->Linekey == key)
-                        found = r->Flineinfo;
+                    if (const TNYChatLineInfo* l = memo_of(n); l && l->Linekey == key) found = n;
                 return tree->isVisible() && found != nullptr;
             },
             15000);
         return found;
+    }
+    static TNYChatLineInfo* memo_of(TOnTreeNode* n) {
+        auto* r = n ? n->DataAs<TNY_msglist_item>() : nullptr;
+        return r ? r->Flineinfo : nullptr;
+    }
+
+    // The memo's read window opened by a double click on its row, its attachment saved by the
+    // file's save-as link into a place chosen in the file dialog; what was saved there.
+    QByteArray save_attachment(TOnTreeNode* memo, const QString& chosen) {
+        TOnTreeviewWidget* tree = main_message_tab()->ctl.TR_recv_msg_list;
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, memo), apart());
+        QPointer<TFM_recv_msg> read;
+        if (!run_until(
+                [&] {
+                    read = shown_window<TFM_recv_msg>();
+                    return read && read->LV_msg_files->isVisible() &&
+                           read->LV_msg_files->LineCount() == 1;
+                },
+                15000))
+            return "<no read window with its file>";
+        TOnChatView* files = read->LV_msg_files;
+        const TNYChatDrawLineInfo* row = files->GetChatDrawLineInfo(0);
+        const int y = row->Top - files->get_vert_pos() + 8;
+        QPoint save_as;
+        for (int x = 0; x < files->width() && save_as.isNull(); x += 2)
+            if (const TNYChatLinkInfo* link = files->link_at(x, y);
+                link && link->kind == rvlkSaveOther)
+                save_as = QPoint(x + 2, y);
+        if (save_as.isNull()) return "<no save-as link>";
+        script->answer(umk_ok, chosen, udk_file_dialog);
+        QTest::mouseMove(files, save_as);
+        QTest::mouseClick(files, Qt::LeftButton, {}, save_as);
+        QByteArray saved;
+        run_until(
+            [&] {
+                QFile f(chosen);
+                saved = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                return !saved.isEmpty() && files->GetChatLineInfo(0)->DownloadState == rdsComplete;
+            },
+            15000);
+        grab_window(read, "kept-servers-demo3-memo");
+        read->force_close = true;
+        read->close();
+        return saved;
     }
 
     // The room's row in the chat tab's list, clicked: the tab's pane shows the room's lines in
@@ -234,6 +277,7 @@ TEST_F(KeptServersRoad, AKillOfTheServersLosesNoLineReadMarkMemoOrFile) {
     cleo_says(key, "memo read");
     ASSERT_TRUE(run_until([&] { return stored_texts(key).contains("memo read"); }, 10000));
     ASSERT_NE(memo_row("msg_send", memo[0]), nullptr);
+    EXPECT_EQ(memo_of(memo_row("msg_send", memo[0]))->extra().Value1, memo[3]);
 
     // ---- the servers die and come back
     ASSERT_TRUE(kill_servers_and_start_again());
@@ -245,7 +289,7 @@ TEST_F(KeptServersRoad, AKillOfTheServersLosesNoLineReadMarkMemoOrFile) {
     // ---- demo1, running all along: the room, every line read, the memo with its file
     const QStringList all = lines + QStringList{"memo read"};
     expect_room_shows(key, all, "kept-servers-demo1");
-    TNYChatLineInfo* sent = memo_row("msg_send", memo[0]);
+    TNYChatLineInfo* sent = memo_of(memo_row("msg_send", memo[0]));
     ASSERT_NE(sent, nullptr) << "the memo left the sent box";
     EXPECT_TRUE(sent->extra().Value1.contains("plan.txt")) << qPrintable(sent->extra().Value1);
     grab("kept-servers-demo1-sent");
@@ -258,12 +302,15 @@ TEST_F(KeptServersRoad, AKillOfTheServersLosesNoLineReadMarkMemoOrFile) {
     ASSERT_TRUE(run_until([&] { return row(buddy(), "Colleagues"); }, 10000));
     ASSERT_TRUE(start_button_ran());
     expect_room_shows(key, all, "kept-servers-demo3");
-    TNYChatLineInfo* received = memo_row("msg_recv", memo[0]);
+    TOnTreeNode* received = memo_row("msg_recv", memo[0]);
     ASSERT_NE(received, nullptr) << "the memo left Cleo's box";
-    EXPECT_TRUE(received->extra().Value1.contains("plan.txt"))
-        << qPrintable(received->extra().Value1);
-    EXPECT_EQ(received->unread_count, 0) << "Cleo read the memo before the kill";
+    EXPECT_TRUE(memo_of(received)->extra().Value1.contains("plan.txt"))
+        << qPrintable(memo_of(received)->extra().Value1);
+    EXPECT_EQ(memo_of(received)->unread_count, 0) << "Cleo read the memo before the kill";
     grab("kept-servers-demo3-received");
+    // Its file comes down whole from the file server started again.
+    QDir().mkpath(dir.path() + "/saved");
+    EXPECT_EQ(save_attachment(received, dir.path() + "/saved/plan.txt"), content);
 }
 
 }  // namespace
