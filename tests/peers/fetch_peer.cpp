@@ -177,9 +177,12 @@ TFetchPeer::~TFetchPeer() {
     sqlite3_close(db_);
 }
 
-TFetchPeer::TTransaction::TTransaction(TFetchPeer& p) : peer(p), outer(p.transaction_depth_ == 0) {
+// Where the transaction cannot begin, its statements run each in its own, as without one.
+TFetchPeer::TTransaction::TTransaction(TFetchPeer& p)
+    : peer(p),
+      outer(p.transaction_depth_ == 0 &&
+            sqlite3_exec(p.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
     ++peer.transaction_depth_;
-    if (outer) sqlite3_exec(peer.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 }
 
 TFetchPeer::TTransaction::~TTransaction() {

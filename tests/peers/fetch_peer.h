@@ -100,8 +100,8 @@ public:
     int execute(const QString& sql, const QStringList& values, const QByteArray& bytes);
     // The first column of the first row as bytes (a BLOB); nullopt when there is no row.
     std::optional<QByteArray> bytes(const QString& sql, const QStringList& values);
-    // Runs work in one transaction: what it changes is on disk together, once it returns, or
-    // not at all; other threads' statements wait meanwhile. Nests (an inner call joins the
+    // Runs work in one transaction, committed once work returns: what it changed reaches the
+    // disk together; other threads' statements wait meanwhile. Nests (an inner call joins the
     // outer transaction). Returns what work returns. Any thread.
     template <class F>
     auto in_transaction(F&& work) {
