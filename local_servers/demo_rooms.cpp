@@ -502,8 +502,10 @@ namespace {
 // The value of a literal the statement compares a column with ("a.room_key = 'x'"); the
 // statement's doubled quotes undone. Empty when the comparison is not there.
 QString literal_after(const QString& sql, const QString& column_and_operator) {
-    const QRegularExpression re(QRegularExpression::escape(column_and_operator) +
-                                QStringLiteral("\\s*E?'((?:[^']|'')*)'"));
+    // Blanks in the given text stand for any run of blanks (statements align their columns).
+    QString pattern = QRegularExpression::escape(column_and_operator);
+    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
+    const QRegularExpression re(pattern + QStringLiteral("\\s*E?'((?:[^']|'')*)'"));
     const QRegularExpressionMatch m = re.match(sql);
     return m.hasMatch() ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))
                         : QString();
@@ -554,13 +556,12 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
     const QByteArray none = "<rows></rows>";
     const QString sql = QString::fromUtf8(request.body);
     if (sql.contains(QStringLiteral("FROM tbl_msg_read"))) {
-        // The readers of a memo, to its sender only.
+        // The readers of a memo, to its sender only: the asking user, not one the text names.
         const std::vector<QStringList> rows = fetch.rows(
             QStringLiteral("SELECT r.user_id, r.read_date FROM memo_reads r JOIN memos m ON"
                            " m.msg_key = r.msg_key WHERE r.msg_key = ?1 AND m.msg_send_id = ?2"
                            " ORDER BY r.rowid"),
-            {literal_after(sql, QStringLiteral("msg_key =")),
-             literal_after(sql, QStringLiteral("msg_user_id ="))});
+            {literal_after(sql, QStringLiteral("msg_key =")), QString::fromUtf8(request.user_id)});
         static const char* const kColumns[] = {"msg_recv_id", "msg_read_date"};
         return rows_xml(rows, kColumns, std::size(kColumns), {});
     }

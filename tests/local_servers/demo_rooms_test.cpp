@@ -21,6 +21,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_jobs.h"
 #include "fetch/memo_list_requests.h"
+#include "fetch/read_status_requests.h"
 #include "net/rest_auth.h"
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
@@ -40,6 +41,11 @@ protected:
         TFetchPeerOptions o = demo_fetch_options(org, 0);
         add_room_queries(o);
         add_demo_lines(org, o);
+        // Statements sent as SQL text, as the local servers answer them (the peer is there
+        // before the first request).
+        o.sql_answer = [this](const TFetchPeerRequest& r) {
+            return peer ? answer_room_sql(*peer, r) : QByteArray("<rows></rows>");
+        };
         peer = std::make_unique<TFetchPeer>(o);
         saved = *config();
         update_config([&](TNY_dadi_config& c) {
@@ -384,6 +390,28 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     EXPECT_EQ(box("demo1", "msg_read_date").front(),
               QStringLiteral("Quarterly figures:20261227150000"));
     EXPECT_EQ(peer->value(QStringLiteral("SELECT COUNT(*) FROM memo_reads"), {}), "1");
+    // Its sender's read list names her; nobody else's list names anyone.
+    install_read_status_requests();
+    const auto readers = [&](const QString& user) {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        TNY_fetch_packet_object fetch(nullptr, o);
+        fetch.command = 25816;
+        set_own_user_id(user);
+        set_login_digest(get_sha256_text(user, 1, true));
+        fetch.set_user_id(user);
+        fetch.sqlParams = QStringList{f.msg_key};
+        EXPECT_TRUE(fetch.Execute());
+        QStringList out;
+        for (int i = 0; i < fetch.sqlResult.Count(); ++i) {
+            const TNY_dadi_fetch_fields& r = *fetch.sqlResult.GetFields(i);
+            out << r.FieldString(QStringLiteral("msg_recv_id")) +
+                       (r.FieldString(QStringLiteral("msg_read_date")).isEmpty() ? "" : ":read");
+        }
+        return out;
+    };
+    EXPECT_EQ(readers("demo3"), QStringList{"demo1:read"});
+    EXPECT_TRUE(readers("demo1").isEmpty());
 }
 
 // A store file is built by the setup once and opened as it stands afterwards: what was kept is
