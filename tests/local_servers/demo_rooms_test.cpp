@@ -96,8 +96,9 @@ protected:
         for (int i = 0; i < f.sqlResult.Count(); ++i) {
             const TNY_dadi_fetch_fields& r = *f.sqlResult.GetFields(i);
             std::map<QString, QString> row;
-            for (const char* name : {"room_key", "line_key", "chat_data", "chat_send_id",
-                                     "chat_type", "room_type", "chat_gubun", "send_device"})
+            for (const char* name :
+                 {"room_key", "line_key", "chat_data", "chat_send_id", "chat_type", "room_type",
+                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
@@ -393,21 +394,9 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     // Its sender's read list names her; nobody else's list names anyone.
     install_read_status_requests();
     const auto readers = [&](const QString& user) {
-        TNY_net_options o;
-        o.retry_pause_ms = 0;
-        TNY_fetch_packet_object fetch(nullptr, o);
-        fetch.command = 25816;
-        set_own_user_id(user);
-        set_login_digest(get_sha256_text(user, 1, true));
-        fetch.set_user_id(user);
-        fetch.sqlParams = QStringList{f.msg_key};
-        EXPECT_TRUE(fetch.Execute());
         QStringList out;
-        for (int i = 0; i < fetch.sqlResult.Count(); ++i) {
-            const TNY_dadi_fetch_fields& r = *fetch.sqlResult.GetFields(i);
-            out << r.FieldString(QStringLiteral("msg_recv_id")) +
-                       (r.FieldString(QStringLiteral("msg_read_date")).isEmpty() ? "" : ":read");
-        }
+        for (auto& row : rows(25816, {f.msg_key}, user))
+            out << row["msg_recv_id"] + (row["msg_read_date"].isEmpty() ? "" : ":read");
         return out;
     };
     EXPECT_EQ(readers("demo3"), QStringList{"demo1:read"});
