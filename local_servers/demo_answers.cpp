@@ -430,40 +430,42 @@ QByteArray demo_dept_contacts_answer(const TPeerPacket& request) {
 
 QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
                                  const TPeerPacket& request) {
-    static std::mutex order;
-    const std::lock_guard guard(order);
-    const QJsonObject o = QJsonDocument::fromJson(request.body).object();
-    const QString room = o.value(QLatin1String("room_key")).toString();
-    const QString user = o.value(QLatin1String("user_id")).toString();
-    const QString kind = fetch.value(
-        QStringLiteral("SELECT secret_gubun FROM open_rooms WHERE room_key = ?1"), {room});
-    const QString pass = QString::fromLatin1(
-        QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex());
-    QString result = QStringLiteral("100");
-    if (kind.isEmpty() || !org.person(user))
-        result = QStringLiteral("102");
-    else if (kind == u"2" && o.value(QLatin1String("secret_pass")).toString() != pass)
-        result = QStringLiteral("101");
-    const bool member =
-        !fetch
-             .value(QStringLiteral("SELECT 1 FROM open_members WHERE room_key = ?1 AND"
-                                   " user_id = ?2"),
-                    {room, user})
-             .isEmpty();
-    if (result == u"100" && !member) {
-        fetch.execute(QStringLiteral("INSERT INTO open_members VALUES(?1, ?2)"), {room, user});
-        fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, user});
-        QStringList ids;
-        for (const QStringList& row : fetch.rows(
-                 QStringLiteral("SELECT user_id FROM open_members WHERE room_key = ?1"), {room}))
-            ids << row.value(0);
-        fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
-        fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3,"
-                                     " '20261220090000', '0', 'open')"),
-                      {room, ids.join(u'|') + u'|', names_of(org, ids)});
-    }
-    return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
-        .toJson(QJsonDocument::Compact);
+    // One join at a time, in one transaction: the member rows and the room row change together.
+    return fetch.in_transaction([&] {
+        const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+        const QString room = o.value(QLatin1String("room_key")).toString();
+        const QString user = o.value(QLatin1String("user_id")).toString();
+        const QString kind = fetch.value(
+            QStringLiteral("SELECT secret_gubun FROM open_rooms WHERE room_key = ?1"), {room});
+        const QString pass = QString::fromLatin1(
+            QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex());
+        QString result = QStringLiteral("100");
+        if (kind.isEmpty() || !org.person(user))
+            result = QStringLiteral("102");
+        else if (kind == u"2" && o.value(QLatin1String("secret_pass")).toString() != pass)
+            result = QStringLiteral("101");
+        const bool member =
+            !fetch
+                 .value(QStringLiteral("SELECT 1 FROM open_members WHERE room_key = ?1 AND"
+                                       " user_id = ?2"),
+                        {room, user})
+                 .isEmpty();
+        if (result == u"100" && !member) {
+            fetch.execute(QStringLiteral("INSERT INTO open_members VALUES(?1, ?2)"), {room, user});
+            fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, user});
+            QStringList ids;
+            for (const QStringList& row :
+                 fetch.rows(QStringLiteral("SELECT user_id FROM open_members WHERE room_key = ?1"),
+                            {room}))
+                ids << row.value(0);
+            fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
+            fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3,"
+                                         " '20261220090000', '0', 'open')"),
+                          {room, ids.join(u'|') + u'|', names_of(org, ids)});
+        }
+        return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
+            .toJson(QJsonDocument::Compact);
+    });
 }
 
 namespace {
@@ -497,20 +499,21 @@ QByteArray demo_translation(const QByteArray& request) {
 QByteArray TDemoUserMemos::edit(const TPeerPacket& request) {
     const QJsonObject o = QJsonDocument::fromJson(request.body).object();
     const QString memo = o.value(QLatin1String("memo")).toString();
-    std::lock_guard g(lock_);
-    if (memo.isEmpty())
-        memos_.remove(memo_key(o));
-    else
-        memos_.insert(memo_key(o), memo);
-    return compact({{"result", "100"}});
+    const bool kept =
+        memo.isEmpty()
+            ? fetch_.execute(QStringLiteral("DELETE FROM user_memos WHERE pair = ?1"),
+                             {memo_key(o)}) >= 0
+            : fetch_.execute(QStringLiteral("INSERT OR REPLACE INTO user_memos VALUES(?1, ?2)"),
+                             {memo_key(o), memo}) > 0;
+    return compact({{"result", kept ? "100" : "200"}});
 }
 
 QByteArray TDemoUserMemos::read(const TPeerPacket& request) {
     const QJsonObject o = QJsonDocument::fromJson(request.body).object();
-    std::lock_guard g(lock_);
-    const auto it = memos_.constFind(memo_key(o));
-    if (it == memos_.constEnd()) return compact({{"result", "100"}});
-    return compact({{"result", "100"}, {"memo", *it}});
+    const std::vector<QStringList> rows =
+        fetch_.rows(QStringLiteral("SELECT memo FROM user_memos WHERE pair = ?1"), {memo_key(o)});
+    if (rows.empty() || rows.front().isEmpty()) return compact({{"result", "100"}});
+    return compact({{"result", "100"}, {"memo", rows.front().front()}});
 }
 
 TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
@@ -619,6 +622,12 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT,"
         " use_survey_opt TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
+    // When each recipient first read a memo (keep_memo_read).
+    o.setup << QStringLiteral(
+        "CREATE TABLE memo_reads(msg_key TEXT, user_id TEXT, read_date TEXT, PRIMARY KEY(msg_key,"
+        " user_id))");
+    // The private memos people keep about each other (TDemoUserMemos), by "<user>|<friend>".
+    o.setup << QStringLiteral("CREATE TABLE user_memos(pair TEXT PRIMARY KEY, memo TEXT)");
     // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
     o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
     // The survey of the bot's survey memo, for whoever opens it.
@@ -648,13 +657,19 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     }
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
     // one memo by its key.
+    // A received memo carries when the asking user read it.
     const QString received = QStringLiteral(
-        "SELECT m.* FROM memos m JOIN memo_to t ON t.msg_key = m.msg_key WHERE t.user_id ="
+        "SELECT m.msg_key, m.msg_gubun, m.msg_subject, m.msg_send_id, m.msg_send_name,"
+        " m.msg_send_date, m.msg_recv_ids, m.msg_recv_name, COALESCE(r.read_date,"
+        " m.msg_read_date) AS msg_read_date, m.msg_res_date, m.msg_content, m.msg_file_list,"
+        " m.use_survey_opt FROM memos m JOIN memo_to t ON t.msg_key = m.msg_key LEFT JOIN"
+        " memo_reads r ON r.msg_key = m.msg_key AND r.user_id = t.user_id WHERE t.user_id ="
         " :ASKING_USER AND m.msg_send_date < :DATE%1 ORDER BY m.msg_send_date DESC LIMIT "
         "CAST(:LIMIT AS INTEGER)");
     o.queries.insert(QStringLiteral("NEW_GET_MSG_RECV"), received.arg(QString()));
-    o.queries.insert(QStringLiteral("NEW_GET_MSG_UNREAD"),
-                     received.arg(QStringLiteral(" AND m.msg_read_date = ''")));
+    o.queries.insert(
+        QStringLiteral("NEW_GET_MSG_UNREAD"),
+        received.arg(QStringLiteral(" AND r.read_date IS NULL AND m.msg_read_date = ''")));
     o.queries.insert(QStringLiteral("NEW_GET_MSG_SEND"),
                      QStringLiteral("SELECT * FROM memos WHERE msg_send_id = :ASKING_USER AND"
                                     " msg_send_date < :DATE ORDER BY msg_send_date DESC LIMIT"

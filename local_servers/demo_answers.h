@@ -4,11 +4,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <functional>
-#include <mutex>
 
 #include "demo_org.h"
 #include "peers/cs_peer.h"
@@ -59,15 +57,16 @@ inline constexpr char kDemoOpenRoomPassword[] = "letmein";
                                                const TPeerPacket& request);
 
 // The private memos people keep about each other: 4683 writes one (answered "100"), 4684
-// reads it back ({"result":"100","memo":...}, no "memo" when there is none). Any thread.
+// reads it back ({"result":"100","memo":...}, no "memo" when there is none); they are kept in
+// the query server's table user_memos (demo_fetch_options). Any thread.
 class TDemoUserMemos {
 public:
+    explicit TDemoUserMemos(TFetchPeer& fetch) : fetch_(fetch) {}
     [[nodiscard]] QByteArray edit(const TPeerPacket& request);
     [[nodiscard]] QByteArray read(const TPeerPacket& request);
 
 private:
-    std::mutex lock_;
-    QHash<QString, QString> memos_;  // "<user>|<friend>"
+    TFetchPeer& fetch_;
 };
 
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,

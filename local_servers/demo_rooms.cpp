@@ -10,7 +10,6 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <set>
 
 #include "config/dadi_config.h"
@@ -352,117 +351,136 @@ bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THtt
 
 TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t command,
                                           const QByteArray& body) {
-    // One record at a time: a line's key is chosen from what the store holds.
-    static std::mutex order;
-    const std::lock_guard guard(order);
-    const QByteArray packet = ns_peer_packet(command, body);
-    TNY_chat_packet_fields f;
-    if (!split_chat_packet(packet, f) || f.room_key.isEmpty()) return {};
-    if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping))
-        return {};
-    if (command == SB_CHAT_DATA && f.chat_cmd == kReadReceipt) {
-        (void)keep_receipt(fetch, packet, f);
-        return {};
-    }
-    keep_room(fetch, f);
-    if (command != SB_CHAT_DATA) return {};
-    // A line sent again is the same text under the same sender's key; two lines sent in one
-    // millisecond share such a key and are two lines.
-    if (TNY_info_chat_record r; f.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) &&
-                                recieved_splite_chat_record(packet, r)) {
-        const QString before = fetch.value(
-            QStringLiteral("SELECT line_key FROM lines WHERE room_key = ?1 AND sent_key = ?2 AND"
-                           " chat_send_id = ?3 AND chat_contents = ?4"),
-            {f.room_key, f.line_key, f.send_id, r.chat_data_desc});
-        if (!before.isEmpty()) return {before, true};
-    }
-    return {keep_line(fetch, packet, f), false};
+    // One record at a time, in one transaction: a line's key is chosen from what the store
+    // holds, and the room, the line and its thread are kept together.
+    return fetch.in_transaction([&]() -> TNsPeerOptions::TKept {
+        const QByteArray packet = ns_peer_packet(command, body);
+        TNY_chat_packet_fields f;
+        if (!split_chat_packet(packet, f) || f.room_key.isEmpty()) return {};
+        if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping))
+            return {};
+        if (command == SB_CHAT_DATA && f.chat_cmd == kReadReceipt) {
+            (void)keep_receipt(fetch, packet, f);
+            return {};
+        }
+        keep_room(fetch, f);
+        if (command != SB_CHAT_DATA) return {};
+        // A line sent again is the same text under the same sender's key; two lines sent in one
+        // millisecond share such a key and are two lines.
+        if (TNY_info_chat_record r; f.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) &&
+                                    recieved_splite_chat_record(packet, r)) {
+            const QString before = fetch.value(
+                QStringLiteral(
+                    "SELECT line_key FROM lines WHERE room_key = ?1 AND sent_key = ?2 AND"
+                    " chat_send_id = ?3 AND chat_contents = ?4"),
+                {f.room_key, f.line_key, f.send_id, r.chat_data_desc});
+            if (!before.isEmpty()) return {before, true};
+        }
+        return {keep_line(fetch, packet, f), false};
+    });
 }
 
 QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {
-    static std::mutex order;
-    const std::lock_guard guard(order);
-    const QByteArray packet = ns_peer_packet(SB_CHAT_DATA, body);
-    TNY_chat_packet_fields f;
-    if (!split_chat_packet(packet, f) || f.room_key.isEmpty() || f.chat_cmd != kReadReceipt)
-        return {};
-    const QStringList read = keep_receipt(fetch, packet, f);
-    if (f.line_key != kAllUnread || read.size() < 2) return {};
-    // The members learn every line read now, enciphered as the reader's list was.
-    const QString scheme = f.encrypt_key.section(u'|', 0, 0);
-    const TNY_chat_cipher cipher =
-        scheme.isEmpty() ? TNY_chat_cipher{}
-                         : encipher_chat_content(scheme, read.join(u'|'), chat_session_key(),
-                                                 config()->Env_encrypt_Key);
-    f.encrypt_key = cipher.header;
-    f.content = scheme.isEmpty() ? read.join(u'|') : cipher.content;
-    if (!scheme.isEmpty() && f.content.isEmpty()) return {};
-    return make_chat_packet(f).mid(8);
+    return fetch.in_transaction([&]() -> QByteArray {
+        const QByteArray packet = ns_peer_packet(SB_CHAT_DATA, body);
+        TNY_chat_packet_fields f;
+        if (!split_chat_packet(packet, f) || f.room_key.isEmpty() || f.chat_cmd != kReadReceipt)
+            return {};
+        const QStringList read = keep_receipt(fetch, packet, f);
+        if (f.line_key != kAllUnread || read.size() < 2) return {};
+        // The members learn every line read now, enciphered as the reader's list was.
+        const QString scheme = f.encrypt_key.section(u'|', 0, 0);
+        const TNY_chat_cipher cipher =
+            scheme.isEmpty() ? TNY_chat_cipher{}
+                             : encipher_chat_content(scheme, read.join(u'|'), chat_session_key(),
+                                                     config()->Env_encrypt_Key);
+        f.encrypt_key = cipher.header;
+        f.content = scheme.isEmpty() ? read.join(u'|') : cipher.content;
+        if (!scheme.isEmpty() && f.content.isEmpty()) return {};
+        return make_chat_packet(f).mid(8);
+    });
 }
 
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
-    static std::mutex order;
-    const std::lock_guard guard(order);
-    TNY_memo_packet_fields f;
-    if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.msg_key.isEmpty()) return;
-    const QStringList to = ns_peer_memo_recipients(body);
-    if (to.isEmpty()) return;
-    const QString content = decrypt_by_scheme(f.encrypt_key, config()->Env_session_key, f.content);
-    // A memo that carries a survey says so in its options.
-    const bool survey = QJsonDocument::fromJson(f.option.toUtf8())
-                            .object()
-                            .value(QStringLiteral("useSurveyOpt"))
-                            .toString() == u"1";
-    const int kept = fetch.execute(
-        QStringLiteral("INSERT INTO memos SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9, ?10, ?11,"
-                       " ?12 WHERE NOT EXISTS (SELECT 1 FROM memos WHERE msg_key = ?1)"),
-        {f.msg_key, f.msg_gubun.isEmpty() ? QStringLiteral("COMMON") : f.msg_gubun, f.subject,
-         f.send_id, f.send_name, f.send_date, to.join(u'|') + u'|', f.recvnames, f.res_date,
-         content, f.file_list, survey ? QStringLiteral("1") : QStringLiteral("0")});
-    if (kept <= 0) return;
-    for (const QString& id : to)
-        fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});
+    return fetch.in_transaction([&] {
+        TNY_memo_packet_fields f;
+        if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.msg_key.isEmpty()) return;
+        const QStringList to = ns_peer_memo_recipients(body);
+        if (to.isEmpty()) return;
+        const QString content =
+            decrypt_by_scheme(f.encrypt_key, config()->Env_session_key, f.content);
+        // A memo that carries a survey says so in its options.
+        const bool survey = QJsonDocument::fromJson(f.option.toUtf8())
+                                .object()
+                                .value(QStringLiteral("useSurveyOpt"))
+                                .toString() == u"1";
+        const int kept = fetch.execute(
+            QStringLiteral(
+                "INSERT INTO memos SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9, ?10, ?11,"
+                " ?12 WHERE NOT EXISTS (SELECT 1 FROM memos WHERE msg_key = ?1)"),
+            {f.msg_key, f.msg_gubun.isEmpty() ? QStringLiteral("COMMON") : f.msg_gubun, f.subject,
+             f.send_id, f.send_name, f.send_date, to.join(u'|') + u'|', f.recvnames, f.res_date,
+             content, f.file_list, survey ? QStringLiteral("1") : QStringLiteral("0")});
+        if (kept <= 0) return;
+        for (const QString& id : to)
+            fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});
+    });
+}
+
+void keep_memo_read(TFetchPeer& fetch, const QByteArray& body) {
+    TNY_memo_confirm_fields f;
+    if (!read_memo_confirm_record(ns_peer_packet(NS_CONFIRM_MSG, body), f) || f.msg_key.isEmpty() ||
+        f.reader_id.isEmpty())
+        return;
+    fetch.execute(QStringLiteral("INSERT INTO memo_reads SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1"
+                                 " FROM memo_to WHERE msg_key = ?1 AND user_id = ?2) AND NOT"
+                                 " EXISTS (SELECT 1 FROM memo_reads WHERE msg_key = ?1 AND"
+                                 " user_id = ?2)"),
+                  {f.msg_key, f.reader_id, f.stamp});
 }
 
 QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
-    static std::mutex order;
-    const std::lock_guard guard(order);
-    QByteArray answer(260, '\0');
-    answer.replace(0, 128, body.left(128));
-    const QString room = QString::fromUtf8(body.left(128)).section(QChar(0), 0, 0);
-    const QString top = fetch.value(kRoomsHighestKey, {room});
-    const qulonglong key = std::max(unique_key_text(false).toULongLong(), top.toULongLong() + 1);
-    // The key at 137 of the packet, 8 of it being the head.
-    answer.replace(137 - 8, 16, QString::number(key).toLatin1());
-    return answer;
+    return fetch.in_transaction([&] {
+        QByteArray answer(260, '\0');
+        answer.replace(0, 128, body.left(128));
+        const QString room = QString::fromUtf8(body.left(128)).section(QChar(0), 0, 0);
+        const QString top = fetch.value(kRoomsHighestKey, {room});
+        const qulonglong key =
+            std::max(unique_key_text(false).toULongLong(), top.toULongLong() + 1);
+        // The key at 137 of the packet, 8 of it being the head.
+        answer.replace(137 - 8, 16, QString::number(key).toLatin1());
+        return answer;
+    });
 }
 
 QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
-    // The fields of the packet less its 8-byte head.
-    const auto text = [&body](int at, int size) {
-        return QString::fromUtf8(body.mid(at - 8, size)).section(QChar(0), 0, 0);
-    };
-    const QString room = text(8, 128), line = text(136, 128), user = text(264, 60),
-                  reaction = text(324, 8), action = text(352, 8);
-    if (room.isEmpty() || line.isEmpty() || user.isEmpty()) return {};
-    fetch.execute(QStringLiteral("DELETE FROM likes WHERE room_key = ?1 AND line_key = ?2 AND"
-                                 " user_id = ?3"),
-                  {room, line, user});
-    if (action != u"DEL" && !reaction.isEmpty())
-        fetch.execute(QStringLiteral("INSERT INTO likes VALUES(?1, ?2, ?3, ?4)"),
-                      {room, line, user, reaction});
-    QStringList items;
-    for (const QStringList& row :
-         fetch.rows(QStringLiteral("SELECT like_type, COUNT(*) FROM likes WHERE room_key = ?1 AND"
-                                   " line_key = ?2 GROUP BY like_type ORDER BY MIN(rowid)"),
-                    {room, line}))
-        if (row.size() == 2) items << row[0] + u'=' + row[1];
-    const QByteArray summary = items.join(u'|').toUtf8();
-    QByteArray answer = body.left(360 - 8);
-    answer.resize(360 - 8, '\0');
-    for (const std::int32_t v : {std::int32_t(0), std::int32_t(summary.size())})
-        for (int i = 0; i < 4; ++i) answer.append(char((quint32(v) >> (8 * i)) & 0xFF));
-    return answer + summary;
+    return fetch.in_transaction([&]() -> QByteArray {
+        // The fields of the packet less its 8-byte head.
+        const auto text = [&body](int at, int size) {
+            return QString::fromUtf8(body.mid(at - 8, size)).section(QChar(0), 0, 0);
+        };
+        const QString room = text(8, 128), line = text(136, 128), user = text(264, 60),
+                      reaction = text(324, 8), action = text(352, 8);
+        if (room.isEmpty() || line.isEmpty() || user.isEmpty()) return {};
+        fetch.execute(QStringLiteral("DELETE FROM likes WHERE room_key = ?1 AND line_key = ?2 AND"
+                                     " user_id = ?3"),
+                      {room, line, user});
+        if (action != u"DEL" && !reaction.isEmpty())
+            fetch.execute(QStringLiteral("INSERT INTO likes VALUES(?1, ?2, ?3, ?4)"),
+                          {room, line, user, reaction});
+        QStringList items;
+        for (const QStringList& row : fetch.rows(
+                 QStringLiteral("SELECT like_type, COUNT(*) FROM likes WHERE room_key = ?1 AND"
+                                " line_key = ?2 GROUP BY like_type ORDER BY MIN(rowid)"),
+                 {room, line}))
+            if (row.size() == 2) items << row[0] + u'=' + row[1];
+        const QByteArray summary = items.join(u'|').toUtf8();
+        QByteArray answer = body.left(360 - 8);
+        answer.resize(360 - 8, '\0');
+        for (const std::int32_t v : {std::int32_t(0), std::int32_t(summary.size())})
+            for (int i = 0; i < 4; ++i) answer.append(char((quint32(v) >> (8 * i)) & 0xFF));
+        return answer + summary;
+    });
 }
 
 QByteArray answer_pin_list(TFetchPeer& fetch, const QByteArray& body) {
@@ -502,8 +520,10 @@ namespace {
 // The value of a literal the statement compares a column with ("a.room_key = 'x'"); the
 // statement's doubled quotes undone. Empty when the comparison is not there.
 QString literal_after(const QString& sql, const QString& column_and_operator) {
-    const QRegularExpression re(QRegularExpression::escape(column_and_operator) +
-                                QStringLiteral("\\s*E?'((?:[^']|'')*)'"));
+    // Blanks in the given text stand for any run of blanks (statements align their columns).
+    QString pattern = QRegularExpression::escape(column_and_operator);
+    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
+    const QRegularExpression re(pattern + QStringLiteral("\\s*E?'((?:[^']|'')*)'"));
     const QRegularExpressionMatch m = re.match(sql);
     return m.hasMatch() ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))
                         : QString();
@@ -553,6 +573,16 @@ QByteArray answer_unread_counts(TFetchPeer& fetch, const QString& sql, const QSt
 QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) {
     const QByteArray none = "<rows></rows>";
     const QString sql = QString::fromUtf8(request.body);
+    if (sql.contains(QStringLiteral("FROM tbl_msg_read"))) {
+        // The readers of a memo, to its sender only: the asking user, not one the text names.
+        const std::vector<QStringList> rows = fetch.rows(
+            QStringLiteral("SELECT r.user_id, r.read_date FROM memo_reads r JOIN memos m ON"
+                           " m.msg_key = r.msg_key WHERE r.msg_key = ?1 AND m.msg_send_id = ?2"
+                           " ORDER BY r.rowid"),
+            {literal_after(sql, QStringLiteral("msg_key =")), QString::fromUtf8(request.user_id)});
+        static const char* const kColumns[] = {"msg_recv_id", "msg_read_date"};
+        return rows_xml(rows, kColumns, std::size(kColumns), {});
+    }
     if (!sql.contains(QStringLiteral("FROM tbl_chat_recv"))) return none;
     const QString user = literal_after(sql, QStringLiteral("a.chat_user_id ="));
     const QString room = literal_after(sql, QStringLiteral("a.room_key ="));

@@ -50,6 +50,10 @@ QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body);
 // memo box read again (after a lost link, at the next login) finds it. A memo kept already is
 // kept once. Any thread.
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
+// Keeps a read confirmation (4018 body without its head): the reader, one of the memo's
+// recipients, read it at the record's stamp; the reader's memo box and the sender's read list
+// say so from then on. The first read counts; any other record changes nothing. Any thread.
+void keep_memo_read(TFetchPeer& fetch, const QByteArray& body);
 // The answer to a room's line-key request (4640 body without its head): the room key as asked
 // and a new line key above every key the room holds, made of the server's clock as the clients
 // make theirs. Any thread.
@@ -67,6 +71,6 @@ QByteArray answer_pin_list(TFetchPeer& fetch, const QByteArray& body);
 // "NO_LINEKEY" for a room without lines. Any thread.
 QByteArray answer_summary_line_key(TFetchPeer& fetch, const QByteArray& text);
 // The answer to a statement sent as SQL text: the lines of a room the asking user is a member
-// of that came after the line of a key, in the order they came (the room sync); empty rows for
-// any other.
+// of that came after the line of a key, in the order they came (the room sync), or the readers
+// of a memo the asking user sent with their read dates; empty rows for any other.
 QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request);

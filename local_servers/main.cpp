@@ -1,13 +1,23 @@
 // The local servers: every protocol peer on 127.0.0.1 with the demo organisation, so that
 // clients on this machine log in, see each other and talk through them.
 //
-//   local_servers [--data <file>] [--port <server>=<n>]... [--bot <user> [--bot-folder <dir>]]
-//                 [--control] [--hold-downloads <ms>]
+//   local_servers [--data <file>] [--store <file>] [--port <server>=<n>]... [--free-ports]
+//                 [--bot <user> [--bot-folder <dir>]] [--control] [--hold-downloads <ms>]
 //
+// --free-ports: every server that no --port names listens on a port of this machine that is
+// free now (the lines printed say which), so that these servers meet no others; the demo
+// file's ports are for the servers that a person's clients find by default.
+// --store: the SQLite file that keeps what the clients gave (rooms, lines, read marks, memos and
+// their read marks, files, people's private memos) from one run to the next, each change on disk
+// before its answer goes; a new file starts with the demo organisation's rooms, lines and memos.
+// Without it they are kept until the servers stop.
 // --control: commands of a load run on standard input (soak_control.h).
 // --hold-downloads: every download waits that long after its first block (a slow file server).
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,6 +37,7 @@
 #include "demo_links.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
+#include "kept_files.h"
 #include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
 #include "peers/peer_server.h"
@@ -39,6 +50,22 @@ int g_signal_pipe[2] = {-1, -1};
 void on_stop_signal(int) {
     const char c = 's';
     [[maybe_unused]] const auto n = ::write(g_signal_pipe[1], &c, 1);
+}
+
+// A socket that holds a port of 127.0.0.1 free now (port set); -1 when there is none.
+int hold_free_port(quint16& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return fd;
 }
 
 int fail(const QString& text) {
@@ -74,20 +101,24 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString data = QCoreApplication::applicationDirPath() + "/demo_org.json";
-    QString bot, bot_folder;
+    QString bot, bot_folder, store;
     QMap<QString, quint16> overrides;
-    bool control = false;
+    bool control = false, free_ports = false;
     int hold_ms = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder" ||
-             a == "--hold-downloads") &&
+        if ((a == "--data" || a == "--store" || a == "--port" || a == "--bot" ||
+             a == "--bot-folder" || a == "--hold-downloads") &&
             args.isEmpty())
             return fail(a + " needs a value");
         if (a == "--control") {
             control = true;
+        } else if (a == "--free-ports") {
+            free_ports = true;
         } else if (a == "--data") {
             data = args.takeFirst();
+        } else if (a == "--store") {
+            store = args.takeFirst();
         } else if (a == "--bot") {
             bot = args.takeFirst();
         } else if (a == "--bot-folder") {
@@ -113,12 +144,28 @@ int main(int argc, char** argv) {
     TDemoOrg org;
     QString error;
     if (!read_demo_org(data, org, error)) return fail(error);
+    const QMap<QString, quint16> org_ports = org.ports;
     if (!bot.isEmpty() && !org.person(bot))
         return fail("--bot: \"" + bot + "\" is nobody of " + data);
-    QMap<QString, quint16> ports = org.ports;
-    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) ports[it.key()] = it.value();
-    // The answers that name a server's address (the notice board's) use the ports in force.
-    org.ports = ports;
+    QMap<QString, quint16> ports;
+    // The ports of a start: the file's, or free ones, each replaced by one that --port names.
+    const auto choose_ports = [&] {
+        ports = org_ports;
+        std::vector<int> held;
+        for (const QString& name : demo_server_names()) {
+            quint16 port = 0;
+            // Each held until every port is chosen, so that no two servers get the same one.
+            if (free_ports && !overrides.contains(name))
+                if (const int fd = hold_free_port(port); fd >= 0) {
+                    held.push_back(fd);
+                    ports[name] = port;
+                }
+            if (overrides.contains(name)) ports[name] = overrides[name];
+        }
+        for (const int fd : held) ::close(fd);
+        // The answers that name a server's address (the notice board's) use the ports in force.
+        org.ports = ports;
+    };
 
     // The signals reach the event loop through a pipe.
     if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail("no pipe");
@@ -128,121 +175,145 @@ int main(int argc, char** argv) {
     QObject::connect(&stop_notifier, &QSocketNotifier::activated, &app, [&] { app.quit(); });
 
     TServers s;
-    QString starting;
-    try {
-        starting = "ds";
-        s.ds = std::make_unique<TDsPeer>(demo_ds_options(org, ports));
-        starting = "cs";
-        s.cs = std::make_unique<TCsPeer>(demo_cs_options(org, ports["cs"]));
-        starting = "ns";
-        s.ns = std::make_unique<TNsPeer>(demo_ns_options(org, ports["ns"]));
-        starting = "ps";
-        TNsPeer* ns = s.ns.get();
-        s.ps = std::make_unique<TPsPeer>(demo_ps_options(
-            org, ports["ps"], [ns](const QString& id) { return ns->presence(id); }));
-        starting = "fs";
-        TFsPeerOptions fs;
-        fs.port = ports["fs"];
-        // The clients' attachments stay for their recipients, under the keys the clients use.
-        fs.keep_files = true;
-        fs.session_key = config()->Env_session_key;
-        fs.aes_key = builtin_keys()->aes_key;
-        fs.offered[kDemoToolFile] = demo_tool_package();
-        fs.offered[kDemoReportFile] = demo_report_file();
-        if (hold_ms > 0) {
-            fs.serve.hold_after = 1;
-            fs.serve.hold_ms = hold_ms;
-        }
-        s.fs = std::make_unique<TFsPeer>(fs);
-        starting = "fetch";
-        TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
-        add_room_queries(fetch);
-        add_demo_lines(org, fetch);
-        add_link_alerts(org, fetch);
-        // Statements sent as SQL text read the kept lines; the peer exists once they come.
-        auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
-        fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
-            TFetchPeer* f = peer->load();
-            return f ? answer_room_sql(*f, r) : QByteArray("<rows></rows>");
-        };
-        // Where a room's summary starts, asked before the AI summary of a whole room.
-        fetch.body_answers[25038] = [peer](const QByteArray& text) {
-            TFetchPeer* f = peer->load();
-            return f ? answer_summary_line_key(*f, text) : QByteArray();
-        };
-        // The import check of a file a mobile client sent.
-        fetch.body_answers[25036] = [peer](const QByteArray& text) {
-            TFetchPeer* f = peer->load();
-            return f ? answer_import_check(*f, text) : QByteArray();
-        };
-        s.fetch = std::make_unique<TFetchPeer>(fetch);
-        peer->store(s.fetch.get());
-        // The rooms that the NS carries lines of become known on the query server.
-        TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
-        keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
-            return keep_room_of_record(*f, command, body);
-        };
-        keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
-            return keep_read_receipt(*f, body);
-        };
-        keep.on_memo_record = [f = s.fetch.get(), ns = s.ns.get()](const QByteArray& body) {
-            keep_memo_of_record(*f, body);
-            // The recipients of an urgent memo get the server's totals with their urgent count.
-            for (const QString& id : keep_urgent_memo(*f, body))
-                ns->push_raw_to(
-                    id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
-        };
-        s.ns->set_options(keep);
-        s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
-        // A room's next line key, asked before a conference or remote-control line.
-        s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
-            return answer_line_key(*f, p.body);
-        });
-        // A reaction is kept and the line's reactions come back to the one who reacted.
-        for (const std::int32_t command : {4770, 4774, 4775})
-            s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
-                return answer_reaction(*f, p.body);
+    QString starting, failure;
+    const auto start_servers = [&]() -> bool {
+        try {
+            starting = "ds";
+            s.ds = std::make_unique<TDsPeer>(demo_ds_options(org, ports));
+            starting = "cs";
+            s.cs = std::make_unique<TCsPeer>(demo_cs_options(org, ports["cs"]));
+            starting = "ns";
+            s.ns = std::make_unique<TNsPeer>(demo_ns_options(org, ports["ns"]));
+            starting = "ps";
+            TNsPeer* ns = s.ns.get();
+            s.ps = std::make_unique<TPsPeer>(demo_ps_options(
+                org, ports["ps"], [ns](const QString& id) { return ns->presence(id); }));
+            starting = "fetch";
+            TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
+            fetch.store_file = store;
+            add_room_queries(fetch);
+            add_demo_lines(org, fetch);
+            add_link_alerts(org, fetch);
+            add_kept_files_table(fetch);
+            // Statements sent as SQL text read the kept lines; the peer exists once they come.
+            auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
+            fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
+                TFetchPeer* f = peer->load();
+                return f ? answer_room_sql(*f, r) : QByteArray("<rows></rows>");
+            };
+            // Where a room's summary starts, asked before the AI summary of a whole room.
+            fetch.body_answers[25038] = [peer](const QByteArray& text) {
+                TFetchPeer* f = peer->load();
+                return f ? answer_summary_line_key(*f, text) : QByteArray();
+            };
+            // The import check of a file a mobile client sent.
+            fetch.body_answers[25036] = [peer](const QByteArray& text) {
+                TFetchPeer* f = peer->load();
+                return f ? answer_import_check(*f, text) : QByteArray();
+            };
+            s.fetch = std::make_unique<TFetchPeer>(fetch);
+            peer->store(s.fetch.get());
+            starting = "fs";
+            TFsPeerOptions fs;
+            fs.port = ports["fs"];
+            // The clients' attachments stay for their recipients, under the keys the clients use.
+            fs.keep_files = true;
+            fs.session_key = config()->Env_session_key;
+            fs.aes_key = builtin_keys()->aes_key;
+            fs.offered[kDemoToolFile] = demo_tool_package();
+            fs.offered[kDemoReportFile] = demo_report_file();
+            if (hold_ms > 0) {
+                fs.serve.hold_after = 1;
+                fs.serve.hold_ms = hold_ms;
+            }
+            keep_files_in_store(fs, *s.fetch);
+            s.fs = std::make_unique<TFsPeer>(fs);
+            // The rooms that the NS carries lines of become known on the query server.
+            TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
+            keep.on_chat_record = [f = s.fetch.get()](std::int32_t command,
+                                                      const QByteArray& body) {
+                return keep_room_of_record(*f, command, body);
+            };
+            keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
+                return keep_read_receipt(*f, body);
+            };
+            keep.on_memo_read = [f = s.fetch.get()](const QByteArray& body) {
+                keep_memo_read(*f, body);
+            };
+            keep.on_memo_record = [f = s.fetch.get(), ns = s.ns.get()](const QByteArray& body) {
+                keep_memo_of_record(*f, body);
+                // The recipients of an urgent memo get the server's totals with their urgent count.
+                for (const QString& id : keep_urgent_memo(*f, body))
+                    ns->push_raw_to(
+                        id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
+            };
+            s.ns->set_options(keep);
+            s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
+            // A room's next line key, asked before a conference or remote-control line.
+            s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+                return answer_line_key(*f, p.body);
             });
-        // A new pin list comes back as the user's pins.
-        s.ns->set_reply(4686, 4686, 0, [f = s.fetch.get()](const TPeerPacket& p) {
-            return answer_pin_list(*f, p.body);
-        });
-        // Joins of open rooms, answered as the server does and kept in the room lists.
-        s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
-            return demo_open_join_answer(org, *f, p);
-        });
-        auto memos = std::make_shared<TDemoUserMemos>();
-        s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
-        s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });
-        // The link box's read and delete commands change the alerts and come back confirmed.
-        for (const std::int32_t command : {4820, 4821})
-            s.ns->set_reply(command, command, 0,
-                            [f = s.fetch.get(), command](const TPeerPacket& p) {
-                                return answer_link_command(*f, command, p.body);
-                            });
-        starting = "http";
-        // The import pages change the imports the query server answers about.
-        s.http = std::make_unique<THttpPeer>(
-            [demo = demo_http_responder(ports["http"]),
-             f = s.fetch.get()](const THttpPeerRequest& r) {
-                THttpPeerReply reply;
-                return answer_import_page(*f, r, reply) ? reply : demo(r);
-            },
-            nullptr, ports["http"]);
-        // The SMS gateway: one request per connection, each announced on the output.
-        starting = "etc";
-        s.etc = std::make_unique<TPeerServer>(
-            [](TPeerConnection& c) {
-                TPeerPacket p;
-                if (!c.read_packet(p, 1 << 20)) return;
-                std::printf("sms    request %d of %d bytes\n", int(p.command), int(p.body.size()));
-                std::fflush(stdout);
-            },
-            nullptr, ports["etc"]);
-    } catch (const std::exception& e) {
-        s.stop();
-        return fail(starting + " server: " + QString::fromLocal8Bit(e.what()));
+            // A reaction is kept and the line's reactions come back to the one who reacted.
+            for (const std::int32_t command : {4770, 4774, 4775})
+                s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+                    return answer_reaction(*f, p.body);
+                });
+            // A new pin list comes back as the user's pins.
+            s.ns->set_reply(4686, 4686, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+                return answer_pin_list(*f, p.body);
+            });
+            // Joins of open rooms, answered as the server does and kept in the room lists.
+            s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
+                return demo_open_join_answer(org, *f, p);
+            });
+            auto memos = std::make_shared<TDemoUserMemos>(*s.fetch);
+            s.ns->set_reply(4683, 4683, 0,
+                            [memos](const TPeerPacket& p) { return memos->edit(p); });
+            s.ns->set_reply(4684, 4684, 0,
+                            [memos](const TPeerPacket& p) { return memos->read(p); });
+            // The link box's read and delete commands change the alerts and come back confirmed.
+            for (const std::int32_t command : {4820, 4821})
+                s.ns->set_reply(command, command, 0,
+                                [f = s.fetch.get(), command](const TPeerPacket& p) {
+                                    return f->in_transaction(
+                                        [&] { return answer_link_command(*f, command, p.body); });
+                                });
+            starting = "http";
+            // The import pages change the imports the query server answers about.
+            s.http = std::make_unique<THttpPeer>(
+                [demo = demo_http_responder(ports["http"]),
+                 f = s.fetch.get()](const THttpPeerRequest& r) {
+                    THttpPeerReply reply;
+                    return answer_import_page(*f, r, reply) ? reply : demo(r);
+                },
+                nullptr, ports["http"]);
+            // The SMS gateway: one request per connection, each announced on the output.
+            starting = "etc";
+            s.etc = std::make_unique<TPeerServer>(
+                [](TPeerConnection& c) {
+                    TPeerPacket p;
+                    if (!c.read_packet(p, 1 << 20)) return;
+                    std::printf("sms    request %d of %d bytes\n", int(p.command),
+                                int(p.body.size()));
+                    std::fflush(stdout);
+                },
+                nullptr, ports["etc"]);
+        } catch (const std::exception& e) {
+            s.stop();
+            s = TServers{};
+            failure = starting + " server: " + QString::fromLocal8Bit(e.what());
+            return false;
+        }
+        return true;
+    };
+    // A free port that another program took between its choice and the start: fresh ones.
+    bool started = false;
+    for (int attempt = 0; attempt < (free_ports ? 5 : 1) && !started; ++attempt) {
+        choose_ports();
+        started = start_servers();
+        if (!failure.contains(QLatin1String("Address already in use"))) break;
     }
+    if (!started) return fail(failure);
     for (const QString& name : demo_server_names())
         std::printf("%-6s 127.0.0.1:%u\n", qPrintable(name), unsigned(ports[name]));
 

@@ -175,18 +175,30 @@ public:
             // The servers end with the test program, also when it dies.
             servers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             servers.start(NY_LOCAL_SERVERS, args);
-            // A loaded machine may take a while to bring the servers up: their "ready" is
-            // awaited for 30 s while they run.
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 30000 &&
-                   (servers.canReadLine() || servers.state() != QProcess::NotRunning)) {
-                if (!servers.canReadLine()) servers.waitForReadyRead(1000);
-                while (servers.canReadLine())
-                    if (servers.readLine().trimmed() == "ready") return true;
+            if (servers_ready()) {
+                started_server_args = args;
+                return true;
             }
             servers.waitForFinished(3000);
             if (!servers.readAllStandardError().contains("Address already in use")) return false;
+        }
+        return false;
+    }
+    // The servers started again as they were last started, on the same ports; true once ready.
+    bool restart_servers() {
+        servers.start(NY_LOCAL_SERVERS, started_server_args);
+        return servers_ready();
+    }
+    // A loaded machine may take a while to bring the servers up: their "ready" is awaited for
+    // 30 s while they run.
+    bool servers_ready() {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000 &&
+               (servers.canReadLine() || servers.state() != QProcess::NotRunning)) {
+            if (!servers.canReadLine()) servers.waitForReadyRead(1000);
+            while (servers.canReadLine())
+                if (servers.readLine().trimmed() == "ready") return true;
         }
         return false;
     }
@@ -522,4 +534,5 @@ public:
     bool control = false;     // the servers take load-run commands (tell_servers)
     QString bot;              // the demo person the servers log in as their bot (none when empty)
     QStringList server_args;  // further options of the servers ("--hold-downloads", "500")
+    QStringList started_server_args;  // every option of the servers' last start
 };

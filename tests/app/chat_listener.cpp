@@ -10,7 +10,11 @@
 // "server-key" leaves its line key to the server. A line "invite <room key>\t<ids>\t<new ids>"
 // adds the "|" new ids to the room, as the room's add-member command does. A line
 // "file <room key>\t<ids>\t<name>\t<server name>\t<size>" sends a file line naming a file the
-// file server keeps under that server name.
+// file server keeps under that server name. Each memo it gets prints as
+//
+//   memo <memo key>\t<sender>\t<subject>\t<file list>
+//
+// and a line "read-memo <memo key>\t<sender>" confirms that she read that memo (4018).
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -26,6 +30,7 @@
 #include "messages/chat_out.h"
 #include "model/chat_line_in.h"
 #include "model/chat_room_item.h"
+#include "ns/memo_packet.h"
 #include "ns/ns_records.h"
 #include "peers/chat_side.h"
 
@@ -60,6 +65,13 @@ int main(int argc, char** argv) {
                   .arg(r.chat_cmd)
                   .arg(r.chat_type, r.room_key, r.line_key, r.send_id, escaped(r.chat_data_desc)));
     };
+    side.on_record = [&](TNY_message_recieved_data& r) {
+        TNY_memo_packet_fields f;
+        if (r.cmd != NS_SEND_MSG || !split_memo_packet(r.bytes(), f)) return false;
+        print(QStringLiteral("memo %1\t%2\t%3\t%4")
+                  .arg(f.msg_key, f.send_id, escaped(f.subject), escaped(f.file_list)));
+        return true;
+    };
     print(QStringLiteral("ready"));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     bool open = true;
@@ -76,6 +88,11 @@ int main(int argc, char** argv) {
                 if (parts.size() < 3) continue;
                 TNY_chat_room_item* room = side.room(parts[0], parts[1], 2);
                 send_invite_user(side.ns(), room, parts[2], nullptr, true);
+                continue;
+            }
+            if (command.startsWith(QStringLiteral("read-memo "))) {
+                const QStringList parts = command.mid(10).split(u'\t');
+                if (parts.size() == 2) send_confirm_msg(side.ns(), parts[0], parts[1]);
                 continue;
             }
             if (command.startsWith(QStringLiteral("file "))) {

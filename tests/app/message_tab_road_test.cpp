@@ -18,6 +18,7 @@
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_form.h"
+#include "model/list_rows.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -165,9 +166,16 @@ TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
                       menu->actionGeometry(tab->PM_msg_col_unread).center());
     EXPECT_EQ(tab->FC_find_msg_filter_idx, 3);
     EXPECT_TRUE(tab->PM_msg_col_unread->isChecked());
-    // Both demo memos are unread: the unread list holds them again.
+    // The plan, shown in the pane, was read and the servers know it: the unread list holds the
+    // other demo memo alone.
     TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 2; }, 10000));
+    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 1; }, 10000))
+        << tree->Items.Count();
+    const auto* row = tree->Items.GetFirstNode()
+                          ? tree->Items.GetFirstNode()->DataAs<TNY_msglist_item>()
+                          : nullptr;
+    ASSERT_TRUE(row && row->Flineinfo);
+    EXPECT_NE(row->Flineinfo->Linekey, u"MEMO_ROAD_PLAN");
 }
 
 TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {

@@ -237,3 +237,40 @@ TEST(DemoAnswers, TheAiTranslationAnswersTheTextUnderTheDemosMark) {
         EXPECT_EQ(reply.value("contents").toString(), QString::fromUtf8(c.contents)) << c.text;
     }
 }
+
+// The private memos people keep about each other live in the query server's tables: one kept
+// comes back after the servers start again on their store, per pair, and an empty memo
+// removes it.
+TEST(DemoAnswers, APrivateMemoAboutAColleagueLastsUntilItIsEmptied) {
+    QTemporaryDir dir;
+    TFetchPeerOptions o = demo_fetch_options(shipped_org(), 0);
+    o.store_file = dir.path() + "/store.db";
+    const auto packet = [](const QJsonObject& body) {
+        TPeerPacket p;
+        p.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return p;
+    };
+    const auto memo_of = [&](TDemoUserMemos& memos, const char* user, const char* friend_id) {
+        return QJsonDocument::fromJson(
+                   memos.read(packet({{"user_id", user}, {"friend_id", friend_id}})))
+            .object();
+    };
+    {
+        TFetchPeer fetch(o);
+        TDemoUserMemos memos(fetch);
+        const QJsonObject kept =
+            QJsonDocument::fromJson(
+                memos.edit(packet(
+                    {{"user_id", "demo1"}, {"friend_id", "demo3"}, {"memo", "prefers mornings"}})))
+                .object();
+        EXPECT_EQ(kept.value("result").toString(), "100");
+    }
+    TFetchPeer fetch(o);
+    TDemoUserMemos memos(fetch);
+    EXPECT_EQ(memo_of(memos, "DEMO1", "demo3").value("memo").toString(), "prefers mornings");
+    EXPECT_FALSE(memo_of(memos, "demo3", "demo1").contains("memo"));
+    (void)memos.edit(packet({{"user_id", "demo1"}, {"friend_id", "demo3"}, {"memo", ""}}));
+    const QJsonObject gone = memo_of(memos, "demo1", "demo3");
+    EXPECT_EQ(gone.value("result").toString(), "100");
+    EXPECT_FALSE(gone.contains("memo"));
+}

@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <utility>
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
@@ -18,6 +21,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_jobs.h"
 #include "fetch/memo_list_requests.h"
+#include "fetch/read_status_requests.h"
 #include "net/rest_auth.h"
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
@@ -37,6 +41,11 @@ protected:
         TFetchPeerOptions o = demo_fetch_options(org, 0);
         add_room_queries(o);
         add_demo_lines(org, o);
+        // Statements sent as SQL text, as the local servers answer them (the peer is there
+        // before the first request).
+        o.sql_answer = [this](const TFetchPeerRequest& r) {
+            return peer ? answer_room_sql(*peer, r) : QByteArray("<rows></rows>");
+        };
         peer = std::make_unique<TFetchPeer>(o);
         saved = *config();
         update_config([&](TNY_dadi_config& c) {
@@ -87,8 +96,9 @@ protected:
         for (int i = 0; i < f.sqlResult.Count(); ++i) {
             const TNY_dadi_fetch_fields& r = *f.sqlResult.GetFields(i);
             std::map<QString, QString> row;
-            for (const char* name : {"room_key", "line_key", "chat_data", "chat_send_id",
-                                     "chat_type", "room_type", "chat_gubun", "send_device"})
+            for (const char* name :
+                 {"room_key", "line_key", "chat_data", "chat_send_id", "chat_type", "room_type",
+                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
@@ -273,8 +283,7 @@ TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
     // still read by the next one, as are the lines above the first key.
     keep(0, "demo3", "1766840000000000", "late, below the first key");
     keep(0, "demo3", "1766840000000006", "six");
-    EXPECT_EQ(read_now("1766840000000006"),
-              "1766840000000000|1766840000000005|1766840000000006");
+    EXPECT_EQ(read_now("1766840000000006"), "1766840000000000|1766840000000005|1766840000000006");
 }
 
 // What the servers do for each line and receipt stays the same as the room grows: the reader's
@@ -347,7 +356,8 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     keep_memo_of_record(*peer, body);
     keep_memo_of_record(*peer, body);  // the same memo again
 
-    const auto box = [&](const QString& user) {
+    const auto box = [&](const QString& user,
+                         const QString& column = QStringLiteral("msg_content")) {
         TNY_net_options o;
         o.retry_pause_ms = 0;
         TNY_fetch_packet_object fetch(nullptr, o);
@@ -360,8 +370,7 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
         QStringList out;
         for (int i = 0; i < fetch.sqlResult.Count(); ++i) {
             const TNY_dadi_fetch_fields& r = *fetch.sqlResult.GetFields(i);
-            out << r.FieldString(QStringLiteral("msg_subject")) + u':' +
-                       r.FieldString(QStringLiteral("msg_content"));
+            out << r.FieldString(QStringLiteral("msg_subject")) + u':' + r.FieldString(column);
         }
         return out;
     };
@@ -369,6 +378,67 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     ASSERT_EQ(demo1.size(), 2);  // the new memo, newest first, and the welcome memo
     EXPECT_EQ(demo1.front(), QStringLiteral("Quarterly figures:<p>숫자를 보세요</p>"));
     EXPECT_TRUE(box("demo4").isEmpty());
+
+    // demo1 reads it: her box says when, from her first read on; a read confirmed by one who
+    // is no recipient changes nothing.
+    EXPECT_EQ(box("demo1", "msg_read_date").front(), QStringLiteral("Quarterly figures:"));
+    for (const auto& [reader, stamp] :
+         {std::pair{"demo4", "20261227145000"}, std::pair{"demo1", "20261227150000"},
+          std::pair{"demo1", "20261227160000"}})
+        keep_memo_read(
+            *peer,
+            make_memo_confirm_record(NS_CONFIRM_MSG, f.msg_key, reader, f.send_id, stamp).mid(8));
+    EXPECT_EQ(box("demo1", "msg_read_date").front(),
+              QStringLiteral("Quarterly figures:20261227150000"));
+    EXPECT_EQ(peer->value(QStringLiteral("SELECT COUNT(*) FROM memo_reads"), {}), "1");
+    // Its sender's read list names her; nobody else's list names anyone.
+    install_read_status_requests();
+    const auto readers = [&](const QString& user) {
+        QStringList out;
+        for (auto& row : rows(25816, {f.msg_key}, user))
+            out << row["msg_recv_id"] + (row["msg_read_date"].isEmpty() ? "" : ":read");
+        return out;
+    };
+    EXPECT_EQ(readers("demo3"), QStringList{"demo1:read"});
+    EXPECT_TRUE(readers("demo1").isEmpty());
+}
+
+// A store file is built by the setup once and opened as it stands afterwards: what was kept is
+// there, the demo's rows do not come twice, and a table a later setup adds comes in. A file
+// that is no database is refused.
+TEST_F(DemoRooms, AStoreIsBuiltOnceAndOpenedAsItStandsAfterwards) {
+    QTemporaryDir dir;
+    TFetchPeerOptions o = demo_fetch_options(org, 0);
+    add_room_queries(o);
+    add_demo_lines(org, o);
+    o.store_file = dir.path() + "/servers/store.db";
+    const QString counts = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM rooms) || ',' || (SELECT COUNT(*) FROM lines)");
+    QString demo_counts;
+    {
+        TFetchPeer first(o);
+        EXPECT_TRUE(first.built_new());
+        demo_counts = first.value(counts, {});
+        keep_room_of_record(first, SB_CHAT_DATA, record(0, "demo1", "1000000000000001", "kept"));
+    }
+    o.setup << QStringLiteral("CREATE TABLE later(x TEXT)");
+    TFetchPeer again(o);
+    EXPECT_FALSE(again.built_new());
+    EXPECT_EQ(
+        again.value(QStringLiteral("SELECT chat_contents FROM lines WHERE room_key = ?1"), {kRoom}),
+        "kept");
+    const QStringList before = demo_counts.split(u',');
+    EXPECT_EQ(
+        again.value(counts, {}),
+        QStringLiteral("%1,%2").arg(before.value(0).toInt() + 1).arg(before.value(1).toInt() + 1));
+    EXPECT_EQ(again.execute(QStringLiteral("INSERT INTO later VALUES('x')"), {}), 1);
+
+    QFile junk(dir.path() + "/junk.db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    o.store_file = junk.fileName();
+    EXPECT_THROW(TFetchPeer{o}, std::runtime_error);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
@@ -96,6 +98,41 @@ TEST_F(LocalServers, StartsEveryServerRefusesAPortInUseAndStopsOnSigterm) {
     EXPECT_EQ(servers.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(servers.exitCode(), 0);
     EXPECT_TRUE(servers.readAllStandardOutput().contains("stopped"));
+}
+
+// With free ports the servers start beside others that hold the data file's ports (a person's
+// servers), each on a port of its own, and a port that --port names stays as named.
+TEST_F(LocalServers, FreePortsStartBesideServersThatHoldTheFilesPorts) {
+    TDemoOrg org;
+    QString error;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    // The file's dispatch port taken here, unless another program holds it already.
+    QTcpServer person;
+    (void)person.listen(QHostAddress::LocalHost, org.ports.value("ds"));
+    QProcess p;
+    p.setProgram(NY_LOCAL_SERVERS);
+    p.setArguments({"--data", NY_DEMO_ORG, "--free-ports", "--port",
+                    "http=" + QString::number(ports["http"])});
+    p.start();
+    QStringList lines;
+    ASSERT_TRUE(p.waitForStarted(5000));
+    while (!lines.contains("ready") && p.waitForReadyRead(15000))
+        while (p.canReadLine()) lines << QString::fromUtf8(p.readLine()).trimmed();
+    ASSERT_TRUE(lines.contains("ready")) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
+    QSet<QString> used;
+    for (const QString& name : demo_server_names()) {
+        const QStringList line = lines.filter(QRegularExpression("^" + name + " +127"));
+        ASSERT_EQ(line.size(), 1) << qPrintable(name);
+        const quint16 port = line[0].section(':', 1).toUShort();
+        used.insert(line[0].section(':', 1));
+        if (name == "http")
+            EXPECT_EQ(port, ports["http"]);
+        else
+            EXPECT_NE(port, org.ports.value(name)) << qPrintable(name);
+    }
+    EXPECT_EQ(used.size(), demo_server_names().size());
+    ::kill(pid_t(p.processId()), SIGTERM);
+    EXPECT_TRUE(p.waitForFinished(10000));
 }
 
 TEST_F(LocalServers, ABrokenDataFileOrOptionEndsTheStartWithItsReason) {

@@ -1,10 +1,11 @@
-// The fetch peer: head parsing, named queries on an in-memory SQLite database, faults.
+// The fetch peer: head parsing, named queries on its SQLite database (scratch or store), faults.
 #include "peers/fetch_peer.h"
 
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QtGlobal>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -84,27 +87,7 @@ QByteArray reply(std::int32_t code, const QByteArray& body) {
 }  // namespace
 
 TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options)) {
-    // A scratch file of its own, not an in-memory database: the engine walks every page of an
-    // in-memory database at each commit (none is ever written out), so every write of a long
-    // run cost more than the one before; a file's commit handles the pages it changed. Nothing
-    // in it has to survive the peer, so its journal stays in memory, nothing is synced, and
-    // its name goes as soon as the engine holds it open (a killed peer leaves no file behind).
-    {
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ny_fetch_peer_XXXXXX.db"));
-        file.setAutoRemove(false);
-        const QString path = file.open() ? file.fileName() : QString();
-        file.close();
-        if (path.isEmpty() ||
-            sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK) {
-            sqlite3_close(db_);
-            sqlite3_open(":memory:", &db_);
-        }
-        if (!path.isEmpty()) QFile::remove(path);
-    }
-    sqlite3_exec(db_,
-                 "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size ="
-                 " -32768",
-                 nullptr, nullptr, nullptr);
+    open_database();
     // NY_PEER_SLOW_SQL_MS=<ms> / NY_PEER_SLOW_SQL_STEPS=<steps>: statements that run longer, or
     // take more engine steps, go to the error output with both, to find what makes a long run
     // of the servers slow.
@@ -127,24 +110,104 @@ TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options))
                 return 0;
             },
             nullptr);
-    for (const QString& s : options_.setup)
-        sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+    {
+        // One transaction for the whole setup: a store's first content is on disk at once.
+        const TTransaction transaction(*this);
+        for (const QString& s : options_.setup)
+            if (built_new_ || s.startsWith(QLatin1String("CREATE ")))
+                sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
     server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
                                             options_.port);
 }
 
+void TFetchPeer::open_database() {
+    if (!options_.store_file.isEmpty()) {
+        const QByteArray path = QFile::encodeName(options_.store_file);
+        QDir().mkpath(QFileInfo(options_.store_file).absolutePath());
+        const auto refuse = [this, &path](const char* what) {
+            const std::string why = std::string(what) + " " + path.toStdString() + ": " +
+                                    (db_ ? sqlite3_errmsg(db_) : "no memory");
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw std::runtime_error(why);
+        };
+        if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            refuse("cannot open the store");
+        // A commit is on disk before the answer that follows it goes out: the write-ahead log
+        // synced at each commit, so a kill (or a lost machine) keeps every answered change.
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_stmt* st = nullptr;
+        int tables = -1;
+        if (sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr,
+                         nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM sqlite_master", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            tables = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (tables < 0) refuse("cannot read the store");
+        built_new_ = tables == 0;
+        return;
+    }
+    // A scratch file of its own, not an in-memory database: the engine walks every page of an
+    // in-memory database at each commit (none is ever written out), so every write of a long
+    // run cost more than the one before; a file's commit handles the pages it changed. Nothing
+    // in it has to survive the peer, so its journal stays in memory, nothing is synced, and
+    // its name goes as soon as the engine holds it open (a killed peer leaves no file behind).
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ny_fetch_peer_XXXXXX.db"));
+    file.setAutoRemove(false);
+    const QString path = file.open() ? file.fileName() : QString();
+    file.close();
+    if (path.isEmpty() || sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK) {
+        sqlite3_close(db_);
+        sqlite3_open(":memory:", &db_);
+    }
+    if (!path.isEmpty()) QFile::remove(path);
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size ="
+                 " -32768",
+                 nullptr, nullptr, nullptr);
+}
+
 TFetchPeer::~TFetchPeer() {
     server_->stop();
+    for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
     sqlite3_close(db_);
 }
 
-namespace {
+// Where the transaction cannot begin, its statements run each in its own, as without one.
+TFetchPeer::TTransaction::TTransaction(TFetchPeer& p)
+    : peer(p),
+      outer(p.transaction_depth_ == 0 &&
+            sqlite3_exec(p.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    ++peer.transaction_depth_;
+}
 
-// The statement with the values bound to ?1, ?2, ...; null when it does not compile.
-sqlite3_stmt* bound_statement(sqlite3* db, const QString& sql, const QStringList& values) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+TFetchPeer::TTransaction::~TTransaction() {
+    --peer.transaction_depth_;
+    if (outer && sqlite3_exec(peer.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "fetch peer: a commit failed: %s\n", sqlite3_errmsg(peer.db_));
+        sqlite3_exec(peer.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+sqlite3_stmt* TFetchPeer::statement(const QString& sql, const QStringList& values) {
+    // Callers' texts are a fixed set; a cap keeps a caller that writes values into its text
+    // from growing the cache without end. No kept statement is running between two calls.
+    if (statements_.size() >= 512 && !statements_.contains(sql)) {
+        for (sqlite3_stmt* old : std::as_const(statements_)) sqlite3_finalize(old);
+        statements_.clear();
+    }
+    sqlite3_stmt*& st = statements_[sql];
+    if (!st && sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        statements_.remove(sql);
         return nullptr;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     for (int i = 0; i < values.size(); ++i) {
         const QByteArray value = values[i].toUtf8();
         sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
@@ -152,35 +215,66 @@ sqlite3_stmt* bound_statement(sqlite3* db, const QString& sql, const QStringList
     return st;
 }
 
+namespace {
+
+// Ends a kept statement's run (its locks and its bound copies go) and counts its steps.
+void done(sqlite3_stmt* st, std::int64_t& steps) {
+    steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
 }  // namespace
 
 int TFetchPeer::execute(const QString& sql, const QStringList& values) {
     std::lock_guard lock(lock_);
-    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    sqlite3_stmt* st = statement(sql, values);
     if (!st) return -1;
     const int rc = sqlite3_step(st);
-    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-    sqlite3_finalize(st);
+    done(st, steps_);
     return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
+}
+
+int TFetchPeer::execute(const QString& sql, const QStringList& values, const QByteArray& bytes) {
+    std::lock_guard lock(lock_);
+    sqlite3_stmt* st = statement(sql, values);
+    if (!st) return -1;
+    sqlite3_bind_blob64(st, int(values.size()) + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
+                        SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    done(st, steps_);
+    return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
+}
+
+std::optional<QByteArray> TFetchPeer::bytes(const QString& sql, const QStringList& values) {
+    std::lock_guard lock(lock_);
+    sqlite3_stmt* st = statement(sql, values);
+    if (!st) return std::nullopt;
+    std::optional<QByteArray> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        out = QByteArray(data, data ? sqlite3_column_bytes(st, 0) : 0);
+    }
+    done(st, steps_);
+    return out;
 }
 
 QString TFetchPeer::value(const QString& sql, const QStringList& values) {
     std::lock_guard lock(lock_);
-    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    sqlite3_stmt* st = statement(sql, values);
     if (!st) return {};
     QString out;
     if (sqlite3_step(st) == SQLITE_ROW)
         if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
             out = QString::fromUtf8(text);
-    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-    sqlite3_finalize(st);
+    done(st, steps_);
     return out;
 }
 
 std::vector<QStringList> TFetchPeer::rows(const QString& sql, const QStringList& values) {
     std::lock_guard lock(lock_);
     std::vector<QStringList> out;
-    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    sqlite3_stmt* st = statement(sql, values);
     if (!st) return out;
     while (sqlite3_step(st) == SQLITE_ROW) {
         QStringList row;
@@ -190,8 +284,7 @@ std::vector<QStringList> TFetchPeer::rows(const QString& sql, const QStringList&
         }
         out.push_back(row);
     }
-    steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-    sqlite3_finalize(st);
+    done(st, steps_);
     return out;
 }
 

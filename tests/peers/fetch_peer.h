@@ -7,9 +7,13 @@
 // The vacation check (25030) is a short record of its own, answered with vacation_reply; so
 // are the survey queries (25100, 25101, 25102, 25104), answered from survey_replies, and the
 // body records (an 8-byte head and a text, such as 25038) that body_answers names.
+//
+// The database is a scratch file that goes with the peer, or, with a store file, a server's
+// store that lasts from one run to the next (the local servers').
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,11 +21,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "peers/peer_server.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 struct TFetchPeerRequest {
     std::int32_t command = 0;
@@ -62,13 +68,21 @@ struct TFetchPeerOptions {
     // answer's text out. Run on the peer's thread outside its lock, so an answer may read the
     // peer's database through value() and rows().
     QMap<int, std::function<QByteArray(const QByteArray& text)>> body_answers;
+    // A file that keeps the database from one run to the next: a new one is built by setup; one
+    // that exists is opened as it stands, and of setup only the CREATE statements run (each
+    // fails harmlessly where its table or index is there already). Every change is on disk once
+    // its statement, or its transaction, ends. Empty: a scratch database that goes with the peer.
+    QString store_file;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 class TFetchPeer {
 public:
+    // Throws std::runtime_error when the store file cannot be opened or is no database.
     explicit TFetchPeer(TFetchPeerOptions options);
     ~TFetchPeer();
+    // True when the database was built by setup at this start (always without a store file).
+    [[nodiscard]] bool built_new() const { return built_new_; }
     [[nodiscard]] quint16 port() const { return server_->port(); }
     [[nodiscard]] std::vector<TFetchPeerRequest> requests();
     void set_fault(TFetchPeerFault fault, int code = 25011, const QByteArray& body = {});
@@ -82,16 +96,44 @@ public:
     QString value(const QString& sql, const QStringList& values);
     // Every row a query gives, each as its columns' texts (values bound as above).
     std::vector<QStringList> rows(const QString& sql, const QStringList& values);
+    // execute with one more value, bytes bound after the texts (?N+1 for N texts).
+    int execute(const QString& sql, const QStringList& values, const QByteArray& bytes);
+    // The first column of the first row as bytes (a BLOB); nullopt when there is no row.
+    std::optional<QByteArray> bytes(const QString& sql, const QStringList& values);
+    // Runs work in one transaction, committed once work returns: what it changed reaches the
+    // disk together; other threads' statements wait meanwhile. Nests (an inner call joins the
+    // outer transaction). Returns what work returns. Any thread.
+    template <class F>
+    auto in_transaction(F&& work) {
+        std::lock_guard lock(lock_);
+        const TTransaction transaction(*this);
+        return work();
+    }
     // The engine steps of every statement the peer ran so far (what a query costs, whatever
     // the machine's speed).
     [[nodiscard]] std::int64_t engine_steps();
     void stop() { server_->stop(); }
 
 private:
+    // Begins a transaction when none is open and commits it at its end.
+    struct TTransaction {
+        explicit TTransaction(TFetchPeer& peer);
+        ~TTransaction();
+        TFetchPeer& peer;
+        bool outer;
+    };
+    void open_database();
+    // The kept statement of the text, reset, with the values bound (?1, ?2, ...); null when it
+    // does not compile. Under lock_.
+    sqlite3_stmt* statement(const QString& sql, const QStringList& values);
     void serve(TPeerConnection& c);
     QByteArray answer_named(const TFetchPeerRequest& r, int& code);
     TFetchPeerOptions options_;
-    std::mutex lock_;
+    // Recursive: a transaction holds it while its work runs the statements.
+    std::recursive_mutex lock_;
+    int transaction_depth_ = 0;  // under lock_
+    bool built_new_ = true;
+    QHash<QString, sqlite3_stmt*> statements_;  // under lock_: prepared once, kept
     std::vector<TFetchPeerRequest> requests_;
     QMap<QByteArray, int> body_delays_;
     sqlite3* db_ = nullptr;

@@ -220,11 +220,16 @@ void TFsPeer::serve(TPeerConnection& c) {
                 {
                     std::lock_guard g(lock_);
                     name = QByteArray("svr_") +
-                           QByteArray::number(qulonglong(kept_.size() + 1)).rightJustified(4, '0') +
+                           QByteArray::number(qulonglong(options_.kept_before + ++kept_count_))
+                               .rightJustified(4, '0') +
                            ".dat";
-                    kept_[name] = u.data;
+                    if (!options_.keep_file) kept_[name] = u.data;
                 }
-                c.write(frame(7005, 1, name));
+                // A file the store did not take is no kept file: the sender is told so.
+                if (options_.keep_file && !options_.keep_file(name, u.data))
+                    c.write(frame(7021, 1));
+                else
+                    c.write(frame(7005, 1, name));
             } else {
                 c.write(frame(7005, 1, options_.stored_name.toUtf8()));
             }
@@ -278,7 +283,10 @@ void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
     TFsPeerServe kept = options_.serve;
     if (const auto it = options_.offered.find(log.name); it != options_.offered.end())
         kept.content = it->second;
-    if (options_.keep_files) {
+    if (options_.keep_files && options_.find_file) {
+        if (std::optional<QByteArray> found = options_.find_file(log.name))
+            kept.content = std::move(*found);
+    } else if (options_.keep_files) {
         std::lock_guard g(lock_);
         if (const auto it = kept_.find(log.name); it != kept_.end()) kept.content = it->second;
     }

@@ -15,9 +15,11 @@
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "peers/peer_server.h"
@@ -81,6 +83,14 @@ struct TFsPeerOptions {
     bool keep_files = false;
     // Files offered from the start by server name (program packages); served like kept ones.
     std::map<QByteArray, QByteArray> offered;
+    // Where kept uploads last (a server's store): keep_file holds an upload under its server
+    // name before the answer names it (false: the upload fails, answered 7021), find_file gives
+    // a kept file back by its name (nullopt: none kept so). With them nothing kept stays in
+    // memory, and the names go on after kept_before (the number of files an earlier run kept).
+    // Worker threads.
+    std::function<bool(const QByteArray& name, const QByteArray& content)> keep_file;
+    std::function<std::optional<QByteArray>(const QByteArray& name)> find_file;
+    int kept_before = 0;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
@@ -156,6 +166,7 @@ private:
     std::condition_variable changed_;
     std::vector<TFsPeerUpload> uploads_;
     std::map<QByteArray, QByteArray> kept_;  // keep_files: content by server name
+    int kept_count_ = 0;                     // keep_files: names given so far
     TUploadGate gate_ = TUploadGate::open;
     QByteArray gate_user_;
     int held_ = 0;

@@ -123,6 +123,7 @@ void TNsPeer::serve(TPeerConnection& c) {
             relay_locked(c, packet);
         }
         if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
+        if (o.on_memo_read && packet.command == 4018) o.on_memo_read(packet.body);
         if (o.relay_memo && packet.command == 4011) {
             std::lock_guard g(lock_);
             relay_memo_locked(c, ns_peer_memo_recipients(packet.body),
