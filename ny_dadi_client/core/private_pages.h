@@ -31,8 +31,24 @@ void set_private_page_folder(const QString& folder);
 void delete_private_pages();
 
 // True for an http or https address whose query, fragment or user info may carry a secret
-// (judged on the text: "?", "#" or "@" anywhere in it).
+// (judged on the text: "?", "#" or "@" anywhere in it), and for every http or https address
+// while a TSecretLinkScope lives on the calling thread.
 [[nodiscard]] bool url_needs_private_page(const QString& url);
+
+// Marks what is opened on this thread while it lives as carrying a secret: the caller filled a
+// password, a token or another secret into the address, and the address's text cannot tell
+// (a template may put it anywhere, its path included). Scopes nest; an unmarked scope
+// (secret false) changes nothing.
+class TSecretLinkScope {
+public:
+    explicit TSecretLinkScope(bool secret = true);
+    ~TSecretLinkScope();
+    TSecretLinkScope(const TSecretLinkScope&) = delete;
+    TSecretLinkScope& operator=(const TSecretLinkScope&) = delete;
+
+private:
+    bool secret_;
+};
 // The page that sends the browser on to url at once; url stands in it in its encoded form.
 // Empty for a text that is no URL.
 [[nodiscard]] QByteArray redirect_page_text(const QString& url);

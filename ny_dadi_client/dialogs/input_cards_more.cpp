@@ -32,7 +32,6 @@
 #include "forms/picture_helpers.h"
 #include "forms/window_helpers.h"
 #include "net/http_client.h"
-#include "net/net_settings.h"
 
 namespace {
 
@@ -426,13 +425,12 @@ QString PL_down_sample(bool call, bool xls) {
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = folder + name + u'_' + QString::number(n) + extension;
     const auto c = config();
-    TNY_http_request request;
     // The client's TLS settings (trusted authorities, pin, minimum version 1.2 unless the
     // settings lower it), not the older versions a sample server might speak.
-    net_tls_from_config(*c, request.tls);
-    request.url =
+    const TNY_http_request request = outside_request(
+        QStringLiteral("GET"),
         (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
-        c->Env_http_ip + u':' + QString::number(c->Env_http_port) + u'/' + name + extension;
+            c->Env_http_ip + u':' + QString::number(c->Env_http_port) + u'/' + name + extension);
     const TNY_http_result reply = http_perform_here(request);
     if (!reply.ok || !reply.success()) {
         add_log(QStringLiteral("error sample down = ") +
