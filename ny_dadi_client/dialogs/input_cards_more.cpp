@@ -30,6 +30,7 @@
 #include "dialogs/input_form_parts.h"
 #include "edits/on_combo_edit.h"
 #include "forms/picture_helpers.h"
+#include "forms/plain_label.h"
 #include "forms/window_helpers.h"
 #include "net/http_client.h"
 
@@ -156,7 +157,7 @@ void TFM_input::build_more_cards() {
     ED_funcbtn_faram->SetEmptyText(QStringLiteral("URL or EXE"));
     CB_url = make_box(CARD_funcbtn, "CB_url", dictionary_text(10000025));
     CB_exe = make_box(CARD_funcbtn, "CB_exe", dictionary_text(10000026));
-    IMG_funcbtn_icon = new QLabel(CARD_funcbtn);
+    IMG_funcbtn_icon = plain_label(CARD_funcbtn);
     IMG_funcbtn_icon->setObjectName(QStringLiteral("IMG_funcbtn_icon"));
     IMG_funcbtn_icon->resize(32, 32);
     LA_funcbtn_icon = make_dialog_label(CARD_funcbtn, 9, false, TColor(0x00575049));

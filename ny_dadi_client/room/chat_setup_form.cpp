@@ -24,6 +24,7 @@
 #include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
@@ -55,7 +56,7 @@ QHash<QString, QPointer<TFM_chat_setup>>& open_forms() {
 }
 
 QLabel* make_label(QWidget* parent, const char* name, int number = 0) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QString::fromLatin1(name));
     if (number) l->setText(dictionary_text(number));
     return l;

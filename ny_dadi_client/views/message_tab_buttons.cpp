@@ -23,6 +23,7 @@
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/memo_helpers.h"
+#include "forms/plain_label.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -65,7 +66,7 @@ void TNY_message_tab::build_buttons() {
     PA_tab_right_msg_btns->setObjectName(QStringLiteral("PA_tab_right_msg_btns"));
     PA_tab_right_msg_btns->setFixedHeight(40);
     PA_tab_right_msg_btns->installEventFilter(this);
-    LA_tab_msg_title = new QLabel(dictionary_text(8000677), PA_tab_right_msg_btns);
+    LA_tab_msg_title = plain_label(dictionary_text(8000677), PA_tab_right_msg_btns);
     LA_tab_msg_title->setObjectName(QStringLiteral("LA_tab_msg_title"));
     LA_tab_msg_title->adjustSize();
     struct TButton {
@@ -211,8 +212,7 @@ void TNY_message_tab::BTN_tab_reply_msgClick() {
 void TNY_message_tab::BTN_tab_reply_all_msgClick() {
     TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
     if (!line || !calls.compose_memo) return;
-    QString ids =
-        add_token(line->read_user_ids, without_trailing_bar(line->sender_id), u'|');
+    QString ids = add_token(line->read_user_ids, without_trailing_bar(line->sender_id), u'|');
     ids = remove_token(ids, own_user_id(), u'|');
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     if (calls.search_ps) calls.search_ps(ids);
@@ -244,8 +244,7 @@ void TNY_message_tab::BTN_tab_send_msgClick() {
     const QWidget* list = FC_current_tab_kind_ctrl;
     const bool sent = list == VIEW_send_msg_list || list == VIEW_send_msg_res_list ||
                       list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list;
-    calls.compose_memo(sent ? line->read_user_ids : line->sender_id, nullptr, 0, {},
-                       nullptr);
+    calls.compose_memo(sent ? line->read_user_ids : line->sender_id, nullptr, 0, {}, nullptr);
 }
 
 void TNY_message_tab::BTN_tab_chat_msgClick() {
@@ -526,8 +525,7 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
             break;
         case 1:
             if (calls.compose_memo)
-                calls.compose_memo(line->read_user_ids, line, 5, line->extra().html,
-                                   nullptr);
+                calls.compose_memo(line->read_user_ids, line, 5, line->extra().html, nullptr);
             break;
         case 2: {
             const QString ids = without_trailing_bar(line->read_user_ids);
