@@ -3,7 +3,8 @@
 //
 // Why: whatever stands on a command line is readable by every local user of the PC
 // (/proc/<pid>/cmdline) for as long as the program runs, and a web address with a query, a
-// fragment or user info may carry a password or a login token. Such an address reaches the
+// fragment or user info may carry a password or a login token; so does any address a caller
+// filled a secret into (TSecretLinkScope), wherever in it. Such an address reaches the
 // browser inside a page only its owner can read; the command line names the page.
 //
 // Pages are written 0600 into the folder "open_html" of the user's runtime folder (0700, ours
