@@ -31,10 +31,31 @@ inline std::optional<int> run_as_second_user(const QString& program, const QStri
         *why = QStringLiteral("setpriv is not installed; skipped");
         return std::nullopt;
     }
+    const auto run = [&](const QString& path, const QString& library_path) -> int {
+        QProcess p;
+        if (!library_path.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), library_path);
+            p.setProcessEnvironment(env);
+        }
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(setpriv,
+                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", path} + args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(1000);
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    // A program of the system (/bin/sh, a link to one) runs as it is: a hard link of the
+    // link would name its target relative to a folder that has none.
+    const QFileInfo exe(QFileInfo(program).canonicalFilePath());
+    if (exe.absoluteFilePath().startsWith(QLatin1String("/usr/")))
+        return run(exe.absoluteFilePath(), {});
     // The program's folder may be closed to other users (a client run with its data beside the
     // program closes it): the second user runs links of the program and its libraries from an
     // open folder beside it.
-    const QFileInfo exe(program);
     QDir bin = exe.absoluteDir();
     QTemporaryDir open_dir(QFileInfo(bin.absolutePath()).absolutePath() + "/second_user_XXXXXX");
     if (!open_dir.isValid()) {
@@ -55,19 +76,7 @@ inline std::optional<int> run_as_second_user(const QString& program, const QStri
         *why = QStringLiteral("the program could not be linked for the second user; skipped");
         return std::nullopt;
     }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"), open_dir.path());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(setpriv,
-            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", linked} + args);
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return run(linked, open_dir.path());
 }
 
 inline std::optional<int> run_self_as_second_user(const QStringList& args, QString* why) {

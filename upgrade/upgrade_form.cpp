@@ -11,6 +11,7 @@
 #include "controls/on_progressbar.h"
 #include "core/text_lookup.h"
 #include "forms/form_controls.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "platform/event_wait.h"
@@ -45,14 +46,14 @@ TFM_main::TFM_main(TNY_upgrade_args args) {
     setObjectName(QStringLiteral("FM_main"));
     setWindowTitle(dictionary_text(900900));
     PA_form = new QWidget(this);
-    IMG_picture = new QLabel(PA_form);
-    LA_title = new QLabel(PA_form);
+    IMG_picture = plain_label(PA_form);
+    LA_title = plain_label(PA_form);
     PGB_bar = new TOnProgressbar(PA_form);
     PGB_bar->setObjectName(QStringLiteral("PGB_bar"));
-    LA_help = new QLabel(PA_form);
+    LA_help = plain_label(PA_form);
     PA_buttons = new QWidget(PA_form);
     BTN_ok = new QPushButton(PA_buttons);
-    hint_label = new QLabel(PA_form);
+    hint_label = plain_label(PA_form);
     hint_label->hide();
     Skin_form = new TOnSchemeForm(this);
     TM_work = new QTimer(this);

@@ -20,6 +20,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
+#include "forms/plain_label.h"
 #include "web/focus_window.h"
 #include "web/rest_web_calls.h"
 
@@ -212,7 +213,7 @@ TFM_agile_share::TFM_agile_share(QWidget* owner) : TNY_form(owner) {
     resize(760, 540);
     PA_agile_top = new QWidget(this);
     PA_agile_top->setObjectName(QStringLiteral("PA_agile_top"));
-    LA_title = new QLabel(PA_agile_top);
+    LA_title = plain_label(PA_agile_top);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     CARD_agile_share = new QStackedWidget(this);
     CARD_agile_share->setObjectName(QStringLiteral("CARD_agile_share"));
@@ -235,7 +236,7 @@ TFM_agile_share::TFM_agile_share(QWidget* owner) : TNY_form(owner) {
     CARD_workcard->setObjectName(QStringLiteral("CARD_workcard"));
     PA_agile_workcard_client = new QWidget(CARD_workcard);
     PA_agile_workcard_client->setObjectName(QStringLiteral("PA_agile_workcard_client"));
-    LA_empty = new QLabel(PA_agile_workcard_client);
+    LA_empty = plain_label(PA_agile_workcard_client);
     LA_empty->setObjectName(QStringLiteral("LA_empty"));
     LA_empty->setAlignment(Qt::AlignCenter);
     LV_agile_workcard = make_list(PA_agile_workcard_client, "LV_agile_workcard", 8);

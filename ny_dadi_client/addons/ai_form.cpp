@@ -21,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "model/chat_room_item.h"
 #include "platform/context_post.h"
 #include "platform/event_wait.h"
@@ -125,19 +126,19 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     }
     PA_chat_send_src->SetBitmapFile(skin_image(QStringLiteral("combo_down.png")));
     PA_chat_send_tgt->SetBitmapFile(skin_image(QStringLiteral("combo_down.png")));
-    PA_chat_send_trans_arrow = new QLabel(PA_trans_top);
+    PA_chat_send_trans_arrow = plain_label(PA_trans_top);
     PA_chat_send_trans_arrow->setObjectName(QStringLiteral("PA_chat_send_trans_arrow"));
     PA_chat_send_trans_arrow->setPixmap(
         QPixmap(skin_image(QStringLiteral("trans_arrow.png")))
             .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     PA_trans_src = make_panel(t, "PA_trans_src");
-    LA_trans_src_title = new QLabel(PA_trans_src);
+    LA_trans_src_title = plain_label(PA_trans_src);
     LA_trans_src_title->setObjectName(QStringLiteral("LA_trans_src_title"));
     ED_chat_send_trans_src = make_edit(PA_trans_src, "ED_chat_send_trans_src");
     PA_trans_mid = make_panel(t, "PA_trans_mid");
     BTN_chat_send_trans = make_btn(PA_trans_mid, "BTN_chat_send_trans", QStringLiteral("번역하기"));
     PA_trans_tgt = make_panel(t, "PA_trans_tgt");
-    LA_trans_tgt_title = new QLabel(PA_trans_tgt);
+    LA_trans_tgt_title = plain_label(PA_trans_tgt);
     LA_trans_tgt_title->setObjectName(QStringLiteral("LA_trans_tgt_title"));
     BTN_copy = make_btn(PA_trans_tgt, "BTN_copy", {});
     BTN_copy->SetBitmapFile(skin_image(QStringLiteral("trans_copy.png")));
@@ -152,7 +153,7 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     PA_main_card_panel->addWidget(CARD_chat_send_trans);
 
     CARD_summary = make_panel(PA_main_card_panel, "CARD_summary");
-    LA_summary_caption = new QLabel(CARD_summary);
+    LA_summary_caption = plain_label(CARD_summary);
     LA_summary_caption->setObjectName(QStringLiteral("LA_summary_caption"));
     ED_summary_content = make_edit(CARD_summary, "ED_summary_content");
     ED_summary_content->setReadOnly(true);

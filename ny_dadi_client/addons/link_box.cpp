@@ -27,6 +27,7 @@
 #include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
 #include "web/focus_window.h"
@@ -163,7 +164,7 @@ void TFM_linkbox::build_title() {
     PA_buddy_title->setFixedHeight(35);
     auto* row = new QHBoxLayout(PA_buddy_title);
     row->setContentsMargins(10, 0, 10, 0);
-    LA_title = new QLabel(PA_buddy_title);
+    LA_title = plain_label(PA_buddy_title);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     QFont bold = LA_title->font();
     bold.setBold(true);
@@ -210,7 +211,7 @@ void TFM_linkbox::build_filter_bar() {
             [this](int) { CB_link_filterChange(CB_link_system, SP_link_system); });
     connect(CB_link_type, &QComboBox::currentIndexChanged, this,
             [this](int) { CB_link_filterChange(CB_link_type, SP_link_type); });
-    LA_link_unread = new QLabel(PA_link_filter);
+    LA_link_unread = plain_label(PA_link_filter);
     LA_link_unread->setObjectName(QStringLiteral("LA_link_unread"));
     LA_link_unread->setAlignment(Qt::AlignCenter);
     LA_link_unread->setCursor(Qt::PointingHandCursor);
@@ -272,7 +273,7 @@ void TFM_linkbox::build_view() {
     auto* rows = new QHBoxLayout(PA_link_view);
     rows->setContentsMargins(0, 2, 0, 2);
     rows->setSpacing(0);
-    LA_link_empty = new QLabel(PA_link_view);
+    LA_link_empty = plain_label(PA_link_view);
     LA_link_empty->setObjectName(QStringLiteral("LA_link_empty"));
     LA_link_empty->setAlignment(Qt::AlignCenter);
     LA_link_empty->setWordWrap(true);

@@ -19,6 +19,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -97,7 +98,7 @@ TFM_mcid::TFM_mcid(QWidget* owner)
     no_set_mini_form = true;
     PA_title = new QWidget(this);
     PA_title->setObjectName(QStringLiteral("PA_title"));
-    BTN_title = new QLabel(PA_title);
+    BTN_title = plain_label(PA_title);
     BTN_title->setObjectName(QStringLiteral("BTN_title"));
     BTN_title->setPixmap(QPixmap(skin_image(QStringLiteral("alert_title.png"))));
     LA_title = make_plain_label(PA_title, "LA_title", 10, true, "black");

@@ -32,6 +32,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -85,7 +86,7 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     ED_sms->setObjectName(QStringLiteral("ED_sms"));
     ED_sms->installEventFilter(this);
     connect(ED_sms, &QPlainTextEdit::textChanged, this, [this] { PL_update_count(); });
-    LA_edit_count = new QLabel(PA_edit);
+    LA_edit_count = plain_label(PA_edit);
     LA_edit_count->setObjectName(QStringLiteral("LA_edit_count"));
     LA_edit_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     style_ = std::make_unique<TOnChatStyle>();
@@ -124,7 +125,7 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
         ED_book_picker->setVisible(on);
         layout_controls();
     });
-    LA_tel_mobile = new QLabel(PA_bottom);
+    LA_tel_mobile = plain_label(PA_bottom);
     LA_tel_mobile->setObjectName(QStringLiteral("LA_tel_mobile"));
     ED_tel_mobile = new QLineEdit(PA_bottom);
     ED_tel_mobile->setObjectName(QStringLiteral("ED_tel_mobile"));

@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "web/control_factories.h"
 #include "web/hint_windows.h"
 
@@ -128,7 +129,7 @@ TNY_survey_panel::TNY_survey_panel(QWidget* parent, bool vote_editor)
 
     PA_result_top = new QWidget(CARD_result);
     PA_result_top->setObjectName(QStringLiteral("PA_result_top"));
-    LA_survey_count = new QLabel(PA_result_top);
+    LA_survey_count = plain_label(PA_result_top);
     LA_survey_count->setObjectName(QStringLiteral("LA_survey_count"));
     LA_survey_count->setCursor(Qt::PointingHandCursor);
     LA_survey_count->installEventFilter(this);

@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "web/control_factories.h"
@@ -35,7 +36,7 @@ QString format_one(int number, const QString& arg) {
 }
 
 QLabel* make_text(QWidget* parent, const QString& text, int size, bool bold) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plain_label(text, parent);
     QFont f = l->font();
     f.setPointSize(size);
     f.setBold(bold);

@@ -34,6 +34,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
+#include "core/private_pages.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/shell_process.h"
@@ -118,11 +119,13 @@ bool web_address(const QString& url) {
     return u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"));
 }
 
-void open_page(const QString& url) {
+// secret: a password, token or another secret was filled into url (owner-only page then).
+void open_page(const QString& url, bool secret = false) {
     if (!web_address(url)) {
         add_log(QStringLiteral("[PL_click_main_func_btn] not a web address"), 1);
         return;
     }
+    const TSecretLinkScope private_link(secret);
     (void)shell_open_url(url);
 }
 
@@ -576,15 +579,20 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
             const bool popup = !b.Fpopup_caption.isEmpty() && !b.Fpopup_url.isEmpty();
             const QString url = popup ? b.Fpopup_url : b.Furl;
             const QString opt = popup ? b.Fpopup_url_opt : b.Furl_opt;
-            const QString page = make_link_url(url, opt, record);
+            bool secret = false;
+            const QString page = make_link_url(url, opt, record, {}, &secret);
             if (option_value(opt, QStringLiteral("NY_WEB")).toUpper() != u"Y")
-                open_page(page);
+                open_page(page, secret);
             else
                 show_web_view(w, page, opt, false);
         } else {
             tabs.PL_change_visible_card_tab_panel(utstk_web);
             mark(w, tag);
-            if (!b.Furl.isEmpty()) open_page(make_link_url(b.Furl, b.Furl_opt, record));
+            if (!b.Furl.isEmpty()) {
+                bool secret = false;
+                const QString page = make_link_url(b.Furl, b.Furl_opt, record, {}, &secret);
+                open_page(page, secret);
+            }
         }
         add_log(QStringLiteral("[DEBUG] action = ") + action, 0);
         if (!action.trimmed().isEmpty()) (void)shell_open(action.trimmed(), {}, &w, admin);

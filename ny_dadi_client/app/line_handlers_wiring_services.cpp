@@ -13,6 +13,7 @@
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
 #include "core/process_state.h"
@@ -143,18 +144,17 @@ bool PL_get_ny_token() {
 void PL_open_with_login_tokens(TNY_form* window, const QString& url) {
     TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
     if (!h) return;
-    const QString address = h->with_login_tokens(
+    h->open_with_login_tokens(
         url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
                             "&storageId=(%USER_STR_ID%)"));
-    if (!address.isEmpty()) h->open_line_address(address);
 }
 
 QString PL_get_seed_data() {
     const QString base = trimmed_base(security_setting("seed_service_url"));
     if (base.isEmpty()) return {};
-    TNY_http_request request;
-    request.url = base + QStringLiteral("/nyweb/rest/security?empNo=") +
-                  QString::fromLatin1(QUrl::toPercentEncoding(own_user_id()));
+    const TNY_http_request request = outside_request(
+        QStringLiteral("GET"), base + QStringLiteral("/nyweb/rest/security?empNo=") +
+                                   QString::fromLatin1(QUrl::toPercentEncoding(own_user_id())));
     const TNY_http_result reply = http_perform_here(request);
     add_log(QStringLiteral("[PL_get_seed_data] answered: %1").arg(reply.success() ? 1 : 0), 0);
     if (!reply.success()) return {};
@@ -193,9 +193,8 @@ bool PL_down_doc(const QString& agile_code, const QString& room_key, const QStri
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
     };
     const QString sealed = url_encode_path(aes_cbc_encrypt_text(key, pairs.join(u'&')));
-    TNY_http_request request;
-    request.url = base + u'?' + sealed;
-    request.timeout_ms = 60000;
+    const TNY_http_request request =
+        outside_request(QStringLiteral("GET"), base + u'?' + sealed, 60000);
     const TNY_http_result reply = http_perform_here(request);
     if (!reply.success() || reply.body.isEmpty()) {
         add_log(QStringLiteral("error doc down = ") +
@@ -203,7 +202,11 @@ bool PL_down_doc(const QString& agile_code, const QString& room_key, const QStri
                 0);
         return false;
     }
-    const QString path = QDir(folder).filePath(name);
+    // Why a free name: the card's name is a peer's, and a file of that name in the download
+    // folder is the user's own; it is never replaced.
+    const QString free = unique_file_name(folder, name, true);
+    if (free.isEmpty()) return false;
+    const QString path = QDir(folder).filePath(free);
     const QString part = path + QStringLiteral(".part");
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -213,9 +216,10 @@ bool PL_down_doc(const QString& agile_code, const QString& room_key, const QStri
         return false;
     }
     out.close();
-    QFile::remove(path);
+    // A rename never replaces a file that came meanwhile.
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
+        add_log(QStringLiteral("error doc down = cannot rename ") + part, 0);
         return false;
     }
     shell_open(path);

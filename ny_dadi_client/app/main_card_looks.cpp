@@ -29,6 +29,7 @@
 #include "controls/gradient_panel.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "forms/window_helpers.h"
 #include "layout/layout_panels.h"
@@ -530,9 +531,9 @@ TLockControls lock_controls(TFM_main& w) {
         l.PA_lock_main = new TOnGradientPanel(card);
         l.PA_lock_main->setObjectName(QStringLiteral("PA_lock_main"));
         l.PA_lock_main->setGeometry(card->rect());
-        auto* img = new QLabel(l.PA_lock_main);
+        auto* img = plain_label(l.PA_lock_main);
         img->setObjectName(QStringLiteral("IMG_lock"));
-        auto* desc = new QLabel(dictionary_text(11000), l.PA_lock_main);
+        auto* desc = plain_label(dictionary_text(11000), l.PA_lock_main);
         desc->setObjectName(QStringLiteral("LA_lock_desc"));
         desc->setAlignment(Qt::AlignCenter);
         new TNY_round_shape(QStringLiteral("SP_lock_edit_box"), l.PA_lock_main);

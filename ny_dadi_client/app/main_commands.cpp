@@ -31,6 +31,7 @@
 #include "dialogs/select_user.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
@@ -222,7 +223,8 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     // The hover shows the tree's own tooltip of the row: the person's name and status.
     c.show_hover_info = [](TOnTreeviewWidget* tree, TOnTreeNode* row) {
         const TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
-        tree->setToolTip(user ? get_user_display_name(nullptr, user, 0, false, false) : QString());
+        tree->setToolTip(user ? plain_tooltip(get_user_display_name(nullptr, user, 0, false, false))
+                              : QString());
     };
     c.delete_from_group = [form] {
         if (form) form->main_layout().person_menus().calls.delete_from_group();

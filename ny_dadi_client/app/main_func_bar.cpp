@@ -21,6 +21,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -106,7 +107,7 @@ TNY_bar_panel* func_bar(TFM_main& w) {
         b->resize(kButtonSize, kButtonSize);
         b->hide();
     }
-    auto* picture = new QLabel(more);
+    auto* picture = plain_label(more);
     picture->setObjectName(QStringLiteral("IMG_self_picture"));
     auto* state = new TOnGraphicButton(more);
     state->setObjectName(QStringLiteral("BTN_self_state"));

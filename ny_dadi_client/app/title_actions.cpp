@@ -20,6 +20,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/select_user.h"
+#include "forms/plain_label.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
@@ -197,7 +198,7 @@ bool PL_title_button_click(TFM_main& window, const QString& button) {
 void PL_make_self_image(TFM_main& window) {
     if (!config()->Env_user_self_picture || g_self.FC_self_image) return;
     const int side = config()->get_scale_factor(kSelfImage);
-    auto* image = new QLabel(&window);
+    auto* image = plain_label(&window);
     image->setObjectName(QStringLiteral("FC_self_image"));
     image->setAttribute(Qt::WA_TranslucentBackground);
     image->resize(side, side);

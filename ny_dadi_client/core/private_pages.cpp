@@ -129,11 +129,25 @@ void delete_private_pages() {
     files.clear();
 }
 
+namespace {
+
+thread_local int t_secret_links = 0;  // live marked TSecretLinkScopes of this thread
+
+}  // namespace
+
+TSecretLinkScope::TSecretLinkScope(bool secret) : secret_(secret) {
+    if (secret_) ++t_secret_links;
+}
+
+TSecretLinkScope::~TSecretLinkScope() {
+    if (secret_) --t_secret_links;
+}
+
 bool url_needs_private_page(const QString& url) {
     const QString text = url.trimmed();
     const QString scheme = text.section(u':', 0, 0).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
-    return text.contains(u'?') || text.contains(u'#') || text.contains(u'@');
+    return t_secret_links > 0 || text.contains(u'?') || text.contains(u'#') || text.contains(u'@');
 }
 
 QByteArray redirect_page_text(const QString& url) {

@@ -3,7 +3,8 @@
 //
 // Why: whatever stands on a command line is readable by every local user of the PC
 // (/proc/<pid>/cmdline) for as long as the program runs, and a web address with a query, a
-// fragment or user info may carry a password or a login token. Such an address reaches the
+// fragment or user info may carry a password or a login token; so does any address a caller
+// filled a secret into (TSecretLinkScope), wherever in it. Such an address reaches the
 // browser inside a page only its owner can read; the command line names the page.
 //
 // Pages are written 0600 into the folder "open_html" of the user's runtime folder (0700, ours
@@ -31,8 +32,24 @@ void set_private_page_folder(const QString& folder);
 void delete_private_pages();
 
 // True for an http or https address whose query, fragment or user info may carry a secret
-// (judged on the text: "?", "#" or "@" anywhere in it).
+// (judged on the text: "?", "#" or "@" anywhere in it), and for every http or https address
+// while a TSecretLinkScope lives on the calling thread.
 [[nodiscard]] bool url_needs_private_page(const QString& url);
+
+// Marks what is opened on this thread while it lives as carrying a secret: the caller filled a
+// password, a token or another secret into the address, and the address's text cannot tell
+// (a template may put it anywhere, its path included). Scopes nest; an unmarked scope
+// (secret false) changes nothing.
+class TSecretLinkScope {
+public:
+    explicit TSecretLinkScope(bool secret = true);
+    ~TSecretLinkScope();
+    TSecretLinkScope(const TSecretLinkScope&) = delete;
+    TSecretLinkScope& operator=(const TSecretLinkScope&) = delete;
+
+private:
+    bool secret_;
+};
 // The page that sends the browser on to url at once; url stands in it in its encoded form.
 // Empty for a text that is no URL.
 [[nodiscard]] QByteArray redirect_page_text(const QString& url);

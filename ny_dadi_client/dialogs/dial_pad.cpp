@@ -23,6 +23,7 @@
 #include "dialogs/phone_windows.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "model/call_table.h"
@@ -70,7 +71,7 @@ TFM_dial::TFM_dial(QWidget* owner) : TNY_form(owner) {
     Skin_form->SetPanel(PA_main);
     PA_screen = new QWidget(PA_main);
     PA_screen->setObjectName(QStringLiteral("PA_screen"));
-    LA_number = new QLabel(PA_screen);
+    LA_number = plain_label(PA_screen);
     LA_number->setObjectName(QStringLiteral("LA_number"));
     LA_number->setAlignment(Qt::AlignCenter);
     QFont bold = LA_number->font();
@@ -102,9 +103,9 @@ TFM_dial::TFM_dial(QWidget* owner) : TNY_form(owner) {
     PA_popupPanel->setObjectName(QStringLiteral("PA_popupPanel"));
     static_cast<QFrame*>(PA_popupPanel)->setFrameShape(QFrame::Box);
     PA_popupPanel->setAutoFillBackground(true);
-    IMG_party = new QLabel(PA_popupPanel);
+    IMG_party = plain_label(PA_popupPanel);
     IMG_party->resize(kPartySize, kPartySize);
-    LA_party = new QLabel(PA_popupPanel);
+    LA_party = plain_label(PA_popupPanel);
     LA_party->setObjectName(QStringLiteral("LA_party"));
     LA_party->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LA_party->setStyleSheet(QStringLiteral("color: grey;"));

@@ -23,6 +23,7 @@
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "forms/on_help_window.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 
@@ -123,7 +124,7 @@ void fill_dialog_background(QWidget* w, TColor colour) {
 
 QLabel* make_plain_label(QWidget* parent, const char* name, int size, bool bold,
                          const char* colour) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
     QFont f(config()->Env_font_name);

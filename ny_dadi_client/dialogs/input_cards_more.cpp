@@ -30,9 +30,9 @@
 #include "dialogs/input_form_parts.h"
 #include "edits/on_combo_edit.h"
 #include "forms/picture_helpers.h"
+#include "forms/plain_label.h"
 #include "forms/window_helpers.h"
 #include "net/http_client.h"
-#include "net/net_settings.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ void TFM_input::build_more_cards() {
     ED_funcbtn_faram->SetEmptyText(QStringLiteral("URL or EXE"));
     CB_url = make_box(CARD_funcbtn, "CB_url", dictionary_text(10000025));
     CB_exe = make_box(CARD_funcbtn, "CB_exe", dictionary_text(10000026));
-    IMG_funcbtn_icon = new QLabel(CARD_funcbtn);
+    IMG_funcbtn_icon = plain_label(CARD_funcbtn);
     IMG_funcbtn_icon->setObjectName(QStringLiteral("IMG_funcbtn_icon"));
     IMG_funcbtn_icon->resize(32, 32);
     LA_funcbtn_icon = make_dialog_label(CARD_funcbtn, 9, false, TColor(0x00575049));
@@ -426,13 +426,12 @@ QString PL_down_sample(bool call, bool xls) {
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = folder + name + u'_' + QString::number(n) + extension;
     const auto c = config();
-    TNY_http_request request;
     // The client's TLS settings (trusted authorities, pin, minimum version 1.2 unless the
     // settings lower it), not the older versions a sample server might speak.
-    net_tls_from_config(*c, request.tls);
-    request.url =
+    const TNY_http_request request = outside_request(
+        QStringLiteral("GET"),
         (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
-        c->Env_http_ip + u':' + QString::number(c->Env_http_port) + u'/' + name + extension;
+            c->Env_http_ip + u':' + QString::number(c->Env_http_port) + u'/' + name + extension);
     const TNY_http_result reply = http_perform_here(request);
     if (!reply.ok || !reply.success()) {
         add_log(QStringLiteral("error sample down = ") +

@@ -19,6 +19,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 
@@ -64,7 +65,7 @@ TOnBitBtn* make_input_button(QWidget* card, const QString& caption, bool ok) {
 }
 
 QLabel* make_wrapped_label(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plain_label(text, parent);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setTextFormat(Qt::PlainText);

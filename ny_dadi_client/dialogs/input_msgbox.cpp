@@ -21,6 +21,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/msgbox.h"
 #include "forms/form_helpers.h"
+#include "forms/plain_label.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
@@ -86,7 +87,7 @@ TFM_input_msgbox::TFM_input_msgbox(QWidget* owner) : TNY_form(owner) {
     LA_title->setObjectName(QStringLiteral("LA_title"));
     LA_descript = make_dialog_label(PA_form, 11, false, TColor(0x00808080));
     LA_descript->hide();
-    IMG_picture = new QLabel(PA_form);
+    IMG_picture = plain_label(PA_form);
     IMG_picture->hide();
     ED_refkey = new TNY_dialog_edit(PA_form);
     ED_refkey->setObjectName(QStringLiteral("ED_refkey"));

@@ -21,6 +21,7 @@
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "forms/form_message_box.h"
+#include "forms/plain_label.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
@@ -82,7 +83,7 @@ TFM_msgbox::TFM_msgbox(QWidget* owner) : TNY_form(owner) {
         l->Setemoticon_end(QStringLiteral("/"));
         l->emoticon_list = &eml_emoticons();
     }
-    IMG_picture = new QLabel(PA_form);
+    IMG_picture = plain_label(PA_form);
     IMG_picture->resize(105, 105);
     IMG_picture->hide();
     PA_buttons = new QWidget(PA_form);

@@ -25,6 +25,7 @@
 #include "edits/on_memo_edit.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
@@ -108,7 +109,7 @@ TFM_person::TFM_person(QWidget* owner)
     FC_picture_height = o.opt_picture_height > 0          ? scaled(o.opt_picture_height)
                         : config()->Env_use_profilepic_34 ? scaled(100) / 6 * 7
                                                           : scaled(100);
-    IMG_user = new QLabel(PA_main);
+    IMG_user = plain_label(PA_main);
     IMG_user->setObjectName(QStringLiteral("IMG_user"));
     LA_name = make_label(PA_main, 11, true);
     LA_name2 = make_label(PA_main, 9, false);
@@ -182,7 +183,7 @@ TNY_call_form* TFM_person::call_form() const {
 }
 
 QLabel* TFM_person::make_label(QWidget* parent, int point_size, bool bold) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     QFont f = l->font();
     f.setPointSize(point_size);
     f.setBold(bold);
@@ -253,7 +254,8 @@ void TFM_person::set_virtual_groups(const QString& text) {
         const int mark = entry.indexOf(QStringLiteral("&uc1"));
         const QString hint = mark >= 0 ? entry.mid(mark + 4) : QString();
         labels[i]->setText(shown(mark >= 0 ? entry.left(mark) : entry));
-        labels[i]->setToolTip(i == 2 && hint == QStringLiteral("NULL") ? QString() : shown(hint));
+        labels[i]->setToolTip(
+            i == 2 && hint == QStringLiteral("NULL") ? QString() : plain_tooltip(shown(hint)));
     }
 }
 

@@ -29,6 +29,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/select_user.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "main_context/main_context.h"
 #include "model/buddy_tree_upkeep.h"
@@ -160,7 +161,7 @@ void TFM_select_user::build_sources() {
         SP_org[n] = new QWidget(PA_org_tab);
         SP_org[n]->setObjectName(QStringLiteral("SP_org_%1").arg(n + 1));
         SP_org[n]->setAttribute(Qt::WA_StyledBackground);
-        LA_org[n] = new QLabel(SP_org[n]);
+        LA_org[n] = plain_label(SP_org[n]);
         LA_org[n]->setObjectName(QStringLiteral("LA_org_%1").arg(n + 1));
         LA_org[n]->setAlignment(Qt::AlignCenter);
         LA_org[n]->setCursor(Qt::PointingHandCursor);

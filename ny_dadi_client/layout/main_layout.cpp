@@ -15,6 +15,7 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
@@ -93,7 +94,7 @@ TOnScrollBar* bar(QWidget* parent, const char* name) {
 }
 
 QLabel* empty_label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plain_label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("color: #868E96; background: white;"));
@@ -176,7 +177,7 @@ void TNY_main_layout::build_list_area() {
     PA_org_select->hide();
     PA_buddy_title =
         add(area, new TNY_bar_panel(QStringLiteral("PA_buddy_title"), PA_buddy), alTop, 60);
-    LA_title = new QLabel(PA_buddy_title);
+    LA_title = plain_label(PA_buddy_title);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     QFont font = LA_title->font();
     font.setBold(true);
@@ -334,7 +335,7 @@ void TNY_main_layout::build_right_pane() {
     PA_tab_right_users_top = add(
         users, new TNY_bar_panel(QStringLiteral("PA_tab_right_users_top"), CARD_tab_right_users),
         alTop, 56);
-    LA_selected_users = new QLabel(PA_tab_right_users_top);
+    LA_selected_users = plain_label(PA_tab_right_users_top);
     LA_selected_users->setObjectName(QStringLiteral("LA_selected_users"));
     PA_tab_right_users_view =
         add(users, plain(CARD_tab_right_users, "PA_tab_right_users_view"), alClient);

@@ -15,6 +15,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
@@ -232,7 +233,7 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     QObject::connect(CB_link_type, &QComboBox::currentIndexChanged, CB_link_type, [this](int) {
         if (CB_link_typeChange) CB_link_typeChange();
     });
-    LA_link_unread = new QLabel(strip);
+    LA_link_unread = plain_label(strip);
     LA_link_unread->setObjectName(QStringLiteral("LA_link_unread"));
     LA_link_unread->setAlignment(Qt::AlignCenter);
     LA_link_unread->setCursor(Qt::PointingHandCursor);
@@ -318,7 +319,7 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     PA_search_company->hide();
     PA_search_type->hide();
     auto label = [strip](const char* name, const QString& text) {
-        auto* l = new QLabel(text, strip);
+        auto* l = plain_label(text, strip);
         l->setObjectName(QString::fromLatin1(name));
         l->resize(l->fontMetrics().horizontalAdvance(text) + 4, 24);
         return l;

@@ -15,6 +15,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
@@ -61,7 +62,7 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
          {std::pair{&LA_org_1, &SP_org_1}, {&LA_org_2, &SP_org_2}, {&LA_org_3, &SP_org_3}}) {
         ++n;
         *shape = new TNY_round_shape(QStringLiteral("SP_org_%1").arg(n), strip);
-        *label = new QLabel(*shape);
+        *label = plain_label(*shape);
         (*label)->setObjectName(QStringLiteral("LA_org_%1").arg(n));
         (*label)->setAlignment(Qt::AlignCenter);
         (*label)->setCursor(Qt::PointingHandCursor);

@@ -19,6 +19,7 @@
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dispatch/dispatch_table.h"
+#include "forms/plain_label.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -178,7 +179,7 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
         PA_inout_top_menu = new TOnGradientPanel(m.CARD_tab_msg);
         PA_inout_top_menu->setObjectName(QStringLiteral("PA_inout_top_menu"));
         PA_inout_top_menu->hide();
-        LA_urgency_info = new QLabel(PA_inout_top_menu);
+        LA_urgency_info = plain_label(PA_inout_top_menu);
         LA_urgency_info->setObjectName(QStringLiteral("LA_urgency_info"));
         BTN_urgency_close = new TOnGraphicButton(PA_inout_top_menu);
         BTN_urgency_close->setObjectName(QStringLiteral("BTN_urgency_close"));

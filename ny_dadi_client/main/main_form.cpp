@@ -28,6 +28,7 @@
 #include "core/work_queue.h"
 #include "desktop/on_auto_run.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "layout/main_layout.h"
 #include "localdb/db_files.h"
@@ -192,7 +193,7 @@ void TFM_main::build_login_card() {
     CARD_login->setObjectName(QStringLiteral("CARD_login"));
     auto* layout = new QVBoxLayout(CARD_login);
     layout->addStretch(2);
-    auto* title = new QLabel(QStringLiteral("TANDREL"), CARD_login);
+    auto* title = plain_label(QStringLiteral("TANDREL"), CARD_login);
     title->setAlignment(Qt::AlignCenter);
     QFont font = title->font();
     font.setPointSize(font.pointSize() * 2);
@@ -221,7 +222,7 @@ void TFM_main::build_login_card() {
     BTN_login->setObjectName(QStringLiteral("BTN_login"));
     layout->addWidget(BTN_login);
     layout->addStretch(3);
-    LB_version = new QLabel(QStringLiteral("48"), CARD_login);
+    LB_version = plain_label(QStringLiteral("48"), CARD_login);
     LB_version->setAlignment(Qt::AlignRight);
     layout->addWidget(LB_version);
 }

@@ -23,6 +23,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "forms/plain_label.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main/own_state.h"
@@ -75,7 +76,7 @@ QCheckBox* add_check(QWidget* card, QLayout* row, const char* name, int text,
 }
 
 QLabel* add_link(QWidget* card, QLayout* row, const char* name, int text, const QString& fallback) {
-    auto* label = new QLabel(dictionary_text_or(text, fallback), card);
+    auto* label = plain_label(dictionary_text_or(text, fallback), card);
     label->setObjectName(QString::fromLatin1(name));
     label->setCursor(Qt::PointingHandCursor);
     label->hide();
@@ -91,9 +92,9 @@ void TNY_main_login::build_card_controls() {
     // The domain part beside the user id.
     auto* boxes = qobject_cast<QVBoxLayout*>(w_.SP_edit_box->layout());
     auto* domain_row = new QHBoxLayout();
-    LA_domain_sep = new QLabel(card);
+    LA_domain_sep = plain_label(card);
     LA_domain_sep->setObjectName(QStringLiteral("LA_domain_sep"));
-    LA_domain_name = new QLabel(card);
+    LA_domain_name = plain_label(card);
     LA_domain_name->setObjectName(QStringLiteral("LA_domain_name"));
     BT_domain = new QToolButton(card);
     BT_domain->setObjectName(QStringLiteral("BT_domain"));

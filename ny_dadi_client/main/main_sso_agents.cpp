@@ -42,11 +42,9 @@ QString mac_text() {
 }  // namespace
 
 bool TNY_main_auto_login::PL_http_connect(const QString& url, QString& body) {
-    TNY_http_request request;
-    request.url = url;
-    request.timeout_ms = 10000;
-    request.tls.ca_file = security("sso_agent_ca_file", config()->Env_tls_ca_file);
-    request.tls.pin_sha256 = config()->Env_tls_pin_sha256;
+    TNY_http_request request = outside_request(QStringLiteral("GET"), url, 10000);
+    // The sign-on agent may be certified by an authority of its own.
+    request.tls.ca_file = security("sso_agent_ca_file", request.tls.ca_file);
     const TNY_http_result result = http_perform_here(request);
     body = QString::fromUtf8(result.body);
     if (!result.ok) {

@@ -16,6 +16,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "main_context/main_context.h"
 #include "messages/window_calls.h"
 #include "ns/ns_requests.h"
@@ -142,7 +143,7 @@ TFM_addr_form::TFM_addr_form(QWidget* owner) : TNY_form(owner) {
     box->setAutoFillBackground(false);
     int y = 8;
     for (const TField& f : kFields) {
-        auto* label = new QLabel(dictionary_text(f.caption), box);
+        auto* label = plain_label(dictionary_text(f.caption), box);
         label->setGeometry(16, y + 8, 76, 18);
         labels_ << label;
         const bool memo = f.saved == &TNY_addr_record::addr_etc1;

@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -41,7 +42,7 @@ constexpr int kFileLineHeight = 44, kFilePanelCap = 220, kFilePanelEmpty = 50;
 constexpr int kMinWidth = 480;
 
 QLabel* make_label(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    auto* label = plain_label(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     return label;

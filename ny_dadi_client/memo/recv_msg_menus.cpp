@@ -21,6 +21,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "forms/plain_label.h"
 #include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
@@ -78,10 +79,10 @@ void TFM_recv_msg::PL_create_menus() {
     auto* row = new QHBoxLayout(PA_trans);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(5);
-    BTN_trans = new QLabel(PA_trans);
+    BTN_trans = plain_label(PA_trans);
     BTN_trans->setObjectName(QStringLiteral("BTN_trans"));
     BTN_trans->setText(QStringLiteral("A"));
-    ED_trans_text = new QLabel(PA_trans);
+    ED_trans_text = plain_label(PA_trans);
     ED_trans_text->setObjectName(QStringLiteral("ED_trans_text"));
     ED_trans_text->setTextFormat(Qt::RichText);
     ED_trans_text->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -292,9 +293,8 @@ void TFM_recv_msg::PM_notice_closeClick(bool remove) {
 
 void TFM_recv_msg::PM_msg_chatClick() {
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
-    QString ids = FC_msg_kind == umfk_recv || FC_msg_kind == umfk_recv_noti
-                      ? line.sender_id
-                      : line.read_user_ids;
+    QString ids = FC_msg_kind == umfk_recv || FC_msg_kind == umfk_recv_noti ? line.sender_id
+                                                                            : line.read_user_ids;
     if (ids.endsWith(u'|')) ids.chop(1);
     if (ids == own_user_id()) {
         if (const auto& hint = memo_window_calls().display_hint)

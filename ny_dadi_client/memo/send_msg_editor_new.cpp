@@ -129,15 +129,13 @@ QString editor_upload_url(const QByteArray& reply, const QString& base, const QS
 
 bool TFM_send_msg::PL_upload_editor_image(const QString& file) {
     const auto c = config();
-    TNY_http_request request;
-    request.method = QStringLiteral("POST");
-    request.url = c->Env_editor_img_url + QStringLiteral("/note_img_upload");
+    TNY_http_request request = outside_request(
+        QStringLiteral("POST"), c->Env_editor_img_url + QStringLiteral("/note_img_upload"), 30000);
     request.headers << qMakePair(QByteArray("Authorization"),
                                  QByteArray("Bearer ") + c->Env_api_token.toUtf8());
     request.form = {{QStringLiteral("sendID"), own_user_id(), {}},
                     {QStringLiteral("msgKey"), QLatin1String(kMsgKey), {}},
                     {QStringLiteral("file"), {}, file}};
-    request.timeout_ms = 30000;
     const TNY_http_result reply = http_perform_here(request);
     const QString url = reply.success()
                             ? editor_upload_url(reply.body, c->Env_editor_img_url, own_user_id())

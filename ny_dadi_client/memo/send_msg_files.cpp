@@ -28,6 +28,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_timer_picker.h"
+#include "forms/plain_label.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
@@ -45,7 +46,7 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     // The attachment area: its title, the panel toggle and the attach buttons above the list.
     PA_top_file = make_memo_panel(PA_form, "PA_top_file");
     SP_top_bottom = make_memo_line(PA_top_file, "SP_top_bottom");
-    LA_file = new QLabel(dictionary_text(800072), PA_top_file);
+    LA_file = plain_label(dictionary_text(800072), PA_top_file);
     LA_file->setObjectName(QStringLiteral("LA_file"));
     BTN_file = new TOnBitBtn(PA_top_file);
     BTN_file->setObjectName(QStringLiteral("BTN_file"));
@@ -280,9 +281,9 @@ void TFM_send_msg::PL_copy_file(TOnChatView* source) {
 void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
     add_log(QStringLiteral("--------------[PL_view_file]---------------"), 0);
     add_log(line.extra().Value1, 0);
-    const TNY_file_list_result r = make_download_files(
-        LV_files, line.extra().Value1, config()->get_download_dir(), line.real_date.left(8),
-        &FC_file_list, {}, forward, line.send_device);
+    const TNY_file_list_result r =
+        make_download_files(LV_files, line.extra().Value1, config()->get_download_dir(),
+                            line.real_date.left(8), &FC_file_list, {}, forward, line.send_device);
     LV_files->format_view(true, true);
     if (r.added > 0) PL_open_file_panel();
     PL_update_file_options();

@@ -31,6 +31,7 @@
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "edits/on_timer_picker.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -47,7 +48,7 @@ constexpr int kRestoreShowMs = 200;
 constexpr int kInputHeight = 40, kCheckBarHeight = 50;
 
 QLabel* make_label(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = plain_label(text, parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }

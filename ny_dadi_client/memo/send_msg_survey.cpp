@@ -14,6 +14,7 @@
 #include "config/small_lists.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
@@ -34,6 +35,7 @@ class TSurveyLink : public QLabel {
 public:
     TSurveyLink(QWidget* parent, std::function<void()> click)
         : QLabel(parent), FClick(std::move(click)) {
+        setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -94,7 +96,7 @@ void PL_shade_layer_form(QWidget* owner, int alpha, bool show) {
 
 void TFM_send_msg::PL_create_survey_strip(QVBoxLayout* root) {
     PA_survey = make_memo_panel(PA_form, "PA_survey");
-    LA_survey = new QLabel(dictionary_text(8000464), PA_survey);
+    LA_survey = plain_label(dictionary_text(8000464), PA_survey);
     LA_survey->setObjectName(QStringLiteral("LA_survey"));
     LA_survey_detail = new TSurveyLink(PA_survey, [this] { LA_survey_detailClick(); });
     LA_survey_detail->setObjectName(QStringLiteral("LA_survey_detail"));

@@ -30,6 +30,7 @@
 #include "edits/on_custom_edit.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "localdb/db_files.h"
 #include "model/chat_line_text.h"
 #include "model/chat_room_item.h"
@@ -225,7 +226,7 @@ void TFM_inout_box::build_chat_card() {
     rows->addWidget(TR_chat_list, 1);
     rows->addWidget(SCR_view_chat_list_vert);
     left->addLayout(rows, 1);
-    PA_card_chat_empty = new QLabel(dictionary_text(8000521), PA_card_chat_left);
+    PA_card_chat_empty = plain_label(dictionary_text(8000521), PA_card_chat_left);
     PA_card_chat_empty->setObjectName(QStringLiteral("PA_card_chat_empty"));
     static_cast<QLabel*>(PA_card_chat_empty)->setAlignment(Qt::AlignCenter);
     PA_card_chat_empty->hide();

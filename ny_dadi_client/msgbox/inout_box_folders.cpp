@@ -18,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "forms/plain_label.h"
 #include "localdb/memo_store.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
@@ -27,7 +28,7 @@
 #include "trees/tree_interaction.h"
 
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
-    PA_card_msg_kind_user_btns = new QLabel(dictionary_text(900935), left);
+    PA_card_msg_kind_user_btns = plain_label(dictionary_text(900935), left);
     PA_card_msg_kind_user_btns->setObjectName(QStringLiteral("PA_card_msg_kind_user_btns"));
     PA_card_msg_kind_user_btns->setCursor(Qt::PointingHandCursor);
     PA_card_msg_kind_user_btns->setContentsMargins(10, 6, 10, 6);

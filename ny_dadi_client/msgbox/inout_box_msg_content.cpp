@@ -34,6 +34,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
+#include "forms/plain_label.h"
 #include "graphics/picture_loading.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
@@ -55,7 +56,7 @@ constexpr int kFileLineHeight = 44;
 constexpr int kTitleWidth = 80;
 
 QLabel* make_label(QWidget* parent, const char* name, int text = 0) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QLatin1String(name));
     if (text) l->setText(dictionary_text(text));
     l->setTextFormat(Qt::PlainText);
@@ -289,9 +290,9 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     if (!line->extra().Value1.isEmpty()) {
         FC_msg_files = line->extra().Value1;
         FC_msg_real_date = line->real_date;
-        const TNY_file_list_result r = make_download_files(
-            LV_msg_files, FC_msg_files, c->get_download_dir(), line->real_date.left(8), nullptr, {},
-            false, line->send_device);
+        const TNY_file_list_result r =
+            make_download_files(LV_msg_files, FC_msg_files, c->get_download_dir(),
+                                line->real_date.left(8), nullptr, {}, false, line->send_device);
         LV_msg_files->UseAddButton = r.use_add_button;
         LV_msg_files->format_chat();
         file_lines = r.added;

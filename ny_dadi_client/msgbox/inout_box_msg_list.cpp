@@ -22,6 +22,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_custom_edit.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "localdb/db_files.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -78,7 +79,7 @@ void TFM_inout_box::build_msg_card() {
     kinds->setContentsMargins(10 - 8, 10 - 8, 10 - 8, 10 - 8);
     kinds->setSpacing(5);
     const int kind_height = config()->get_font_height(1) + 8;
-    PA_card_msg_kind_favor = new QLabel(dictionary_text(700124), PA_card_msg_left);
+    PA_card_msg_kind_favor = plain_label(dictionary_text(700124), PA_card_msg_left);
     PA_card_msg_kind_favor->setObjectName(QStringLiteral("PA_card_msg_kind_favor"));
     static const char* kNames[mkb_count] = {
         "BTN_msg_recv",  "BTN_msg_unread", "BTN_msg_send",       "BTN_msg_book",
@@ -164,7 +165,7 @@ void TFM_inout_box::build_msg_card() {
     rows->addWidget(TR_msg_list, 1);
     rows->addWidget(SCR_view_msg_list_vert);
     list->addLayout(rows, 1);
-    PA_card_msg_empty = new QLabel(dictionary_text(8000521), PA_card_msg_sub_left);
+    PA_card_msg_empty = plain_label(dictionary_text(8000521), PA_card_msg_sub_left);
     PA_card_msg_empty->setObjectName(QStringLiteral("PA_card_msg_empty"));
     static_cast<QLabel*>(PA_card_msg_empty)->setAlignment(Qt::AlignCenter);
     PA_card_msg_empty->hide();

@@ -26,6 +26,7 @@
 #include "edits/on_custom_edit.h"
 #include "fetch/fetch_client.h"
 #include "fetch/sql_literals.h"
+#include "forms/plain_label.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/user_names.h"
@@ -188,16 +189,16 @@ void TFM_inout_box::build_phone_card() {
     PA_card_phone_client_top->setObjectName(QStringLiteral("PA_card_phone_client_top"));
     auto* top = new QHBoxLayout(PA_card_phone_client_top);
     top->setContentsMargins(0, 0, 0, 0);
-    IMG_phone_user = new QLabel(PA_card_phone_client_top);
+    IMG_phone_user = plain_label(PA_card_phone_client_top);
     IMG_phone_user->setObjectName(QStringLiteral("IMG_phone_user"));
     IMG_phone_user->setFixedSize(42, 42);
     IMG_phone_user->installEventFilter(this);
     top->addWidget(IMG_phone_user);
     auto* labels = new QVBoxLayout;
-    LA_phone_tel = new QLabel(PA_card_phone_client_top);
+    LA_phone_tel = plain_label(PA_card_phone_client_top);
     LA_phone_tel->setObjectName(QStringLiteral("LA_phone_tel"));
     LA_phone_tel->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    LA_phone_user = new QLabel(PA_card_phone_client_top);
+    LA_phone_user = plain_label(PA_card_phone_client_top);
     LA_phone_user->setObjectName(QStringLiteral("LA_phone_user"));
     labels->addWidget(LA_phone_tel);
     labels->addWidget(LA_phone_user);

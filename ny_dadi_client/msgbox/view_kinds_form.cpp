@@ -28,6 +28,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
+#include "forms/plain_label.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "rows/buddy_row.h"
@@ -103,9 +104,9 @@ TFM_view_kinds::~TFM_view_kinds() {
 
 void TFM_view_kinds::build_controls() {
     PA_main_client = new QWidget(this);
-    LA_title = new QLabel(PA_main_client);
+    LA_title = plain_label(PA_main_client);
     LA_title->setObjectName(QStringLiteral("LA_title"));
-    LA_cnt = new QLabel(PA_main_client);
+    LA_cnt = plain_label(PA_main_client);
     LA_cnt->setObjectName(QStringLiteral("LA_cnt"));
     LA_cnt->hide();
     btn_close = top_button(PA_main_client, "btn_close", QStringLiteral("btn_close_gray.png"), 20);
@@ -126,7 +127,7 @@ void TFM_view_kinds::build_controls() {
     PA_top_select->hide();
     CHS_style = new TOnChatStyle;
     VIEW_content = make_content_view();
-    PA_emoticon_empty = new QLabel(PA_client);
+    PA_emoticon_empty = plain_label(PA_client);
     PA_emoticon_empty->setAlignment(Qt::AlignCenter);
     PA_emoticon_empty->hide();
     TR_temp_msg_list = new TOnTreeviewWidget(PA_client);

@@ -9,7 +9,6 @@
 #include "core/log_thread.h"
 #include "core/secure_random.h"
 #include "core/token_strings.h"
-#include "net/net_settings.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -130,15 +129,11 @@ void TNY_http_action_thread::work_step() {
 
 TNY_http_result TNY_http_action_thread::perform(const QString& method, const QString& url,
                                                 const QByteArray& body) {
-    TNY_http_request request;
-    request.method = method;
-    request.url = url;
+    TNY_http_request request = outside_request(method, url, kRequestTimeoutMs);
     request.body = body;
     request.headers.append({QByteArrayLiteral("Content-Type"),
                             QByteArrayLiteral("application/x-www-form-urlencoded")});
-    request.timeout_ms = kRequestTimeoutMs;
     request.cancel = &cancel_;
-    net_tls_from_config(*config(), request.tls);
     return Perform(request);
 }
 

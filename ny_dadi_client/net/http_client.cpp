@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "config/dadi_config.h"
+#include "net/net_settings.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -312,14 +313,22 @@ TNY_http_result http_perform_pumped(const TNY_http_request& request) {
     return t.result;
 }
 
+TNY_http_request outside_request(const QString& method, const QString& url, int timeout_ms) {
+    TNY_http_request request;
+    request.method = method;
+    request.url = url;
+    request.timeout_ms = timeout_ms;
+    net_tls_from_config(*config(), request.tls);
+    return request;
+}
+
 TNY_http_request rest_json_post(const QString& path, int timeout_ms) {
     const auto c = config();
-    TNY_http_request request;
-    request.method = QStringLiteral("POST");
-    request.url =
+    TNY_http_request request = outside_request(
+        QStringLiteral("POST"),
         (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
-        c->Env_http_ip + u':' + QString::number(c->Env_http_port) + path;
-    request.timeout_ms = timeout_ms;
+            c->Env_http_ip + u':' + QString::number(c->Env_http_port) + path,
+        timeout_ms);
     using THeader = QPair<QByteArray, QByteArray>;
     request.headers.append(THeader("Accept", "application/json"));
     request.headers.append(THeader("Accept-Charset", "utf-8"));

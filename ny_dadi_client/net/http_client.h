@@ -88,8 +88,16 @@ struct TNY_http_result {
 // http_perform_pumped on the main thread of a running application, else http_perform.
 [[nodiscard]] TNY_http_result http_perform_here(const TNY_http_request& request);
 
+// The one start of a request to an outside server: method, url and time-out, with the
+// settings' TLS trust (CA file, key pin and lowest version, net_tls_from_config). Why every
+// caller builds on it: a request left with the system store alone would let a certificate the
+// organisation never issued, or a key other than its pin, see the tokens and passwords sent.
+// Any thread.
+[[nodiscard]] TNY_http_request outside_request(const QString& method, const QString& url,
+                                               int timeout_ms = 5000);
+
 // A JSON POST to the settings' REST server (https with Env_use_ssl_handler) at path, carrying
-// the API token as its bearer; the body is the caller's.
+// the API token as its bearer; the body is the caller's. Built on outside_request.
 [[nodiscard]] TNY_http_request rest_json_post(const QString& path, int timeout_ms);
 
 // The URL with every query value and any user-info password replaced by "***".

@@ -23,12 +23,10 @@ namespace {
 std::mutex g_timeouts_lock;
 TNY_internet_timeouts g_timeouts;
 
-// The proxy and TLS trust of the settings onto a request.
-void apply_settings(TNY_http_request& r) {
-    const auto c = config();
+// The proxy of the settings onto a request (its TLS trust came with outside_request).
+void apply_proxy(TNY_http_request& r) {
     TNY_net_options options;
-    net_options_from_config(*c, options);
-    r.tls = options.tls;
+    net_options_from_config(*config(), options);
     const TNY_proxy_options& p = options.proxy;
     if (p.use && !p.ip.trimmed().isEmpty() && p.kind >= 0 && p.kind <= 2) {
         static const char* const kSchemes[] = {"http", "socks4a", "socks5h"};
@@ -149,16 +147,14 @@ QString TOnInterNetDownLoad::DoHttpRequest(bool Ahead, const QString& AMethod,
     const bool skip_body = put_image || Ahead;
     const TNY_internet_timeouts times = internet_timeouts();
 
-    TNY_http_request r;
-    r.method = put_image ? QStringLiteral("POST") : AMethod.toUpper();
-    r.url = AUrl;
+    TNY_http_request r = outside_request(put_image ? QStringLiteral("POST") : AMethod.toUpper(),
+                                         AUrl, times.whole_ms);
     r.body = AContent;
     r.user_agent = kInternetAgent;
     r.connect_timeout_ms = times.connect_ms;
     r.stall_timeout_ms = times.io_ms;
-    r.timeout_ms = times.whole_ms;
     r.keep_headers = ArepHeader != nullptr;
-    apply_settings(r);
+    apply_proxy(r);
     if (!Acontent_type.isEmpty())
         r.headers.append({QByteArrayLiteral("Content-Type"), Acontent_type.toUtf8()});
     for (const QString& line : Aheaders) {
@@ -273,15 +269,13 @@ namespace {
 
 TNY_http_result preview_get(const QString& url, bool agent) {
     const TNY_internet_timeouts times = internet_timeouts();
-    TNY_http_request r;
-    r.url = url;
+    TNY_http_request r = outside_request(QStringLiteral("GET"), url, times.whole_ms);
     r.connect_timeout_ms = times.preview_connect_ms;
     r.stall_timeout_ms = times.io_ms;
-    r.timeout_ms = times.whole_ms;
     r.max_reply_bytes = 8 << 20;
     if (agent) r.user_agent = kInternetAgent;
     r.headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache")});
-    apply_settings(r);
+    apply_proxy(r);
     return http_perform_here(r);
 }
 

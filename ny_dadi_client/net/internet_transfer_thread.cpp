@@ -6,13 +6,11 @@
 #include <QObject>
 #include <QRegularExpression>
 
-#include "config/dadi_config.h"
 #include "core/common_helpers_html.h"
 #include "core/log_thread.h"
 #include "core/token_strings.h"
 #include "net/http_client.h"
 #include "net/internet_transfer.h"
-#include "net/net_settings.h"
 
 TOnInterNetDownLoad::TOnInterNetDownLoad() : context_(std::make_unique<QObject>()) {}
 
@@ -88,18 +86,13 @@ namespace {
 
 TNY_http_request transfer_request(const QString& url, bool ftp, const QString& user,
                                   const QString& pass) {
-    TNY_http_request r;
-    r.url = url;
+    const TNY_internet_timeouts times = internet_timeouts();
+    TNY_http_request r = outside_request(QStringLiteral("GET"), url, times.whole_ms);
     r.allow_ftp = ftp;
     r.user_agent = "Velmor";
-    const TNY_internet_timeouts times = internet_timeouts();
     r.connect_timeout_ms = times.connect_ms;
     r.stall_timeout_ms = times.io_ms;
-    r.timeout_ms = times.whole_ms;
     r.max_reply_bytes = qint64(4) << 30;
-    TNY_net_options options;
-    net_options_from_config(*config(), options);
-    r.tls = options.tls;
     if (ftp) {
         r.login_user = user;
         r.login_pass = pass;

@@ -25,6 +25,7 @@
 #include "edits/on_list_editor.h"
 #include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
@@ -140,7 +141,7 @@ void TFM_chat::build_controls() {
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
-    LA_typing = new QLabel(PA_form);
+    LA_typing = plain_label(PA_form);
     LA_typing->setObjectName(QStringLiteral("LA_typing"));
     LA_typing->setContentsMargins(8, 0, 8, 0);
     LA_typing->setFixedHeight(20);
@@ -150,7 +151,7 @@ void TFM_chat::build_controls() {
     PA_chat_reply->setObjectName(QStringLiteral("PA_chat_reply"));
     auto* reply = new QHBoxLayout(PA_chat_reply);
     reply->setContentsMargins(8, 2, 8, 2);
-    LA_chat_reply = new QLabel(PA_chat_reply);
+    LA_chat_reply = plain_label(PA_chat_reply);
     reply->addWidget(LA_chat_reply);
     PA_chat_reply->hide();
     box->addWidget(PA_chat_reply);
@@ -161,7 +162,7 @@ void TFM_chat::build_controls() {
     answers->setContentsMargins(10, 6, 10, 8);
     answers->setSpacing(2);
     auto* head = new QHBoxLayout;
-    LA_chat_recommend = new QLabel(PA_chat_recommend);
+    LA_chat_recommend = plain_label(PA_chat_recommend);
     BTN_chat_recommend_close = make_button(PA_chat_recommend, "BTN_chat_recommend_close",
                                            QStringLiteral("btn_chat_srh_close.png"));
     BTN_chat_recommend_close->OnClick = [this](QObject*) { BTN_chat_recommend_closeClick(); };

@@ -25,6 +25,7 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
@@ -98,7 +99,7 @@ void TFM_chat::PL_bind_buttons() {
 
     // The reply panel: the sender's line over the quoted text, the close button at the right.
     delete PA_chat_reply->layout();
-    LA_reply_sender = new QLabel(PA_chat_reply);
+    LA_reply_sender = plain_label(PA_chat_reply);
     LA_reply_sender->setObjectName(QStringLiteral("LA_reply_sender"));
     LA_chat_reply->setObjectName(QStringLiteral("LA_reply_contents"));
     BTN_chat_reply_close = new TOnGraphicButton(PA_chat_reply);

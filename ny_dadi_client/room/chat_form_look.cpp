@@ -15,6 +15,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/picture_cache.h"
 #include "model/chat_room_item.h"
@@ -97,7 +98,7 @@ void TFM_chat::build_input_area() {
     PA_chat_bottom->setFixedHeight(input_area_height());
     PA_chat_cwall = new QWidget(PA_chat_bottom);
     PA_chat_cwall->setObjectName(QStringLiteral("PA_chat_cwall"));
-    LA_chat_cwall = new QLabel(dictionary_text(8000689), PA_chat_cwall);
+    LA_chat_cwall = plain_label(dictionary_text(8000689), PA_chat_cwall);
     LA_chat_cwall->setObjectName(QStringLiteral("LA_chat_cwall"));
     PA_chat_cwall->setVisible(uses_strip());
     PA_chat_edit = new QWidget(PA_chat_bottom);

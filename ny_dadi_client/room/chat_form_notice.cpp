@@ -17,6 +17,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
@@ -71,7 +72,7 @@ void TFM_chat::build_notice_panel() {
     BTN_notice_hide = notice_bar_button(PA_notice, "BTN_notice_hide", {}, 160, 30);
     BTN_notice_close->SetCaption(dictionary_text(800065));
     BTN_notice_hide->SetCaption(dictionary_text(800066));
-    LA_notice_text = new QLabel(PA_notice);
+    LA_notice_text = plain_label(PA_notice);
     LA_notice_text->setObjectName(QStringLiteral("LA_notice_text"));
     LA_notice_text->setCursor(Qt::PointingHandCursor);
     LA_notice_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -79,7 +80,7 @@ void TFM_chat::build_notice_panel() {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && FC_notice_line)
             PL_show_notice_form(FC_notice_line.get());
     });
-    LA_notice_sender = new QLabel(PA_notice);
+    LA_notice_sender = plain_label(PA_notice);
     LA_notice_sender->setObjectName(QStringLiteral("LA_notice_sender"));
     for (QLabel* l : {LA_notice_text, LA_notice_sender}) {
         QFont f = l->font();

@@ -13,6 +13,7 @@
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "edits/on_custom_edit.h"
+#include "forms/plain_label.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TNY_chat_find::TNY_chat_find(QWidget* parent, TOnChatView* view) : QObject(paren
     ED_search->setObjectName(QStringLiteral("ED_search"));
     ED_search->EditLabel().SetCaption({});  // the bar needs no caption box
     ED_search->EditLabel().SetWidth(0);
-    LA_find_count = new QLabel(QStringLiteral("0/0"), PA_search);
+    LA_find_count = plain_label(QStringLiteral("0/0"), PA_search);
     LA_find_count->setObjectName(QStringLiteral("LA_find_count"));
     BTN_srh_up = bar_button(PA_search, "BTN_srh_up", "btn_chat_srh_up.png");
     BTN_srh_down = bar_button(PA_search, "BTN_srh_down", "btn_chat_srh_down.png");

@@ -29,6 +29,7 @@
 #include "forms/form_list.h"
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
+#include "forms/plain_label.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
@@ -62,7 +63,7 @@ QHash<QString, QPointer<TFM_chat_setup>>& open_forms() {
 }
 
 QLabel* make_label(QWidget* parent, const char* name, int number = 0) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QString::fromLatin1(name));
     if (number) l->setText(dictionary_text(number));
     return l;

@@ -37,6 +37,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
@@ -175,7 +176,7 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     }
     PA_view = new QWidget(this);
     PA_view->setObjectName(QStringLiteral("PA_view"));
-    LA_title = new QLabel(PA_view);
+    LA_title = plain_label(PA_view);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     LA_title->setIndent(20);
     QFont tf = LA_title->font();
@@ -212,7 +213,7 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
         FC_menu_key = row->LineKey;
         PM_chat_popup_menu->popup(QPoint(x, y));
     };
-    LA_empty = new QLabel(PA_view);
+    LA_empty = plain_label(PA_view);
     LA_empty->setObjectName(QStringLiteral("LA_empty"));
     LA_empty->setAlignment(Qt::AlignCenter);
     LA_empty->hide();

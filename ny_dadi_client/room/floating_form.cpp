@@ -12,6 +12,7 @@
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form_calls.h"
 
@@ -58,7 +59,7 @@ TFM_floating::TFM_floating(QWidget* owner) : TNY_form(owner) {
     PA_form->setAutoFillBackground(true);
     BTN_chat = picture_button(PA_form, "BTN_chat", "btn_floating_chat.png");
     BTN_close = picture_button(PA_form, "BTN_close", "btn_floating_close.png");
-    LA_title = new QLabel(PA_form);
+    LA_title = plain_label(PA_form);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     LA_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (QWidget* w : {static_cast<QWidget*>(PA_form), static_cast<QWidget*>(LA_title)}) {

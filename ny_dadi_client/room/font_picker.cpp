@@ -17,6 +17,7 @@
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 #include "room/chat_form_calls.h"
 
 namespace {
@@ -63,7 +64,7 @@ TFM_view_font::TFM_view_font(QWidget* owner) : TNY_form(owner) {
     QPalette p = palette();
     p.setColor(QPalette::Window, qcolor(config()->Env_skin_color));
     setPalette(p);
-    LA_title = new QLabel(this);
+    LA_title = plain_label(this);
     LA_title->setObjectName(QStringLiteral("LA_title"));
     LA_title->setIndent(20);
     QFont tf = LA_title->font();
@@ -99,7 +100,7 @@ TFM_view_font::TFM_view_font(QWidget* owner) : TNY_form(owner) {
     SAP_label->setObjectName(QStringLiteral("SAP_label"));
     SAP_label->setAutoFillBackground(true);
     SAP_label->resize(300, 80);
-    LA_label = new QLabel(dictionary_text(3027), SAP_label);
+    LA_label = plain_label(dictionary_text(3027), SAP_label);
     LA_label->setObjectName(QStringLiteral("LA_label"));
     BTN_ok = new TOnGraphicButton(this);
     BTN_ok->setObjectName(QStringLiteral("BTN_ok"));

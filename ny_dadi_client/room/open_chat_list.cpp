@@ -21,6 +21,7 @@
 #include "dialogs/dialog_common.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -90,7 +91,7 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
 
     PA_client = new QWidget(this);
     PA_client->setObjectName(QStringLiteral("PA_client"));
-    LA_empty = new QLabel(PA_client);
+    LA_empty = plain_label(PA_client);
     LA_empty->setObjectName(QStringLiteral("LA_empty"));
     LA_empty->setAlignment(Qt::AlignCenter);
     QFont bold = LA_empty->font();
@@ -125,7 +126,7 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
 
     PA_info = new QWidget(this);
     PA_info->setObjectName(QStringLiteral("PA_info"));
-    LA_open_info = new QLabel(PA_info);
+    LA_open_info = plain_label(PA_info);
     LA_open_info->setObjectName(QStringLiteral("LA_open_info"));
     LA_open_info->setFont(bold);
 

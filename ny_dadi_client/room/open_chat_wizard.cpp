@@ -19,6 +19,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/select_user.h"
+#include "forms/plain_label.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
@@ -48,7 +49,7 @@ bool contains(const TRect& r, int x, int y) {
 }
 
 QLabel* make_label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QString::fromLatin1(name));
     QFont f = l->font();
     f.setBold(true);

@@ -188,9 +188,7 @@ QString translated_file_target(const QString& chosen, const QString& extension) 
 }
 
 bool download_translated_file(const QString& url, const QString& target, QString& error) {
-    TNY_http_request request;
-    request.url = url;
-    request.timeout_ms = 120000;
+    const TNY_http_request request = outside_request(QStringLiteral("GET"), url, 120000);
     const TNY_http_result reply = http_perform_here(request);
     if (!reply.success()) {
         error = reply.ok ? QStringLiteral("HTTP %1").arg(reply.status) : reply.error_text;

@@ -21,6 +21,7 @@
 #include "core/token_strings.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
+#include "forms/plain_label.h"
 #include "localdb/chat_search_store.h"
 #include "model/chat_room_item.h"
 #include "model/list_lines.h"
@@ -169,7 +170,7 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
     ED_search->installEventFilter(this);
     for (QWidget* child : ED_search->findChildren<QWidget*>()) child->installEventFilter(this);
     find->addWidget(ED_search, 1);
-    LA_find_count = new QLabel(SHP_srh_box);
+    LA_find_count = plain_label(SHP_srh_box);
     LA_find_count->setObjectName(QStringLiteral("LA_find_count"));
     find->addWidget(LA_find_count);
     BTN_srh_up = top_button(SHP_srh_box, "BTN_srh_up", QStringLiteral("▲"));

@@ -21,6 +21,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "forms/plain_label.h"
 #include "localdb/chat_list_store.h"
 #include "localdb/chat_search_store.h"
 #include "model/chat_room_item.h"
@@ -80,7 +81,7 @@ void TFM_srh_user::build_chat_card() {
     dates->setSpacing(4);
     LA_search_chat_sdate = chat_date_label(list, "LA_search_chat_sdate");
     LA_search_chat_edate = chat_date_label(list, "LA_search_chat_edate");
-    auto* dash = new QLabel(QStringLiteral("-"), list);
+    auto* dash = plain_label(QStringLiteral("-"), list);
     dash->setObjectName(QStringLiteral("SP_search_chat_date"));
     dates->addWidget(LA_search_chat_sdate);
     dates->addWidget(dash);
@@ -109,7 +110,7 @@ void TFM_srh_user::build_chat_card() {
     column->addLayout(buttons);
     TR_search_chat_list = srh_card_tree(list, "TR_search_chat_list", SCB_search_chat_list,
                                         "SCB_search_chat_list", column);
-    LA_search_chat_list_empty = new QLabel(dictionary_text(8000991), list);
+    LA_search_chat_list_empty = plain_label(dictionary_text(8000991), list);
     LA_search_chat_list_empty->setObjectName(QStringLiteral("LA_search_chat_list_empty"));
     LA_search_chat_list_empty->setAlignment(Qt::AlignCenter);
     LA_search_chat_list_empty->hide();

@@ -24,6 +24,7 @@
 #include "dialogs/input_form.h"
 #include "fetch/fetch_client.h"
 #include "fetch/local_lookups.h"
+#include "forms/plain_label.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -183,7 +184,7 @@ void TFM_srh_user::build_box_card() {
     auto* keyword = new QHBoxLayout(SP_keyword);
     keyword->setContentsMargins(4, 4, 0, 4);
     keyword->setSpacing(4);
-    PA_keyword = new QLabel(SP_keyword);
+    PA_keyword = plain_label(SP_keyword);
     PA_keyword->setObjectName(QStringLiteral("PA_keyword"));
     PA_keyword->setFixedSize(20, 20);
     PA_keyword->setAlignment(Qt::AlignCenter);
@@ -228,14 +229,14 @@ void TFM_srh_user::build_box_card() {
     const auto pair = [&](QLabel*& label, const char* label_name, int text, QWidget*& frame,
                           const char* frame_name, QComboBox*& box, const char* box_name,
                           QLabel*& arrow, const char* arrow_name, int width) {
-        label = new QLabel(dictionary_text(text), type);
+        label = plain_label(dictionary_text(text), type);
         label->setObjectName(QLatin1String(label_name));
         label->setFixedWidth(narrow);
         frame = frame_shape(type, frame_name, width);
         box = new QComboBox(frame);
         box->setObjectName(QLatin1String(box_name));
         box->setGeometry(2, 2, width - 4, 24);
-        arrow = new QLabel(frame);
+        arrow = plain_label(frame);
         arrow->setObjectName(QLatin1String(arrow_name));
         arrow->setGeometry(width - 8 - 16, 4, 16, 20);
         arrow->setAlignment(Qt::AlignCenter);
@@ -248,9 +249,9 @@ void TFM_srh_user::build_box_card() {
          140);
     pair(LA_type, "LA_type", 8000730, SP_type, "SP_type", CB_type, "CB_type", PA_type, "PA_type",
          100);
-    pair(LA_target, "LA_target", 8000731, SP_target, "SP_target", CB_target, "CB_target",
-         PA_target, "PA_target", 120);
-    LA_filter = new QLabel(dictionary_text(8000728), type);
+    pair(LA_target, "LA_target", 8000731, SP_target, "SP_target", CB_target, "CB_target", PA_target,
+         "PA_target", 120);
+    LA_filter = plain_label(dictionary_text(8000728), type);
     LA_filter->setObjectName(QStringLiteral("LA_filter"));
     LA_filter->setFixedWidth(config()->Env_font_size > 10 ? 96 : 80);
     SP_filter = frame_shape(type, "SP_filter", 200);
@@ -271,7 +272,7 @@ void TFM_srh_user::build_box_card() {
     TR_msg_list = make_tree(client, "TR_msg_list", SCR_msg, trees);
     TR_file_list = make_tree(client, "TR_file_list", SCR_file, trees);
     TR_phone_list = make_tree(client, "TR_phone_list", SCR_phone, trees);
-    LA_box_empty = new QLabel(dictionary_text(8000521), client);
+    LA_box_empty = plain_label(dictionary_text(8000521), client);
     LA_box_empty->setObjectName(QStringLiteral("LA_box_empty"));
     LA_box_empty->setAlignment(Qt::AlignCenter);
     trees->addWidget(LA_box_empty, 1);

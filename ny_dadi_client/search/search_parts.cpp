@@ -11,6 +11,7 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ QWidget* srh_card_column(QWidget* card, QBoxLayout* row, const char* name, int w
 }
 
 QLabel* srh_label(QWidget* parent, const char* name, int text) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QLatin1String(name));
     if (text) l->setText(dictionary_text(text));
     l->setTextFormat(Qt::PlainText);

@@ -21,6 +21,7 @@
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "forms/plain_label.h"
 #include "model/contacts_item.h"
 #include "model/ps_records.h"
 #include "model/search_rows.h"
@@ -61,7 +62,7 @@ private:
 };
 
 QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }

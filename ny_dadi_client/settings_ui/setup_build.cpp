@@ -21,6 +21,7 @@
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
+#include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
@@ -172,7 +173,7 @@ void TFM_setup::PL_build_normal_page(QWidget* b) {
 }
 
 void TFM_setup::PL_build_profile_page(QWidget* b) {
-    IMG_self_picture = new QLabel(b);
+    IMG_self_picture = plain_label(b);
     IMG_self_picture->setObjectName(QStringLiteral("IMG_self_picture"));
     BTN_chg_self_pic = action(b, "BTN_chg_self_pic", kTagPicture);
     LA_profile_state = label(b, "LA_profile_state", kTagField);

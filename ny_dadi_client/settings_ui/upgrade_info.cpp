@@ -17,6 +17,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "net/ds_client.h"
 #include "platform/ansi_codec.h"
 #include "web/focus_window.h"
@@ -35,7 +36,7 @@ QWidget* panel(QWidget* parent, const char* name) {
 }
 
 QLabel* label(QWidget* parent, const char* name, int size, bool bold) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QLatin1String(name));
     QFont f(config()->Env_font_name);
     f.setPointSize(size);

@@ -23,6 +23,7 @@
 #include "fetch/fetch_client.h"
 #include "fetch/fetch_jobs.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -58,7 +59,7 @@ TOnGradientPanel* make_look_panel(QWidget* parent, const char* name) {
 }
 
 QLabel* make_label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+    auto* l = plain_label(parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
 }

@@ -25,6 +25,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -81,7 +82,7 @@ void TNY_chat_tab::build_search_row() {
     ED_chat_search = new QLineEdit(bar);
     ED_chat_search->setObjectName(QStringLiteral("ED_chat_search"));
     ED_chat_search->setFrame(false);
-    LA_find_count = new QLabel(bar);
+    LA_find_count = plain_label(bar);
     LA_find_count->setObjectName(QStringLiteral("LA_find_count"));
     LA_find_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LA_find_count->resize(60, 20);

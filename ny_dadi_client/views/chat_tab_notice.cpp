@@ -16,6 +16,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
@@ -93,11 +94,11 @@ void TNY_chat_tab::build_notice_bar() {
     BTN_chat_notice_hide = notice_bar_button(PA_chat_notice, "BTN_chat_notice_hide", {}, 160, 30);
     BTN_chat_notice_close->SetCaption(dictionary_text(800065));
     BTN_chat_notice_hide->SetCaption(dictionary_text(800066));
-    LA_chat_notice_text2 = new QLabel(PA_chat_notice);
+    LA_chat_notice_text2 = plain_label(PA_chat_notice);
     LA_chat_notice_text2->setObjectName(QStringLiteral("LA_chat_notice_text2"));
     LA_chat_notice_text2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LA_chat_notice_text2->setWordWrap(true);
-    LA_chat_notice_sender = new QLabel(PA_chat_notice);
+    LA_chat_notice_sender = plain_label(PA_chat_notice);
     LA_chat_notice_sender->setObjectName(QStringLiteral("LA_chat_notice_sender"));
     LA_chat_notice_sender->setStyleSheet(QStringLiteral("color: #7a858f"));
     SP_chat_middle = notice_bar_rule(PA_chat_notice, "SP_chat_middle");

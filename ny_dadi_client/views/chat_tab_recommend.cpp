@@ -13,6 +13,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/plain_label.h"
 #include "messages/chat_send_rules.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -35,7 +36,7 @@ void TNY_chat_tab::build_recommend_bar(QWidget* parent) {
     PA_chat_recommend->setAttribute(Qt::WA_StyledBackground, true);
     PA_chat_recommend->setStyleSheet(
         QStringLiteral("#PA_chat_recommend{background:#F4F6F8;border:1px solid #3B6EE7;}"));
-    LA_chat_recommend = new QLabel(PA_chat_recommend);
+    LA_chat_recommend = plain_label(PA_chat_recommend);
     LA_chat_recommend->setObjectName(QStringLiteral("LA_chat_recommend"));
     LA_chat_recommend->adjustSize();
     BTN_chat_recommend_close = new TOnGraphicButton(PA_chat_recommend);

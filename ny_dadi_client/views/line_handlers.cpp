@@ -16,6 +16,7 @@
 #include "core/cipher_hash.h"
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
+#include "core/private_pages.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
@@ -339,6 +340,13 @@ QString TNY_line_handlers::with_login_tokens(const QString& url, const QString& 
     return filled.isEmpty() ? url : filled;
 }
 
+void TNY_line_handlers::open_with_login_tokens(const QString& url, const QString& tail) {
+    const QString address = with_login_tokens(url, tail);
+    if (address.isEmpty()) return;
+    const TSecretLinkScope private_link(address != url);
+    open_line_address(address);
+}
+
 // ---- cards ------------------------------------------------------------------------------------
 
 void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
@@ -380,6 +388,7 @@ void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* l
             // Why: the tokens go only to trusted hosts; others get the address alone.
             const QUrl trusted = token_address(join_url);
             const QString filled = trusted.isValid() ? with_tokens(trusted, tail) : QString();
+            const TSecretLinkScope private_link(!filled.isEmpty());
             peer_address(filled.isEmpty() ? join_url : filled, QStringLiteral("NY_JWT=VIDEO"));
         } else {
             QString address = config()->Env_conference_join_url;
@@ -416,11 +425,10 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
         }
     } else if (t == QLatin1String("VM") || t == QLatin1String("ZM")) {
         if (L->url.isEmpty()) return;
-        const QString address = with_login_tokens(
+        // Opened once: a second opening would show the meeting twice.
+        open_with_login_tokens(
             L->url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
                                    "&storageId=(%USER_STR_ID%)"));
-        // Opened once: a second opening would show the meeting twice.
-        if (!address.isEmpty()) open_line_address(address);
     } else if (t == QLatin1String("SS")) {
         QString address = L->url;
         address.replace(QLatin1String("(%PC_ACCESS_IP%)"), cfg->Env_ds_ip);

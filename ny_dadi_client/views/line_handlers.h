@@ -235,6 +235,9 @@ public:
     // (Env_token_trusted_hosts); unchanged otherwise, empty when a token was needed and none
     // was at hand (notice 8000866 shown).
     [[nodiscard]] QString with_login_tokens(const QString& url, const QString& tail);
+    // with_login_tokens, then open_line_address; an address with the tokens filled in reaches
+    // the opener only through an owner-only page, wherever the tokens stand in it.
+    void open_with_login_tokens(const QString& url, const QString& tail);
 
     [[nodiscard]] TNY_form* host() const;
     [[nodiscard]] TOnChatView* view() const;

@@ -19,6 +19,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "graphics/picture_formats.h"
 
@@ -45,7 +46,7 @@ TFM_viewer::TFM_viewer(QWidget* owner) : TNY_form(owner) {
     SCB_img = new QScrollArea(CARD_img);
     SCB_img->setObjectName(QStringLiteral("SCB_img"));
     SCB_img->setAlignment(Qt::AlignCenter);
-    IMG_picture = new QLabel;
+    IMG_picture = plain_label();
     IMG_picture->setObjectName(QStringLiteral("IMG_picture"));
     SCB_img->setWidget(IMG_picture);
     // The wheel scrolls the picture a line at a time; it never zooms.

@@ -27,6 +27,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -110,7 +111,7 @@ void TNY_link_tab::build_header() {
     auto* title = new QVBoxLayout(PA_tab_right_link_title);
     title->setContentsMargins(16, 12, 16, 8);
     const auto label = [this](const char* name) {
-        auto* l = new QLabel(PA_tab_right_link_title);
+        auto* l = plain_label(PA_tab_right_link_title);
         l->setObjectName(QLatin1String(name));
         l->setTextFormat(Qt::PlainText);
         return l;

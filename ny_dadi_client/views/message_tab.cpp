@@ -23,6 +23,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
@@ -38,7 +39,7 @@
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plain_label(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }

@@ -23,6 +23,7 @@
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/memo_helpers.h"
+#include "forms/plain_label.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -65,7 +66,7 @@ void TNY_message_tab::build_buttons() {
     PA_tab_right_msg_btns->setObjectName(QStringLiteral("PA_tab_right_msg_btns"));
     PA_tab_right_msg_btns->setFixedHeight(40);
     PA_tab_right_msg_btns->installEventFilter(this);
-    LA_tab_msg_title = new QLabel(dictionary_text(8000677), PA_tab_right_msg_btns);
+    LA_tab_msg_title = plain_label(dictionary_text(8000677), PA_tab_right_msg_btns);
     LA_tab_msg_title->setObjectName(QStringLiteral("LA_tab_msg_title"));
     LA_tab_msg_title->adjustSize();
     struct TButton {

@@ -21,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
+#include "forms/plain_label.h"
 #include "main_context/main_context.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
@@ -81,7 +82,7 @@ void TNY_notice_tab::build() {
         *b.button = button;
     }
     bar->addStretch(1);
-    PA_tab_noti_view = new QLabel(card);
+    PA_tab_noti_view = plain_label(card);
     PA_tab_noti_view->setObjectName(QStringLiteral("PA_tab_noti_view"));
     PA_tab_noti_view->setAlignment(Qt::AlignCenter);
     PA_tab_noti_view->hide();

@@ -26,6 +26,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
+#include "forms/plain_label.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "platform/event_wait.h"
@@ -85,7 +86,7 @@ void TNY_phone_tab::build_pane() {
     auto* box = new QVBoxLayout(PA_tab_right_phone_title);
     box->setContentsMargins(16, 12, 16, 12);
     const auto label = [this](const char* name) {
-        auto* l = new QLabel(PA_tab_right_phone_title);
+        auto* l = plain_label(PA_tab_right_phone_title);
         l->setObjectName(QLatin1String(name));
         l->setTextFormat(Qt::PlainText);
         return l;

@@ -6,6 +6,7 @@
 
 #include "config/dadi_config.h"
 #include "core/text_lookup.h"
+#include "forms/plain_label.h"
 
 TNY_trans_notice_bar::TNY_trans_notice_bar(QWidget* parent, const TNY_trans_notice_look& look)
     : QWidget(parent), look_(look) {
@@ -16,7 +17,7 @@ TNY_trans_notice_bar::TNY_trans_notice_bar(QWidget* parent, const TNY_trans_noti
     BTN_trans->setObjectName(QStringLiteral("BTN_trans"));
     BTN_trans->setFlat(true);
     BTN_trans->setFixedSize(24, 24);
-    LA_trans_text = new QLabel(PA_trans);
+    LA_trans_text = plain_label(PA_trans);
     LA_trans_text->setObjectName(QStringLiteral("LA_trans_text"));
     ED_trans_text = new QTextEdit(PA_trans);
     ED_trans_text->setObjectName(QStringLiteral("ED_trans_text"));

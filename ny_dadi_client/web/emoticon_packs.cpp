@@ -18,7 +18,6 @@
 #include "core/zip_extract.h"
 #include "net/http_client.h"
 #include "net/net_options.h"
-#include "net/net_settings.h"
 #include "platform/context_post.h"
 
 namespace {
@@ -38,13 +37,12 @@ QString tab_dir() {
 // when nothing (or an empty body) came.
 QString download_pack(const QString& code) {
     const auto c = config();
-    TNY_http_request r;
-    r.method = QStringLiteral("GET");
-    r.url = QLatin1String(c->Env_use_ssl_handler ? "https://" : "http://") + c->Env_http_ip +
+    const TNY_http_request r = outside_request(
+        QStringLiteral("GET"),
+        QLatin1String(c->Env_use_ssl_handler ? "https://" : "http://") + c->Env_http_ip +
             QLatin1Char(':') + QString::number(c->Env_http_port) +
-            QStringLiteral("/emo_file_load?emo_code=") + QUrl::toPercentEncoding(code);
-    r.timeout_ms = 30000;
-    net_tls_from_config(*c, r.tls);
+            QStringLiteral("/emo_file_load?emo_code=") + QUrl::toPercentEncoding(code),
+        30000);
     const TNY_http_result reply = http_perform(r);
     if (!reply.ok || reply.status >= 300 || reply.body.isEmpty()) {
         add_log(QStringLiteral("[HTTP error] emoticon url[%1] %2")

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -166,9 +167,29 @@ const char* const kJoinedRows[] = {
     "(%DEST_USER_ID|DEST_USER_NAME|DEST_USER_EMAIL%)",
 };
 
+// The slots whose values are secrets: the password, the resident numbers, the tokens and the
+// enciphered sign-on codes.
+bool is_secret_slot(int slot) {
+    switch (slot) {
+        case lv_password:
+        case lv_jumin:
+        case lv_jumin2:
+        case lv_tevra:
+        case lv_band_token:
+        case lv_quva:
+        case lv_voskar:
+        case lv_voskar_date:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Replaces every known placeholder of text in one scan; values are never scanned again, and
-// an unknown "(%...%)" stays as written.
-QString fill_placeholders(const QString& text, const QHash<QString, QString>& values) {
+// an unknown "(%...%)" stays as written. A placeholder of secrets that is filled sets
+// *filled_secret.
+QString fill_placeholders(const QString& text, const QHash<QString, QString>& values,
+                          const QSet<QString>& secrets, bool* filled_secret) {
     QString out;
     out.reserve(text.size() + 64);
     qsizetype i = 0;
@@ -178,8 +199,10 @@ QString fill_placeholders(const QString& text, const QHash<QString, QString>& va
         if (c == u'(' && i + 1 < n && text[i + 1] == u'%') {
             const qsizetype close = text.indexOf(QLatin1String("%)"), i + 2);
             if (close >= 0) {
-                const auto hit = values.constFind(text.mid(i, close + 2 - i));
+                const QString key = text.mid(i, close + 2 - i);
+                const auto hit = values.constFind(key);
                 if (hit != values.constEnd()) {
+                    if (filled_secret && secrets.contains(key)) *filled_secret = true;
                     out += *hit;
                     i = close + 2;
                     continue;
@@ -347,14 +370,15 @@ TNY_link_own_values current_link_own_values() {
 }
 
 QString make_link_url(const QString& url_template, const QString& options,
-                      TNY_url_params_item other, const QString& alert_phone) {
+                      TNY_url_params_item other, const QString& alert_phone, bool* holds_secret) {
     return make_link_url(url_template, options, std::move(other), alert_phone,
-                         current_link_own_values());
+                         current_link_own_values(), holds_secret);
 }
 
 QString make_link_url(const QString& url_template, const QString& options,
                       TNY_url_params_item other, const QString& alert_phone,
-                      const TNY_link_own_values& own) {
+                      const TNY_link_own_values& own, bool* holds_secret) {
+    if (holds_secret) *holds_secret = false;
     const auto settings = config();
     const TNY_dadi_config& c = *settings;
     const auto opt = [&](const char* key) {
@@ -504,15 +528,20 @@ QString make_link_url(const QString& url_template, const QString& options,
         }
     };
     QHash<QString, QString> map;
+    QSet<QString> secrets;
     for (const Row& row : kOwnRows) {
         // Without a domain the domain placeholders stay as written.
         if (row.slot == sp_domain && own.domain.isEmpty()) continue;
         const QString value = special(row.slot);
         map.insert(QLatin1String(row.upper), value);
         if (row.lower) map.insert(QLatin1String(row.lower), value);
+        if (is_secret_slot(row.slot)) {
+            secrets.insert(QLatin1String(row.upper));
+            if (row.lower) secrets.insert(QLatin1String(row.lower));
+        }
     }
     for (const char* joined : kJoinedRows) map.insert(QLatin1String(joined), v[lv_multi]);
-    result = fill_placeholders(result, map);
+    result = fill_placeholders(result, map, secrets, holds_secret);
 
     if (keys.fields_named) per_field_step(result, fields_text, keys.first, keys.second, values);
     return result;

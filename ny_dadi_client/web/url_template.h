@@ -41,14 +41,16 @@ struct TNY_link_own_values {
 [[nodiscard]] TNY_link_own_values current_link_own_values();
 
 // The finished URL for template and options; other is the other user, alert_phone the phone of
-// an alert. Never fails: a failed encoder or cipher empties its values.
+// an alert. Never fails: a failed encoder or cipher empties its values. With holds_secret, it
+// is told whether a secret was filled in: a password, a resident number, a token or an
+// enciphered sign-on code (wherever the template put it, its path included).
 [[nodiscard]] QString make_link_url(const QString& url_template, const QString& options,
-                                    TNY_url_params_item other = {},
-                                    const QString& alert_phone = {});
+                                    TNY_url_params_item other = {}, const QString& alert_phone = {},
+                                    bool* holds_secret = nullptr);
 // The same over given own values (the settings are the current ones).
 [[nodiscard]] QString make_link_url(const QString& url_template, const QString& options,
                                     TNY_url_params_item other, const QString& alert_phone,
-                                    const TNY_link_own_values& own);
+                                    const TNY_link_own_values& own, bool* holds_secret = nullptr);
 
 // The login token for links: asked of the web server once, kept until logout. Any thread.
 // The request is replaceable (tests, other deployments); the default is

@@ -10,6 +10,7 @@
 #include "config/skin_paths.h"
 #include "core/cipher_hash.h"
 #include "core/log_thread.h"
+#include "core/private_pages.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "net/internet_transfer.h"
@@ -124,7 +125,10 @@ void PL_run_explorer(QWidget* /*owner*/, const QString& url_template, const QStr
                      const QString& alert_phone) {
     if (url_template.isEmpty() || url_template == u"NO_URL") return;
     bool use_ie = config()->Env_use_internet_explorer;
-    const QString url = make_link_url(url_template, options, other, alert_phone);
+    bool secret = false;
+    const QString url = make_link_url(url_template, options, other, alert_phone, &secret);
+    // A link with a secret filled in reaches any opener only through an owner-only page.
+    const TSecretLinkScope private_link(secret);
     add_log(QStringLiteral("[DEBUG] PL_run_explorer."), 0);
     add_log(QStringLiteral("[DEBUG] method : ") + method, 0);
     QString message;

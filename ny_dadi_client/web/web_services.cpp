@@ -12,7 +12,6 @@
 #include "fetch/fetch_client.h"
 #include "net/http_client.h"
 #include "net/net_options.h"
-#include "net/net_settings.h"
 #include "ns/ns_commands.h"
 
 namespace {
@@ -40,15 +39,11 @@ Json parse(const QByteArray& body) {
 }
 
 TNY_http_request json_request(const QString& method, const QString& url, int timeout_ms) {
-    TNY_http_request r;
-    r.method = method;
-    r.url = url;
-    r.timeout_ms = timeout_ms;
+    TNY_http_request r = outside_request(method, url, timeout_ms);
     r.headers.append(QPair<QByteArray, QByteArray>{"Accept", "application/json"});
     r.headers.append(QPair<QByteArray, QByteArray>{"Accept-Charset", "utf-8"});
     r.headers.append(
         QPair<QByteArray, QByteArray>{"Content-Type", "application/json; charset=utf-8"});
-    net_tls_from_config(*config(), r.tls);
     return r;
 }
 

@@ -30,6 +30,7 @@
 #include "core/private_pages.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
+#include "dialogs/input_form.h"
 #include "dispatch/dispatch_table.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/local_chat_requests.h"
@@ -41,12 +42,16 @@
 #include "model/chat_room_lists.h"
 #include "msgbox/view_kinds.h"
 #include "msgbox/view_kinds_form.h"
+#include "net/http_client.h"
+#include "net/internet_transfer.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_requests.h"
 #include "peers/fetch_peer.h"
 #include "peers/http_peer.h"
 #include "peers/ns_peer.h"
 #include "peers/peer_server.h"
+#include "peers/test_pki.h"
+#include "room/room_services.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
 
@@ -336,6 +341,103 @@ TEST_F(LineServices, TheSeedAndTheCollaborationDocumentComeFromTheCustomersServi
     const int asked = peer.request_count();
     EXPECT_FALSE(PL_down_doc("AG1", "R1", "../x.hwp", folder, "P", "srv/x", ""));
     EXPECT_EQ(peer.request_count(), asked);
+}
+
+// A document card whose name is a file the user already has: the user's file stays as it was
+// and the download takes a free name beside it.
+TEST_F(LineServices, ADocumentCardNeverReplacesAUsersFile) {
+    THttpPeer peer(http_reply(200, "PEER BODY"));
+    security_options("agile_download_url=" + peer.url("/doc").toUtf8() +
+                     "\nagile_download_key=0123456789abcdef0123456789ABCDEF\n");
+    const QString folder = dir.path() + "/docs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile mine(folder + "/budget-2027.xlsx");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("MY FIGURES");
+    mine.close();
+    for (const char* expected : {"budget-2027(1).xlsx", "budget-2027(2).xlsx"}) {
+        ASSERT_TRUE(PL_down_doc("AG1", "R1", "budget-2027.xlsx", folder, "P", "srv/b", "S"));
+        EXPECT_EQ(opened().join(u','), folder + "/" + expected);
+        QFile saved(folder + "/" + expected);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << expected;
+        EXPECT_EQ(saved.readAll(), "PEER BODY");
+    }
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "MY FIGURES");
+}
+
+// Someone on the network path answers with a certificate that a trust store accepts (here:
+// the CA file holds its authority too, as the system store would hold a public one) but with
+// a key other than the organisation's pin. Every outside request reaches the pinned server
+// and refuses that one, tokens and passwords unsent.
+TEST_F(LineServices, EveryOutsideRequestKeepsTheOrganisationsTrust) {
+    TTestPki own_pki{{"localhost"}, {"127.0.0.1"}}, other_pki{{"localhost"}, {"127.0.0.1"}};
+    const QString own_ca = dir.path() + "/own.pem", other_ca = dir.path() + "/other.pem";
+    ASSERT_TRUE(own_pki.write_ca(own_ca) && other_pki.write_ca(other_ca));
+    QFile own_file(own_ca), other_file(other_ca);
+    ASSERT_TRUE(own_file.open(QIODevice::ReadOnly) && other_file.open(QIODevice::ReadOnly));
+    const QString trusted = dir.path() + "/trusted.pem";
+    QFile both(trusted);
+    ASSERT_TRUE(both.open(QIODevice::WriteOnly));
+    both.write(own_file.readAll() + other_file.readAll());
+    both.close();
+    THttpPeer own(http_reply(200, "{}"), own_pki.server_ctx());
+    THttpPeer other(http_reply(200, "{}"), other_pki.server_ctx());
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_use_ssl_handler = true;
+        c.Env_use_proxy = false;
+        c.Env_tls_ca_file = trusted;
+        c.Env_tls_pin_sha256 = QString::fromLatin1(own_pki.server_pin_hex());
+        c.Env_http_ip = "127.0.0.1";
+    });
+    const QString folder = dir.path() + "/docs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TNY_chat_room_item room{nullptr};
+    ASSERT_TRUE(room.set_room_key("R1"));
+    int n = 0;
+    const struct {
+        const char* call;
+        std::function<void(const THttpPeer&)> run;
+    } calls[] = {
+        {"PL_create_conference",
+         [&](const THttpPeer&) { (void)PL_create_conference("kim|meet|1|2|pw", &room); }},
+        {"rest_json_post (terms check)",
+         [&](const THttpPeer&) {
+             (void)http_perform_here(rest_json_post("/terms_agree_search", 3000));
+         }},
+        {"PL_get_seed_data", [&](const THttpPeer&) { (void)PL_get_seed_data(); }},
+        {"PL_down_doc",
+         [&](const THttpPeer&) {
+             (void)PL_down_doc("AG1", "R1", QString("d%1.hwp").arg(++n), folder, "P", "s", "S");
+         }},
+        {"download_translated_file",
+         [&](const THttpPeer& p) {
+             QString error;
+             (void)download_translated_file(p.url("/t.docx"), folder + QString("/t%1").arg(++n),
+                                            error);
+         }},
+        {"PL_down_sample", [&](const THttpPeer&) { (void)PL_down_sample(false, false); }},
+        {"internet transfer",
+         [&](const THttpPeer& p) {
+             QByteArray answer;
+             (void)TOnInterNetDownLoad::DoHttpRequest(false, "GET", {}, {}, p.url("/x"), nullptr,
+                                                      {}, &answer, {}, {});
+         }},
+    };
+    for (const auto& c : calls) {
+        for (THttpPeer* peer : {&own, &other}) {
+            const bool pinned = peer == &own;
+            SCOPED_TRACE(std::string(c.call) +
+                         (pinned ? " to the pinned server" : " to the other"));
+            update_config([&](TNY_dadi_config& s) { s.Env_http_port = peer->port(); });
+            security_options("seed_service_url=" + peer->url().toUtf8() +
+                             "\nagile_download_url=" + peer->url("/doc").toUtf8() +
+                             "\nagile_download_key=0123456789abcdef0123456789ABCDEF\n");
+            const int before = peer->request_count();
+            c.run(*peer);
+            EXPECT_EQ(peer->request_count() - before, pinned ? 1 : 0);
+        }
+    }
 }
 
 // Answers each unread-member record with a record announcing the ids, then the ids.

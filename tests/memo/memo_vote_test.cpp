@@ -26,6 +26,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_custom_edit.h"
 #include "forms/form_list.h"
+#include "markup_probe.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
@@ -396,4 +397,32 @@ TEST_F(MemoVote, TheOwnResultIsSharedAsAForwardAndSavedAsText) {
     EXPECT_TRUE(share->file_lines().empty());
     ASSERT_TRUE(share->FC_survey_item);
     EXPECT_EQ(share->FC_survey_item->survey_list.size(), 2u);
+}
+
+// The sender of a vote writes its question, a choice and a text answer as markup that points
+// at a picture on the reader's disk: the result shows each as written, and nothing reads the
+// picture.
+TEST_F(MemoVote, APeersVoteTextsShowAsWrittenAndNoPictureOfTheReaderIsRead) {
+    TMarkupProbe probe;
+    ASSERT_TRUE(probe.watching());
+    const auto json_text = [&](const char* words) {
+        return probe.text(QString::fromLatin1(words)).replace('"', "\\\"").toUtf8();
+    };
+    QByteArray reply_text = kSentResult;
+    reply_text.replace("\"Drink\"", "\"" + json_text("Drink") + "\"")
+        .replace("\"tea|coffee\"", "\"" + json_text("tea") + "|coffee\"")
+        .replace("\"cake\"", "\"" + json_text("cake") + "\"");
+    QPointer<TFM_recv_msg> w = open_vote(umfk_send, reply_text);
+    ASSERT_TRUE(w);
+    (void)w->grab();
+    int shown = 0;
+    for (QLabel* l : w->PA_vote->findChildren<QLabel*>()) {
+        if (!l->text().startsWith("<img")) continue;
+        ++shown;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_FALSE(TMarkupProbe::paints_picture(l));
+        if (!l->wordWrap()) EXPECT_TRUE(TMarkupProbe::laid_out_as_written(l));
+    }
+    EXPECT_EQ(shown, 3) << "the question, the choice and the text answer";
+    EXPECT_FALSE(probe.picture_read());
 }

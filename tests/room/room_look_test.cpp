@@ -10,6 +10,7 @@
 #include "edits/on_list_editor.h"
 #include "fetch/chat_content_requests.h"
 #include "forms/form_helpers.h"
+#include "markup_probe.h"
 #include "model/chat_room_setup.h"
 #include "peers/fetch_peer.h"
 #include "room/floating_form.h"
@@ -113,6 +114,33 @@ TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsT
     EXPECT_EQ(stored_notice(room), std::make_pair(0, QString("N2")));
     const int requests = int(fetch->requests().size());
     EXPECT_GE(requests, 2);
+}
+
+// A peer pins a notice written as markup that points at a picture on the reader's disk, under
+// a sender name of the same kind: the notice bar shows both as written and reads nothing.
+TEST_F(RoomLook, ANoticeInMarkupShowsAsWrittenAndNoPictureOfTheReaderIsRead) {
+    TMarkupProbe probe;
+    ASSERT_TRUE(probe.watching());
+    start_fetch("R_MARK", "N1", "first notice");
+    TFM_chat* chat = open_shown("R_MARK", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PA_notice->isVisible(); }, 3000));
+    TNYChatLineInfo line;
+    line.Linekey = "N2";
+    line.line_type = "NT";
+    line.Text = probe.text("Your session expired");
+    line.sender_id = "lee";
+    line.sender_name = probe.text("Admin");
+    chat->PL_add_notice(&line);
+    QTest::mouseClick(chat->BTN_notice_updown, Qt::LeftButton, {},
+                      chat->BTN_notice_updown->rect().center());
+    (void)chat->grab();
+    for (QLabel* l : {chat->LA_notice_text, chat->LA_notice_sender}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->text().startsWith("<img")) << l->text().toStdString();
+        EXPECT_FALSE(TMarkupProbe::paints_picture(l));
+    }
+    EXPECT_FALSE(probe.picture_read());
 }
 
 TEST_F(RoomLook, TheNoticePanelExpandsFoldsAwayAndClosesForGood) {

@@ -10,6 +10,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
+#include "markup_probe.h"
 #include "model/chat_room_setup.h"
 #include "ns/chat_packet.h"
 #include "rows/chat_line_builder.h"
@@ -408,6 +409,30 @@ TEST_F(ChatTabMenus, TheNoticeBarFoldsUnfoldsAndKeepsTheUsersChoiceForItsNotice)
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(room->chat_setup_info().close_notice, 0);
     EXPECT_EQ(room->chat_setup_info().notice_linekey, "N2");
+}
+
+// The chat tab's notice bar over a notice and a sender name written as markup that points at
+// a picture on the reader's disk: both show as written and nothing reads the picture.
+TEST_F(ChatTabMenus, ANoticeInMarkupShowsAsWrittenAndNoPictureOfTheReaderIsRead) {
+    TMarkupProbe probe;
+    ASSERT_TRUE(probe.watching());
+    tab->calls.check_notice = [&](const QString&, const QString&, TNYChatLineInfo& l) {
+        l.Linekey = "N1";
+        l.Text = probe.text("Your session expired");
+        l.sender_name = probe.text("Admin");
+        return true;
+    };
+    tab->PL_check_room_notice();
+    ASSERT_TRUE(tab->PA_chat_notice->isVisible());
+    TOnGraphicButton* updown = tab->BTN_chat_notice_updown;
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    grab(tab->CARD_tab_chat, "chat-tab-notice-markup");
+    for (QLabel* l : {tab->LA_chat_notice_text2, tab->LA_chat_notice_sender}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->text().startsWith("<img")) << l->text().toStdString();
+        EXPECT_FALSE(TMarkupProbe::paints_picture(l));
+    }
+    EXPECT_FALSE(probe.picture_read());
 }
 
 TEST(NoticeLabel, RowsHeightsAndShortening) {

@@ -3,9 +3,11 @@
 // jump, the hover rule and the opening of addresses.
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/folders.h"
+#include "core/private_pages.h"
 #include "dialogs/dialog_answerer.h"
 #include "views_handlers_fixture.h"
 
@@ -186,6 +188,40 @@ TEST_F(Handlers, MeetingCardsGetTheLoginTokensOnlyOnTrustedHostsAndOpenOnce) {
     click(card(rdakCard, "VM", url), rvlkBtn1);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(hints, QStringList{text(8000866)});
+}
+
+// A trusted meeting address without a query: the login tokens land in its path, where no
+// "?" tells that they are there. What a command line would get is an owner-only page that
+// holds them, never the tokens.
+TEST_F(Handlers, LoginTokensInAnAddressesPathNeverReachACommandLine) {
+    set_private_page_folder(dir.path() + "/pages");
+    set_rest_tokens({"jwt-1", "refresh-1", "sid", "store-1"});
+    update_config([](TNY_dadi_config& c) { c.Env_token_trusted_hosts = "meet.example"; });
+    QStringList lines;
+    handlers->calls.shell_open = [&](const QString& target) {
+        lines << command_line_url(target);
+        return true;
+    };
+    handlers->calls.run_explorer = [&](TNY_form*, const QString& url, const QString&,
+                                       const QString&) { lines << command_line_url(url); };
+    click(card(rdakCard, "VM", "https://meet.example/room/7"), rvlkBtn1);
+    click(
+        card(rdakConference, "CF",
+             R"({"is_conference":"true","type":"NY_VIDEO","join_url":"https://meet.example/v/7"})"),
+        rvlkBtn1);
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains("jwt-1")) << line.toStdString();
+        QFile page(line);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << line.toStdString();
+        EXPECT_TRUE(page.readAll().contains("jwt-1"));
+    }
+    // Without the tokens the address stands as it is.
+    lines.clear();
+    click(card(rdakCard, "VM", "https://other.example/room/7"), rvlkBtn1);
+    EXPECT_EQ(lines, QStringList{"https://other.example/room/7"});
+    delete_private_pages();
+    set_private_page_folder({});
 }
 
 // A hostile card names a trusted host where a browser sees another one: "\\" reads as "/", and

@@ -5,16 +5,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <iostream>
+#include <optional>
 
 #include "config/login_identity.h"
 #include "core/process_state.h"
 #include "core/safe_thread_list.h"
 #include "core/schedules.h"
+#include "core/shell_helpers.h"
 #include "platform/ansi_codec.h"
+#include "second_user.h"
 #include "web/web_link_openers.h"
 
 namespace {
@@ -229,6 +236,63 @@ TEST_F(Launchers, NoRouteStartsAProgramWithThePasswordOnItsCommandLine) {
     EXPECT_FALSE(started[0].arguments[2].contains(QStringLiteral("S3cret")));
     EXPECT_TRUE(started[0].arguments[2].startsWith(QStringLiteral("--app=file://")));
     set_web_browser_program(QStringLiteral("EDGE"), {});
+    set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
+    set_own_user_pass({});
+    set_own_user_id({});
+}
+
+// A template that puts the password in the address's path (no "?", "#" or "@" in it), opened
+// by the real routes: the desktop opener and a named browser stay running a while, as a
+// browser does, and another local user reads every command line meanwhile. The password is
+// on none of them: the openers got owner-only pages that lead to the address.
+TEST_F(Launchers, APasswordFilledIntoALinksPathNeverStandsOnACommandLine) {
+    const QString slow = dir.path() + QStringLiteral("/slow_opener");
+    QFile f(slow);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\nsleep 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_web_launcher({});
+    set_shell_programs(slow, QStringLiteral("pkexec"));
+    set_web_chrome_path(slow);
+    const QString secret =
+        QStringLiteral("Pw") + QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    set_own_user_id(QStringLiteral("kim"));
+    set_own_user_pass(secret);
+    const struct {
+        const char* link;
+        const char* options;
+    } cases[] = {
+        {"https://intranet.example/sso/(%USER_ID%)/(%USER_PASS%)", ""},
+        {"https://intranet.example/sso/(%user_pass%)/home", "WA=CHROME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        QFile::remove(slow + QStringLiteral(".out"));
+        PL_run_explorer(nullptr, QString::fromLatin1(c.link), QString::fromLatin1(c.options), {},
+                        QStringLiteral("GET"), {});
+        QFile out(slow + QStringLiteral(".out"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.exists() && waited.elapsed() < 5000) QThread::msleep(10);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(args.size(), 1);
+        EXPECT_FALSE(args[0].contains(secret)) << args[0].toStdString();
+        EXPECT_TRUE(read(args[0]).contains(secret));
+        // The pattern does not hold the secret itself, so it finds no grep.
+        const QString pattern = secret.chopped(1) + u'[' + secret.right(1) + u']';
+        QString why;
+        const std::optional<int> found = run_as_second_user(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), "grep -qa '" + pattern + "' /proc/[0-9]*/cmdline"}, &why);
+        if (!found) {
+            std::cout << why.toStdString() << '\n';
+            continue;
+        }
+        EXPECT_NE(*found, 0) << "another user read the password on a command line";
+    }
+    set_shell_programs(QStringLiteral("xdg-open"), QStringLiteral("pkexec"));
     set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
     set_own_user_pass({});
     set_own_user_id({});

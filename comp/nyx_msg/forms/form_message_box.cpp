@@ -27,5 +27,6 @@ void show_form_message(QWidget* owner, TNY_form_box_kind kind, const QString& te
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     QMessageBox box(kind == fbk_warning ? QMessageBox::Warning : QMessageBox::Information,
                     QString(), shown, QMessageBox::Ok, owner ? owner->window() : nullptr);
+    box.setTextFormat(Qt::PlainText);  // the text may carry a peer's words
     box.exec();
 }

@@ -17,6 +17,7 @@
 #include "controls/on_section_label.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
+#include "forms/plain_label.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_text.h"
 #include "graphics/markup_text.h"
@@ -304,17 +305,17 @@ TNY_PopupForm::TNY_PopupForm(TOnNyPopup* component) : component_(component) {
     form_type = uft_alert;
     set_bodyColor(component->begincolor);
     setCursor(Qt::PointingHandCursor);  // the body is clicked like the texts
-    IMG_picture = new QLabel(this);
+    IMG_picture = plain_label(this);
     IMG_picture->setGeometry(8, 10, 65, 65);
     IMG_picture->hide();
-    IMG_ci = new QLabel(this);
+    IMG_ci = plain_label(this);
     IMG_ci->move(5, 5);
     IMG_ci->hide();
     Title_line = new QWidget(this);
     Title_line->setGeometry(4, 0, 0, 1);
     Title_line->setAutoFillBackground(true);
     Title_line->hide();
-    IMG_icon = new QLabel(this);
+    IMG_icon = plain_label(this);
     IMG_icon->setGeometry(10, 4, 16, 16);
     IMG_icon->hide();
     LA_company = new TOnSectionLabel(this);
