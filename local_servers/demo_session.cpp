@@ -32,6 +32,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "app/run_client.h"
@@ -435,6 +436,10 @@ private:
                              main_menu_stages(),
                              {act([this] {
                                   quit_asked_ = true;
+                                  // The windows close with the quit: the step's picture shows
+                                  // the menu with its entry under the pointer, just before.
+                                  point_at_menu_entry("PM_go_exit");
+                                  early_fault_ = grab(step_name());
                                   return pick_menu_entry("PM_go_exit", {"quit", "exit"});
                               }),
                               expect("the program ending", [] { return false; })}})});
@@ -445,6 +450,7 @@ private:
 
     void begin_step() {
         why_.clear();
+        early_fault_.reset();
         stage_ = 0;
         deadline_.start();
     }
@@ -498,12 +504,16 @@ private:
         }
     }
 
+    [[nodiscard]] QString step_name() const {
+        return QStringLiteral("%1-%2")
+            .arg(step_ + 1, 2, 10, QLatin1Char('0'))
+            .arg(steps_[size_t(step_)].name);
+    }
+
     void end_step(bool ok) {
-        const QString name = QStringLiteral("%1-%2")
-                                 .arg(step_ + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(steps_[size_t(step_)].name);
-        const QString same = grab(name);
-        if (ok && !same.isEmpty()) ok = fail("its picture is the same as " + same);
+        const QString name = step_name();
+        const QString fault = early_fault_ ? *early_fault_ : grab(name);
+        if (ok && !fault.isEmpty()) ok = fail(fault);
         if (!ok) passed_ = false;
         std::printf("%-24s %s%s\n", qPrintable(name), ok ? "passed" : "FAILED",
                     ok || why_.isEmpty() ? "" : qPrintable(": " + why_));
@@ -832,6 +842,13 @@ private:
         if (QWidget* b = shown_control(w_, "BTN_func_setup")) return click(b);
         return fail("no settings button (BTN_func_setup) on the function bar");
     }
+    // The pointer on the shown menu's entry of that object name, which lights it up.
+    static void point_at_menu_entry(const QString& name) {
+        if (QMenu* menu = shown_menu())
+            for (QAction* a : menu->actions())
+                if (a->objectName() == name && a->isVisible())
+                    QTest::mouseMove(menu, menu->actionGeometry(a).center());
+    }
     static QMenu* shown_menu() {
         QMenu* found = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -915,8 +932,8 @@ private:
         return false;
     }
 
-    // Every shown top-level window side by side in one picture; the name of an earlier picture
-    // that looks the same, or empty.
+    // Every shown top-level window side by side in one picture; what is wrong with it (smaller
+    // than the main window, or the same as an earlier picture), or empty.
     QString grab(const QString& name) {
         QList<QPixmap> shots;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -941,7 +958,14 @@ private:
             QCryptographicHash::Sha256);
         const QString same = pictures_.value(digest);
         pictures_.insert(digest, name);
-        return same;
+        const QSize least = w_ ? w_->size() : QSize(1, 1);
+        if (all.width() < least.width() || all.height() < least.height())
+            return QStringLiteral("its picture (%1x%2) is smaller than the main window (%3x%4)")
+                .arg(all.width())
+                .arg(all.height())
+                .arg(least.width())
+                .arg(least.height());
+        return same.isEmpty() ? same : "its picture is the same as " + same;
     }
 
     QPointer<TFM_main> w_;
@@ -956,6 +980,8 @@ private:
     bool busy_ = false, acting_ = false, done_ = false, passed_ = true, ran_ok_ = true,
          quit_asked_ = false;
     QString why_, download_;
+    // What was wrong with a picture the step took before its end, once it took one.
+    std::optional<QString> early_fault_;
     int start_tab_ = 0;
     QStringList file_answers_, asked_;
     QHash<QByteArray, QString> pictures_;

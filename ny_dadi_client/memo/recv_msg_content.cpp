@@ -482,6 +482,9 @@ void TFM_recv_msg::DED_msg_contentDocumentComplete() {
     if (value.isEmpty()) return;
     hide();
     if (const auto& saml = recv_msg_calls().decode_saml) saml(value);
+    // The page may complete while the window is still showing it, when a close is refused: the
+    // hidden window would stay for good.
+    force_close = true;
     close();
 }
 

@@ -134,8 +134,13 @@ public:
         QTest::keyClicks(w.ED_user_id, id);
         QTest::keyClicks(w.ED_password, password);
         QTest::mouseClick(w.BTN_login, Qt::LeftButton);
-        return run_until([&] { return w.visible_card() == mc_main; }, 30000) &&
-               run_until([] { return ns_client() && ns_client()->Connected(); }, 15000);
+        if (!run_until([&] { return w.visible_card() == mc_main; }, 30000) ||
+            !run_until([] { return ns_client() && ns_client()->Connected(); }, 15000))
+            return false;
+        // A renewed link comes back sooner than the program's 3 s pause (the renewal runs on
+        // this thread).
+        ns_client()->Timings.reconnect_pause_ms = 300;
+        return true;
     }
 
     // The login's start button (the first server button) has run: until then it may still

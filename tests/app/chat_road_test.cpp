@@ -878,7 +878,7 @@ TEST_F(ChatRoad, ARenewalWhileTheRoomsCatchUpWaitsForAPageKeepsTheRoomUntilItEnd
     QString key;
     ASSERT_NO_FATAL_FAILURE(away_while_cleo_talks(away, key));
     // The catch-up's pages (the lines after a key) come 8 s after they are asked for: the
-    // renewal starts about 3 s after the drop, while the first one is on its way.
+    // renewal starts well before, while the first one is on its way.
     ASSERT_TRUE(tell_servers("slow 8000 a.line_key >"));
     QPointer<TFM_chat> before(open_chat_with_cleo());
     ASSERT_FALSE(before.isNull());

@@ -242,7 +242,10 @@ TEST_F(ChatTabFindRoad, TheCaptureButtonSendsTheToolsPictureAndIgnoresAnyOtherPa
     {
         QFile f(tool);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nsleep 20\n").arg(argument).toUtf8());
+        // Its wait lets go of the test's output: CTest waits until nothing holds it.
+        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexec sleep 20 >/dev/null 2>&1\n")
+                    .arg(argument)
+                    .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -138,7 +138,9 @@ inline QString capture_stub(const QString& folder) {
     const QString path = folder + "/capture_stub.sh";
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
+    // Its wait lets go of the test's output: CTest waits until nothing holds it.
+    f.write(QStringLiteral(
+                "#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nexec sleep 20 >/dev/null 2>&1\n")
                 .arg(folder)
                 .toUtf8());
     f.close();

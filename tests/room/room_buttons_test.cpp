@@ -49,9 +49,12 @@ protected:
         const QString path = dir.path() + "/capture_stub.sh";
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
-                    .arg(dir.path())
-                    .toUtf8());
+        // Its wait lets go of the test's output: CTest waits until nothing holds it.
+        f.write(
+            QStringLiteral(
+                "#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nexec sleep 20 >/dev/null 2>&1\n")
+                .arg(dir.path())
+                .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         chat_room_form_calls().capture_program = [path] { return path; };
