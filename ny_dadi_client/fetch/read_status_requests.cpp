@@ -135,6 +135,10 @@ int splite_read_user_list(TNY_fetch_packet_object& f, const QString& body) {
         row->AddString(QStringLiteral("msg_recv_id"), id);
         row->AddString(QStringLiteral("msg_read_date"),
                        read_date_text(s.value(QStringLiteral("msg_read_date"))));
+        // The moment itself beside its text, which sorts as a date only in some languages.
+        row->AddString(QStringLiteral("msg_read_stamp"),
+                       stamp_to_display(s.value(QStringLiteral("msg_read_date")),
+                                        QStringLiteral("ALL"), true));
         f.sqlResult.Push(row.release());
         ++rows;
     });

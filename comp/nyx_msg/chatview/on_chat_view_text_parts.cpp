@@ -154,9 +154,10 @@ void TOnChatLayout::text(int& y) {
     const bool offered = L.DownloadState == rdsComplete || L.DownloadState == rdsNoDown ||
                          L.DownloadState == rdsCancel;
     if (k == lk_file && !picture_file && offered) {
-        // The buttons stand in the bubble beside the file icon: the bubble holds them.
-        int need = v.BubbleLeftWidth + v.FileListTextWidth + 18 + (L.display_left ? 0 : 8) +
-                   v.BubbleRightWidth;
+        // The buttons stand in the bubble beside the file icon, under the name: the bubble holds
+        // them.
+        int need = v.NoBubbleTriangle + v.BubbleLeftWidth + v.FileListTextWidth + 20 +
+                   (L.display_left ? 0 : 8) + v.BubbleRightWidth;
         for (const auto& b : file_button_set(false))
             need += measure(b.caption, rvdtkButton).width() + 8;
         R.Width = std::max(R.Width, need);
@@ -186,8 +187,12 @@ void TOnChatLayout::text(int& y) {
         const int size_height = v.calc_text_size(size).height();
         R.Height += size_height + 8;
         // The size under the name, beside the icon; the state's buttons under the size.
-        place(size, rvdtkFileSize, button_x, button_top,
-              std::max(1, R.Left + R.Width - v.BubbleRightWidth - button_x));
+        int size_x = button_x;
+        for (const auto& run : R.ChatLines)
+            if (run.kind == rvdtkFileName) size_x = std::max(size_x, run.Left);
+        place(size, rvdtkFileSize, size_x, button_top,
+              std::max(1, R.Left + R.Width - v.BubbleRightWidth - size_x));
+        button_x = size_x;
         button_top += size_height + 2;
         R.Height += size_height + 2;
     }
