@@ -685,7 +685,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
     // fields; the other lists the rest.
     const QString user_rooms = QStringLiteral(
-        "SELECT r.*, l.chat_type, l.chat_send_id, l.chat_send_name, l.chat_contents,"
+        "SELECT r.*, r.room_title AS my_room_title, l.chat_type, l.chat_send_id, l.chat_send_name, "
+        "l.chat_contents,"
         " l.chat_font_name, l.line_key AS last_line_key, o.title, o.description, o.max_user_cnt,"
         " o.join_user_cnt, o.create_date, o.chat_room_owner, o.secret_gubun, o.in_out_alert,"
         " CASE WHEN o.room_key IS NULL THEN '' ELSE 'Y' END AS is_join, o.room_state,"

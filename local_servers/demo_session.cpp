@@ -12,6 +12,7 @@
 // and prints all it saw at the end. The exit code is 0 only when everything passed.
 //
 //   demo_session --user <id> --bot <id> --data <demo file> --screens <folder>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -48,6 +49,8 @@
 #include "demo_org.h"
 #include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
+#include "model/list_rows.h"
+#include "msgbox/view_kinds_form.h"
 #include "popups/on_ny_popup.h"
 #include "settings_ui/upgrade_info.h"
 
@@ -409,9 +412,46 @@ private:
                           return !login_card() && w_ && w_->FC_final_work &&
                                  shown_control(w_, "CARD_tab_chat");
                       })}});
+        // A titled group room of the chat list: its window named by its title with the file
+        // cards of its lines; a picture of one of the own emoticon packs is picked from the
+        // panel and sent, and shows on the own line.
+        s.push_back(
+            {"group-room",
+             30000,
+             {expect("the room " + site_title() + " painted in the chat list",
+                     [this] {
+                         const TOnTreeNode* row = chat_list_row(site_key());
+                         return row && !row->DataAs<TNY_chatlist_item>()->Ftitle_rect.is_empty();
+                     }),
+              act([this] { return open_room_window(site_key()); }),
+              expect("the window of " + site_title() + " with its two file cards",
+                     [this] {
+                         TOnChatView* view =
+                             shown_control<TOnChatView>(group_window(), "VIEW_chat");
+                         int files = 0;
+                         for (int i = 0; view && i < view->LineCount(); ++i)
+                             if (view->PeekChatLineInfo(i)->StyleNo == lk_file) ++files;
+                         return files >= 2;
+                     }),
+              act([this] { return click_in(group_window(), "BTN_emo"); }),
+              expect("the emoticon panel", [] { return emoticon_panel() != nullptr; }),
+              act([this] { return pick_pack_emoticon(QStringLiteral("DEMO_FOX")); }),
+              expect("the panel closed after the pick", [] { return !emoticon_panel(); }),
+              act([this] { return key(shown_control(group_window(), "ED_chat"), Qt::Key_Return); }),
+              expect("the own line with the fox pack's picture", [this] {
+                  TOnChatView* view = shown_control<TOnChatView>(group_window(), "VIEW_chat");
+                  for (int i = 0; view && i < view->LineCount(); ++i)
+                      if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
+                          l->StyleNo == lk_emoticon && !l->display_left &&
+                          l->url.contains(QStringLiteral("/DEMO_FOX/")) &&
+                          QFileInfo::exists(l->url))
+                          return true;
+                  return false;
+              })}});
         s.push_back({"history",
                      20000,
-                     {act([this] { return click_named("BTN_tab_contacts"); }),
+                     {act([this] { return close_window(group_window()); }),
+                      act([this] { return click_named("BTN_tab_contacts"); }),
                       expect(bot_.name + " in the buddy tree",
                              [this] {
                                  // The login's start tab may still take the card back after
@@ -597,6 +637,35 @@ private:
         return nullptr;
     }
     QTextEdit* chat_input() const { return shown_control<QTextEdit>(chat_window(), "ED_chat"); }
+    // The demo's titled group room with file lines.
+    static QString site_key() { return QStringLiteral("ROOM_DEMO_SITE"); }
+    QString site_title() const {
+        for (const TDemoRoom& r : org_.rooms)
+            if (r.key == site_key()) return r.title;
+        return site_key();
+    }
+    QWidget* group_window() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"FM_chat" && top->isVisible() &&
+                top->windowTitle().contains(site_title()))
+                return top;
+        return nullptr;
+    }
+    // The row of the room in the chat list of the main window.
+    TOnTreeNode* chat_list_row(const QString& key) const {
+        auto* list = shown_control<TOnTreeviewWidget>(w_, "TR_chat_list");
+        for (TOnTreeNode* n : tree_rows(list))
+            if (const auto* row = n->DataAs<TNY_chatlist_item>();
+                row && row->Flineinfo && row->Flineinfo->Linekey == key)
+                return n;
+        return nullptr;
+    }
+    static TFM_view_kinds* emoticon_panel() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<TFM_view_kinds*>(top); panel && panel->isVisible())
+                return panel;
+        return nullptr;
+    }
     TOnChatView* chat_view() const {
         return shown_control<TOnChatView>(chat_window(), "VIEW_chat");
     }
@@ -824,6 +893,37 @@ private:
         // The person menu comes on the press of the right button.
         QTest::mousePress(tree, Qt::RightButton, {}, at, apart());
         QTest::mouseRelease(tree, Qt::RightButton, {}, at);
+        return true;
+    }
+    // A double click on the title of the room's row in the chat list (its picture and count
+    // open the member list) opens the room's window.
+    bool open_room_window(const QString& key) {
+        auto* list = shown_control<TOnTreeviewWidget>(w_, "TR_chat_list");
+        TOnTreeNode* row = chat_list_row(key);
+        if (!list || !row) return fail(key + " is not in the chat list");
+        list->MakeVisible(row);
+        const TRect t = row->DataAs<TNY_chatlist_item>()->Ftitle_rect;
+        if (t.is_empty()) return fail("the row of " + key + " is not painted");
+        const QPoint at(t.Left + 5, (t.Top + t.Bottom) / 2);
+        QTest::mouseClick(list, Qt::LeftButton, {}, at, apart());
+        QTest::mouseDClick(list, Qt::LeftButton, {}, at);
+        return true;
+    }
+    // The pack's tab of the emoticon panel, then its first picture.
+    bool pick_pack_emoticon(const QString& pack) {
+        TFM_view_kinds* panel = emoticon_panel();
+        if (!panel) return fail("no emoticon panel");
+        const qsizetype tab = panel->strip_keys().indexOf(pack + QStringLiteral(".png"));
+        auto* strip = panel->findChild<QAbstractButton*>(QStringLiteral("strip_%1").arg(tab));
+        if (tab < 0 || !strip) return fail("no tab of the pack " + pack + " in the panel");
+        QTest::mouseClick(strip, Qt::LeftButton);
+        TOnChatView* grid = panel->VIEW_content;
+        const auto* links = grid->GetLinkinfo(0);
+        if (!links || links->empty()) return fail("no picture in the tab of " + pack);
+        const TNYChatLinkInfo& box = links->front();
+        const QPoint at(box.Left + box.Width / 2, box.Top + box.Height / 2 - grid->get_vert_pos());
+        QTest::mouseMove(grid, at);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, at, apart());
         return true;
     }
     bool close_window(QWidget* window) {

@@ -1,7 +1,10 @@
 // The outside web services' wiring.
 #include "app/web_services_wiring.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <vector>
 
 #include "app/compose_ns_connection.h"
 #include "chatlines/chat_line_data.h"
@@ -15,8 +18,10 @@
 #include "dispatch/ns_connection.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
+#include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "rows/chat_file_lines.h"
 #include "web/emoticon_packs.h"
 #include "web/web_services.h"
 
@@ -26,9 +31,40 @@ const TNY_contacts_item* own_entry() {
     return find_contacts_item_of_id(own_user_id());
 }
 
+// The groups a received emoticon line named that were not here, each fetched once a run on a
+// worker; the lines waiting for a group are told when its fetch ended. Main thread only.
+QHash<QString, std::vector<std::function<void()>>>& groups_waiting() {
+    static QHash<QString, std::vector<std::function<void()>>> waiting;
+    return waiting;
+}
+QSet<QString>& groups_asked() {
+    static QSet<QString> asked;
+    return asked;
+}
+QObject& fetch_context() {
+    static QObject context;
+    return context;
+}
+
+void fetch_emoticon_group(const QString& group, std::function<void()> arrived) {
+    if (groups_asked().contains(group) && !groups_waiting().contains(group)) return;
+    std::vector<std::function<void()>>& waiting = groups_waiting()[group];
+    waiting.push_back(std::move(arrived));
+    if (waiting.size() > 1) return;
+    groups_asked().insert(group);
+    QObject* context = &fetch_context();  // made here, on the main thread
+    start_in_pool(nullptr, [group, context] {
+        (void)PL_fetch_emoticon_group(group);
+        post_to_context(context, [group] {
+            for (const std::function<void()>& told : groups_waiting().take(group)) told();
+        });
+    });
+}
+
 }  // namespace
 
 void install_web_services_wiring() {
+    set_emoticon_group_fetcher(fetch_emoticon_group);
     chat_room_form_calls().zoom_create = [](const QString& title, const QString& account_id,
                                             const QString& token, QString& start, QString& join) {
         const TNY_contacts_item* self = own_entry();
@@ -92,6 +128,9 @@ void install_web_services_wiring() {
 }
 
 void release_web_services_wiring() {
+    set_emoticon_group_fetcher(nullptr);
+    groups_waiting().clear();
+    groups_asked().clear();
     TNY_chat_room_form_calls& room = chat_room_form_calls();
     room.zoom_create = nullptr;
     room.zoom_account_count = nullptr;

@@ -10,8 +10,8 @@
 #include "config/size_globals.h"
 #include "config/skin_picture_names.h"
 #include "core/common_helpers_image.h"
-#include "core/path_names.h"
 #include "core/folders.h"
+#include "core/path_names.h"
 
 TNY_image_cache agile_icon_cache, svc_tab_icon_cache, open_chat_icon_cache, profile_picture_cache,
     tree_button_cache, view_icon_cache, chat_kind_icon_cache, ipphone_icon_cache,
@@ -213,6 +213,10 @@ QString form_set_file() {
 QString emoticon_dir() {
     return state().emoticon_dir;
 }
+QString emoticon_groups_dir() {
+    const QString dir = state().emoticon_dir;
+    return dir.isEmpty() ? dir : dir.section(u'/', 0, -2);
+}
 QString skin_image(const QString& file_name) {
     return state().images.value(file_name);
 }
@@ -266,7 +270,8 @@ void set_image_directory(const TNY_dadi_config& c, const QString& skin_name,
     const QString prg = s.skin_dir + QStringLiteral("ny_dadi_prg.ico");
     s.slot_paths[size_t(TNY_skin_slot::window_icon)] = prg;
     s.slot_paths[size_t(TNY_skin_slot::tray_icon)] = prg;
-    s.slot_paths[size_t(TNY_skin_slot::tray_offline_icon)] = s.images.value("ny_dadi_prg_offline.ico");
+    s.slot_paths[size_t(TNY_skin_slot::tray_offline_icon)] =
+        s.images.value("ny_dadi_prg_offline.ico");
     for (const char* n : {"ny_dadi_chat.ico", "ny_dadi_msg.ico", "ny_dadi_lock.ico",
                           "ny_dadi_logout.ico", "ny_dadi_quit.ico", "ny_dadi_setup.ico"})
         s.images[QLatin1String(n)] = file_or_fallback(s.images.value(QLatin1String(n)), prg);

@@ -71,6 +71,9 @@ void clear_image_cache(TNY_image_cache& list);
 [[nodiscard]] QString form_skin_dir();
 [[nodiscard]] QString form_set_file();
 [[nodiscard]] QString emoticon_dir();
+// The folder of every emoticon group, the default set's and each pack's: data root +
+// "emoticons" (the emoticon folder's parent; no trailing "/"). Empty before the first set.
+[[nodiscard]] QString emoticon_groups_dir();
 
 // The path of a picture of the skin picture folder by its file name; empty for a name the
 // skin does not know and before the first set_image_directory.

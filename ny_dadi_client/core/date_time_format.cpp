@@ -483,13 +483,12 @@ QString relative_date_text_of(TDateTime v, bool relative, bool date_only) {
     const bool korean = current_locale()->korean;
     const QString korean_date = format_date_text(true, true, false, v);
     const QString weekday = u' ' + weekday_suffix(v);
-    if (date_only) {
-        if (korean) return korean_date + weekday;
-        if (ascii_upper(loaded_language_name()) != QLatin1String("KOREAN"))
-            return date_time_to_text(v);
-        return fmt(QStringLiteral("YYYY-MM-DD"), v) + weekday;
-    }
-    if (!relative) return korean_date + weekday + u' ' + fmt(QStringLiteral("t"), v);
+    // The locale is the one of the texts' language: outside Korean a day reads as the locale's
+    // long date (a day heading carries no time of day), with the short time after it.
+    if (date_only) return korean ? korean_date + weekday : format_date_text(true, false, false, v);
+    if (!relative)
+        return (korean ? korean_date + weekday : format_date_text(true, false, false, v)) + u' ' +
+               fmt(QStringLiteral("t"), v);
     const bool today = datetime_to_stamp(false, v).left(8) == get_today_stamp(true);
     if (today) return dictionary_text_or(91632, QStringLiteral("Today"));
     return korean ? korean_date + weekday : format_date_text(true, false, false, v);
@@ -588,15 +587,12 @@ QString date_text_by_locale(const QString& stamp, bool time_only, bool time_firs
     TDateTime v = stamp_to_datetime_plain(stamp, &ok);
     if (!ok) return {};
     if (plus_nine_hours) v += 540.0 / 1440.0;
+    // The locale follows the texts' language, so its short time already places the morning or
+    // afternoon word as that language does: the time alone is that short time.
     const QString short_time = fmt(QStringLiteral("t"), v);
-    if (time_only) {
-        const TNY_date_fields f = decode_date_time(v);
-        const QString hm = QString::number(f.hour % 12 == 0 ? 12 : f.hour % 12) +
-                           current_locale()->time_separator + pad(f.minute, 2);
-        const QString word = f.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        return time_first ? word + u' ' + hm : hm + u' ' + word;
-    }
-    if (time_first) return short_time;
+    if (time_only || time_first) return short_time;
+    if (!current_locale()->korean)
+        return format_date_text(true, false, false, v) + u' ' + short_time;
     return fmt(QStringLiteral("yyyy"), v) + dictionary_text(800060) + u' ' +
            fmt(QStringLiteral("m"), v) + dictionary_text(800061) + u' ' +
            fmt(QStringLiteral("d"), v) + dictionary_text(800062) + u' ' + short_time;

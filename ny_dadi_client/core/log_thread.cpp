@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "platform/ansi_codec.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -240,7 +239,9 @@ void TNY_dadi_log_thread::run() {
                 create_file();
             }
             if (UseWrite && (line.type == 1 || line.type == 3)) {
-                out += to_ansi(LogDateTime ? stamp + QLatin1Char(' ') + text : text);
+                // UTF-8, the text encoding of this system: the file is read here, in a
+                // terminal or an editor, where the ANSI code page's Hangul would not read.
+                out += (LogDateTime ? stamp + QLatin1Char(' ') + text : text).toUtf8();
                 out += "\r\n";
             }
             if (Visible && Memo) Memo(QLatin1Char('[') + stamp + QStringLiteral("] ") + text);

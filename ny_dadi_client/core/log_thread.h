@@ -1,7 +1,7 @@
 // The program log. add_log(text, type) is the one logging call of the whole client: callable
 // from any thread, it only queues the line; one writer thread writes the lines of types 1
 // (error) and 3 (information) to a daily file
-// "<folder><yyyymm>/<code>_<seq>_<yyyymmdd>_<hhnnss>.log" in the ANSI code page, one CR LF line
+// "<folder><yyyymm>/<code>_<seq>_<yyyymmdd>_<hhnnss>.log" in UTF-8, one CR LF line
 // each, and mirrors every line to the attached debug view. Type 0 is trace, for the view only.
 #pragma once
 

@@ -151,13 +151,10 @@ bool load_language_dictionary(QString& language_name) {
     QString no_user;
     get_dictionary_text(3, no_user);
     if (no_user == unassigned_text(3)) no_user = QStringLiteral("NO user");
-    // The time of day reads in the language of the texts around it (the dates take their
-    // words from the dictionary), whatever the date order of the system.
-    TNY_date_locale words = date_locale();
+    // Every date and time reads in the language of the texts around it: its order, its
+    // names and its morning and afternoon words, whatever the desktop's settings.
     const bool korean = language_name.startsWith(QLatin1String("korean"), Qt::CaseInsensitive);
-    words.am_word = korean ? QStringLiteral("오전") : QStringLiteral("AM");
-    words.pm_word = korean ? QStringLiteral("오후") : QStringLiteral("PM");
-    set_date_locale(words);
+    set_date_locale(korean ? korean_date_locale() : english_date_locale());
     std::lock_guard lock(g_lock);
     g_no_user = no_user;
     g_loaded_name = language_name;

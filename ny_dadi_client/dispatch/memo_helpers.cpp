@@ -103,7 +103,8 @@ bool PL_read_user_list_fetch(const QString& key, QStringList* list) {
     for (int i = 0; i < client.sqlResult.Count(); ++i) {
         const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
         *list << row->FieldString(QStringLiteral("msg_recv_id")) + QChar(7) +
-                     row->FieldString(QStringLiteral("msg_read_date"));
+                     row->FieldString(QStringLiteral("msg_read_date")) + QChar(7) +
+                     row->FieldString(QStringLiteral("msg_read_stamp"));
     }
     return true;
 }
@@ -161,9 +162,9 @@ bool catch_up_once(const QString& own, const QString& settled_before, int& store
                     // Filed as it would have been had it come on the link.
                     file_into_local_box(memo);
                 } else if (!error.contains(QLatin1String("unique"), Qt::CaseInsensitive))
-                    add_log(QStringLiteral("[PL_catch_up_received_memos] not stored: ") +
-                                memo.msg_key,
-                            1);
+                    add_log(
+                        QStringLiteral("[PL_catch_up_received_memos] not stored: ") + memo.msg_key,
+                        1);
             }
         };
         if (!client.Execute() || client.OccursError) return false;

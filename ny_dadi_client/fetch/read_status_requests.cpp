@@ -47,10 +47,8 @@ QString read_date_text(const QString& stamp) {
     if (stamp.contains(QStringLiteral("00000000000000"))) return {};
     const QString local = stamp_to_display(stamp, QStringLiteral("ALL"), true);
     const TDateTime moment = stamp_to_datetime(true, stamp, true);
-    QString time = format_date_time(QStringLiteral("tt"), moment);
-    if (config()->Env_language_name.toUpper() != QLatin1String("KOREAN"))
-        time = time.section(QLatin1Char(' '), 1, 1) + QLatin1Char(' ') +
-               format_date_time(QStringLiteral("am/pm"), moment).toUpper();
+    // The long time of the texts' language places its morning or afternoon word itself.
+    const QString time = format_date_time(QStringLiteral("tt"), moment);
     if (local.isEmpty()) return {};
     return relative_date_text(stamp, true, false) + QLatin1Char(' ') + time;
 }
@@ -137,6 +135,10 @@ int splite_read_user_list(TNY_fetch_packet_object& f, const QString& body) {
         row->AddString(QStringLiteral("msg_recv_id"), id);
         row->AddString(QStringLiteral("msg_read_date"),
                        read_date_text(s.value(QStringLiteral("msg_read_date"))));
+        // The moment itself beside its text, which sorts as a date only in some languages.
+        row->AddString(QStringLiteral("msg_read_stamp"),
+                       stamp_to_display(s.value(QStringLiteral("msg_read_date")),
+                                        QStringLiteral("ALL"), true));
         f.sqlResult.Push(row.release());
         ++rows;
     });

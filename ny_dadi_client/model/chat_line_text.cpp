@@ -28,7 +28,8 @@ QString emoticon_file(const QString& head_text) {
         add_log(QStringLiteral("[split_chat_file_info] emoticon name refused"), 1);
         return {};
     }
-    return emoticon_dir() + "/" + group + "/" + file;
+    // The group is a folder of the emoticon groups: "default" or a pack's code.
+    return emoticon_groups_dir() + "/" + group + "/" + file;
 }
 
 }  // namespace

@@ -89,14 +89,19 @@ void TFM_view_kinds::PL_view_person() {
     const QPointer<TFM_view_kinds> alive(this);
     if (calls.search_ps) calls.search_ps(6006, ids);
     if (!alive) return;
-    QHash<QString, QString> readers;
+    // Each reader's read date as shown, and the moment it sorts by ("id BEL text BEL stamp";
+    // without a stamp the text sorts).
+    QHash<QString, QString> readers, read_at;
     if (FC_kind == utvk_send_msg_person && calls.read_user_list) {
         QStringList list;
         if (calls.read_user_list(FC_value2, &list))
             for (const QString& line : list) {
                 const qsizetype bel = line.indexOf(kBel);
-                const QString date = bel < 0 ? QString() : line.mid(bel + 1);
-                if (bel > 0 && !date.trimmed().isEmpty()) readers.insert(line.left(bel), date);
+                const QString date = bel < 0 ? QString() : line.section(kBel, 1, 1);
+                if (bel <= 0 || date.trimmed().isEmpty()) continue;
+                readers.insert(line.left(bel), date);
+                const QString stamp = line.section(kBel, 2, 2);
+                read_at.insert(line.left(bel), stamp.isEmpty() ? date : stamp);
             }
         if (!alive) return;
     }
@@ -139,7 +144,7 @@ void TFM_view_kinds::PL_view_person() {
                 // Plain text: the list measures colour tags as text, which breaks the row.
                 row.mark = dictionary_text(2417) + QStringLiteral(" [") + *it + u']';
                 row.key[1] = row.key[0];
-                row.key[0] = *it;
+                row.key[0] = read_at.value(id);
             } else {
                 row.mark = dictionary_text(2416);
                 row.key[1] = row.key[0];

@@ -7,6 +7,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -156,6 +157,10 @@ void TFM_chat::PL_room_display_users() {
         Skin_form->update();
     }
     BTN_top_count->SetCaption(fill_text_argument(dictionary_text(8000135), count));
+    // The chips' member count on its badge, in the place kept for it beside the arrows: without
+    // a badge picture the count would be drawn over the middle of the chips.
+    ED_enter_ids->SetCountImageFile(skin_image(QStringLiteral("person_badge.png")));
+    ED_enter_ids->SetCountValue(count.toInt());
     BTN_top_title->update();
     BTN_top_count->update();
     BTN_top_desc->update();

@@ -201,7 +201,9 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     if (!line) return false;
     const bool text = line->StyleNo == lk_text;
     PM_popup_chat_copy->setVisible(text || VIEW_chat->SelectionExists());
-    PM_popup_chat_paste->setVisible(text);
+    // Pasting goes into the input: not offered where the room takes no more lines.
+    PM_popup_chat_paste->setVisible(text && ED_chat->isEnabled() &&
+                                    !is_room_closed_for_input(FC_room_item));
     // Offered only where the program has a translation service.
     PM_popup_chat_translate->setVisible(text && config()->Env_use_translate &&
                                         chat_room_form_calls().translate);

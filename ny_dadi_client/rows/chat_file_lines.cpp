@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -48,9 +49,26 @@ QString with_slash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-// The file inside the emoticon folder (canonical paths compared), else empty.
+TNY_emoticon_group_fetcher& group_fetcher() {
+    static TNY_emoticon_group_fetcher fetcher;
+    return fetcher;
+}
+
+// The group of a picture the line names directly in a group folder of the emoticon groups
+// (the names were checked when the line was read), else empty.
+QString group_of_missing(const QString& file) {
+    const QFileInfo info(file);
+    const QString groups = emoticon_groups_dir();
+    if (file.isEmpty() || groups.isEmpty() || info.exists()) return {};
+    const QString folder = info.path();
+    if (folder.section(u'/', 0, -2) != groups) return {};
+    const QString group = folder.section(u'/', -1);
+    return is_safe_path_name(group) && is_safe_path_name(info.fileName()) ? group : QString();
+}
+
+// The file inside the emoticon groups' folder (canonical paths compared), else empty.
 QString emoticon_file_inside(const QString& file) {
-    const QString root = QFileInfo(emoticon_dir()).canonicalFilePath();
+    const QString root = QFileInfo(emoticon_groups_dir()).canonicalFilePath();
     const QString path = QFileInfo(file).canonicalFilePath();
     if (root.isEmpty() || path.isEmpty() || !path.startsWith(with_slash(root))) return {};
     return path;
@@ -126,7 +144,7 @@ TNYChatLineInfo* add_chat_file(TOnChatView* view, TNY_chat_params& p, bool Ainse
     d.file_name = p.chat_filename;
     const double local_size = get_file_size_unit(p.chat_filename, 0);
     d.file_size = local_size;
-    d.image_index = -1;
+    d.image_index = kFileKindIcon;
     d.ftp_kind = p.ftp_kind;
     d.file_day = file_days_left(d.real_date);
     d.maxLineCount = 1;
@@ -221,6 +239,7 @@ TNYChatLineInfo* add_chat_emoticon_line(TOnChatView* view, TNY_chat_params& p, b
     if ((Ainsert || check) && has_chat_line_key(view, p.line_key, Ainsert)) return nullptr;
     const auto c = config();
     QString file = emoticon_file_inside(p.chat_filename);
+    const QString missing_group = file.isEmpty() ? group_of_missing(p.chat_filename) : QString();
     if (file.isEmpty()) {
         add_log(QStringLiteral("[%1] Filename[%2] do not exsists.")
                     .arg(view->objectName(), p.chat_filename),
@@ -245,7 +264,22 @@ TNYChatLineInfo* add_chat_emoticon_line(TOnChatView* view, TNY_chat_params& p, b
     if (QFileInfo(file).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0)
         d.graphic_type = QStringLiteral("GIF");
     track_line_day(view, p, Ainsert);
-    return view->add_emoticon(d, p.last_chat_data, Ainsert);
+    TNYChatLineInfo* line = view->add_emoticon(d, p.last_chat_data, Ainsert);
+    if (line && !missing_group.isEmpty() && group_fetcher()) {
+        const QPointer<TOnChatView> shown(view);
+        group_fetcher()(missing_group, [shown, key = p.line_key, wanted = p.chat_filename] {
+            const QString here = emoticon_file_inside(wanted);
+            if (!shown || here.isEmpty()) return;
+            shown->update_emoticon_file(
+                key, here,
+                QFileInfo::exists(QFileInfo(here).absolutePath() + QStringLiteral("/big")));
+        });
+    }
+    return line;
+}
+
+void set_emoticon_group_fetcher(TNY_emoticon_group_fetcher fetcher) {
+    group_fetcher() = std::move(fetcher);
 }
 
 // ---- memo attachments -----------------------------------------------------------------------
@@ -307,7 +341,7 @@ TNY_file_list_result make_download_files(TOnChatView* view, const QString& files
         const QSize pic = picture_size(d.downurl);
         d.width = pic.isValid() ? pic.width() : 0;
         d.height = pic.isValid() ? pic.height() : 0;
-        d.image_index = -1;
+        d.image_index = kFileKindIcon;
         d.file_name = d.downurl;
         d.file_svr_name = svr_name;
         d.file_size = digits_value(size);
@@ -356,7 +390,7 @@ TNY_file_list_result add_translated_file_list(TOnChatView* view, const QString& 
         const QSize pic = picture_size(name);
         d.width = pic.isValid() ? pic.width() : 0;
         d.height = pic.isValid() ? pic.height() : 0;
-        d.image_index = -1;
+        d.image_index = kFileKindIcon;
         d.file_name = d.file_svr_name = name;
         d.file_size = ok ? size : 0;
         d.ftp_kind = rdkDown;

@@ -7,8 +7,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TOnChatView;
+
+// Fetches the pictures of an emoticon group (a pack) that a line names and this user does not
+// have; arrived runs on the main thread once the fetch ended, well or not. The emoticon line
+// shows the failure picture until then and its own picture after. Unset: nothing is fetched.
+using TNY_emoticon_group_fetcher =
+    std::function<void(const QString& group, std::function<void()> arrived)>;
+void set_emoticon_group_fetcher(TNY_emoticon_group_fetcher fetcher);
 
 // "#,##0 MB" from 1 MB, else "#,##0 Kb" from 1 KB, else "#,##0 Bytes".
 [[nodiscard]] QString format_byte_size(double bytes);

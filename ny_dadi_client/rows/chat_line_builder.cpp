@@ -374,12 +374,7 @@ TNYChatLineInfo* find_chat_line_of_key(TOnChatView* view, const QString& key) {
 }
 
 QString chat_day_text(const QString& stamp) {
-    // The lines' times follow the language of the texts (chat_get_time in Korean, "PM 3:04"
-    // otherwise): so does their day, whatever the date locale says.
-    if (config()->Env_language_name.toUpper() == u"KOREAN")
-        return relative_date_text(stamp, true, true);
-    return format_date_time_in(english_date_locale(), QStringLiteral("dddd, mmmm d, yyyy"),
-                               stamp_to_datetime_plain(stamp));
+    return relative_date_text(stamp, true, true);
 }
 
 QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {
@@ -522,7 +517,7 @@ bool fill_chat_text_line(const TNY_line_context& ctx, TOnChatView* view, TNY_cha
     if (!korean) d.write_time = date_text_by_locale(p.last_line_numdate, true, true, false);
     if (p.viewctrl_kind == vck_file) {
         d.file_name = p.chat_filename;
-        d.image_index = -1;  // no system icons here
+        d.image_index = kFileKindIcon;
     }
     if (p.viewctrl_kind == vck_file || p.viewctrl_kind == vck_picture)
         d.file_day = file_days_left(d.real_date);

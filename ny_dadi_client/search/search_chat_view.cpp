@@ -34,6 +34,7 @@
 #include "rows/chat_line_builder.h"
 #include "rows/list_row_rules.h"
 #include "search/search_form.h"
+#include "views/chat_view_look.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -191,6 +192,9 @@ void TFM_srh_user::build_chat_view(QWidget* pane) {
 
     VIEW_chat = new TOnChatView(pane);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
+    // The chat windows' transcript settings: their margins, time column and emoticon table,
+    // so the stored lines read as they did in the room.
+    apply_chat_view_options(VIEW_chat);
     VIEW_chat->SelfUserId = own_user_id();
     // A link stays in its line, as in a chat window: the viewer fetches no previews, so a card
     // under the line would stay an empty second bubble of the same line.

@@ -322,7 +322,8 @@ void TNY_chat_tab::VIEW_chatNYChatRightClick(TNYChatDrawLineInfo* draw, int x, i
         PM_popup_chat_sendTOme->setVisible(false);
         PM_popup_chat_paste->setVisible(false);
         if (line && is_copyable_style(line->StyleNo)) {
-            PM_popup_chat_paste->setVisible(true);
+            // Pasting goes into the input: not offered where it takes no text.
+            PM_popup_chat_paste->setVisible(ED_chat && ED_chat->isEnabled());
             PM_popup_chat_copy->setVisible(true);
             PM_popup_chat_sendTOme->setVisible(own_user_id() != chat_tab_room->Fattend_ids_noself &&
                                                is_send_to_me_style(line->StyleNo));

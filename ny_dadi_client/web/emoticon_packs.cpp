@@ -113,6 +113,25 @@ void PL_update_emoticon_favor(const QStringList&, const QString& favourites_file
     (void)out.commit();
 }
 
+namespace {
+
+// The archive of the code downloaded and unpacked into the unpacking folder tmp (emptied
+// first); false when nothing came.
+bool fetch_and_unpack(const QString& code, const QString& tmp) {
+    const QString zip = download_pack(code);
+    if (zip.isEmpty() || !QFile::exists(zip)) return false;
+    QDir(tmp).removeRecursively();
+    const TNY_zip_result unpacked = zip_extract(zip, tmp);
+    QFile::remove(zip);
+    if (!unpacked.refused.isEmpty())
+        add_log(QStringLiteral("[PL_download_emoticon] %1 entries refused")
+                    .arg(unpacked.refused.size()),
+                1);
+    return true;
+}
+
+}  // namespace
+
 void PL_download_emoticon(const QString& codes, bool group, const QString& favourites_file) {
     if (!group) return;
     std::lock_guard one(g_one_download);
@@ -126,14 +145,7 @@ void PL_download_emoticon(const QString& codes, bool group, const QString& favou
             add_log(QStringLiteral("[PL_download_emoticon] refused code"), 1);
             continue;
         }
-        const QString zip = download_pack(code);
-        if (zip.isEmpty() || !QFile::exists(zip)) continue;
-        const TNY_zip_result unpacked = zip_extract(zip, tmp);
-        QFile::remove(zip);
-        if (!unpacked.refused.isEmpty())
-            add_log(QStringLiteral("[PL_download_emoticon] %1 entries refused")
-                        .arg(unpacked.refused.size()),
-                    1);
+        if (!fetch_and_unpack(code, tmp)) continue;
         QString pack;
         QDir().mkpath(tab_dir());
         move_all_files(QDir(tmp).filePath(QStringLiteral("title")), tab_dir(), false, &pack);
@@ -147,6 +159,28 @@ void PL_download_emoticon(const QString& codes, bool group, const QString& favou
     PL_del_emoticon(server);
     PL_update_emoticon_favor(server, favourites_file);
     if (QFileInfo::exists(tmp)) QDir(tmp).removeRecursively();
+}
+
+bool PL_fetch_emoticon_group(const QString& code) {
+    if (!is_safe_path_name(code)) return false;
+    // Counted as a running download: the program's end waits for it.
+    ++g_running;
+    struct TDone {
+        ~TDone() { --g_running; }
+    } done;
+    std::lock_guard one(g_one_download);
+    const QString folder = QDir(emo_dir()).filePath(code);
+    const QString tmp = QDir(emo_dir()).filePath(QStringLiteral("emoticon_tmp"));
+    bool any = false;
+    if (fetch_and_unpack(code, tmp)) {
+        // Only the pictures: the tab picture would offer the pack in the picker as an own one.
+        QDir().mkpath(folder);
+        move_all_files(QDir(tmp).filePath(QStringLiteral("emoticon")), folder, false);
+        any = !QDir(folder).isEmpty();
+    }
+    if (QFileInfo::exists(tmp)) QDir(tmp).removeRecursively();
+    add_log(QStringLiteral("[PL_fetch_emoticon_group] %1 %2").arg(code, any ? "OK" : "FAIL"), 3);
+    return any;
 }
 
 void PL_start_emoticon_download(const QString& codes, const QString& favourites_file) {

@@ -25,6 +25,10 @@ void PL_del_emoticon(const QStringList& server);
 void PL_update_emoticon_favor(const QStringList& server, const QString& favourites_file);
 // The download of the "|" list of codes (nothing unless group); blocks the caller.
 void PL_download_emoticon(const QString& codes, bool group, const QString& favourites_file);
+// The pictures of the pack of the code (an emoticon group a received line names that is not
+// here) downloaded into the group's folder, without its tab picture: the pack is not offered
+// as an own one. Blocks the caller; true when pictures came.
+bool PL_fetch_emoticon_group(const QString& code);
 // With Env_emoticon_use_sync: the download of the codes on a pool worker; returns at once.
 void PL_start_emoticon_download(const QString& codes, const QString& favourites_file);
 // Waits up to ms for a started download to end (tests, program end); true when none runs.

@@ -260,9 +260,15 @@ TNY_PopupForm* alert_chat(TOnNyPopup* popup, const TNY_contacts_item* sender,
     // One alert per room: the older one goes before the new one shows.
     if (TNY_PopupForm* old = popup_form_list().find_form(key)) old->close_popup();
     const QString name = user_name_of(sender, true);
-    TNY_PopupForm* form = popup->ShowPopup(
-        titled(600327, name), text, sender_picture(sender, false), user_name_of(sender, false),
-        alert_display_time(), 0, 0, std::move(on_click), key, {}, false);
+    // A room with a title of its own is named by it, as in its list row and window caption
+    // (two rooms of the same people are told apart); the sender then leads the text.
+    const QString title =
+        room->Froom_title ? room->Fattend_names.section(QChar(20), -1) : QString();
+    TNY_PopupForm* form =
+        popup->ShowPopup(titled(600327, title.isEmpty() ? name : title),
+                         title.isEmpty() ? text : name + QStringLiteral(": ") + text,
+                         sender_picture(sender, false), user_name_of(sender, false),
+                         alert_display_time(), 0, 0, std::move(on_click), key, {}, false);
     return registered(form, kAlertKindChat, key);
 }
 

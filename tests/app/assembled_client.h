@@ -57,6 +57,16 @@ public:
         return {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_CLASS_1", "MEMBER=Y")};
     }
 
+    // The organisation's server setting that has the login bring the own emoticon packs.
+    static QJsonObject pack_sync_rule() {
+        return QJsonObject{
+            {"code", "FUNC_COMP_6"},
+            {"kind", "COMP"},
+            {"name", "Server settings"},
+            {"value1", "TYPE=BOOLEAN,SECTION=program,IDENT=emoticon_use_sync,VALUE=TRUE,VERSION=1"},
+            {"value2", ""}};
+    }
+
     // Rooms the organisation holds beside the demo's own, as its "rooms" entries.
     QJsonArray extra_rooms;
     // Memos the organisation holds beside the demo's own, as its "memos" entries.
@@ -64,6 +74,8 @@ public:
     // The program starts as on a new PC, without a settings file (ini is not written): the
     // server address is then typed on the login card's settings.
     bool first_run = false;
+    // The language of the texts (the dictionary's name).
+    QByteArray language = "english";
     // The second value of the demo's function-button group ("LINK": the bar also carries the
     // link-alert list button); empty keeps the demo's.
     QString button_value2;
@@ -108,9 +120,10 @@ public:
         out.close();
         if (!start_servers(data)) return false;
         if (!first_run)
-            settings("[dictionary]\nlanguage_name=english\n[system]\nds_ip=127.0.0.1\nds_port=" +
-                     QByteArray::number(ports.value("ds")) +
-                     "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
+            settings(
+                "[dictionary]\nlanguage_name=" + language +
+                "\n[system]\nds_ip=127.0.0.1\nds_port=" + QByteArray::number(ports.value("ds")) +
+                "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
         start();
         install_client_process_calls();
         form = make_client_window({}, false);

@@ -10,7 +10,9 @@
 // "server-key" leaves its line key to the server. A line "invite <room key>\t<ids>\t<new ids>"
 // adds the "|" new ids to the room, as the room's add-member command does. A line
 // "file <room key>\t<ids>\t<name>\t<server name>\t<size>" sends a file line naming a file the
-// file server keeps under that server name. Each memo it gets prints as
+// file server keeps under that server name. A line
+// "emoticon <room key>\t<ids>\t<group>\t<file>" sends an emoticon line naming the picture of
+// that emoticon group (a pack's code). Each memo it gets prints as
 //
 //   memo <memo key>\t<sender>\t<subject>\t<file list>
 //
@@ -24,6 +26,7 @@
 #include <QSocketNotifier>
 #include <cstdio>
 
+#include "chatlines/chat_line_data.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -104,6 +107,18 @@ int main(int argc, char** argv) {
                 send_chat_data(side.ns(), SB_CHAT_DATA, 15035, room, nullptr, description, false,
                                get_unique_key(), nullptr, nullptr, true, nullptr, false,
                                PL_make_file_json_data(room, file_kind_code(parts[2])));
+                continue;
+            }
+            if (command.startsWith(QStringLiteral("emoticon "))) {
+                const QStringList parts = command.mid(9).split(u'\t');
+                if (parts.size() < 4) continue;
+                TNY_chat_room_item* room = side.room(parts[0], parts[1], 1);
+                TNYChatLineInfo sticker;
+                sticker.StyleNo = -4;  // its group and file travel in the font field
+                sticker.extra_w().Subject = parts[2];
+                sticker.file_name = parts[3];
+                send_chat_data(side.ns(), SB_CHAT_DATA, 0, room, nullptr, QString(), true,
+                               get_unique_key(), &sticker, nullptr, true, nullptr, false, {});
                 continue;
             }
             if (!command.startsWith(QStringLiteral("say "))) continue;

@@ -45,12 +45,7 @@ protected:
 
 TEST_F(EmoticonPacksRoad, TheLoginBringsTheOwnPacksAndThePickerOffersThem) {
     QJsonArray rules = company_rules();
-    rules.append(QJsonObject{
-        {"code", "FUNC_COMP_6"},
-        {"kind", "COMP"},
-        {"name", "Server settings"},
-        {"value1", "TYPE=BOOLEAN,SECTION=program,IDENT=emoticon_use_sync,VALUE=TRUE,VERSION=1"},
-        {"value2", ""}});
+    rules.append(pack_sync_rule());
     ASSERT_TRUE(start_client(rules));
     ASSERT_TRUE(log_in());
     EXPECT_TRUE(config()->Env_emoticon_use_sync);

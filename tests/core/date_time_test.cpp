@@ -313,14 +313,23 @@ TEST_F(DateTime, RelativeTextsAndCaptions) {
               QString::fromUtf8("2024년 01월 04일 (목) 오전 9:00"));
     EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false),
               QString::fromUtf8("2024년 1월 5일 오후 3:04"));
-    EXPECT_EQ(date_text_by_locale("20240105150400", true, false, true), "12:04 AM");
-    EXPECT_EQ(date_text_by_locale("20240105150400", true, true, false), "PM 3:04");
+    EXPECT_EQ(date_text_by_locale("20240105150400", true, false, true),
+              QString::fromUtf8("오전 12:04"));
+    EXPECT_EQ(date_text_by_locale("20240105150400", true, true, false),
+              QString::fromUtf8("오후 3:04"));
     EXPECT_EQ(date_text_by_locale("20240230150400", true, true, false), "");
 
-    // The English texts on the Korean system order: the time of day in English as well.
+    // English texts read every date and time in English order and words, whichever routine
+    // makes them: a day heading, a time, a memo's date and a quoted one agree.
     name = QStringLiteral("English");
     ASSERT_TRUE(load_language_dictionary(name));
-    EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false), "2024. 1. 5. PM 3:04");
+    EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false),
+              "Friday, January 05, 2024 3:04 PM");
+    EXPECT_EQ(date_text_by_locale("20240105150400", true, true, false), "3:04 PM");
+    EXPECT_EQ(relative_date_text("20240104090000", false, false),
+              "Thursday, January 04, 2024 9:00 AM");
+    EXPECT_EQ(relative_date_text("20240104090000", true, true), "Thursday, January 04, 2024");
+    EXPECT_EQ(relative_date_text("20240104090000", true, false), "Thursday, January 04, 2024");
     name = QStringLiteral("Korean");
     ASSERT_TRUE(load_language_dictionary(name));
     EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false),

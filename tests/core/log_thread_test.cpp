@@ -72,8 +72,9 @@ TEST_F(Log, OnlyErrorsAndInformationReachTheFileInTheExactLineForm) {
     add_log(QStringLiteral("[unused] two"), 2);
     add_log(QStringLiteral("-> info"), 3);
     ASSERT_TRUE(idle());
-    EXPECT_EQ(read(name), QByteArray("2024-01-05 23:59:58:120 [False][f] \xBF\xC0\xB7\xF9\r\n"
-                                     "2024-01-05 23:59:58:120 [False]-> info\r\n"));
+    EXPECT_EQ(read(name),
+              QByteArray("2024-01-05 23:59:58:120 [False][f] \xEC\x98\xA4\xEB\xA5\x98\r\n"
+                         "2024-01-05 23:59:58:120 [False]-> info\r\n"));
     EXPECT_TRUE(log_wanted(0));      // a debug view reads trace lines
     stop_log();                      // no more mirror calls after this
     ASSERT_EQ(mirrored.size(), 4u);  // the debug view sees every type

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <mutex>
 
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "fetch_lists_fixture.h"
 #include "record_peer.h"
@@ -30,6 +31,7 @@ protected:
         set_unread_users_calls(c);
     }
     void TearDown() override {
+        set_date_locale(korean_date_locale());
         set_unread_users_calls({});
         list.clear_all_chat_rooms();
         FetchListTest::TearDown();
@@ -109,7 +111,9 @@ TEST_F(ReadStatus, NamedSqlAndReadReceipts) {
     EXPECT_TRUE(r.body.contains("room_key = E'room1'")) << r.body.toStdString();
     EXPECT_TRUE(r.body.contains("line_key = E'2026120100000009'"));
 
+    // English texts read their dates in the English locale.
     settings([](TNY_dadi_config& c) { c.Env_language_name = "english"; });
+    set_date_locale(english_date_locale());
     struct Case {
         int max;
         int rows;
@@ -123,6 +127,8 @@ TEST_F(ReadStatus, NamedSqlAndReadReceipts) {
         EXPECT_EQ(m->sqlResult.GetFields(0)->FieldString("msg_read_date"), "");
         const QString read = m->sqlResult.GetFields(1)->FieldString("msg_read_date");
         EXPECT_TRUE(read.endsWith(" PM") || read.endsWith(" AM")) << read.toStdString();
+        // Beside the text the moment itself, which the readers' list sorts by.
+        EXPECT_EQ(m->sqlResult.GetFields(1)->FieldString("msg_read_stamp").size(), 17);
         EXPECT_TRUE(peer.requests().back().body.contains("msg_user_id = E'me'"));
     }
 }

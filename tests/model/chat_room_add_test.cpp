@@ -292,8 +292,9 @@ TEST_F(ChatAdd, AnEmoticonWithoutItsPictureShowsTheLoadFailurePicture) {
               (root + "skin/default/view_emo_load_fail.png").toStdString());
     EXPECT_EQ(p.chat_filename, r->Fchat_filename);
 
-    const QString present = emoticon_dir() + "/group/smile.gif";
-    ASSERT_TRUE(QDir().mkpath(emoticon_dir() + "/group"));
+    // A pack's group is a folder beside the default set's.
+    const QString present = emoticon_groups_dir() + "/group/smile.gif";
+    ASSERT_TRUE(QDir().mkpath(emoticon_groups_dir() + "/group"));
     QFile ok(present);
     ASSERT_TRUE(ok.open(QIODevice::WriteOnly));
     ok.close();
@@ -442,7 +443,7 @@ TEST_F(ChatAdd, SplitChatFileInfoDecodesFileAndEmoticonLines) {
          "a.PNG|12|K|h;1|s\x07"
          "AB",
          "", true, "", "", ""},
-        {"E", "", "EMOTICON\rg\rf.gif", false, emoticon_dir() + "/g/f.gif", "",
+        {"E", "", "EMOTICON\rg\rf.gif", false, emoticon_groups_dir() + "/g/f.gif", "",
          dictionary_text(91619)},
         {"E", "hi", "EMOTICON\r..\rf.gif", false, "", "", "hi"},
         {"RP", "x", "EMOTICON\rg\r", false, "", "", "x"},

@@ -95,7 +95,8 @@ protected:
             for (int i = 0; i < client.sqlResult.Count(); ++i) {
                 const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
                 *list << row->FieldString("msg_recv_id") + QChar(7) +
-                             row->FieldString("msg_read_date");
+                             row->FieldString("msg_read_date") + QChar(7) +
+                             row->FieldString("msg_read_stamp");
             }
             return true;
         };

@@ -47,6 +47,7 @@ TEST_F(FileLines, TransferKindFollowsTheOwnUploadAndItsLocalFile) {
     EXPECT_EQ(line->DownloadState, rdsSending);
     EXPECT_EQ(line->file_size, 3000);
     EXPECT_EQ(line->Text, local) << "field 1 of the chat data";
+    EXPECT_EQ(line->image_index, kFileKindIcon) << "the card shows the icon of its kind";
 
     QFile::remove(local);
     TNYChatLineInfo* gone = add(file_rec("F2", "me", local));

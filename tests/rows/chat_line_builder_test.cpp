@@ -153,18 +153,20 @@ TEST_F(Builder, DaySeparatorsOncePerDayAndTaggedViews) {
 }
 
 TEST_F(Builder, DaysAndTimesSpeakTheLanguageOfTheTexts) {
-    // The date locale stays Korean, as on a Korean desktop, whatever the language.
-    set_date_locale(korean_date_locale());
+    // The dictionary's language sets the date locale (the desktop's plays no part).
     struct Case {
         const char* language;
+        TNY_date_locale locale;
         QString day, time;
     };
     const Case cases[] = {
-        {"English", "Friday, December 18, 2026", "PM 3:04"},
-        {"Korean", QString::fromUtf8("2026년 12월 18일 (금)"), QString::fromUtf8("오후 3:04")},
+        {"English", english_date_locale(), "Friday, December 18, 2026", "3:04 PM"},
+        {"Korean", korean_date_locale(), QString::fromUtf8("2026년 12월 18일 (금)"),
+         QString::fromUtf8("오후 3:04")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
+        set_date_locale(c.locale);
         chat_settings([&](TNY_dadi_config& cfg) { cfg.Env_language_name = c.language; });
         view->clear_all(true);
         TNY_chat_params p = rec("L1", "U", "lee", "hello", stamp_of(18, 15, 4));

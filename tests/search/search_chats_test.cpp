@@ -12,8 +12,8 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_item.h"
-#include "views/line_handlers.h"
 #include "search_fixture.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -312,6 +312,37 @@ TEST_F(SearchChatsTest, ARoomOfFewerLinesThanAPageShowsEachLineOnce) {
     grab(w, "search_chat_short_room");
 }
 
+TEST_F(SearchChatsTest, TheRoomViewShowsTimesWordsAndEmoticonsWhole) {
+    room("R1", 2, "Kim,Lee,Park");
+    line("R1", 1, "see :) www.example.org/notes");
+    line("R1", 2, "see");
+    line("R1", 3,
+         QStringLiteral("a longer line that runs on for a while so that it wraps at the "
+                        "width of the view at least once or twice"));
+    TFM_srh_user* w = show_first_group_room();
+    ASSERT_NE(w, nullptr);
+    TOnChatView* view = w->VIEW_chat;
+    ASSERT_EQ(keys(view).size(), 3);
+    grab(w, "search_chat_room_view");
+    for (int i = 0; i < view->LineCount(); ++i) {
+        const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
+        const TNYChatDrawLineInfo* R = l ? l->DrawLineInfo : nullptr;
+        if (!R || l->StyleNo == lk_break) continue;
+        SCOPED_TRACE(l->Text.toStdString());
+        int text_runs = 0;
+        for (const TNYChatDrawText& run : R->ChatLines) {
+            // Times and texts stand whole inside the view.
+            if (run.kind == rvdtkTime || run.kind == rvdtkNone) {
+                EXPECT_GE(run.Left, 0) << run.Value.toStdString();
+                EXPECT_LE(run.Left + run.Width, view->width()) << run.Value.toStdString();
+            }
+            if (run.kind == rvdtkNone) ++text_runs;
+        }
+        // A short line is never broken into rows.
+        if (l->Text.size() < 40) EXPECT_EQ(text_runs, 1);
+    }
+}
+
 TEST_F(SearchChatsTest, TheViewerMenuWritesToTheMembersAddsThemAndLeavesTheRoom) {
     fill();
     QStringList memos, groups, left;
@@ -394,9 +425,9 @@ bool click_text_link(TOnChatView* view, const QString& key) {
     if (!links) return false;
     for (const TNYChatLinkInfo& box : *links)
         if (box.kind == rvlkLink) {
-            QTest::mouseClick(view, Qt::LeftButton, {},
-                              QPoint(box.Left + box.Width / 2,
-                                     box.Top + box.Height / 2 - view->get_vert_pos()));
+            QTest::mouseClick(
+                view, Qt::LeftButton, {},
+                QPoint(box.Left + box.Width / 2, box.Top + box.Height / 2 - view->get_vert_pos()));
             return true;
         }
     return false;
@@ -457,12 +488,13 @@ TEST(SrhIntranetAddress, TheSiteMustEndAtAHostOrPathBoundary) {
     const struct {
         const char* address;
         bool intranet;
-    } cases[] = {{"https://intra.example", true},         {"HTTPS://INTRA.example/a", true},
-                 {"https://intra.example?q=1", true},     {"https://intra.example#top", true},
-                 {"https://intra.example.evil.com", false}, {"https://intra.example@evil.com", false},
-                 {"https://intra.example:8443/a", false}, {"http://intra.example/a", false},
-                 {"http://wiki.example/team/x", true},    {"http://wiki.example/teamx", false},
-                 {"ftp://files.example/a", false},        {"intra.example/a", false}};
+    } cases[] = {
+        {"https://intra.example", true},           {"HTTPS://INTRA.example/a", true},
+        {"https://intra.example?q=1", true},       {"https://intra.example#top", true},
+        {"https://intra.example.evil.com", false}, {"https://intra.example@evil.com", false},
+        {"https://intra.example:8443/a", false},   {"http://intra.example/a", false},
+        {"http://wiki.example/team/x", true},      {"http://wiki.example/teamx", false},
+        {"ftp://files.example/a", false},          {"intra.example/a", false}};
     for (const auto& c : cases)
         EXPECT_EQ(srh_is_intranet_address(QString::fromLatin1(c.address), sites), c.intranet)
             << c.address;

@@ -104,6 +104,20 @@ TEST_F(ChatTabMenus, TheRightClickOffersTheItemsOfTheLineAndNothingOnTheReadMark
     EXPECT_FALSE(tab->PM_chat_popup_menu->isVisible());
 }
 
+TEST_F(ChatTabMenus, TheTranscriptOfARoomLeftOffersNoPasteIntoItsClosedInput) {
+    TNYChatLineInfo* lee = lees_line();
+    ASSERT_TRUE(lee);
+    // A group room the user left, as its row tells: its input takes nothing more.
+    room->Froom_type = 2;
+    room->Froom_state = "O";
+    tab->PL_room_enabled_check(room);
+    ASSERT_FALSE(tab->ED_chat->isEnabled());
+    right_click(lee);
+    ASSERT_TRUE(tab->PM_chat_popup_menu->isVisible());
+    EXPECT_TRUE(tab->PM_popup_chat_copy->isVisible());
+    EXPECT_FALSE(tab->PM_popup_chat_paste->isVisible());
+}
+
 TEST_F(ChatTabMenus, AMobileFileLineOffersItsImportStateWithItsTag) {
     update_config([](TNY_dadi_config& c) { c.Env_use_file_importing = true; });
     TNYChatLineData d;

@@ -187,6 +187,10 @@ void assign_chat_view_font_info(TNYChatViewFontInfo& target, const TNYChatViewFo
 [[nodiscard]] TNYChatViewFontInfo default_chat_view_font_info();
 
 // The data of a system alert (link-talk) line.
+// The image_index of a file line or entry that shows the icon of its kind, read from its name's
+// extension (no system image list here: the skin's icons by kind stand in for it).
+inline constexpr int kFileKindIcon = 0;
+
 struct TNYVazuViri {
     QString linekey, system_name, sender, subject, contents, url, option,
         Dadi_kind = QStringLiteral("0"), SystemName_URL, SystemName_HOME_URL, Dadi_Picture_URL,

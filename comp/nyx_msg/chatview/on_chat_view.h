@@ -852,6 +852,9 @@ public:
     // ---- changing lines in place ----
     TNYChatLineInfo* update_line_text(const QString& Akey, const QString& AText, bool ADelete);
     void update_line_key(const QString& Akey, const QString& Anew_key);
+    // The emoticon line of the key shows the picture file now (its group arrived after the line
+    // was added with the failure picture): measured again and repainted. False for no such line.
+    bool update_emoticon_file(const QString& Akey, const QString& Afile, bool Abig);
     void update_line_like(const QString& Akey, const QString& Achat_like, const QString& Amy_like);
     TNYChatLineInfo* modify_unread_count(const QString& Alinekey, int Aunread_count, bool& Amodify);
     bool set_unread_count_of_linekey(const QString& Alinekey, const QString& Aread_id,
@@ -1076,7 +1079,7 @@ private:
     // Pending lines by key: a look-up of the key makes their entries.
     QHash<QString, std::vector<TOnChatPending*>> FPendingKeys;
     std::unique_ptr<TNYChatLineInfo> Fscan_line_;  // takes the preview scan of a waiting line
-    TNYChatLineInfo* Furls_later_ = nullptr;  // the line being added whose scan waits
+    TNYChatLineInfo* Furls_later_ = nullptr;       // the line being added whose scan waits
     void number_entry(TOnChatEntry& e, int index);
     // Moves every row from an index down by dy, each row when it is next read.
     void defer_shift(int Afrom, int dy);

@@ -81,6 +81,16 @@ struct TOnChatRunPainter {
                                       v.SystemFileImageList, tags_of(v.emoticon_list), o);
     }
 
+    // The width the markup painter gives the text in the canvas's font.
+    [[nodiscard]] int markup_width(const QString& text) {
+        const TNY_font kept = c.Font;
+        const int w =
+            eml_get_markup_text_width(c, text, v.SystemFileImageList, 30, v.emoticon_start,
+                                      v.emoticon_end, tags_of(v.emoticon_list));
+        c.Font = kept;
+        return w;
+    }
+
     void paint();
     // The right edges of the sender, subject and time runs of a list row; true when the run is
     // cut there with an ellipsis.
@@ -101,7 +111,10 @@ void TOnChatRunPainter::paint() {
     }
     const int k = L.StyleNo;
     const int left = run.Left - pass.hoff, top = run.Top - pass.voff;
+    // A transparent view's buffer holds no ground under its runs yet (the parent shows
+    // through): its text is made readable against the style's colour instead.
     auto sample = [&] {
+        if (v.Transparent) return v.FStyle->Color;
         return gfx_sample_dominant_color(c, left, top + run.Height - 1, run.Width,
                                          v.FSelectedBackColor);
     };
@@ -190,7 +203,8 @@ bool TOnChatRunPainter::pictures() {
     // A reaction list button is its picture only: its text is a marker, not a caption.
     if (run.kind == rvdtkReactionList && (run.Imgfile.isEmpty() || !QFileInfo::exists(run.Imgfile)))
         return false;
-    if (run.Imgidx >= 0 && v.SystemFileImageList != nullptr) {
+    // The icon of the file's kind: the skin's icons by extension stand in for a system list.
+    if (run.Imgidx >= 0) {
         const QString icon = file_icon();
         const bool small = k == lk_filelist;
         const int size = small ? 24 : 32;
@@ -247,7 +261,9 @@ bool TOnChatRunPainter::segments() {
     auto piece = [&](const QString& s, const TNY_font& f) {
         if (s.isEmpty()) return;
         c.Font = f;
-        const int w = c.TextWidth(s);
+        // Measured as painted: an emoticon takes its picture's width, not its key's, so the
+        // text after it (the blank before a link) keeps its place.
+        const int w = markup_width(s);
         markup(s, TRect{x, box.Top, x + w + 1, box.Bottom}, clBlue, clWhite, false, false);
         x += w;
     };
@@ -274,14 +290,14 @@ bool TOnChatRunPainter::segments() {
             x = hx;
             piece(before, font);
         }
-        hx += c.TextWidth(before);
+        hx += markup_width(before);
         const QString s = text.mid(col, hit.len);
         const TColor hb =
             v.backcolor_finded != clNone ? v.backcolor_finded : gfx_color_shade_strong(back, 196);
         TNY_font hf = font;
         hf.Color = gfx_contrast_color(hb, v.color_finded);
         c.Font = hf;
-        const int w = c.TextWidth(s);
+        const int w = markup_width(s);
         c.FillRect(TRect{hx, box.Top, hx + w, box.Bottom}, hb);
         markup(s, TRect{hx, box.Top, hx + w + 1, box.Bottom}, clBlue, clWhite, false, false);
         hx += w;

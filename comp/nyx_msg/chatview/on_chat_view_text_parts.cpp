@@ -55,8 +55,10 @@ void TOnChatLayout::text(int& y) {
         else if (L.translateLine && !v.UseBubbleStyle)
             x += 30;
         // The room beside the bubble holds the time: a time wider than that room would be cut
-        // off at the view's edge.
-        int width = Wa - O - std::max(v.Fdraw_left_, v.time_column_width(L));
+        // off at the view's edge. Without bubbles a line under its sender's name has its time
+        // in the name's row: its text takes the width.
+        const bool time_beside = v.UseBubbleStyle || !sender;
+        int width = Wa - O - std::max(v.Fdraw_left_, time_beside ? v.time_column_width(L) : 0);
         if (L.AcceptKind == rdakCard)
             width = L.sender_id == v.SelfUserId ? (v.NoUsePaintPerson ? 340 : 370) : 330;
         else if (L.AcceptKind == rdakRemote || L.AcceptKind == rdakConference)
@@ -152,9 +154,10 @@ void TOnChatLayout::text(int& y) {
     const bool offered = L.DownloadState == rdsComplete || L.DownloadState == rdsNoDown ||
                          L.DownloadState == rdsCancel;
     if (k == lk_file && !picture_file && offered) {
-        // The buttons stand in the bubble beside the file icon: the bubble holds them.
-        int need = v.BubbleLeftWidth + v.FileListTextWidth + 18 + (L.display_left ? 0 : 8) +
-                   v.BubbleRightWidth;
+        // The buttons stand in the bubble beside the file icon, under the name: the bubble holds
+        // them.
+        int need = v.NoBubbleTriangle + v.BubbleLeftWidth + v.FileListTextWidth + 20 +
+                   (L.display_left ? 0 : 8) + v.BubbleRightWidth;
         for (const auto& b : file_button_set(false))
             need += measure(b.caption, rvdtkButton).width() + 8;
         R.Width = std::max(R.Width, need);
@@ -180,7 +183,18 @@ void TOnChatLayout::text(int& y) {
         info.Imgidx = L.image_index;
         info.fileExt = QFileInfo(L.Text).suffix();
         v.draw_assign_font(k, &L, rvdtkFileSize);
-        R.Height += v.calc_text_size(file_size_text(L.file_size)).height() + 8;
+        const QString size = file_size_text(L.file_size);
+        const int size_height = v.calc_text_size(size).height();
+        R.Height += size_height + 8;
+        // The size under the name, beside the icon; the state's buttons under the size.
+        int size_x = button_x;
+        for (const auto& run : R.ChatLines)
+            if (run.kind == rvdtkFileName) size_x = std::max(size_x, run.Left);
+        place(size, rvdtkFileSize, size_x, button_top,
+              std::max(1, R.Left + R.Width - v.BubbleRightWidth - size_x));
+        button_x = size_x;
+        button_top += size_height + 2;
+        R.Height += size_height + 2;
     }
     if (sender && v.UseOnlyPersonList)
         R.CtrlHeight = R.Height = v.Fperson_height + 4;
@@ -302,8 +316,8 @@ void TOnChatLayout::reply_header(int x, int width) {
     } else {
         // The quote follows the name within the line's width, and the line is as wide as the
         // two: a line on the right is placed by it and its quote ends at the edge, not past it.
-        const auto run = place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy,
-                               std::max(1, width - hw - 8));
+        const auto run =
+            place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy, std::max(1, width - hw - 8));
         link(&run, rvlkAll, run.Value, QString());
         L.replyWidth = std::max(L.replyWidth, 11 + hw + 8 + run.Width);
         reply_text_height = run.Height;

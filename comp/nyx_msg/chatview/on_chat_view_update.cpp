@@ -53,6 +53,26 @@ TNYChatLineInfo* TOnChatView::update_line_text(const QString& Akey, const QStrin
     return &L;
 }
 
+bool TOnChatView::update_emoticon_file(const QString& Akey, const QString& Afile, bool Abig) {
+    const int i = first_line_of_key(Akey, false);
+    auto* e = entry(i);
+    if (e == nullptr || e->line->StyleNo != lk_emoticon) return false;
+    auto& L = *e->line;
+    L.url = L.downurl = Afile;
+    L.file_name = QFileInfo(Afile).fileName();
+    L.bigemoticon = Abig;
+    L.ImageRect = natural_rect(Afile);
+    L.width = L.displaywidth =
+        std::min(L.ImageRect.width(), Abig ? BigEmoticonWidth : EmoticonWidth);
+    L.height = L.displayheight =
+        std::min(L.ImageRect.height(), Abig ? BigEmoticonHeight : EmoticonHeight);
+    if (L.Text == QLatin1String("NO emoticon")) L.Text.clear();
+    e->dirty = true;
+    dirty_from_ = std::min(dirty_from_, i);
+    refresh_force();
+    return true;
+}
+
 void TOnChatView::update_line_key(const QString& Akey, const QString& Anew_key) {
     if (auto* e = entry(first_line_of_key(Akey, false))) {
         unindex_key(*e);

@@ -469,9 +469,13 @@ TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
         const auto buttons = runs(R, rvdtkButton);
         ASSERT_EQ(info.size(), 1U);
         ASSERT_EQ(buttons.size(), 2U);
-        EXPECT_EQ(buttons[0]->Left,
-                  info[0]->Left + info[0]->Width + v.FileListTextWidth + 18 + (left ? 0 : 8));
-        EXPECT_EQ(buttons[0]->Top, info[0]->Top);
+        // The size under the name, the state's buttons under the size; both clear of the icon.
+        const auto size = runs(R, rvdtkFileSize);
+        ASSERT_EQ(size.size(), 1U);
+        EXPECT_EQ(size[0]->Top, info[0]->Top);
+        EXPECT_EQ(buttons[0]->Top, size[0]->Top + size[0]->Height + 2);
+        EXPECT_GE(size[0]->Left, info[0]->Left + (left ? 12 : 4) + 32);
+        EXPECT_EQ(buttons[0]->Left, size[0]->Left);
         EXPECT_LE(buttons[1]->Left + buttons[1]->Width, R->Left + R->Width - v.BubbleRightWidth)
             << left;
         EXPECT_TRUE(boxes(v, 0, rvlkImage).empty());

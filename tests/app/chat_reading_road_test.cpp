@@ -1,0 +1,322 @@
+// What a person reads in the chat windows of the assembled client, with Cleo (a second client in
+// a process of its own) writing into the demo's rooms: a titled group room named by its title
+// in its list row, its window and its alert; a pack emoticon arriving as its picture, fetched
+// when this user lacks the pack, and one picked from the panel shown on the own line; the
+// window's lines, chips and file card inside their bounds from the smallest width up.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+
+#include "app/chat_tab_wiring.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "cleo_client.h"
+#include "config/skin_paths.h"
+#include "controls/on_section_label.h"
+#include "core/folders.h"
+#include "edits/on_list_editor.h"
+#include "layout/main_layout.h"
+#include "looks_pixels.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "msgbox/view_kinds_form.h"
+#include "popups/on_ny_popup.h"
+#include "room/chat_form.h"
+#include "rows/chat_list_rows.h"
+#include "views/chat_tab.h"
+#include "web/popup_alerts.h"
+
+namespace {
+
+const QString kTeam = QStringLiteral("ROOM_DEMO_TEAM");
+const QString kTeamIds = QStringLiteral("demo1|demo2|demo3");
+// The demo's fox pack paints its faces in this orange.
+constexpr QRgb kFoxOrange = 0xFFF28C28;
+
+// How many pixels of the image are near the colour.
+int pixels_near(const QImage& image, QRgb colour, int least = 40) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                least)
+                ++n;
+        }
+    return n;
+}
+
+// The room windows of the chat tab's list and their emoticon lines.
+class RoomWindowRoad : public CleoClient {
+protected:
+    // The room's window, from its row of the chat tab's list and Ctrl+G (null when it does not
+    // come up).
+    TFM_chat* open_window_of(const QString& key) {
+        TNY_main_layout& m = form->main_layout();
+        if (m.PA_tab_card->currentWidget() != m.CARD_tab_chat && !show_chat_tab()) return nullptr;
+        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+        over(list);
+        if (!click_room_row(list, key)) return nullptr;
+        // The shown room's window by its key, the main window active as a person's is.
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+        QTest::keyClick(list, Qt::Key_G, Qt::ControlModifier);
+        TFM_chat* chat = nullptr;
+        run_until([&] { return (chat = shown_window<TFM_chat>()) && chat->room_item(); }, 5000);
+        return chat && chat->room_item()->room_key() == key ? chat : nullptr;
+    }
+    // The view's emoticon line of the file name, once it is there.
+    static TNYChatLineInfo* emoticon_line(TOnChatView* view, const QString& file_name) {
+        TNYChatLineInfo* found = nullptr;
+        run_until(
+            [&] {
+                for (int i = view->LineCount() - 1; i >= 0 && !found; --i)
+                    if (TNYChatLineInfo* l = view->GetChatLineInfo(i);
+                        l && l->StyleNo == lk_emoticon && l->url.endsWith(file_name))
+                        found = l;
+                return found != nullptr;
+            },
+            15000);
+        return found;
+    }
+    // A line alerts and flashes the main window instead of opening the room; the chat tab
+    // shows a room beside its list.
+    static constexpr const char* kIni =
+        "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n[program]\n"
+        "visible_right_tab=1\n";
+};
+
+class ChatReadingRoad : public RoomWindowRoad {
+protected:
+    void SetUp() override {
+        RoomWindowRoad::SetUp();
+        ASSERT_TRUE(start_with_cleo(company_rules(), kIni));
+    }
+};
+
+// With the organisation's pack sync the login brings the own packs (the fox among them).
+class OwnPackRoad : public RoomWindowRoad {
+protected:
+    void SetUp() override {
+        RoomWindowRoad::SetUp();
+        QJsonArray rules = company_rules();
+        rules.append(pack_sync_rule());
+        ASSERT_TRUE(start_with_cleo(rules, kIni));
+    }
+};
+
+TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert) {
+    ASSERT_TRUE(show_chat_tab());
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    over(list);
+    TNY_chatlist_item* row = painted_row(list, kTeam);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(chat_row_texts({}, *row).title, "Team room");
+    TNY_chatlist_item* site = painted_row(list, "ROOM_DEMO_SITE");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(chat_row_texts({}, *site).title, "Site visits");
+
+    TFM_chat* chat = open_window_of(kTeam);
+    ASSERT_TRUE(chat);
+    EXPECT_TRUE(chat->windowTitle().contains("Team room")) << qPrintable(chat->windowTitle());
+    EXPECT_EQ(chat->BTN_top_title->Caption(), "Team room");
+    grab_with("chat-titled-room-window", chat);
+    chat->close();
+
+    // Cleo's line into the room alerts: the alert names the room and its sender.
+    say(kTeam, "agenda for friday");
+    TNY_PopupForm* alert = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (alert = popup_form_list().find_form(kTeam)) != nullptr; }, 15000));
+    EXPECT_TRUE(alert->title_label()->Caption().contains("Team room"))
+        << qPrintable(alert->title_label()->Caption());
+    EXPECT_TRUE(alert->text_label()->Caption().startsWith("Cleo Demo"))
+        << qPrintable(alert->text_label()->Caption());
+    alert->grab().save(QStringLiteral(NY_SCREENS_DIR "/chat-titled-room-alert.png"));
+    grab("chat-titled-room-rows");
+}
+
+TEST_F(ChatReadingRoad, APackEmoticonArrivesAsItsPictureFetchedWhenThePackIsNotHere) {
+    // This user has no pack yet (the server's pack sync is off here): the line's pack is
+    // fetched for it.
+    const QString fox = folder_tree().emoticons_dir + "/DEMO_FOX/demo_fox_03.png";
+    ASSERT_FALSE(QFileInfo::exists(fox));
+    TFM_chat* chat = open_window_of(kTeam);
+    ASSERT_TRUE(chat);
+    cleo.write(("emoticon " + kTeam + "\t" + kTeamIds + "\tDEMO_FOX\tdemo_fox_03.png\n").toUtf8());
+    TNYChatLineInfo* line = emoticon_line(chat->VIEW_chat, "demo_fox_03.png");
+    ASSERT_TRUE(line) << "the line shows the pack's picture once fetched";
+    EXPECT_TRUE(QFileInfo::exists(fox));
+    // Not offered as an own pack: no tab picture came with it.
+    EXPECT_FALSE(QFileInfo::exists(folder_tree().emoticon_tab_dir + "/DEMO_FOX.png"));
+    run_until([] { return false; }, 300);
+    const QImage shot = chat->VIEW_chat->grab().toImage();
+    shot.save(QStringLiteral(NY_SCREENS_DIR "/chat-pack-emoticon-received.png"));
+    EXPECT_GT(pixels_near(shot, kFoxOrange), 300) << "the fox's face, not the broken picture";
+}
+
+// The row's own text, file and button runs lie inside its bubble (the time, the sender's name
+// and the unread count stand beside it); false with the first that does not.
+bool runs_inside(const TNYChatDrawLineInfo& R, bool file, QString* why) {
+    for (const TNYChatDrawText& run : R.ChatLines) {
+        if (run.Width <= 0 || run.kind == rvdtkTime || run.kind == rvdtkSender ||
+            run.kind == rvdtkCount || run.kind == rvdtkdept || run.kind == rvdtkReaction ||
+            run.kind == rvdtkReactionList)
+            continue;
+        const bool across = run.Left < R.Left || run.Left + run.Width > R.Left + R.Width;
+        const bool down = file && (run.Top < R.Top || run.Top + run.Height > R.Top + R.Height);
+        if (across || down) {
+            *why = QStringLiteral("run \"%1\" (kind %2) at %3,%4 %5x%6 outside %7,%8 %9x%10")
+                       .arg(run.Value)
+                       .arg(int(run.kind))
+                       .arg(run.Left)
+                       .arg(run.Top)
+                       .arg(run.Width)
+                       .arg(run.Height)
+                       .arg(R.Left)
+                       .arg(R.Top)
+                       .arg(R.Width)
+                       .arg(R.Height);
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(ChatReadingRoad, TheWindowKeepsBubblesChipsAndFileCardsInsideFromTheSmallestWidthUp) {
+    TFM_chat* chat = open_window_of("ROOM_DEMO_SITE");
+    ASSERT_TRUE(chat);
+    chat->activateWindow();
+    type_into(chat->ED_chat, "see :) www.example.org/notes");
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    TOnChatView* view = chat->VIEW_chat;
+    const TNYChatLineInfo* own = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < view->LineCount() && !own; ++i)
+                if (const TNYChatLineInfo* l = view->GetChatLineInfo(i);
+                    l->Text.startsWith("see ") && l->Text.endsWith("www.example.org/notes"))
+                    own = l;
+            return own != nullptr;
+        },
+        10000))
+        << "the own line";
+    // Two file cards of the room (a PDF and a spreadsheet), the own line on the right.
+    const int smallest = std::max(chat->minimumWidth(), chat->minimumSizeHint().width());
+    for (const int width : {smallest, 900}) {
+        SCOPED_TRACE(width);
+        chat->resize(width, 640);
+        run_until([] { return false; }, 400);
+        ASSERT_EQ(chat->width(), std::max(width, chat->minimumWidth()));
+        int files = 0;
+        for (int i = 0; i < view->LineCount(); ++i) {
+            const TNYChatLineInfo* l = view->GetChatLineInfo(i);
+            const TNYChatDrawLineInfo* R = l ? l->DrawLineInfo : nullptr;
+            if (!R || (l->StyleNo != lk_text && l->StyleNo != lk_link && l->StyleNo != lk_file))
+                continue;
+            EXPECT_GE(R->Left, 0) << qPrintable(l->Text);
+            EXPECT_LE(R->Left + R->Width, view->width()) << qPrintable(l->Text);
+            QString why;
+            EXPECT_TRUE(runs_inside(*R, l->StyleNo == lk_file, &why)) << qPrintable(why);
+            if (l->StyleNo != lk_file) continue;
+            ++files;
+            // The card: the kind's icon, the name, the size, the buttons of its state.
+            bool size = false, buttons = false;
+            QRect icon;
+            for (const TNYChatDrawText& run : R->ChatLines) {
+                size |= run.kind == rvdtkFileSize && !run.Value.isEmpty();
+                buttons |= run.kind == rvdtkButton;
+                if (run.kind == rvdtkInfo && run.Imgidx >= 0)
+                    icon = QRect(run.Left + 12, run.ImgTop + 6 - view->get_vert_pos(), 32, 32);
+            }
+            EXPECT_TRUE(size) << qPrintable(l->Text);
+            EXPECT_TRUE(buttons) << qPrintable(l->Text);
+            ASSERT_FALSE(icon.isNull()) << qPrintable(l->Text) << " " << l->image_index;
+            const QImage shot = view->grab().toImage();
+            EXPECT_GT(marked_pixels(shot, icon, shot.pixel(icon.right() + 1, icon.top())), 100)
+                << qPrintable(l->Text) << " shows no icon of its kind";
+        }
+        EXPECT_EQ(files, 2);
+        // The member count stands apart from the chips: never over one of them.
+        TOnListEditor* chips = chat->ED_enter_ids;
+        const TRect count = chips->CountRect();
+        for (int i = 0; i < chips->Values().Count(); ++i) {
+            const TOnListValue* v = chips->Values().Items(i);
+            if (v->DrawWidth <= 0) continue;
+            EXPECT_TRUE(count.Right <= v->DrawLeft || count.Left >= v->DrawLeft + v->DrawWidth)
+                << qPrintable(v->DisplayText());
+        }
+        grab_with(QStringLiteral("chat-window-width-%1").arg(width), chat);
+    }
+}
+
+TEST_F(OwnPackRoad, APickedPackEmoticonShowsOnTheOwnLineAndReachesTheOtherSide) {
+    const QString packs = folder_tree().emoticons_dir + "/DEMO_FOX/";
+    ASSERT_TRUE(run_until([&] { return QFileInfo::exists(packs + "demo_fox_01.png"); }, 15000));
+    ASSERT_TRUE(
+        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
+    TFM_chat* chat = open_chat_from_buddy_tree("My team", "Cleo Demo");
+    ASSERT_TRUE(chat);
+    // The panel runs its own loop: the fox's tab and its first picture are clicked from a timer.
+    QString picked, seen;
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = shown_window<TFM_view_kinds>();
+        if (!panel || !picked.isEmpty()) return;
+        if (!opened) {
+            opened = true;
+            const qsizetype tab = panel->strip_keys().indexOf("DEMO_FOX.png");
+            if (auto* strip =
+                    panel->findChild<QAbstractButton*>(QStringLiteral("strip_%1").arg(tab)))
+                QTest::mouseClick(strip, Qt::LeftButton);
+            return;
+        }
+        // Once the fox's pictures fill the grid, the first is clicked.
+        const TNYChatLineInfo* first = panel->VIEW_content->PeekChatLineInfo(0);
+        const auto* links = panel->VIEW_content->GetLinkinfo(0);
+        seen = QStringLiteral("%1 lines, first %2, %3 links")
+                   .arg(panel->VIEW_content->LineCount())
+                   .arg(first ? first->file_name : QStringLiteral("none"))
+                   .arg(links ? int(links->size()) : -1);
+        if (!first || !first->file_name.contains("demo_fox_") || !links || links->empty()) return;
+        picked = QFileInfo(first->file_name).fileName();
+        grab_with("chat-pack-emoticon-panel", panel);
+        const TNYChatLinkInfo& box = links->front();
+        QTest::mouseClick(panel->VIEW_content, Qt::LeftButton, {},
+                          QPoint(box.Left + box.Width / 2,
+                                 box.Top + box.Height / 2 - panel->VIEW_content->get_vert_pos()));
+    });
+    poll.start();
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
+    ASSERT_TRUE(
+        run_until([&] { return !picked.isEmpty() && !shown_window<TFM_view_kinds>(); }, 10000))
+        << "opened " << opened << ", saw " << qPrintable(seen);
+    poll.stop();
+    ASSERT_TRUE(picked.startsWith("demo_fox_")) << qPrintable(picked);
+    // The chosen picture waits above the input; Enter sends it.
+    chat->ED_chat->setFocus();
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    TNYChatLineInfo* own = emoticon_line(chat->VIEW_chat, QFileInfo(picked).fileName());
+    ASSERT_TRUE(own) << "the own line shows the pack's picture";
+    EXPECT_FALSE(own->display_left);
+    run_until([] { return false; }, 300);
+    const QImage shot = chat->VIEW_chat->grab().toImage();
+    shot.save(QStringLiteral(NY_SCREENS_DIR "/chat-pack-emoticon-sent.png"));
+    EXPECT_GT(pixels_near(shot, kFoxOrange), 300) << "the fox's face, not the broken picture";
+    // The other side gets the emoticon line that names the pack's picture.
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (const QStringList& f : cleo_records())
+                if (f.value(1) == u"E") return true;
+            return false;
+        },
+        10000));
+}
+
+}  // namespace
