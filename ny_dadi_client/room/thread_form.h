@@ -42,6 +42,7 @@ public:
     TOnChatView* VIEW_chat = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_send = nullptr;
+    QWidget* PA_btns = nullptr;  // the button bar under the input
 
     [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
     [[nodiscard]] const QString& thread_key() const { return FC_thread_key; }

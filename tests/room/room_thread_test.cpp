@@ -241,6 +241,13 @@ TEST_F(RoomThread, AStickerGoesOutAsTheRepliesPictureAndADefaultEmoticonIntoTheB
     ASSERT_NE(chat, nullptr);
     TFM_thread* thread = qobject_cast<TFM_thread*>(show_thread_form(chat->room_item(), key_of(1)));
     ASSERT_NE(thread, nullptr);
+    // The button bar under the input: 32 high, the emoticon button 10 in and 2 down, send at
+    // its right end.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(thread));
+    EXPECT_EQ(thread->PA_btns->height(), 32);
+    EXPECT_EQ(thread->BTN_emo->geometry(), QRect(10, 2, 24, 24));
+    EXPECT_EQ(thread->BTN_send->geometry(), QRect(thread->PA_btns->width() - 24 - 8, 2, 24, 24));
+    EXPECT_GE(thread->PA_btns->y(), thread->ED_chat->geometry().bottom());
     TNYChatLineInfo picked;
     chat_room_form_calls().pick_emoticon = [&](TNY_form* owner, QWidget* anchor,
                                                std::function<void(TNYChatLineInfo*)> chosen) {
