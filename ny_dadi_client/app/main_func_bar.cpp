@@ -133,6 +133,15 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    // The presence button on the own picture opens the presence menu.
+    state->OnClick = [window](QObject*) {
+        if (!window) return;
+        auto* bar = named<QWidget>(*window, "PA_func_btns");
+        auto* button = named<QWidget>(*window, "BTN_self_state");
+        QMenu* menu = window->login().PM_user_state;
+        if (bar && button && menu)
+            menu->popup(window->mapToGlobal(QPoint(button->width(), bar->height())));
+    };
     // The "..." button opens the overflow menu.
     if (TOnGraphicButton* more_btn = fixed(*more, "BTN_func_more"))
         more_btn->OnClick = [window, more_btn](QObject*) {
@@ -187,9 +196,7 @@ void PL_reposition_more_btn(TFM_main& w) {
         profile->self_profile_use = true;
         profile->InitialName = file == default_person_picture(self->user_id) ||
                                file == skin_slot(TNY_skin_slot::no_person);
-        QString state_file;
-        PL_get_state_filename(self->user_state - 2, state_file);
-        profile->StateFile = skin_image(state_file);
+        profile->StateFile = skin_image(state_list_picture(self->user_state));
         profile->UseNoBoxRect = true;
         profile->setToolTip({});
         QPointer<TFM_main> window(&w);

@@ -10,8 +10,8 @@
 #include "config/size_globals.h"
 #include "config/skin_picture_names.h"
 #include "core/common_helpers_image.h"
-#include "core/path_names.h"
 #include "core/folders.h"
+#include "core/path_names.h"
 
 TNY_image_cache agile_icon_cache, svc_tab_icon_cache, open_chat_icon_cache, profile_picture_cache,
     tree_button_cache, view_icon_cache, chat_kind_icon_cache, ipphone_icon_cache,
@@ -266,7 +266,8 @@ void set_image_directory(const TNY_dadi_config& c, const QString& skin_name,
     const QString prg = s.skin_dir + QStringLiteral("ny_dadi_prg.ico");
     s.slot_paths[size_t(TNY_skin_slot::window_icon)] = prg;
     s.slot_paths[size_t(TNY_skin_slot::tray_icon)] = prg;
-    s.slot_paths[size_t(TNY_skin_slot::tray_offline_icon)] = s.images.value("ny_dadi_prg_offline.ico");
+    s.slot_paths[size_t(TNY_skin_slot::tray_offline_icon)] =
+        s.images.value("ny_dadi_prg_offline.ico");
     for (const char* n : {"ny_dadi_chat.ico", "ny_dadi_msg.ico", "ny_dadi_lock.ico",
                           "ny_dadi_logout.ico", "ny_dadi_quit.ico", "ny_dadi_setup.ico"})
         s.images[QLatin1String(n)] = file_or_fallback(s.images.value(QLatin1String(n)), prg);
@@ -329,6 +330,27 @@ QString default_person_picture(const QString& text) {
             slot = TNY_skin_slot::no_person4;
     }
     return skin_slot(slot);
+}
+
+QString state_list_picture(int index) {
+    // The list follows the user entry's index, which puts the server's online state at 2.
+    if (index >= 2 && index <= 10) return QStringLiteral("state_%1.png").arg(index - 2);
+    switch (index) {
+        case -1:
+            return QStringLiteral("state_8.png");
+        case 11:
+            return QStringLiteral("btn_check_on.png");
+        case 12:
+            return QStringLiteral("btn_check_off.png");
+        case 13:
+            return QStringLiteral("state_9.png");
+        case 14:
+            return QStringLiteral("state_m_off.png");
+        case 15:
+            return QStringLiteral("state_m_on.png");
+        default:
+            return {};
+    }
 }
 
 QString reaction_picture(const QString& text) {

@@ -10,7 +10,8 @@
 // "server-key" leaves its line key to the server. A line "invite <room key>\t<ids>\t<new ids>"
 // adds the "|" new ids to the room, as the room's add-member command does. A line
 // "file <room key>\t<ids>\t<name>\t<server name>\t<size>" sends a file line naming a file the
-// file server keeps under that server name.
+// file server keeps under that server name. A line "state <n>" changes the own presence state
+// to n, as the state menu does.
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -26,6 +27,7 @@
 #include "messages/chat_out.h"
 #include "model/chat_line_in.h"
 #include "model/chat_room_item.h"
+#include "ns/ns_client.h"
 #include "ns/ns_records.h"
 #include "peers/chat_side.h"
 
@@ -87,6 +89,12 @@ int main(int argc, char** argv) {
                 send_chat_data(side.ns(), SB_CHAT_DATA, 15035, room, nullptr, description, false,
                                get_unique_key(), nullptr, nullptr, true, nullptr, false,
                                PL_make_file_json_data(room, file_kind_code(parts[2])));
+                continue;
+            }
+            if (command.startsWith(QStringLiteral("state "))) {
+                const int state = command.mid(6).toInt();
+                side.ns().set_user_state(state);
+                side.ns().send_state_packet(4010, own_user_id(), false, state);
                 continue;
             }
             if (!command.startsWith(QStringLiteral("say "))) continue;

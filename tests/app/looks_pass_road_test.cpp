@@ -4,6 +4,7 @@
 // build/test/screens/looks/) and each checked to show more than an empty ground; the texts of
 // the settings pages and the message box's kinds, the find edit's box and the person search's
 // presence pictures are checked where a person reads them.
+#include <QAbstractItemView>
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
