@@ -80,8 +80,11 @@ QByteArray demo_rules_xml(const TDemoOrg& org) {
         for (const TDemoFunction& f : *list)
             x += "  <function func_code=\"" + attr(f.code) + "\" func_kind=\"" + attr(f.kind) +
                  "\" func_name=\"" + attr(f.name) + "\" allow_dup=\"" +
-                 (f.kind == QLatin1String("BTN") ? "1" : "0") + "\" func_value1=\"" +
-                 value(f.value1) + "\" func_value2=\"" + value(f.value2) + "\"/>\n";
+                 // Button groups and server settings come in several rows of one code.
+                 (f.kind == QLatin1String("BTN") || f.code == QLatin1String("FUNC_COMP_6") ? "1"
+                                                                                           : "0") +
+                 "\" func_value1=\"" + value(f.value1) + "\" func_value2=\"" + value(f.value2) +
+                 "\"/>\n";
     return x + " </rule>\n</rules>\n";
 }
 
