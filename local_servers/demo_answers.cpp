@@ -620,6 +620,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
     // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
     o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
+    // The memos each recipient has read, which the unread totals leave out.
+    o.setup << QStringLiteral("CREATE TABLE memo_read(msg_key TEXT, user_id TEXT)");
     // The survey of the bot's survey memo, for whoever opens it.
     if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
@@ -755,6 +757,18 @@ QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body) {
     return kept;
 }
 
+bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& body) {
+    TNY_memo_confirm_fields f;
+    // A connection confirms for its own login only.
+    if (user.isEmpty() || !read_memo_confirm_record(ns_peer_packet(NS_CONFIRM_MSG, body), f) ||
+        f.msg_key.isEmpty() || f.reader_id != user)
+        return false;
+    fetch.execute(QStringLiteral("INSERT INTO memo_read SELECT ?1, ?2 WHERE NOT EXISTS"
+                                 " (SELECT 1 FROM memo_read WHERE msg_key = ?1 AND user_id = ?2)"),
+                  {f.msg_key, user});
+    return true;
+}
+
 QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines) {
     const auto count = [&](const char* sql) {
         return fetch.value(QString::fromLatin1(sql), {user}).toInt();
@@ -765,7 +779,8 @@ QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_l
     const QByteArray id = user.toUtf8().left(49);
     body.replace(0, id.size(), id);
     const int totals[] = {
-        count("SELECT COUNT(*) FROM memo_to WHERE user_id = ?1"),
+        count("SELECT COUNT(*) FROM memo_to t WHERE t.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM"
+              " memo_read r WHERE r.msg_key = t.msg_key AND r.user_id = t.user_id)"),
         chat_lines,
         count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
               " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),

@@ -85,6 +85,9 @@ private:
 // Keeps an urgent memo (4011 body without its head) for its recipients and answers them; none
 // for any other memo. Any thread.
 [[nodiscard]] QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body);
+// Notes that the user read the memo of the read confirmation (4018 body) he sent; false for a
+// record that does not name him as its reader or names no memo.
+bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& body);
 // The server's unread totals of the user (the 4262 body): memos, alerts and urgent memos as the
 // query server keeps them, and the chat lines given. Any thread.
 [[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines);

@@ -343,6 +343,12 @@ void PL_make_func_buttons(TFM_main& w) {
             b->Font.Style |= fsBold;
         }
         b->setToolTip(btn->Hint);
+        // A badge counted before the bar was made again.
+        if (!btn->HotImageFile.isEmpty()) b->SetHotImageFile(btn->HotImageFile);
+        b->hot_count_use = btn->hot_count_use;
+        b->hot_count_int_use = btn->hot_count_int_use;
+        b->hot_count = btn->hot_count;
+        b->hot_count_int = btn->hot_count_int;
         b->setCursor(Qt::PointingHandCursor);
         const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
         const int height = std::max(btn->Height, 40);
