@@ -19,6 +19,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_list_view.h"
 #include "dialogs/person.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "localdb/memo_store.h"
