@@ -334,23 +334,8 @@ QString default_person_picture(const QString& text) {
 
 QString state_list_picture(int index) {
     // The list follows the user entry's index, which puts the server's online state at 2.
-    if (index >= 2 && index <= 10) return QStringLiteral("state_%1.png").arg(index - 2);
-    switch (index) {
-        case -1:
-            return QStringLiteral("state_8.png");
-        case 11:
-            return QStringLiteral("btn_check_on.png");
-        case 12:
-            return QStringLiteral("btn_check_off.png");
-        case 13:
-            return QStringLiteral("state_9.png");
-        case 14:
-            return QStringLiteral("state_m_off.png");
-        case 15:
-            return QStringLiteral("state_m_on.png");
-        default:
-            return {};
-    }
+    const char* name = state_list_picture_name(index);
+    return name ? QString::fromLatin1(name) : QString();
 }
 
 QString reaction_picture(const QString& text) {
