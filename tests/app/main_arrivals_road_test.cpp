@@ -42,6 +42,8 @@ protected:
         QJsonObject ai = rule("FUNC_AI_1", "demo-token");
         ai["value2"] = "TR_MSG_CONTENT";
         rules.append(ai);
+        // The drawn skin: the badges paint its picture.
+        ASSERT_TRUE(link_built_skin());
         ASSERT_TRUE(start_client(rules, "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
