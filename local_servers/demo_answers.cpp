@@ -80,8 +80,11 @@ QByteArray demo_rules_xml(const TDemoOrg& org) {
         for (const TDemoFunction& f : *list)
             x += "  <function func_code=\"" + attr(f.code) + "\" func_kind=\"" + attr(f.kind) +
                  "\" func_name=\"" + attr(f.name) + "\" allow_dup=\"" +
-                 (f.kind == QLatin1String("BTN") ? "1" : "0") + "\" func_value1=\"" +
-                 value(f.value1) + "\" func_value2=\"" + value(f.value2) + "\"/>\n";
+                 // Button groups and server settings come in several rows of one code.
+                 (f.kind == QLatin1String("BTN") || f.code == QLatin1String("FUNC_COMP_6") ? "1"
+                                                                                           : "0") +
+                 "\" func_value1=\"" + value(f.value1) + "\" func_value2=\"" + value(f.value2) +
+                 "\"/>\n";
     return x + " </rule>\n</rules>\n";
 }
 
@@ -785,7 +788,8 @@ QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_l
     const QByteArray id = user.toUtf8().left(49);
     body.replace(0, id.size(), id);
     const int totals[] = {
-        count("SELECT COUNT(*) FROM memo_to WHERE user_id = ?1"),
+        count("SELECT COUNT(*) FROM memo_to t WHERE t.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM"
+              " memo_reads r WHERE r.msg_key = t.msg_key AND r.user_id = t.user_id)"),
         chat_lines,
         count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
               " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),

@@ -21,13 +21,15 @@ struct TTabButton {
     const char *code, *name, *options;
 };
 
-// The list tabs, each switched to by its option; their pictures name the tabs' hints.
+// The list tabs, each switched to by its option; their pictures name the tabs' hints. The
+// unread badges go by position: the second carries the chats, the third the memos, the fourth
+// the link alerts.
 constexpr TTabButton kTabs[] = {
-    {"DEMO_ORG", "Organization", "PROGRAM_ORGLIST=Y,PNG=ICON_001.PNG"},
+    {"DEMO_ORG", "Organisation", "PROGRAM_ORGLIST=Y,PNG=ICON_001.PNG"},
     {"DEMO_CHAT", "Chat", "PROGRAM_CHATLIST=Y,PNG=ICON_002.PNG"},
     {"DEMO_MSG", "Messages", "PROGRAM_MSGLIST=Y,PNG=ICON_003.PNG"},
+    {"DEMO_ALERT", "Alerts", "PROGRAM_LINKLIST=Y,PNG=ICON_010.PNG"},
     {"DEMO_ADDR", "Address book", "PROGRAM_ADDR=Y"},
-    {"DEMO_ALERT", "Alerts", "PROGRAM_LINKLIST=Y"},
 };
 
 // The link-alert list, for a group whose second value asks for it ("LINK").
@@ -35,7 +37,8 @@ constexpr TTabButton kLinkTab = {"DEMO_LINK", "Link alerts", "PROGRAM_LINKLIST=Y
 // The alert box's button, for a group whose second value asks for it ("ALRAM").
 constexpr TTabButton kAlarmButton = {"DEMO_ALRAM", "Alert box", "PROGRAM_ALRAM_BOX=Y"};
 // The search window's button, for a group whose second value asks for it ("SEARCH").
-constexpr TTabButton kSearchButton = {"DEMO_SEARCH", "Search", "PROGRAM_NO_SERVICE=Y,SERVICE=004"};
+constexpr TTabButton kSearchButton = {"DEMO_SEARCH", "Search",
+                                      "PROGRAM_NO_SERVICE=Y,SERVICE=004,PNG=ICON_011.PNG"};
 
 // The program button: its package comes from the file server and its program gets the own id
 // and the ids of the people chosen in the tree.
@@ -43,7 +46,8 @@ constexpr char kToolButton[] =
     "btn_code=DEMO_TOOL\nbtn_name=Tool\nbtn_type=2\nbtn_visible=0\nbtn_use_svrfile=1\n"
     "btn_in_messenger=0\nbtn_select_user=1\nbtn_delimeter=;\nbtn_svr_file=demo_tool.zip\n"
     "btn_svr_run_exe=demo_tool.exe\nbtn_url_exe=demo_tool.exe\n"
-    "btn_url_exe_opt=PARAMS=--user=(%USER_ID%) --to=(%DEST_USER_ID%)\nbtn_svr_ver=";
+    "btn_url_exe_opt=PARAMS=--user=(%USER_ID%) --to=(%DEST_USER_ID%),PNG=ICON_012.PNG\n"
+    "btn_svr_ver=";
 
 // A zip of the named entries; empty when it cannot be made.
 QByteArray zip_of(const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
@@ -136,7 +140,7 @@ QByteArray demo_service_file(const QString& group_code, quint16 http_port) {
                      "\n[COUNT]\nbtn_count=" + QByteArray::number(1 + int(std::size(rows))) +
                      "\n[btn_func1]\nbtn_code=DEMO_SVC\nbtn_name=Services\nbtn_type=1\n"
                      "btn_visible=0\nbtn_use_svrfile=0\nbtn_in_messenger=0\nbtn_url_exe=NO\n"
-                     "btn_url_exe_opt=PROGRAM_SVC=Y,ORDER=LAST\n";
+                     "btn_url_exe_opt=PROGRAM_SVC=Y,ORDER=LAST,PNG=ICON_013.PNG\n";
     int n = 1;
     for (const TService& r : rows)
         ini += "[btn_func" + QByteArray::number(++n) + "]\nbtn_code=" + r.code +
@@ -155,10 +159,14 @@ QByteArray demo_service_package(const QString& group_code, quint16 http_port) {
 }
 
 QByteArray demo_tool_package() {
-    // The tool writes the arguments it was started with beside itself, one a line.
+    // The tool writes the arguments it was started with beside itself, one a line, and on a
+    // display says so in a small window of its own that closes by itself.
     return zip_of({{"demo_tool",
                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/"
-                    "demo_tool_args.txt\"\n"}});
+                    "demo_tool_args.txt\"\n"
+                    "if [ -n \"$DISPLAY\" ] && command -v xmessage >/dev/null; then\n"
+                    "  xmessage -center -timeout 8 \"Demo tool started: $*\" &\n"
+                    "fi\n"}});
 }
 
 namespace {

@@ -12,9 +12,9 @@ struct THttpPeerRequest;
 struct THttpPeerReply;
 
 // The version the demo's packages carry.
-inline constexpr char kDemoButtonVersion[] = "2";
+inline constexpr char kDemoButtonVersion[] = "3";
 // The version the file server offers of the program button's package, and its server name.
-inline constexpr char kDemoToolVersion[] = "2";
+inline constexpr char kDemoToolVersion[] = "3";
 inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 
 // The group's button file (INI text); with a port, a notice button for the notice board of

@@ -322,7 +322,9 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
                 return;
             TDemoFunction f{e.text("code"), rule ? e.text("kind") : QStringLiteral("BTN"),
                             e.text("name"), e.text("value1"), e.text("value2")};
-            if (e.ok() && unique(e, seen, f.code)) (rule ? org.rules : org.buttons).push_back(f);
+            // A rule code may come in several rows (one server setting each), never twice alike.
+            const QString id = rule ? f.code + u'\n' + f.value1 : f.code;
+            if (e.ok() && unique(e, seen, id)) (rule ? org.rules : org.buttons).push_back(f);
         });
     }
     if (error.isEmpty() && org.people.empty()) error = QStringLiteral("people: nobody is listed");

@@ -427,16 +427,21 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     });
 }
 
-void keep_memo_read(TFetchPeer& fetch, const QByteArray& body) {
+bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& body) {
     TNY_memo_confirm_fields f;
-    if (!read_memo_confirm_record(ns_peer_packet(NS_CONFIRM_MSG, body), f) || f.msg_key.isEmpty() ||
-        f.reader_id.isEmpty())
-        return;
-    fetch.execute(QStringLiteral("INSERT INTO memo_reads SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1"
-                                 " FROM memo_to WHERE msg_key = ?1 AND user_id = ?2) AND NOT"
-                                 " EXISTS (SELECT 1 FROM memo_reads WHERE msg_key = ?1 AND"
-                                 " user_id = ?2)"),
-                  {f.msg_key, f.reader_id, f.stamp});
+    // A connection confirms for its own login only, and only a memo sent to that user.
+    if (user.isEmpty() || !read_memo_confirm_record(ns_peer_packet(NS_CONFIRM_MSG, body), f) ||
+        f.msg_key.isEmpty() || f.reader_id != user)
+        return false;
+    if (fetch.value(QStringLiteral("SELECT COUNT(*) FROM memo_to WHERE msg_key = ?1 AND"
+                                   " user_id = ?2"),
+                    {f.msg_key, user})
+            .toInt() == 0)
+        return false;
+    fetch.execute(QStringLiteral("INSERT INTO memo_reads SELECT ?1, ?2, ?3 WHERE NOT EXISTS"
+                                 " (SELECT 1 FROM memo_reads WHERE msg_key = ?1 AND user_id = ?2)"),
+                  {f.msg_key, user, f.stamp});
+    return true;
 }
 
 QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {

@@ -50,10 +50,12 @@ QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body);
 // memo box read again (after a lost link, at the next login) finds it. A memo kept already is
 // kept once. Any thread.
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
-// Keeps a read confirmation (4018 body without its head): the reader, one of the memo's
-// recipients, read it at the record's stamp; the reader's memo box and the sender's read list
-// say so from then on. The first read counts; any other record changes nothing. Any thread.
-void keep_memo_read(TFetchPeer& fetch, const QByteArray& body);
+// Keeps a read confirmation (4018 body without its head) that user's own link sent: the
+// reader, the user and one of the memo's recipients, read it at the record's stamp; the
+// reader's memo box, unread totals and the sender's read list say so from then on. The first
+// read counts. False, nothing changed, for a record naming another reader or no memo of his.
+// Any thread.
+bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& body);
 // The answer to a room's line-key request (4640 body without its head): the room key as asked
 // and a new line key above every key the room holds, made of the server's clock as the clients
 // make theirs. Any thread.

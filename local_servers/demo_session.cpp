@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -39,7 +40,9 @@
 #include "app/run_client.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
 #include "config/ini_file.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
@@ -49,6 +52,7 @@
 #include "demo_org.h"
 #include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
+#include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "msgbox/view_kinds_form.h"
 #include "popups/on_ny_popup.h"
@@ -245,10 +249,25 @@ private:
                       expect("the group of " + bot_.name + " open",
                              [this] { return row_shown(bot_.name); }),
                       act([this] { return click_row(bot_.name); }),
-                      expect(bot_.name + " shown online and selected in the buddy tree", [this] {
-                          return bot_shown_online() &&
-                                 buddy_tree()->Selected() == tree_row(buddy_tree(), bot_.name);
-                      })}});
+                      expect(bot_.name + " shown online and selected in the buddy tree",
+                             [this] {
+                                 return bot_shown_online() && buddy_tree()->Selected() ==
+                                                                  tree_row(buddy_tree(), bot_.name);
+                             }),
+                      // Presence marks: the bot online and a person offline each show their
+                      // own picture, neither the busy one.
+                      expect("the online and the offline marks apart from each other and from "
+                             "the busy mark",
+                             [this] { return presence_marks_apart(); })}});
+        // The function bar stands beside the list, every button with its picture; its alerts
+        // button shows the alert list.
+        s.push_back({"function-bar",
+                     10000,
+                     {expect("the function bar beside the list with a picture on every button",
+                             [this] { return func_bar_pictured(); }),
+                      act([this] { return click_func_button("DEMO_ALERT"); }),
+                      expect("the alert list in place of the buddy tree",
+                             [this] { return !buddy_tree() && shown_list_card(); })}});
         const QString sales = org_.department(me_.department)->name;
         s.push_back({"organisation-tab",
                      15000,
@@ -279,15 +298,19 @@ private:
                      [this] { return row_shown(bot_.name); }),
               act([this] { return double_click_row(bot_.name); }),
               expect("a chat window with " + bot_.name, [this] { return chat_window(); })}});
-        s.push_back(
-            {"chat-line",
-             15000,
-             {act([this] { return type_into(chat_input(), line_); }),
-              act([this] { return key(chat_input(), Qt::Key_Return); }),
-              expect("the line in the transcript and an empty input box after Enter", [this] {
-                  return holds_line(chat_view(), line_) && chat_input() &&
-                         chat_input()->toPlainText().trimmed().isEmpty();
-              })}});
+        s.push_back({"chat-line",
+                     30000,
+                     {act([this] { return type_into(chat_input(), line_); }),
+                      act([this] { return key(chat_input(), Qt::Key_Return); }),
+                      expect("the line in the transcript and an empty input box after Enter",
+                             [this] {
+                                 return holds_line(chat_view(), line_) && chat_input() &&
+                                        chat_input()->toPlainText().trimmed().isEmpty();
+                             }),
+                      // The bot's memo that answers the first line is announced by its alert and
+                      // counted on the function bar: the step's picture shows both.
+                      expect("the memo alert of " + bot_.name + " and the unread badge",
+                             [this] { return memo_alert_shown() && memo_badge() > 0; })}});
         // The bot's first answer to a person also comes as a memo, whose read window is read
         // and closed.
         s.push_back(
@@ -618,6 +641,101 @@ private:
         TOnTreeNode* row = tree_row(buddy_tree(), bot_.name);
         // A person's row shows the presence as its picture; 9 is offline.
         return row && row->ImageIndex >= 2 && row->ImageIndex != 9;
+    }
+    // The picture the buddy tree paints in the person's state box, as the tree shows it.
+    QImage state_mark(const TNY_contacts_item* user) const {
+        TOnTreeviewWidget* tree = buddy_tree();
+        if (!tree || !user || user->Fstate_rect.is_empty()) return {};
+        const TRect r = user->Fstate_rect;
+        return tree->grab(QRect(r.Left, r.Top, r.Width(), r.Height()))
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    // Whether the mark shows the skin picture: nearly all of its opaque pixels unchanged.
+    static bool mark_shows(const QImage& mark, const QString& file) {
+        const QImage picture = QImage(skin_image(file)).convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0, same = 0;
+        for (int y = 0; y < picture.height() && y < mark.height(); ++y)
+            for (int x = 0; x < picture.width() && x < mark.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (qAlpha(p) < 255) continue;
+                ++opaque;
+                const QRgb q = mark.pixel(x, y);
+                same += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                            std::abs(qBlue(p) - qBlue(q)) <=
+                        24;
+            }
+        return opaque > 0 && same * 10 >= opaque * 9;
+    }
+    bool presence_marks_apart() {
+        TOnTreeviewWidget* tree = buddy_tree();
+        if (!tree) return fail("no buddy tree");
+        tree->repaint();
+        const TNY_contacts_item* online = find_contacts_item_of_id(bot_.id);
+        const TNY_contacts_item* offline = nullptr;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !offline; n = n->GetNext())
+            if (const auto* u = n->DataAs<TNY_contacts_item>();
+                u && u->user_state == 9 && !u->Fstate_rect.is_empty() && n->IsVisible())
+                offline = u;
+        if (!online || !offline) return fail("no online and offline row painted");
+        const QImage on = state_mark(online), off = state_mark(offline);
+        if (on.isNull() || off.isNull() || on == off)
+            return fail("the online and the offline marks look alike");
+        if (mark_shows(on, "state_2.png") || mark_shows(off, "state_2.png"))
+            return fail("a row shows the busy mark");
+        return mark_shows(on, state_list_picture(online->user_state)) &&
+               mark_shows(off, state_list_picture(9));
+    }
+    // The bar's server buttons, shown.
+    QList<TOnGraphicButton*> func_buttons() const {
+        QList<TOnGraphicButton*> out;
+        if (!w_) return out;
+        for (auto* b : w_->findChildren<TOnGraphicButton*>(QStringLiteral("BTN_func_server")))
+            if (b->isVisible()) out << b;
+        return out;
+    }
+    bool func_bar_pictured() {
+        QWidget* bar = shown_control(w_, "PA_func_btns");
+        TOnTreeviewWidget* tree = buddy_tree();
+        if (!bar || !tree) return fail("no function bar shown without pointing at it");
+        // Beside the list, not over it.
+        const QPoint list_left = tree->mapTo(w_, QPoint(0, 0));
+        if (bar->mapTo(w_, QPoint(bar->width(), 0)).x() > list_left.x())
+            return fail("the function bar covers the list");
+        const QList<TOnGraphicButton*> buttons = func_buttons();
+        if (buttons.isEmpty()) return fail("no server buttons on the bar");
+        for (TOnGraphicButton* b : buttons)
+            if (b->InitialName || b->BitmapFile().isEmpty())
+                return fail("the button \"" + b->toolTip() + "\" shows no picture");
+        return true;
+    }
+    // Clicks the bar's server button of the code.
+    bool click_func_button(const char* code) {
+        const TNY_dadi_btn_object* object = func_btn_list().find_button(QLatin1String(code));
+        for (TOnGraphicButton* b : func_buttons())
+            if (object && func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                return click(b);
+        return fail(QStringLiteral("no button %1 on the function bar").arg(code));
+    }
+    // A list card other than the buddy card is shown.
+    bool shown_list_card() const {
+        auto* cards = w_ ? w_->findChild<QStackedWidget*>(QStringLiteral("PA_tab_card")) : nullptr;
+        return cards && cards->currentWidget() && cards->currentWidget()->isVisible();
+    }
+    bool memo_alert_shown() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* alert = dynamic_cast<TNY_PopupForm*>(top);
+                alert && on_screen(alert) &&
+                (alert->FC_title + alert->FC_text + alert->FC_user_name).contains(bot_.name))
+                return true;
+        return false;
+    }
+    // The largest unread badge on the bar's buttons.
+    int memo_badge() const {
+        int most = 0;
+        for (TOnGraphicButton* b : func_buttons())
+            if (b->hot_count) most = std::max(most, b->hot_count_int);
+        return most;
     }
     const TDemoPerson& sought() const {
         const TDemoPerson* p = org_.person(QStringLiteral("demo3"));

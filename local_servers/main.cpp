@@ -237,16 +237,22 @@ int main(int argc, char** argv) {
             keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
                 return keep_read_receipt(*f, body);
             };
-            keep.on_memo_read = [f = s.fetch.get()](const QByteArray& body) {
-                keep_memo_read(*f, body);
+            // The server's unread totals go to a user at the login, when a memo reaches him
+            // and when he has read one.
+            const auto totals = [f = s.fetch.get(), ns = s.ns.get()](const QString& id) {
+                ns->push_raw_to(
+                    id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
             };
-            keep.on_memo_record = [f = s.fetch.get(), ns = s.ns.get()](const QByteArray& body) {
+            keep.on_memo_record = [f = s.fetch.get(), totals](const QByteArray& body) {
                 keep_memo_of_record(*f, body);
-                // The recipients of an urgent memo get the server's totals with their urgent count.
-                for (const QString& id : keep_urgent_memo(*f, body))
-                    ns->push_raw_to(
-                        id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
+                (void)keep_urgent_memo(*f, body);
+                for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
             };
+            keep.on_memo_confirm = [f = s.fetch.get(), totals](const QString& user,
+                                                               const QByteArray& body) {
+                if (keep_memo_read(*f, user, body)) totals(user);
+            };
+            keep.on_login = totals;
             s.ns->set_options(keep);
             s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
             // A room's next line key, asked before a conference or remote-control line.

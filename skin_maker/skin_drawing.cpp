@@ -221,7 +221,8 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 } discs[] = {{0.08, 0.05, 0.42, 22},
                              {0.93, 0.32, 0.3, 18},
                              {0.5, 0.36, 0.26, 26},
-                             {0.22, 0.92, 0.16, 14}};
+                             // Whole inside the picture: its lower edge is no edge of the card.
+                             {0.22, 0.8, 0.14, 14}};
                 for (const auto& d : discs) {
                     QColor c = pal.accent;
                     c.setAlpha(d.alpha);

@@ -130,6 +130,24 @@ int main(int argc, char** argv) {
         if (!picture.save(program + QStringLiteral("/skin/contact_sheet_") + palette.name +
                           QStringLiteral(".png")))
             return fail(QStringLiteral("cannot write the contact sheet"));
+        // The presence pictures by the state index a person's entry keeps, with its meaning.
+        static constexpr std::pair<int, const char*> kStates[] = {
+            {2, "online"},   {3, "away"},   {4, "busy"},    {5, "out"},
+            {6, "phone"},    {7, "lunch"},  {8, "meeting"}, {9, "offline"},
+            {10, "unknown"}, {13, "leave"}, {14, "mobile"}, {15, "mobile on"}};
+        std::vector<TDrawnFile> states;
+        for (const auto& [index, meaning] : kStates)
+            for (const TDrawnFile& f : skin)
+                if (f.name == QLatin1String(state_list_picture_name(index)))
+                    states.push_back({QStringLiteral("%1 %2 %3")
+                                          .arg(index)
+                                          .arg(QLatin1String(meaning), f.name.chopped(4)),
+                                      f.picture,
+                                      {}});
+        if (!contact_sheet(states, palette, fonts.text)
+                 .save(program + QStringLiteral("/skin/contact_sheet_states_") + palette.name +
+                       QStringLiteral(".png")))
+            return fail(QStringLiteral("cannot write the contact sheet of the states"));
     }
     // Processor time is what the drawing costs on one core; the wall time also counts the
     // waits of a busy machine.

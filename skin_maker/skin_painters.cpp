@@ -170,10 +170,10 @@ void TSkinPainter::presence(QImage& img, int state) const {
         {QColor(0x2F, 0xB3, 0x4A), 0, false},       // 0 online
         {QColor(0xF5, 0xA6, 0x23), 0xe8b5, false},  // 1 away: schedule
         {QColor(0xE5, 0x3E, 0x3E), 0xe15b, false},  // 2 busy: remove
-        {QColor(0xD9, 0x3F, 0x87), 0xe0b0, false},  // 3 on the phone: call
-        {QColor(0x8E, 0x44, 0xD8), 0xe7ef, false},  // 4 in a meeting: group
+        {QColor(0x6C, 0x7A, 0x89), 0xe536, false},  // 3 out: directions_walk
+        {QColor(0xD9, 0x3F, 0x87), 0xe0b0, false},  // 4 on the phone: call
         {QColor(0xF0, 0x7F, 0x1E), 0xe56c, false},  // 5 out to lunch: restaurant
-        {QColor(0x6C, 0x7A, 0x89), 0xe5c8, false},  // 6 out of office: arrow_forward
+        {QColor(0x8E, 0x44, 0xD8), 0xe7ef, false},  // 6 in a meeting: group
         {QColor(0xA8, 0xB0, 0xB8), 0, true},        // 7 offline
         {QColor(0xA8, 0xB0, 0xB8), 0xe14b, true},   // 8 not signed in: block
         {QColor(0x3B, 0x6E, 0xE7), 0xe539, false},  // 9 on leave: flight

@@ -75,8 +75,7 @@ TNY_select_picker_list& mcid_picker_list() {
 }
 
 QString mcid_state_picture(int state) {
-    return state == 15 ? QStringLiteral("state_m_on.png")
-                       : QStringLiteral("state_%1.png").arg(state);
+    return state_list_picture(state);
 }
 
 QString decode_work_name(const QString& text, bool line_breaks) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@
 #include "main/main_lock.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "messages/chat_out.h"
 #include "model/buddy_treeview.h"
@@ -70,6 +72,16 @@
 #include "web/web_link_openers.h"
 
 namespace {
+
+// Brings up the newest memo read window that waits blinking, if any.
+void show_waiting_memo() {
+    TFM_recv_msg* newest = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* memo = qobject_cast<TFM_recv_msg*>(top);
+            memo && memo->blink_form && !memo->form_close && memo->isVisible())
+            newest = memo;
+    if (newest) newest->PL_blinked_msg_show(get_main_topmost(), false);
+}
 
 bool default_start(const QString& program, const QStringList& arguments, bool admin) {
     int pid = 0;
@@ -422,6 +434,9 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
             m.title_tabs().PL_reposition_title_msg_tab_button();
             tabs.PL_click_btn_top_inout();
             clear_users();
+            // The button carries the unread count: a memo waiting in its blinking window comes
+            // up with it.
+            show_waiting_memo();
             return;
         case C::org_list:
             mark(w, tag);

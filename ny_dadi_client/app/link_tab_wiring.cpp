@@ -58,6 +58,12 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
     auto* tab = new TNY_link_tab(ctl);
     g_link = tab;
     const QPointer<TFM_main> form(&window);
+    // The alert list shown again: its pane forgets the alert it showed.
+    m.calls.clear_link_doc = [] {
+        if (TNY_message_tab* msg = main_message_tab(); msg && msg->DED_link_content)
+            msg->PL_view_link_html({}, {});
+        if (g_link) g_link->FC_select_tab_link_lineinfo = nullptr;
+    };
     TNY_link_tab_calls& c = tab->calls;
     c.filters = [&m] {
         TNY_link_filters f;

@@ -193,11 +193,16 @@ void install_list_hover(TFM_main& w) {
 
 // The own-state button shows the picture of the state.
 void set_state_button(TFM_main& w, int state) {
-    auto* button = w.findChild<TOnGraphicButton*>(QStringLiteral("BTN_self_state"));
-    if (!button) return;
     QString file;
     PL_get_state_filename(state, file);
     if (file.isEmpty()) return;
+    // The own picture on the function bar carries the same mark on its corner.
+    if (auto* profile = w.findChild<TOnGraphicButton*>(QStringLiteral("BTN_profile"))) {
+        profile->StateFile = skin_image(file);
+        profile->update();
+    }
+    auto* button = w.findChild<TOnGraphicButton*>(QStringLiteral("BTN_self_state"));
+    if (!button) return;
     button->SetBitmapFile(skin_image(file));
     button->raise();
     button->update();

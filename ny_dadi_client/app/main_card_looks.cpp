@@ -35,6 +35,7 @@
 #include "layout/layout_panels.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "net/ds_client.h"
 #include "platform/event_wait.h"
 #include "web/drag_images.h"
 #include "web/hint_windows.h"
@@ -279,8 +280,9 @@ void PL_apply_login_form(TFM_main& w) {
             gfx_color_multiply_blend(erase, gfx_color_darken(erase, 32), clBtnShadow);
     // 8, 9. The login button: rounded, disabled until a password is typed.
     const TColor back = clGray;
+    // White by default: the button's grey must not read as a disabled one.
     const TColor text = gfx_contrast_color(
-        back, s.btn_login_text_color == clNone ? clBtnShadow : s.btn_login_text_color);
+        back, s.btn_login_text_color == clNone ? clWhite : s.btn_login_text_color);
     w.BTN_login->setFixedSize(c->get_scale_factor(s.btn_login_width) + 10,
                               c->get_scale_factor(s.btn_login_height));
     style_button(w.BTN_login, s.btn_login_line_color, back, text, clWhite);
@@ -473,8 +475,9 @@ void PL_reposition_login_card(TFM_main& w) {
     if (opt2) opt2->move(k + width_of(opt1) + 10, link_y);
     if (setup)
         setup->move(k + width_of(opt1) + (shown(opt2) ? opt2->width() + 10 : 0) + 10, link_y);
-    // The version in the corner.
+    // The version in the corner, named as such.
     if (QLabel* version = w.LB_version) {
+        version->setText(dictionary_text(8000155) + u' ' + QLatin1String(kClientReleaseNumber));
         version->adjustSize();
         version->move(W - version->width() - 5, H - version->height() - 5);
     }

@@ -189,8 +189,11 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
         send_msg_to_selected(form, tree, as_notice);
     };
-    c.show_user_info = [form](TNY_contacts_item* user, const QRect&) {
-        if (form && user) (void)PL_show_profile_window(form, user);
+    // The card opens at the row clicked (its screen rectangle).
+    c.show_user_info = [form](TNY_contacts_item* user, const QRect& screen) {
+        if (!form || !user) return;
+        user->Fmouse_rect = {screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1};
+        (void)PL_show_profile_window(nullptr, user);
     };
     c.show_person_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
         if (form) form->main_layout().person_menus().popup(tree, screen);

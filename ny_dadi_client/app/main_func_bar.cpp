@@ -134,6 +134,15 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    // The presence button on the own picture opens the presence menu.
+    state->OnClick = [window](QObject*) {
+        if (!window) return;
+        auto* bar = named<QWidget>(*window, "PA_func_btns");
+        auto* button = named<QWidget>(*window, "BTN_self_state");
+        QMenu* menu = window->login().PM_user_state;
+        if (bar && button && menu)
+            menu->popup(window->mapToGlobal(QPoint(button->width(), bar->height())));
+    };
     // The "..." button opens the overflow menu.
     if (TOnGraphicButton* more_btn = fixed(*more, "BTN_func_more"))
         more_btn->OnClick = [window, more_btn](QObject*) {
@@ -188,9 +197,7 @@ void PL_reposition_more_btn(TFM_main& w) {
         profile->self_profile_use = true;
         profile->InitialName = file == default_person_picture(self->user_id) ||
                                file == skin_slot(TNY_skin_slot::no_person);
-        QString state_file;
-        PL_get_state_filename(self->user_state - 2, state_file);
-        profile->StateFile = skin_image(state_file);
+        profile->StateFile = skin_image(state_list_picture(self->user_state));
         profile->UseNoBoxRect = true;
         profile->setToolTip({});
         QPointer<TFM_main> window(&w);
@@ -337,6 +344,12 @@ void PL_make_func_buttons(TFM_main& w) {
             b->Font.Style |= fsBold;
         }
         b->setToolTip(btn->Hint);
+        // A badge counted before the bar was made again.
+        if (!btn->HotImageFile.isEmpty()) b->SetHotImageFile(btn->HotImageFile);
+        b->hot_count_use = btn->hot_count_use;
+        b->hot_count_int_use = btn->hot_count_int_use;
+        b->hot_count = btn->hot_count;
+        b->hot_count_int = btn->hot_count_int;
         b->setCursor(Qt::PointingHandCursor);
         const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
         const int height = std::max(btn->Height, 40);

@@ -20,6 +20,7 @@
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "ns/ns_requests.h"
+#include "rows/persons_image.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/contact_lookup.h"
@@ -177,7 +178,11 @@ void install_phone_window_calls() {
     calls.register_friends = [](const QString& id) {
         if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, id, false);
     };
-    calls.picture_file = [](const TNY_contacts_item* user) { return get_user_picture_file(user); };
+    // Without a picture of his own a person has the default picture the trees give his name.
+    calls.picture_file = [](const TNY_contacts_item* user) {
+        const QString file = get_user_picture_file(user);
+        return is_default_user_picture(file) ? user_picture_file(user) : file;
+    };
     calls.fetch_picture = fetch_picture_keeping_events;
     calls.user_memo = PL_get_user_memo;
     calls.show_dummy_form = [] { show_dummy_form(false); };

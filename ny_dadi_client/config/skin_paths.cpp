@@ -336,6 +336,12 @@ QString default_person_picture(const QString& text) {
     return skin_slot(slot);
 }
 
+QString state_list_picture(int index) {
+    // The list follows the user entry's index, which puts the server's online state at 2.
+    const char* name = state_list_picture_name(index);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
 QString reaction_picture(const QString& text) {
     const QString kind = text.section(QLatin1Char('='), 0, 0).toUpper();
     static const QStringList kKinds = {QStringLiteral("SMILE"),   QStringLiteral("AMAZE"),

@@ -114,6 +114,12 @@ void release_skin_paths();
 // then the picture cache, each "<folder>/<user id>"); empty when pictures are off or none is
 // stored.
 [[nodiscard]] QString cached_person_picture(const QString& user_id);
+// The file of an entry of the presence picture list that trees, views and lists draw from, by a
+// user entry's state index: 2 online to 9 offline ("state_0.png" to "state_7.png"), 10 and -1
+// the unknown state ("state_8.png"), 13 on leave ("state_9.png"), 14 and 15 the mobile pair
+// ("state_m_off.png", "state_m_on.png"), 11 and 12 the check box; empty for any other index.
+// (state_list_picture_name of skin_picture_names.h as a text).
+[[nodiscard]] QString state_list_picture(int index);
 // The reaction picture of a reaction text ("SMILE", "LIKE=..."); empty for an unknown one.
 [[nodiscard]] QString reaction_picture(const QString& text);
 

@@ -416,6 +416,10 @@ inline constexpr const char* kSkinPictureNames[] = {
     "icon_007.png",
     "icon_008.png",
     "icon_009.png",
+    "icon_010.png",
+    "icon_011.png",
+    "icon_012.png",
+    "icon_013.png",
     "icon_addr.png",
     "icon_agile_ch.png",
     "icon_agile_close.png",
@@ -766,3 +770,29 @@ inline constexpr const char* kFormPictureNames[] = {
     "tit_subject.png",
     "top_setup.png",
 };
+
+// The presence picture list that trees, views and lists draw from, by a user entry's state
+// index: 2 online to 9 offline, 10 and -1 the unknown state, 11 and 12 the check box, 13 on
+// leave, 14 and 15 the mobile pair; nullptr for any other index.
+[[nodiscard]] constexpr const char* state_list_picture_name(int index) {
+    constexpr const char* kStates[] = {"state_0.png", "state_1.png", "state_2.png",
+                                       "state_3.png", "state_4.png", "state_5.png",
+                                       "state_6.png", "state_7.png", "state_8.png"};
+    if (index >= 2 && index <= 10) return kStates[index - 2];
+    switch (index) {
+        case -1:
+            return "state_8.png";
+        case 11:
+            return "btn_check_on.png";
+        case 12:
+            return "btn_check_off.png";
+        case 13:
+            return "state_9.png";
+        case 14:
+            return "state_m_off.png";
+        case 15:
+            return "state_m_on.png";
+        default:
+            return nullptr;
+    }
+}

@@ -69,6 +69,8 @@ QSize jpeg_size(QFile& f) {
 }  // namespace
 
 QSize gdi_get_image_size(const QString& file) {
+    // No name measures as a missing file does, without the file engine's warning.
+    if (file.isEmpty()) return QSize(0, 0);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return QSize(0, 0);
     const QByteArray h = f.read(32);

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "config/dadi_config.h"
@@ -176,6 +178,31 @@ void TNY_title_tab_buttons::PL_make_title_tab_org_buttons() {
     FC_current_org_btn = nullptr;
     make_row_buttons(FC_tit_tab_btns, m_.PA_org_select, true);
     make_org_group_items();
+    // The marks follow the list card, whichever control switched it.
+    if (m_.PA_tab_card && !m_.PA_tab_card->property("marks_tabs").toBool()) {
+        m_.PA_tab_card->setProperty("marks_tabs", true);
+        // Looked at once the switch has chosen its list as well.
+        QObject::connect(m_.PA_tab_card, &QStackedWidget::currentChanged, m_.PA_tab_card, [this] {
+            QTimer::singleShot(0, m_.PA_tab_card, [this] { PL_mark_card_tab(); });
+        });
+    }
+    PL_mark_card_tab();
+}
+
+void TNY_title_tab_buttons::PL_mark_card_tab() {
+    // The buddy tree and the charts share one card; its list tells them apart.
+    QWidget* card = m_.PA_tab_card ? m_.PA_tab_card->currentWidget() : nullptr;
+    const bool lists = card && card == m_.CARD_tab_buddy;
+    const bool buddy = lists && m_.FC_current_treeview == m_.TR_user_buddy;
+    const bool chart = lists && !buddy;
+    for (TOnGraphicButton* b : FC_tit_tab_btns) {
+        const bool contacts = b->Code == u"contacts";
+        if (chart && !contacts) continue;
+        const bool down = buddy && contacts;
+        if (b->down() != down) b->Setdown(down);
+        if (down) FC_current_org_btn = b;
+    }
+    if (!buddy && !chart) FC_current_org_btn = nullptr;
 }
 
 void TNY_title_tab_buttons::make_org_group_items() {

@@ -51,6 +51,9 @@ public:
     // An overflow item of PM_org_tab: a hidden tab, or an extra organisation group (the last
     // button then shows that group).
     void PL_click_title_tab_item(QAction* item);
+    // The tabs marked for the list shown: the contacts tab with the buddy tree, none but the
+    // chosen chart's (left to its click) with a chart or the search, none with other cards.
+    void PL_mark_card_tab();
 
     // Owned lists of created buttons (freed as a whole before each rebuild).
     std::vector<TOnGraphicButton*> FC_tit_tab_btns, FC_chat_tab_btns, FC_msg_tab_btns;

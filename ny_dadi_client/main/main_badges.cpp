@@ -46,8 +46,14 @@ void call(const std::function<void()>& fn) {
 }
 
 // A number badge on a bar button of the function-button list.
+// The shared badge picture under the number.
+QString badge_picture() {
+    return skin_image(QStringLiteral("noti_badge.png"));
+}
+
 void set_badge(TNY_btn_bar_button* button, int count) {
     if (!button) return;
+    if (button->HotImageFile.isEmpty()) button->HotImageFile = badge_picture();
     button->Frames = 1;
     button->hot_count_use = button->hot_count_int_use = true;
     button->hot_count = count > 0;
@@ -56,6 +62,7 @@ void set_badge(TNY_btn_bar_button* button, int count) {
 
 void set_badge(TOnGraphicButton* button, int count, bool front = false) {
     if (!button) return;
+    if (button->HotImageFile().isEmpty()) button->SetHotImageFile(badge_picture());
     button->no_fix_text_left = true;
     button->hot_count_use = button->hot_count_int_use = true;
     button->hot_count_front = front;
@@ -64,8 +71,14 @@ void set_badge(TOnGraphicButton* button, int count, bool front = false) {
     button->update();
 }
 
-void set_func_badge(int tag, int count) {
-    set_badge(func_btn_list().find_button_tag(tag), count);
+// The badge of the function list's button with the tag, on the list's button and on the bar's
+// button made from it.
+void set_func_badge(QWidget& window, int tag, int count) {
+    TNY_btn_bar_button* button = func_btn_list().find_button_tag(tag);
+    set_badge(button, count);
+    if (!button) return;
+    for (auto* b : window.findChildren<TOnGraphicButton*>(QStringLiteral("BTN_func_server")))
+        if (b->property("Tag").toInt() == button->Tag) set_badge(b, count);
 }
 
 // Runs fn after every resize of the watched widget.
@@ -107,7 +120,7 @@ TNY_main_badges::~TNY_main_badges() = default;
 void TNY_main_badges::PL_sync_chat_btn() {
     try {
         const TUnReadCountRecord& u = unread_counts();
-        set_func_badge(1, u.chat_count + u.agile_count + u.open_count);
+        set_func_badge(w_, 1, u.chat_count + u.agile_count + u.open_count);
         for (TOnGraphicButton* b : w_.main_layout().title_tabs().FC_chat_tab_btns) {
             if (b->Code == u"chat_common")
                 set_badge(b, u.chat_count);
@@ -124,7 +137,7 @@ void TNY_main_badges::PL_sync_chat_btn() {
 void TNY_main_badges::PL_sync_msg_btn() {
     try {
         const TUnReadCountRecord& u = unread_counts();
-        set_func_badge(2, u.msg_count);
+        set_func_badge(w_, 2, u.msg_count);
         if (u.msg_count == 0) {
             db_update_message_confirm_all(false);
             db_update_message_confirm_all(true);
@@ -146,7 +159,7 @@ void TNY_main_badges::PL_sync_msg_btn() {
 
 void TNY_main_badges::PL_sync_link_btn() {
     try {
-        set_func_badge(3, unread_counts().link_count);
+        set_func_badge(w_, 3, unread_counts().link_count);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[pl_sync_link_btn] error - ") + error_text(e), 3);
     }
@@ -155,7 +168,7 @@ void TNY_main_badges::PL_sync_link_btn() {
 void TNY_main_badges::pl_sync_phone_btn() {
     try {
         if (!config()->Env_use_phone_busy_cnt) return;
-        set_func_badge(4, calls.missed_call_count ? calls.missed_call_count() : 0);
+        set_func_badge(w_, 4, calls.missed_call_count ? calls.missed_call_count() : 0);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[pl_sync_link_btn] error - ") + error_text(e), 3);
     }

@@ -122,7 +122,9 @@ void TFM_main::FormCreate() {
     // 9. Tray icon, login controls, the login card.
     TRAY_velmor = new QSystemTrayIcon(windowIcon(), this);
     TRAY_velmor->setContextMenu(FC_menus->PM_tray_menu);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) TRAY_velmor->show();
+    // Shown once it has its picture (the skin's, set with the window's pictures).
+    if (QSystemTrayIcon::isSystemTrayAvailable() && !TRAY_velmor->icon().isNull())
+        TRAY_velmor->show();
     if (const auto& enable = main_context().start.enable_login_ctrls) enable(true);
     PL_change_visible_card_panel(mc_login, false, true);
 }

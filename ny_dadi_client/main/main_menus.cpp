@@ -143,9 +143,8 @@ TNY_main_menus::~TNY_main_menus() = default;
 
 void TNY_main_menus::assign_dictionary() {
     for (const TItem& it : kMain) (this->*it.field)->setText(dictionary_text(it.text));
-    if (w_.LB_version)
-        PM_main_prg_info->setText(dictionary_text(500303) + QLatin1Char(' ') +
-                                  w_.LB_version->text());
+    PM_main_prg_info->setText(dictionary_text(500303) + QLatin1Char(' ') +
+                              QLatin1String(kClientReleaseNumber));
     for (const TItem& it : kSetup) (this->*it.field)->setText(dictionary_text(it.text));
     for (const TItem& it : kTray) (this->*it.field)->setText(dictionary_text(it.text));
     assign_more_dictionary();

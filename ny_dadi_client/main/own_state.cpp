@@ -25,7 +25,7 @@ void set_own_state_calls(const TNY_own_state_calls& calls) {
 void PL_get_state_filename(int state, QString& file) {
     if (state >= 0 && state <= 7)
         file = QStringLiteral("state_%1.png").arg(state);
-    else if (state == 13)
+    else if (state == 13 || state == 10)
         file = QStringLiteral("state_9.png");
     else if (state == -1)
         file = QStringLiteral("state_8.png");
@@ -51,5 +51,13 @@ void PL_change_self_state(const QString& reason, int state, bool force, bool sen
         if (g_calls.clear_offline_login) g_calls.clear_offline_login();
     }
     if (TNY_contacts_item* own = find_contacts_item_of_id(ns->user_id()))
-        own->user_state = state + 2;
+        own->user_state = own_state_image_index(state);
+}
+
+int own_state_image_index(int state) {
+    // The menu's "shown offline" and the idle offline both read as offline; its leave state
+    // reads as on leave, as others see it.
+    if (state >= 0 && state <= 6) return state + 2;
+    if (state == 10 || state == 13) return 13;
+    return 9;
 }

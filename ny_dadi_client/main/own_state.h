@@ -19,12 +19,17 @@ struct TNY_own_state_calls {
 void set_own_state_calls(const TNY_own_state_calls& calls);
 
 // The picture file of a presence state: "state_0.png" ... "state_7.png" for 0 to 7,
-// "state_9.png" for 13, "state_8.png" for -1; file is left unchanged for any other state.
+// "state_9.png" for 13 and 10 (the menu's leave state), "state_8.png" for -1; file is left
+// unchanged for any other state.
 void PL_get_state_filename(int state, QString& file);
+
+// The user entry's state index (as the trees draw it) of an own state: online 0 to 6 are 2 to
+// 8, the offline states 7 and 8 are 9 (offline), the leave states 10 and 13 are 13.
+[[nodiscard]] int own_state_image_index(int state);
 
 // Changes the own state (a negative state counts as 0). Unless the state is the same and force
 // is off, or send is off, announces it with 4010 and updates the own entry of the user
-// registry (which keeps state + 2) and the own contact entry; any state but 8 switches offline
-// login off.
+// registry (which keeps own_state_image_index) and the own contact entry; any state but 8 switches
+// offline login off.
 void PL_change_self_state(const QString& reason, int state, bool force, bool send,
                           bool reconnect_mark = false);

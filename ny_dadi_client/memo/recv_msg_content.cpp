@@ -45,13 +45,6 @@ namespace {
 
 constexpr int kFitWaitMs = 2000;
 
-// The skin picture of a presence icon's number.
-QString presence_picture_file(int index) {
-    if (index == 14) return QStringLiteral("state_m_on.png");
-    if (index == 15) return QStringLiteral("state_m_off.png");
-    return QStringLiteral("state_%1.png").arg(index);
-}
-
 QString date_text(const QString& stamp) {
     return date_text_by_locale(stamp, false, false, false);
 }
@@ -321,7 +314,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
                 state = buddy_state_picture(*c, *user);
         }
         if (state >= 0) {
-            const QPixmap icon(QDir(skin_dir()).filePath(presence_picture_file(state)));
+            const QPixmap icon(QDir(skin_dir()).filePath(state_list_picture(state)));
             if (!icon.isNull()) IMG_msg_users->setPixmap(icon);
         }
     }

@@ -493,9 +493,7 @@ void TFM_view_kinds::PL_draw_state(const QString& user_id, int state_index) {
     static QHash<int, QByteArray> pictures;
     auto pic = pictures.find(index);
     if (pic == pictures.end()) {
-        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
-                             : index == 15 ? QStringLiteral("state_m_off.png")
-                                           : QStringLiteral("state_%1.png").arg(index);
+        const QString name = state_list_picture(index);
         QFile f(skin_image(name));
         pic = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }

@@ -28,12 +28,6 @@ namespace {
 
 const QString kSeparator = QStringLiteral("/emo_on_off_cnt.png/");
 
-QString state_picture_file(int index) {
-    if (index == 14) return QStringLiteral("state_m_on.png");
-    if (index == 15) return QStringLiteral("state_m_off.png");
-    return QStringLiteral("state_%1.png").arg(index);
-}
-
 // The shaped picture of a file at a size on a colour, made once.
 const QImage& shaped_picture(const QString& file, int size, TColor back, int shape) {
     static QHash<QString, QImage> pictures;
@@ -283,7 +277,7 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
             const int top = row.Top + (row_h - s.state_h) / 2;
             user->Fstate_rect = {pic_x - 1, top, pic_x - 1 + s.state_w, top + s.state_h};
         }
-        const QImage& mark = skin_picture(state_picture_file(state_pic));
+        const QImage& mark = skin_picture(state_list_picture(state_pic));
         canvas.Draw(user->Fstate_rect.Left, user->Fstate_rect.Top, mark);
     }
 

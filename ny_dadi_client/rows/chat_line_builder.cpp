@@ -696,9 +696,7 @@ const QByteArray& state_picture(int index) {
     static QHash<int, QByteArray> pictures;
     auto it = pictures.find(index);
     if (it == pictures.end()) {
-        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
-                             : index == 15 ? QStringLiteral("state_m_off.png")
-                                           : QStringLiteral("state_%1.png").arg(index);
+        const QString name = state_list_picture(index);
         QFile f(skin_image(name));
         it = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }

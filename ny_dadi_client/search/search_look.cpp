@@ -292,14 +292,11 @@ void TFM_srh_user::PL_set_tool_buttons() {
 void TFM_srh_user::PL_load_image_file() {
     TNY_form::PL_load_image_file();
     PL_set_tool_buttons();
-    // The presence pictures of the result list: states 0 to 13, then the mobile pair.
+    // The presence pictures of the result list, by the user entry's state index.
     if (!FC_state_images) FC_state_images = std::make_unique<TNY_image_list>();
     FC_state_images->Images.clear();
     for (int state = 0; state <= 15; ++state) {
-        const QString name = state == 14   ? QStringLiteral("state_m_on.png")
-                             : state == 15 ? QStringLiteral("state_m_off.png")
-                                           : QStringLiteral("state_%1.png").arg(state);
-        FC_state_images->Images.emplace_back(skin_image(name));
+        FC_state_images->Images.emplace_back(skin_image(state_list_picture(state)));
     }
     LV_result->SmallImages = FC_state_images.get();
     LV_result->update();

@@ -190,6 +190,13 @@ TFM_upgrade_info* upgrade_info_form() {
 
 TFM_upgrade_info* show_upgrade_info(QWidget* main_form) {
     TFM_upgrade_info* made = nullptr;
+    // A release without notes opens no empty window.
+    const QString notes =
+        get_program_dir(true) + upgrade_info_file_name(config()->Env_language_name);
+    if (!g_form && read_upgrade_info_text(notes).trimmed().isEmpty()) {
+        add_log(QStringLiteral("[show_upgrade_info] no notes in ") + notes, 0);
+        return nullptr;
+    }
     if (!g_form) {
         try {
             made = new TFM_upgrade_info(nullptr);
@@ -199,6 +206,10 @@ TFM_upgrade_info* show_upgrade_info(QWidget* main_form) {
             made->PL_load_form();
             made->PL_layout();
             made->ShowDelay(false);
+            // Opened at the first show of a release, over the main window that shows with it.
+            made->show();
+            made->raise();
+            made->activateWindow();
             g_form = made;
         } catch (const std::exception& e) {
             add_log(QStringLiteral("[ERROR] [show_inout_box] ") + QString::fromUtf8(e.what()), 1);
@@ -210,6 +221,7 @@ TFM_upgrade_info* show_upgrade_info(QWidget* main_form) {
         g_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         g_form->setAttribute(Qt::WA_ShowWithoutActivating, true);
         g_form->show();
+        g_form->raise();
         g_form->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
     return made;

@@ -326,7 +326,7 @@ void TNY_link_tab::PL_view_link_header(TNYChatLineInfo* line) {
         picture.loadFromData(display_persons_image(FC_draw_tab_user_ids, files, rects, 40, clWhite,
                                                    0, false, line->sender_name));
     } else {
-        picture.load(skin_image(QStringLiteral("state_9.png")));
+        picture.load(skin_image(state_list_picture(9)));
     }
     IMG_link_users->setPixmap(
         picture.isNull() ? QPixmap()

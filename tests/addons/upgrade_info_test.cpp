@@ -56,6 +56,20 @@ TEST(UpgradeInfo, TextByByteOrderMarkOrAnsi) {
     EXPECT_EQ(read_upgrade_info_text(dir + QStringLiteral("/missing.dat")), QString());
 }
 
+TEST_F(AddonsTest, UpgradeInfoOpensNothingWithoutNotes) {
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("korean"); });
+    const QString file = get_program_dir(true) + QStringLiteral("update_info.dat");
+    const QString kept = file + QStringLiteral(".kept");
+    const bool existed = QFile::exists(file) && QFile::rename(file, kept);
+    write_file(file, "\r\n  \r\n");
+    EXPECT_EQ(show_upgrade_info(&test_owner()), nullptr);
+    EXPECT_EQ(upgrade_info_form(), nullptr);
+    QFile::remove(file);
+    EXPECT_EQ(show_upgrade_info(&test_owner()), nullptr);
+    EXPECT_EQ(upgrade_info_form(), nullptr);
+    if (existed) QFile::rename(kept, file);
+}
+
 TEST_F(AddonsTest, UpgradeInfoOpensOnceWithTheNotes) {
     update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("english"); });
     const QString file = get_program_dir(true) + QStringLiteral("update_info_en.dat");

@@ -42,6 +42,9 @@ protected:
                                  {"name", "FUNC_AI_1"},
                                  {"value1", "ai-token"},
                                  {"value2", "TR_CHAT_INPUT|SUM_MSG_CONTENT|SUM_MSG_LIST"}});
+        // The release notes the build ships beside the program.
+        for (const char* notes : {"update_info.dat", "update_info_en.dat"})
+            ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR) + notes, root + notes));
         ASSERT_TRUE(start_client(rules));
     }
     // The AI service on a peer of the test, once logged in.
@@ -66,6 +69,9 @@ TEST_F(AddonsRoad, TheFirstShowOfANewVersionOpensTheUpdateNotesOnce) {
     ASSERT_TRUE(notes);
     EXPECT_TRUE(notes->isVisible());
     EXPECT_TRUE(notes->LA_ver->text().contains(QStringLiteral("48")));
+    // The shipped notes of the release, in front.
+    EXPECT_TRUE(notes->ED_ver_text->toPlainText().startsWith(QStringLiteral("Release 48")));
+    EXPECT_TRUE(run_until([notes] { return notes->isActiveWindow(); }, 3000));
     grab_with("addons_road_update_notes", notes);
     click(notes->BTN_close);
     EXPECT_TRUE(run_until([] { return upgrade_info_form() == nullptr; }, 3000));

@@ -12,7 +12,8 @@
 // "file <room key>\t<ids>\t<name>\t<server name>\t<size>" sends a file line naming a file the
 // file server keeps under that server name. A line
 // "emoticon <room key>\t<ids>\t<group>\t<file>" sends an emoticon line naming the picture of
-// that emoticon group (a pack's code). Each memo it gets prints as
+// that emoticon group (a pack's code). A line "state <n>" changes the own presence state
+// to n, as the state menu does. Each memo it gets prints as
 //
 //   memo <memo key>\t<sender>\t<subject>\t<file list>
 //
@@ -34,6 +35,7 @@
 #include "model/chat_line_in.h"
 #include "model/chat_room_item.h"
 #include "ns/memo_packet.h"
+#include "ns/ns_client.h"
 #include "ns/ns_records.h"
 #include "peers/chat_side.h"
 
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
                 sticker.file_name = parts[3];
                 send_chat_data(side.ns(), SB_CHAT_DATA, 0, room, nullptr, QString(), true,
                                get_unique_key(), &sticker, nullptr, true, nullptr, false, {});
+                continue;
+            }
+            if (command.startsWith(QStringLiteral("state "))) {
+                const int state = command.mid(6).toInt();
+                side.ns().set_user_state(state);
+                side.ns().send_state_packet(4010, own_user_id(), false, state);
                 continue;
             }
             if (!command.startsWith(QStringLiteral("say "))) continue;

@@ -42,6 +42,8 @@ protected:
         QJsonObject ai = rule("FUNC_AI_1", "demo-token");
         ai["value2"] = "TR_MSG_CONTENT";
         rules.append(ai);
+        // The drawn skin: the badges paint its picture.
+        ASSERT_TRUE(link_built_skin());
         ASSERT_TRUE(start_client(rules, "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -65,6 +67,32 @@ protected:
         TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
         return run_until([&] { return tree->Items.Count() > 0; }, 10000) ? tab : nullptr;
     }
+    // The function bar's memo button (null while the bar has none).
+    TOnGraphicButton* memo_button() const {
+        const TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_MSG");
+        for (TOnGraphicButton* b : form->findChildren<TOnGraphicButton*>("BTN_func_server"))
+            if (object && func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                return b;
+        return nullptr;
+    }
+    // Its unread badge: -1 without the button.
+    int memo_badge() const {
+        const TOnGraphicButton* b = memo_button();
+        return !b ? -1 : b->hot_count ? b->hot_count_int : 0;
+    }
+    // The red of the badge the button paints, in pixels, the bar brought out by the pointer.
+    int badge_pixels() {
+        TOnGraphicButton* b = func_button("DEMO_MSG");
+        if (!b) return 0;
+        const QImage shot = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                n += qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110;
+            }
+        return n;
+    }
     std::unique_ptr<TNY_dialog_script> answers;
 };
 
@@ -86,6 +114,38 @@ TEST_F(MainArrivalsRoad, AnUrgentMemoRaisesTheBannerOverTheMemoListsWhoseCloseBu
     EXPECT_EQ(unread_counts().urgent_count, 2);
     EXPECT_EQ(badges.LA_urgency_info->text(),
               fill_text_argument(dictionary_text(8000220), QStringLiteral("2")));
+}
+
+TEST_F(MainArrivalsRoad, TheMemoBadgeCountsAnArrivingMemoAndGoesDownWhenItIsRead) {
+    // The server's totals at the login: the demo's unread memos to Ada.
+    ASSERT_TRUE(run_until([&] { return memo_badge() > 0; }, 15000)) << memo_badge();
+    const int before = memo_badge();
+    ASSERT_TRUE(tell_servers("urgent demo1"));
+    ASSERT_TRUE(run_until([&] { return memo_badge() == before + 1; }, 15000)) << memo_badge();
+    EXPECT_EQ(unread_counts().msg_count, before + 1);
+    // The button paints the badge.
+    EXPECT_GT(badge_pixels(), 40);
+    // Read in the message tab, it leaves the count.
+    TNY_message_tab* tab = show_memos();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    TOnTreeNode* urgent = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !urgent; n = n->GetNext())
+                if (const auto* row = n->DataAs<TNY_msglist_item>();
+                    row && row->Funread &&
+                    row->Fcontents.contains("server room", Qt::CaseInsensitive))
+                    urgent = n;
+            return urgent != nullptr;
+        },
+        10000));
+    grab("main-memo-badge");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, urgent), apart());
+    ASSERT_TRUE(run_until(
+        [&] { return tab->DED_msg_content->body_text().contains("closed for repairs"); }, 10000));
+    EXPECT_TRUE(run_until([&] { return memo_badge() == before; }, 15000)) << memo_badge();
+    EXPECT_EQ(unread_counts().msg_count, before);
 }
 
 TEST_F(MainArrivalsRoad, TheAiTranslationOfAMemoShowsTheTranslationBarWhoseReturnBringsItBack) {

@@ -136,7 +136,8 @@ TEST_F(MainMenusRoad, TheCaptionsMenuButtonOpensTheMainMenuOfTheLoginCardAgainAf
     EXPECT_EQ(offered(menu), QStringList({"PM_main_setup", "PM_main_close"}));
     EXPECT_TRUE(menus.PM_main_new_chat->isVisible());
     // The version item carries the program's version and is never shown.
-    EXPECT_EQ(menus.PM_main_prg_info->text(), "Program information " + form->LB_version->text());
+    EXPECT_EQ(menus.PM_main_prg_info->text(), "Program information 48");
+    EXPECT_EQ(form->LB_version->text(), "Version 48");
     EXPECT_FALSE(menus.PM_main_prg_info->isVisible());
     grab_with("main-menu-login", menu);
     // Its settings item opens the settings window (modal: looked at and closed inside).

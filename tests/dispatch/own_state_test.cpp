@@ -54,9 +54,9 @@ TEST_F(OwnStateTest, SameStateSendsOnlyWhenForcedNegativeIsSentAsZero) {
 }
 
 TEST(OwnStatePictures, StateFileNames) {
-    const std::vector<std::pair<int, QString>> cases = {{0, "state_0.png"},  {7, "state_7.png"},
-                                                        {13, "state_9.png"}, {-1, "state_8.png"},
-                                                        {8, "keep"},         {12, "keep"}};
+    const std::vector<std::pair<int, QString>> cases = {
+        {0, "state_0.png"}, {7, "state_7.png"}, {13, "state_9.png"}, {-1, "state_8.png"},
+        {8, "keep"},        {12, "keep"},       {10, "state_9.png"}};
     for (const auto& [state, expected] : cases) {
         QString file = "keep";
         PL_get_state_filename(state, file);

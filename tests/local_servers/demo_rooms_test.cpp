@@ -380,13 +380,17 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     EXPECT_TRUE(box("demo4").isEmpty());
 
     // demo1 reads it: her box says when, from her first read on; a read confirmed by one who
-    // is no recipient changes nothing.
+    // is no recipient, or by another link than the reader's own, changes nothing.
     EXPECT_EQ(box("demo1", "msg_read_date").front(), QStringLiteral("Quarterly figures:"));
+    EXPECT_FALSE(keep_memo_read(
+        *peer, "demo4",
+        make_memo_confirm_record(NS_CONFIRM_MSG, f.msg_key, "demo1", f.send_id, "20261227140000")
+            .mid(8)));
     for (const auto& [reader, stamp] :
          {std::pair{"demo4", "20261227145000"}, std::pair{"demo1", "20261227150000"},
           std::pair{"demo1", "20261227160000"}})
         keep_memo_read(
-            *peer,
+            *peer, reader,
             make_memo_confirm_record(NS_CONFIRM_MSG, f.msg_key, reader, f.send_id, stamp).mid(8));
     EXPECT_EQ(box("demo1", "msg_read_date").front(),
               QStringLiteral("Quarterly figures:20261227150000"));

@@ -123,7 +123,14 @@ void TNsPeer::serve(TPeerConnection& c) {
             relay_locked(c, packet);
         }
         if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
-        if (o.on_memo_read && packet.command == 4018) o.on_memo_read(packet.body);
+        if (o.on_memo_confirm && packet.command == 4018) {
+            QString user;
+            {
+                std::lock_guard g(lock_);
+                user = user_of_locked(&c);
+            }
+            o.on_memo_confirm(user, packet.body);
+        }
         if (o.relay_memo && packet.command == 4011) {
             std::lock_guard g(lock_);
             relay_memo_locked(c, ns_peer_memo_recipients(packet.body),
@@ -220,6 +227,7 @@ void TNsPeer::serve(TPeerConnection& c) {
                 if (!lines.isEmpty()) c.write(ns_peer_packet(4110, lines));
                 if (o.relay_memo && !user.isEmpty()) send_waiting_memos_locked(c, user);
             }
+            if (o.on_login) o.on_login(slot_text(packet.body.mid(8, 51)));
         }
     }
     {

@@ -43,9 +43,10 @@ struct TNsPeerOptions {
     std::function<QByteArray(const QByteArray& body)> on_read_receipt;
     // Called with the body of each memo (4011) a connection sends, before it is relayed.
     std::function<void(const QByteArray& body)> on_memo_record;
-    // Called with the body of each read confirmation (4018) a connection sends, before it is
-    // relayed.
-    std::function<void(const QByteArray& body)> on_memo_read;
+    // Called with the login and the body of each read confirmation (4018) a connection sends,
+    // and with the user id of each login (4006) once it is answered; outside the peer's lock.
+    std::function<void(const QString& user, const QByteArray& body)> on_memo_confirm;
+    std::function<void(const QString& user)> on_login;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
     // memo's sender. A memo for a recipient with no link that takes it (none logged in, or his
     // links being cut) waits and goes to his next login, right after its answer.

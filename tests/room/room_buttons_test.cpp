@@ -319,8 +319,9 @@ TEST_F(RoomButtons, TheTitleAsksTheShownSendersStatesOnceEach) {
         QFile f(skin_image(QString::fromLatin1(name)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    EXPECT_EQ(lee->state_bitmap, picture("state_9.png"));
-    EXPECT_EQ(park->state_bitmap, picture("state_4.png"));
+    // The server's "0" is offline, its "3" the third state after online.
+    EXPECT_EQ(lee->state_bitmap, picture("state_7.png"));
+    EXPECT_EQ(park->state_bitmap, picture("state_2.png"));
 }
 
 TEST_F(RoomButtons, TheReplyPanelNamesTheSenderAndHoldsTheCaptureButtonBack) {

@@ -229,8 +229,8 @@ TEST_F(RoomExtras, PresenceMarksFollowTheStateAndMobileOnlyMembersShowTheirOwnPi
         QFile f(skin_image(QString::fromLatin1(name)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    chat->PL_alert_state_change("lee", 9);
-    EXPECT_EQ(lee->state_bitmap, picture("state_9.png"));
+    chat->PL_alert_state_change("lee", 9);  // offline
+    EXPECT_EQ(lee->state_bitmap, picture("state_7.png"));
     ASSERT_FALSE(lee->state_bitmap.isEmpty());
 
     TNY_contacts_item* u = find_contacts_item_of_id("lee");
@@ -240,10 +240,10 @@ TEST_F(RoomExtras, PresenceMarksFollowTheStateAndMobileOnlyMembersShowTheirOwnPi
     u->user_state = 2;
     ASSERT_TRUE(u->connect_type_only_mobile());
     chat->PL_alert_state_change("lee", 2);
-    EXPECT_EQ(lee->state_bitmap, picture("state_m_on.png"));
+    EXPECT_EQ(lee->state_bitmap, picture("state_m_off.png"));
     update_config([](TNY_dadi_config& c) { c.Env_use_mobile_back_fore_state = true; });
     chat->PL_alert_state_change("lee", 2);
-    EXPECT_EQ(lee->state_bitmap, picture("state_m_off.png"));
+    EXPECT_EQ(lee->state_bitmap, picture("state_m_on.png"));
 
     // Marks switched off, or a load running: the mark stays.
     const QByteArray before = lee->state_bitmap;

@@ -1,12 +1,14 @@
 // The base form: defaults, the form key and geometry, the close rule and the font step.
 #include "forms/ny_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QShowEvent>
 #include <QTimer>
 #include <cmath>
+#include <typeinfo>
 
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
@@ -247,8 +249,48 @@ void TNY_form::PL_load_form() {
         load_form_ini(use_default, default_rect, config_file_, corner, false, false, cascade, ref,
                       box, key);
     apply_form_box(box);
+    PL_cascade_over_own_kind();
     IniLeft = box.left;
     IniTop = box.top;
+}
+
+void TNY_form::PL_cascade_over_own_kind() {
+    if (!cascade || main_form == this) return;
+    // Chat, memo and other windows of one kind share their saved or default place: one that
+    // would open over another of its kind opens 30 pixels right of and below it instead.
+    constexpr int kStep = 30, kNear = 10;
+    const bool broad_type = form_type == uft_modal || form_type == uft_modaless;
+    const auto same_kind = [&](const TNY_form* other) {
+        return other->form_type == form_type && (!broad_type || typeid(*other) == typeid(*this));
+    };
+    const TRect a = get_work_area_at(x() + width() / 2, y() + height() / 2);
+    QPoint at = pos();
+    for (int tries = 0; tries < 64; ++tries) {
+        const TNY_form* over = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            const auto* other = dynamic_cast<const TNY_form*>(top);
+            if (other && other != this && other->isVisible() && same_kind(other) &&
+                std::abs(other->x() - at.x()) <= kNear && std::abs(other->y() - at.y()) <= kNear)
+                over = other;
+        }
+        if (!over) break;
+        at = over->pos() + QPoint(kStep, kStep);
+        // Past the work area's bottom the next row starts again at its top.
+        if (at.y() + height() > a.Bottom) at.setY(a.Top);
+        if (at.x() + width() > a.Right) at.setX(a.Left);
+    }
+    if (at != pos()) move(at);
+    PL_keep_in_work_area();
+}
+
+void TNY_form::PL_keep_in_work_area() {
+    const TRect a = get_work_area_at(x() + width() / 2, y() + height() / 2);
+    if (a.is_empty()) return;
+    const QRect outer = frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(a.Left, std::min(at.x(), a.Right - outer.width())));
+    at.setY(std::max(a.Top, std::min(at.y(), a.Bottom - outer.height())));
+    if (at != outer.topLeft()) move(pos() + (at - outer.topLeft()));
 }
 
 void TNY_form::PL_save_form() {
@@ -335,6 +377,9 @@ void TNY_form::showEvent(QShowEvent* event) {
     // Qt sends the show event before the window is mapped: placing it here puts it where it
     // belongs before it first appears.
     if (!event->spontaneous()) DoShow();
+    // A window placed by its geometry may have grown since: it still opens inside the work area.
+    if (!event->spontaneous() && placed_ && !UsePopupForm && main_form != this)
+        PL_keep_in_work_area();
     TNY_common_form::showEvent(event);
 }
 

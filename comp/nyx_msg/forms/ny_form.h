@@ -166,6 +166,11 @@ public:
     virtual void PL_apply_form();
     virtual void PL_load_image_file();
     virtual void PL_load_form();
+    // Moves the window off another shown window of its kind that stands at the same place,
+    // 30 pixels right and down at a time, and into the work area; only with cascade.
+    void PL_cascade_over_own_kind();
+    // Moves the window (its frame) inside the work area of the monitor it stands on.
+    void PL_keep_in_work_area();
     virtual void PL_save_form();
     virtual void PL_skin_menus();
     virtual void PL_resize_form();

@@ -514,11 +514,16 @@ void TNY_PopupForm::popup() {
     place_buttons(c->font);
 
     TM_exit.setInterval(FC_timeout);
+    TM_exit.stop();
+    show_blended(at);
+}
+
+void TNY_PopupForm::start_exit_timer() {
+    // The display time counts from when the alert is fully shown.
     if (FC_timeout > 0)
-        TM_exit.start();
+        TM_exit.start(FC_timeout);
     else
         TM_exit.stop();
-    show_blended(at);
 }
 
 void TNY_PopupForm::place_left_column(const QSize& icon, bool with_logo) {
@@ -628,9 +633,13 @@ void TNY_PopupForm::show_blended(const QPoint& at) {
         setWindowOpacity(1.0);
         delete blend_;
         blend_ = nullptr;
+        start_exit_timer();
         return;
     }
-    if (!blend_) blend_ = new QPropertyAnimation(this, "windowOpacity", this);
+    if (!blend_) {
+        blend_ = new QPropertyAnimation(this, "windowOpacity", this);
+        connect(blend_, &QPropertyAnimation::finished, this, [this] { start_exit_timer(); });
+    }
     blend_->setDuration(200);
     blend_->setStartValue(0.0);
     blend_->setEndValue(1.0);

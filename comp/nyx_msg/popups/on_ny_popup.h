@@ -208,6 +208,8 @@ private:
     void place_title_band(const QSize& logo, int close_frame);
     void place_buttons(const TNY_font& font);
     void show_blended(const QPoint& at);
+    // Starts the display timer (FC_timeout; none for 0) once the alert shows.
+    void start_exit_timer();
     QPointer<TOnNyPopup> component_;
     QLabel* IMG_picture;
     QLabel* IMG_ci;

@@ -421,11 +421,15 @@ TEST(PopupAlerts, FadesInWhenTheDesktopFadesTooltips) {
         c.ClosePopups();
         GTEST_SKIP() << "the platform theme has no tooltip effects";
     }
-    TNY_PopupForm* faded = show(c, "faded");
+    TNY_PopupForm* faded = show(c, "faded", 5000);
     ASSERT_NE(faded->blend(), nullptr);
     EXPECT_EQ(faded->blend()->state(), QAbstractAnimation::Running);
     EXPECT_LT(faded->windowOpacity(), 1.0);
+    // Its display time counts from when it is fully shown.
+    EXPECT_FALSE(faded->exit_timer().isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return faded->windowOpacity() >= 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return faded->exit_timer().isActive(); }, 500));
+    EXPECT_GT(faded->exit_timer().remainingTime(), 4500);
     QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
     c.ClosePopups();
 }

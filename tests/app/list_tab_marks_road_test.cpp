@@ -1,0 +1,60 @@
+// The tabs above the lists of the assembled client mark the list shown, whichever control
+// switched it.
+#include "assembled_client.h"
+#include "layout/title_tab_buttons.h"
+
+namespace {
+
+class ListTabMarksRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        // The demo's own rules, whose members may open the chart.
+        ASSERT_TRUE(start_client({}));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+    }
+    void TearDown() override {
+        force_close_other_windows();
+        AssembledClient::TearDown();
+    }
+    // The codes of the tabs above the lists drawn chosen.
+    QStringList marked_tabs() {
+        QStringList out;
+        for (TOnGraphicButton* b : form->main_layout().title_tabs().FC_tit_tab_btns)
+            if (b->down()) out << b->Code;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ListTabMarksRoad, TheTabsAboveTheListsMarkTheListShown) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
+        << qPrintable(marked_tabs().join(','));
+    // The chat list by the function bar: neither tab is the list shown.
+    ASSERT_TRUE(show_tab(800010, m.CARD_tab_chat));
+    EXPECT_TRUE(run_until([&] { return marked_tabs().isEmpty(); }, 5000))
+        << qPrintable(marked_tabs().join(','));
+    // The contacts tab brings the buddy tree back, and is marked again.
+    auto* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_NE(contacts, nullptr);
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center());
+    ASSERT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
+        << qPrintable(marked_tabs().join(','));
+    // The chart from there: its own tab alone.
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_NE(org, nullptr);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(run_until([&] { return m.TR_org1_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"org"}; }, 5000))
+        << qPrintable(marked_tabs().join(','));
+    // And back to the contacts after the chat list.
+    ASSERT_TRUE(show_tab(800010, m.CARD_tab_chat));
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center());
+    EXPECT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
+        << qPrintable(marked_tabs().join(','));
+}
