@@ -4,7 +4,6 @@
 // that picks the room kind, the control kind and the insertion end. The line is added to an
 // offscreen transcript view, which then lays out and paints it (thumbnails, cards, previews).
 // A file line's local path lies in the download folder, whatever name the peer sent.
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -16,16 +15,11 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "core/process_state.h"
-#include "fuzz_support.h"
+#include "fuzz_gui.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "rows/chat_line_builder.h"
-
-// The font configuration library keeps its first pattern caches until exit, unreachable.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
 
 namespace {
 
@@ -42,14 +36,8 @@ struct World {
     QString downloads, cache;
 
     World() {
+        fuzz_gui_application();
         const QString root = fuzz_temp_root();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "chat_lines_fuzz";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: the font caches it fills stay reachable to the end.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
         fuzz_user_set_up(QStringLiteral("me"));
         downloads = root + QStringLiteral("/down");
         cache = root + QStringLiteral("/cache");

@@ -3,7 +3,6 @@
 // the picture service's reply to its upload, and the clipboard's HTML and text. A saved
 // picture lands in the temporary download folder under a name of its own, holding the
 // decoded bytes; the clipboard's HTML ends without NULs.
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -12,28 +11,16 @@
 #include <cstdint>
 
 #include "core/folders.h"
-#include "fuzz_support.h"
+#include "fuzz_gui.h"
 #include "memo/send_msg_form.h"
 #include "web/web_clipboard.h"
-
-// The font configuration library keeps its first pattern caches until exit, unreachable.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
 
 namespace {
 
 struct World {
     QString folder;
     World() {
-        fuzz_temp_root();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "page_messages_fuzz";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: the font caches it fills stay reachable to the end.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        fuzz_gui_application();
         fuzz_user_set_up(QStringLiteral("kim"));
         folder = QDir::cleanPath(QDir(get_program_data_dir(true)).filePath("dn_temporary"));
     }
