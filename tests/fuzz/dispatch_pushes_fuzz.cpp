@@ -17,8 +17,8 @@
 #include "dispatch/arrival.h"
 #include "dispatch/phone_events.h"
 #include "fuzz_support.h"
+#include "fuzz_users.h"
 #include "localdb/db_files.h"
-#include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "ns/link_alert_packet.h"
 
@@ -32,12 +32,7 @@ struct TWorld {
         fuzz_user_set_up(QStringLiteral("kim"));
         make_folder_tree();
         set_recv_dadi_queue(&queue);
-        for (const char* id : {"kim", "lee"}) {
-            auto* item = new TNY_contacts_item;
-            item->user_id = QLatin1String(id);
-            item->user_name = QLatin1String(id);
-            register_contacts_item(item, false);
-        }
+        fuzz_register_users({"kim", "lee"});
         db_create_components();
         db_create_all_tables();
         install_arrival_rows();

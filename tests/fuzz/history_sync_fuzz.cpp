@@ -9,11 +9,11 @@
 #include "core/folders.h"
 #include "dispatch/history_sync.h"
 #include "fuzz_support.h"
+#include "fuzz_users.h"
 #include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
-#include "model/contacts_item.h"
 
 namespace {
 
@@ -29,12 +29,7 @@ struct World {
         const QString root = fuzz_application();
         fuzz_user_set_up(QStringLiteral("kim"));
         make_folder_tree();
-        for (const char* id : {"kim", "lee"}) {
-            auto* item = new TNY_contacts_item;
-            item->user_id = QLatin1String(id);
-            item->user_name = QLatin1String(id);
-            register_contacts_item(item, false);
-        }
+        fuzz_register_users({"kim", "lee"});
         db_create_components();
         db_create_all_tables();
         install_chat_room_db();
