@@ -82,7 +82,7 @@ void post_dadi_callback(const QString& name, std::function<void()> fn,
         0, {}, {}, [guarded](int) { guarded(); }, nullptr, {}, name);
     if (add_dadi_callback(callback, 0)) return;
     delete callback;
-    QTimer::singleShot(0, qApp, guarded);
+    QTimer::singleShot(0, QCoreApplication::instance(), guarded);
 }
 
 bool run_callback_pump_tick(TNY_callback_queue* queue, const std::function<void(int ms)>& wait) {

@@ -316,7 +316,8 @@ public:
     void DED_content_edgeWebMessageReceived(const QString& json);
     // The picture of an "UPLOAD_IMAGE" message written into the temporary download folder
     // under its base name; false for another message, a refused name or a failed write.
-    bool PL_save_editor_image(const QString& message, QString& path);
+    // Reads no member: the page's text is read apart from any window.
+    static bool PL_save_editor_image(const QString& message, QString& path);
     // Uploads the picture to the editor's picture service and puts its address into the page;
     // a refused upload or a reply without "url" shows a notice and puts nothing in.
     bool PL_upload_editor_image(const QString& file);

@@ -221,6 +221,12 @@ QString TOnInterNetDownLoad::DoHttpRequest(bool Ahead, const QString& AMethod,
                                QString::fromLatin1(res.status_text) +
                                QStringLiteral("[HttpQueryInfo-2]");
     if (AResponse) *AResponse = res.body;
+    if (part && res.status >= 300) {
+        // An error page or a redirect without its target is no download: the file the
+        // caller had stays.
+        drop_part();
+        return result;
+    }
     if (part) {
         // The file buffers its last bytes: a write that fails there (a full disk) shows only
         // on the flush.

@@ -9,8 +9,9 @@
 // reads it; 0 to 299 is success.
 //
 // Downloads into a file go to "<file>.part" and are renamed when complete: a failed, cut or
-// cancelled transfer removes only its own ".part" file and never a file that was there
-// before. Logged URLs have their query values masked.
+// cancelled transfer, and a reply with a status from 300 up (an error page), removes only its
+// own ".part" file and never a file that was there before. Logged URLs have their query values
+// masked.
 //
 // The helpers run on the caller's thread and block it (on the main thread they keep the event
 // loop running); they keep no state. Proxies and TLS trust come from the settings.

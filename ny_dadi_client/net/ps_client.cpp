@@ -63,7 +63,10 @@ QByteArray ps_decipher_ots(const QByteArray& body) {
     if (!body.startsWith("OTS") || body.size() <= kOtsTextOffset) return body;
     const QString key = QString::fromUtf8(body.mid(kOtsKeyOffset, kOtsKeyLength));
     const QString hex = QString::fromLatin1(body.mid(kOtsTextOffset));
-    return rc4_decrypt_text(hex, key).toUtf8();
+    // The text ends at its first NUL, as a plain body does; only deciphering shows where.
+    const QByteArray text = rc4_decrypt_text(hex, key).toUtf8();
+    const qsizetype nul = text.indexOf('\0');
+    return nul < 0 ? text : text.left(nul);
 }
 
 QString ps_mask_secrets(const QString& text) {

@@ -102,7 +102,8 @@ using TNY_ps_calculate_event = std::function<void(TNY_ps_packet_object* Sender, 
 // The wire command of a logical command for the compression type (0 left, 1 bracketed, other
 // types 0: nothing is sent).
 [[nodiscard]] int ps_wire_command(int command, int compress_type);
-// The body of an "OTS" reply deciphered (the bytes unchanged when the form does not fit).
+// The body of an "OTS" reply deciphered, up to its first NUL (the bytes unchanged when the
+// form does not fit).
 [[nodiscard]] QByteArray ps_decipher_ots(const QByteArray& body);
 // A reply or request text for the log: the values of sip_pass and user_jumin (XML value
 // attributes or JSON members) replaced by "****".

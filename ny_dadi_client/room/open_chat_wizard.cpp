@@ -177,13 +177,14 @@ TFM_openchat_setup::TFM_openchat_setup(QWidget* owner) : TNY_form(owner) {
         {BTN_open_plus, TR_open_userlist},
         {BTN_agile_plus, TR_agile_userlist},
         {BTN_contacts_plus, TR_contacts_userlist}};
-    for (const auto& [b, list] : plus) b->OnClick = [this, list](QObject*) { BTN_plusClick(list); };
+    for (const auto& [b, list_of_b] : plus)
+        b->OnClick = [this, list = list_of_b](QObject*) { BTN_plusClick(list); };
     const std::pair<TOnGraphicButton*, TOnTreeviewWidget*> trash[] = {
         {BTN_open_trash, TR_open_userlist},
         {BTN_agile_trash, TR_agile_userlist},
         {BTN_contacts_trash, TR_contacts_userlist}};
-    for (const auto& [b, list] : trash)
-        b->OnClick = [this, list](QObject*) { BTN_trashClick(list); };
+    for (const auto& [b, list_of_b] : trash)
+        b->OnClick = [this, list = list_of_b](QObject*) { BTN_trashClick(list); };
     connect(CB_agile_space, &QComboBox::currentIndexChanged, this,
             [this] { CB_agile_spaceChange(); });
 

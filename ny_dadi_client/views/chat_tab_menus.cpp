@@ -135,8 +135,9 @@ void TNY_chat_tab::build_menus() {
         {PM_popup_chat_thread, &TNY_chat_tab::PM_popup_chat_threadClick},
         {PM_popup_chat_sendTOme, &TNY_chat_tab::PM_popup_chat_sendTOmeClick},
         {PM_popup_chat_select_summary, &TNY_chat_tab::PM_popup_chat_select_summaryClick}};
-    for (const auto& [item, command] : commands)
-        connect(item, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    for (const auto& entry : commands)
+        connect(entry.first, &QAction::triggered, this,
+                [this, command = entry.second] { (this->*command)(); });
     for (QAction* capture : {PM_popup_chat_capture_select, PM_popup_chat_capture})
         connect(capture, &QAction::triggered, this, [this, capture] {
             if (calls.capture) calls.capture(capture == PM_popup_chat_capture_select);
@@ -177,8 +178,9 @@ void TNY_chat_tab::build_menus() {
         {PM_chat_add_con, &TNY_chat_tab::PM_chat_add_conClick},
         {PM_chat_configure, &TNY_chat_tab::PM_chat_configureClick},
         {PM_chat_exit_room, &TNY_chat_tab::PM_chat_exit_roomClick}};
-    for (const auto& [item, command] : room_commands)
-        connect(item, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    for (const auto& entry : room_commands)
+        connect(entry.first, &QAction::triggered, this,
+                [this, command = entry.second] { (this->*command)(); });
     for (QAction* save : {PM_chat_save_txt, PM_chat_save_xls})
         connect(save, &QAction::triggered, this, [this, save] {
             if (chat_tab_room && calls.save_chat) calls.save_chat(save == PM_chat_save_xls);

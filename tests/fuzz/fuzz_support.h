@@ -27,10 +27,9 @@
 #include "net/net_options.h"
 #include "platform/registry.h"
 
-// Once per process: a core application, and HOME and the XDG folders pointed at a fresh
-// temporary folder, so settings, logs and stores a target writes never land elsewhere.
-// Returns that folder.
-inline const QString& fuzz_application() {
+// Once per process: HOME and the XDG folders pointed at a fresh temporary folder, so
+// settings, logs and stores a target writes never land elsewhere. Returns that folder.
+inline const QString& fuzz_temp_root() {
     static const QString root = [] {
         // In memory when the machine offers it: the stores sync every save.
         const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
@@ -43,12 +42,20 @@ inline const QString& fuzz_application() {
                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
             ::setenv(name, path.constData(), 1);
         QDir().mkpath(dir.path());
+        return dir.path();
+    }();
+    return root;
+}
+
+// The same, with a core application unless the target made its own (a GUI one) first.
+inline const QString& fuzz_application() {
+    const QString& root = fuzz_temp_root();
+    if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "fuzz";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        return dir.path();
-    }();
+    }
     return root;
 }
 

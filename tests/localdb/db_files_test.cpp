@@ -493,7 +493,9 @@ void count_sync_by_thread(const char*, int) {
 }
 
 // Counts the syncs of every local file by thread while it lives (after a first connection of
-// the process has set up the watch it stands in for).
+// the process has set up the watch it stands in for). The hand-off of checkpoints is installed
+// again: the first connection installs it once per process, and an earlier test may have
+// taken it away since.
 struct TSyncCount {
     explicit TSyncCount(const QString& spare_file) {
         {
@@ -502,6 +504,7 @@ struct TSyncCount {
             db_connect_session(first, true);
             db_close_connection(first);
         }
+        db_install_sync_watch();
         g_window_thread_syncs = g_worker_thread_syncs = 0;
         set_slow_sync_observer(&count_sync_by_thread, 0);
     }
@@ -586,9 +589,9 @@ TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncs
         if (!c.held_while_copied) EXPECT_LT(log_frames(path, key()).first, 10);
         db_close_connection(conn);
         db_wait_checkpoints();
-        EXPECT_EQ(column(path, "SELECT count(*) FROM t WHERE k >= " + QString::number(next - 804),
-                         key()),
-                  QStringList{"804"});
+        EXPECT_EQ(
+            column(path, "SELECT count(*) FROM t WHERE k >= " + QString::number(next - 804), key()),
+            QStringList{"804"});
         EXPECT_EQ(column(path, "PRAGMA user_version", key()), QStringList{"7"});
         EXPECT_EQ(column(path, "PRAGMA integrity_check", key()), QStringList{"ok"});
     }
@@ -656,8 +659,8 @@ TEST_F(LocalDb, TheFirstLinesOfANewRoomFileWaitForNoDiskOnTheWindowThread) {
     room->disconnect(TNY_room_db_file::line);
     room.reset();
     db_wait_checkpoints();
-    EXPECT_EQ(column(files.room_db, "SELECT chat_contents FROM tbl_chat_line_recv ORDER BY line_key",
-                     key()),
+    EXPECT_EQ(column(files.room_db,
+                     "SELECT chat_contents FROM tbl_chat_line_recv ORDER BY line_key", key()),
               QStringList({"line 0", "line 1", "line 2"}));
     EXPECT_EQ(column(files.room_db, "PRAGMA integrity_check", key()), QStringList{"ok"});
 }

@@ -100,6 +100,7 @@ TEST_F(InternetTransfer, DownloadsGoThroughAPartFile) {
         }
         if (r.target.contains("cut")) reply.cut_after = 4000;
         if (r.target.contains("long")) reply.announce_length = content.size() + 100;
+        if (r.target.contains("missing")) reply.status = 404;  // with a body: the error page
         return reply;
     });
     const QString sub = dir.filePath("pics");  // one missing folder level is made
@@ -124,14 +125,16 @@ TEST_F(InternetTransfer, DownloadsGoThroughAPartFile) {
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.back(), std::make_pair(qint64(content.size()), qint64(content.size())));
 
-    // Cut short and announced too long: failures, and an existing file stays as it was.
-    for (const char* path : {"/cut", "/long"}) {
+    // Cut short, announced too long, or an error page: failures, and an existing file stays
+    // as it was.
+    for (const char* path : {"/cut", "/long", "/missing"}) {
         QFile old(sub + "/keep.bin");
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous");
         old.close();
         const QString res = TOnInterNetDownLoad::GetHttpFile(peer.url(path), sub + "/keep.bin", {});
-        EXPECT_GE(get_http_result_code(res), 12000) << path << res.toStdString();
+        EXPECT_GE(get_http_result_code(res), path == std::string("/missing") ? 404 : 12000)
+            << path << res.toStdString();
         EXPECT_EQ(read(sub + "/keep.bin"), "previous") << path;
         EXPECT_FALSE(QFile::exists(sub + "/keep.bin.part")) << path;
     }

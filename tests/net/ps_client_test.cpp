@@ -277,6 +277,22 @@ TEST_F(PsClient, OtsBodyIsDecipheredOnlyWhenTheMethodIsOts) {
     }
 }
 
+TEST_F(PsClient, OtsBodyEndsAtTheFirstNulOfItsDecipheredText) {
+    const QString plain = QString::fromUtf8(kXmlBody);
+    const QByteArray sealed =
+        "OTS|ABCDEFG" + rc4_encrypt_text(plain + QChar(u'\0') + "<tail/>", "ABCDEFG").toLatin1();
+    EXPECT_EQ(ps_decipher_ots(sealed), kXmlBody);
+    TPsPeer peer({[&](const TPsPeerRequest& r) {
+        return std::vector<TPsPeerReply>{{r.command, sealed}};
+    }});
+    auto ps = client_for(peer.port(), 6005);
+    update_config([](TNY_dadi_config& c) { c.Env_ps_encrypt_method = "OTS"; });
+    ps->set_search_user_id("lee|");
+    EXPECT_TRUE(ps->Execute());
+    ASSERT_EQ(reader.reads.size(), 1u);
+    EXPECT_EQ(reader.reads[0].body, plain);
+}
+
 TEST_F(PsClient, GeneralNetworkTextReplacesAllButTheConnectText) {
     load_dictionary();
     auto ps = client_for(1, 6201);  // nothing listens on port 1

@@ -167,7 +167,17 @@ void TPeerServer::accept_loop() {
         }
         open_fds_.push_back(fd);
         ++accepted_;
-        workers_.emplace_back([this, fd] { serve(fd); });
+        std::erase_if(workers_, [](TWorker& w) {
+            if (!w.ended->load()) return false;
+            w.thread.join();
+            return true;
+        });
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        workers_.push_back({std::thread([this, fd, ended] {
+                                serve(fd);
+                                ended->store(true);
+                            }),
+                            ended});
     }
 }
 
@@ -216,7 +226,7 @@ void TPeerServer::stop() {
         for (const int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
     }
     stop_cv_.notify_all();
-    for (auto& t : workers_) t.join();
+    for (TWorker& w : workers_) w.thread.join();
     workers_.clear();
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,7 +88,14 @@ private:
     std::mutex lock_;
     std::condition_variable stop_cv_;
     std::vector<int> open_fds_;
-    std::vector<std::thread> workers_;
+    // One thread per connection, with the flag it raises as it ends: the next accept joins the
+    // ended ones, so a long-running peer (the local servers, a fuzz target) keeps no thread
+    // of a closed connection.
+    struct TWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<TWorker> workers_;
 };
 
 // Faults an echo peer can put into its replies.

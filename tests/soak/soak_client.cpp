@@ -29,6 +29,7 @@
 #include "main_context/main_context.h"
 #include "model/chat_room_item.h"
 #include "model/list_lines.h"
+#include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "soak_lines.h"
 #include "soak_proc.h"
@@ -259,12 +260,12 @@ void TSoakClient::run(const QString& command) {
         scrolling_.start(100);
     } else if (w.value(0) == u"history") {
         soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
-    // Own file lines the window shows as not sent (with the button that sends them again).
-    for (int i = 0; chat_ && i < chat_->VIEW_chat->LineCount(); ++i)
-        if (const TNYChatLineInfo* l = chat_->VIEW_chat->PeekChatLineInfo(i);
-            l && l->StyleNo == lk_file && l->ftp_kind == rdkUp && l->DrawLineInfo &&
-            (l->DownloadState == rdsError || l->DownloadState == rdsNoSend))
-            soak_say("unsent " + soak_escaped(l->Text));
+        // Own file lines the window shows as not sent (with the button that sends them again).
+        for (int i = 0; chat_ && i < chat_->VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = chat_->VIEW_chat->PeekChatLineInfo(i);
+                l && l->StyleNo == lk_file && l->ftp_kind == rdkUp && l->DrawLineInfo &&
+                (l->DownloadState == rdsError || l->DownloadState == rdsNoSend))
+                soak_say("unsent " + soak_escaped(l->Text));
     } else if (w.value(0) == u"memobox") {
         open_memo_box();
     } else if (w.value(0) == u"mark") {
@@ -420,8 +421,8 @@ void TSoakClient::answer_off_thread(std::function<QString()> read) {
     if (reader_.joinable()) reader_.join();
     reader_ = std::jthread([read = std::move(read)] {
         const QString answer = read();
-        QMetaObject::invokeMethod(
-            qApp, [answer] { soak_say(answer); }, Qt::QueuedConnection);
+        // Through the relay, whose hand-over a race detector sees (Qt's event queue hides it).
+        post_to_context(qApp, [answer] { soak_say(answer); });
     });
 }
 
