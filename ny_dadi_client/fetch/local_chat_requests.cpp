@@ -108,20 +108,39 @@ bool get_local_chatdata_inout(TNY_fetch_packet_object& f) {
     f.PC_read_chat_history = false;
     if (local_params_missing(f, tag)) return false;
     // The index keeps no unread mark, so "NOREAD" orders as any other order does.
-    const QString sql = QStringLiteral(
+    const QString words = chat_line_words_match(chat_search_connection(), f.sqlParams.value(1));
+    TNY_sql_values values{{QStringLiteral("keyword"), like_contains(f.sqlParams.value(1))},
+                          {QStringLiteral("chat_gubun"), f.sqlParams.value(2)},
+                          {QStringLiteral("line_key"), f.sqlParams.value(0)},
+                          {QStringLiteral("limit"), qint64(kLocalChatPage)}};
+    QString sql = QStringLiteral(
         "select * from tbl_chat_line_srh where chat_contents like :keyword" NY_LIKE_ESCAPE
         "    and line_key < :line_key  and ((chat_gubun = :chat_gubun) or (chat_gubun IS NULL) "
         "or (chat_gubun = '')) ORDER BY line_key DESC LIMIT :limit");
+    if (!words.isEmpty()) {
+        // Through the word index, which hands the lines by the order of their keys, newest
+        // first: the page lies among the matches from the key-order step of its last line up
+        // (lines in one step come in any order among themselves).
+        const QString matches =
+            QLatin1String(kChatLineWordsFrom) +
+            QStringLiteral(
+                " WHERE w.chat_contents MATCH :words AND w.docid < :docid_below AND "
+                "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+                " AND s.line_key < :line_key AND ((s.chat_gubun = :chat_gubun) OR "
+                "(s.chat_gubun IS NULL) OR (s.chat_gubun = ''))");
+        sql = "SELECT s.* FROM " + matches +
+              " AND w.docid >= (SELECT CASE WHEN count(*) >= :limit THEN (min(d) >> 32) << 32 "
+              "ELSE 0 END FROM (SELECT w.docid AS d FROM " +
+              matches +
+              " ORDER BY w.docid DESC LIMIT :limit)) ORDER BY s.line_key DESC LIMIT :limit";
+        values.insert(QStringLiteral("words"), words);
+        values.insert(QStringLiteral("docid_below"), chat_line_words_below(f.sqlParams.value(0)));
+    }
     add_log(QStringLiteral("[get_local_chatdata_inout SQL]") + sql, 0);
     QString ids;
     int rows = 0;
-    const bool ok = for_each_local_record(
-        f, tag, sql,
-        {{QStringLiteral("keyword"), like_contains(f.sqlParams.value(1))},
-         {QStringLiteral("chat_gubun"), f.sqlParams.value(2)},
-         {QStringLiteral("line_key"), f.sqlParams.value(0)},
-         {QStringLiteral("limit"), qint64(kLocalChatPage)}},
-        &chat_search_connection(), [&](const auto& r) {
+    const bool ok =
+        for_each_local_record(f, tag, sql, values, &chat_search_connection(), [&](const auto& r) {
             auto row = std::make_unique<TNY_dadi_fetch_fields>();
             row->AddString(QStringLiteral("room_key"), col(r, "room_key"));
             row->AddString(QStringLiteral("line_key"), col(r, "line_key"));
