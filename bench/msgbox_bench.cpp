@@ -24,12 +24,17 @@ namespace {
 constexpr int kUsers = 500;
 QStringList g_ids;
 
-void BM_presence_into_popup(benchmark::State& state) {
-    TFM_view_kinds form;
+// The reader list popup of the 500 recipients, shown.
+void open_popup(TFM_view_kinds& form) {
     form.FC_kind = utvk_send_msg_person;
     form.FC_value = g_ids.join(u'|');
     form.PL_init();
     form.show();
+}
+
+void BM_presence_into_popup(benchmark::State& state) {
+    TFM_view_kinds form;
+    open_popup(form);
     int i = 0;
     for (auto _ : state) {
         form.PL_draw_state(g_ids[i % kUsers], (i / kUsers) % 2 ? 1 : 3);
@@ -44,10 +49,7 @@ BENCHMARK(BM_presence_into_popup);
 // and a repaint of a bare widget of the popup's size.
 void BM_presence_into_popup_painted(benchmark::State& state) {
     TFM_view_kinds form;
-    form.FC_kind = utvk_send_msg_person;
-    form.FC_value = g_ids.join(u'|');
-    form.PL_init();
-    form.show();
+    open_popup(form);
     int i = 0;
     for (auto _ : state) {
         for (int k = 0; k < 50; ++k, ++i)
