@@ -1,6 +1,8 @@
 // Local chat history, line search, chat search index and room list; the line-exists question.
 #include "fetch/local_chat_requests.h"
 
+#include <variant>
+
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "core/date_time.h"
@@ -100,6 +102,36 @@ bool get_local_chat_find_list(TNY_fetch_packet_object& f, bool keep) {
     return true;
 }
 
+namespace {
+
+// How many of a word-index statement's rows (their number first, newest first) hold the first
+// limit lines by key for certain: up to the end of the key-order step of the limit-th row (the
+// lines of one step come in any order among themselves). Every row on failure.
+qint64 word_page_span(const QString& sql, const TNY_sql_values& values, int limit) {
+    constexpr qint64 kEvery = -1;  // LIMIT -1: no limit
+    TNY_db_session s(chat_search_connection());
+    if (!s) return kEvery;
+    TNY_sqlite_statement st = s.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!sql.contains(u':' + it.key())) continue;
+        const QByteArray name = it.key().toUtf8();
+        const bool bound = std::holds_alternative<qint64>(it.value())
+                               ? st.bind(name.constData(), std::get<qint64>(it.value()))
+                               : st.bind(name.constData(), std::get<QString>(it.value()));
+        if (!bound) return kEvery;
+    }
+    qint64 rows = 0, last_step = -1;
+    while (st.next()) {
+        const qint64 step = st.int64(0) >> 32;
+        if (rows >= limit && step != last_step) return rows;
+        last_step = step;
+        ++rows;
+    }
+    return st.error().isEmpty() ? rows : kEvery;
+}
+
+}  // namespace
+
 bool get_local_chatdata_inout(TNY_fetch_packet_object& f) {
     const QString tag = QStringLiteral("get_local_chatdata_inout");
     if (!f.DBConnected()) return false;
@@ -128,13 +160,18 @@ bool get_local_chatdata_inout(TNY_fetch_packet_object& f) {
                 "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
                 " AND s.line_key < :line_key AND ((s.chat_gubun = :chat_gubun) OR "
                 "(s.chat_gubun IS NULL) OR (s.chat_gubun = ''))");
-        sql = "SELECT s.* FROM " + matches +
-              " AND w.docid >= (SELECT CASE WHEN count(*) >= :limit THEN (min(d) >> 32) << 32 "
-              "ELSE 0 END FROM (SELECT w.docid AS d FROM " +
-              matches +
-              " ORDER BY w.docid DESC LIMIT :limit)) ORDER BY s.line_key DESC LIMIT :limit";
         values.insert(QStringLiteral("words"), words);
         values.insert(QStringLiteral("docid_below"), chat_line_words_below(f.sqlParams.value(0)));
+        // The matches come newest first by their number: the page's span is read up to the
+        // end of its last step, and only those lines are sorted by key.
+        sql = QStringLiteral("SELECT * FROM (SELECT s.* FROM ") + matches +
+              QStringLiteral(
+                  " ORDER BY w.docid DESC LIMIT :span) ORDER BY line_key DESC LIMIT "
+                  ":limit");
+        values.insert(QStringLiteral("span"),
+                      qint64(word_page_span(QStringLiteral("SELECT w.docid FROM ") + matches +
+                                                QStringLiteral(" ORDER BY w.docid DESC"),
+                                            values, kLocalChatPage)));
     }
     add_log(QStringLiteral("[get_local_chatdata_inout SQL]") + sql, 0);
     QString ids;
