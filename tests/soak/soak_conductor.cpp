@@ -165,6 +165,54 @@ QStringList log_around_gap(const QString& folder, const QString& gap) {
     return out;
 }
 
+// The longest window-thread call the client's slow-call log holds between two times of the run
+// (start-up and quit left out): its line and the first frames of its first stack taken, this
+// program's frames named by addr2line when it is there. Empty when none.
+QStringList longest_slow_call(const QString& folder, const QTime& from, const QTime& to) {
+    static const QRegularExpression head(QStringLiteral("\\[slow call\\] (\\d+) ms on"));
+    QStringList best;
+    int best_ms = -1;
+    QDirIterator it(folder, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QStringList current;
+        int current_ms = -1;
+        const auto keep = [&] {
+            if (current_ms > best_ms) best_ms = current_ms, best = current;
+            current.clear();
+            current_ms = -1;
+        };
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const QTime at = QTime::fromString(line.mid(11, 12), QStringLiteral("HH:mm:ss:zzz"));
+            if (at.isValid()) {
+                keep();
+                const QRegularExpressionMatch m = head.match(line);
+                if (m.hasMatch() && at >= from && at <= to) {
+                    current_ms = m.captured(1).toInt();
+                    current << line.mid(line.indexOf(QStringLiteral("[slow call]")));
+                }
+            } else if (current_ms >= 0 && current.size() < 10 && !line.startsWith(u"stack 2")) {
+                current << line;
+            }
+        }
+        keep();
+    }
+    for (QString& l : best) {
+        static const QRegularExpression frame(QStringLiteral("^nyx_soak\\+(0x[0-9a-f]+)"));
+        const QRegularExpressionMatch m = frame.match(l);
+        if (!m.hasMatch()) continue;
+        QProcess name;
+        name.start(QStringLiteral("addr2line"),
+                   {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
+                    QCoreApplication::applicationFilePath(), m.captured(1)});
+        if (name.waitForFinished(5000))
+            l += u' ' + QString::fromUtf8(name.readAllStandardOutput()).section(u'\n', 0, 0);
+    }
+    return best;
+}
+
 bool start_heap_profile(const QString& folder, const QString& user, QProcessEnvironment& env) {
     const QString lib = QStringLiteral("/usr/lib/heaptrack/libheaptrack_preload.so");
     const QString interpret = QStringLiteral("/usr/lib/heaptrack/libexec/heaptrack_interpret");
@@ -382,6 +430,7 @@ int run_soak(const TSoakPlan& plan) {
     // The bot's presence changes every second for the whole run.
     servers.send(QStringLiteral("presence 1000"));
     servers.wait("ok presence", 5000);
+    const QTime run_from = QTime::currentTime();
     note(QStringLiteral("both clients are in their room; %1 lines, %2 memos")
              .arg(plan.lines)
              .arg(plan.memos));
@@ -619,6 +668,7 @@ int run_soak(const TSoakPlan& plan) {
     }
 
     note(QStringLiteral("both reported"));
+    const QTime run_to = QTime::currentTime();
     // ---- the checks
     int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
     const auto check = [&](const QString& where, const QStringList& texts) {
@@ -752,6 +802,14 @@ int run_soak(const TSoakPlan& plan) {
             for (const QString& l : log_around_gap(s.folder, g))
                 std::printf("%-6s             log %s\n", qPrintable(s.user), qPrintable(l));
         }
+    // The call that held each window thread longest, from its own slow-call log.
+    for (const TClientSide& s : sides) {
+        const QStringList call = longest_slow_call(s.folder, run_from, run_to);
+        if (call.isEmpty())
+            std::printf("%-6s           longest call: none of 50 ms or more\n", qPrintable(s.user));
+        for (const QString& l : call)
+            std::printf("%-6s           longest call %s\n", qPrintable(s.user), qPrintable(l));
+    }
     std::printf("lines lost       %d, doubled %d, out of order %d; memos lost %d, doubled %d\n",
                 lost, doubled, disorder, memos_lost, memos_doubled);
     for (const QString& f : failures) std::printf("FAIL  %s\n", qPrintable(f));
