@@ -40,9 +40,8 @@ const char kKeyword[] =
 // The same lines through the word index: worth it when the word is in fewer lines of the
 // whole file than the room holds (sorted at the end, since they come by the index's order).
 const char kKeywordByWords[] =
-    "SELECT s.line_key, s.chat_type, s.chat_contents, w.docid FROM tbl_chat_line_words w CROSS "
-    "JOIN tbl_chat_line_ord o ON o.docid = w.docid CROSS JOIN tbl_chat_line_srh s ON s.rowid = "
-    "o.line_rowid WHERE w.chat_contents MATCH :words AND s.room_key = :room_key AND "
+    "SELECT s.line_key, s.chat_type, s.chat_contents, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
+    " WHERE w.chat_contents MATCH :words AND s.room_key = :room_key AND "
     "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
     " AND IFNULL(s.chat_type, '') <> 'D' ORDER BY s.line_key DESC";
 // A room of fewer lines than this is read by its key at once.
@@ -325,10 +324,9 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         QStringLiteral(
             "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
             "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
-            "l.room_users, l.open_desc, l.room_title_chg, w.docid FROM tbl_chat_line_words w "
-            "CROSS JOIN tbl_chat_line_ord o ON o.docid = w.docid CROSS JOIN tbl_chat_line_srh s "
-            "ON s.rowid = o.line_rowid CROSS JOIN listdb.tbl_chat_list l ON l.room_key = "
-            "s.room_key WHERE w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
+            "l.room_users, l.open_desc, l.room_title_chg, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
+            " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
+            "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
             "l.room_type = :room_type AND ") +
         room_kind_condition(filter, "l") +
         QStringLiteral(

@@ -64,9 +64,11 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
 // when the index of the file the connection is set to is ready; empty otherwise, and the
 // caller reads the lines without it. The index's matches are a superset: keep the LIKE test.
 [[nodiscard]] QString chat_line_words_match(TNY_db_connection& connection, const QString& keyword);
-inline constexpr char kChatLineWordsFrom[] =
-    "tbl_chat_line_words w CROSS JOIN tbl_chat_line_ord o ON o.docid = w.docid CROSS JOIN "
-    "tbl_chat_line_srh s ON s.rowid = o.line_rowid";
+// A line's document number holds its rowid in its low 32 bits (line_word_docid): the line is
+// read by it directly.
+#define NY_CHAT_LINE_WORDS_FROM \
+    "tbl_chat_line_words w CROSS JOIN tbl_chat_line_srh s ON s.rowid = (w.docid & 4294967295)"
+inline constexpr char kChatLineWordsFrom[] = NY_CHAT_LINE_WORDS_FROM;
 // The document number of the word index under which every line with a key below the key sorts
 // (to bind as "w.docid < :docid_below").
 [[nodiscard]] qint64 chat_line_words_below(const QString& line_key);
