@@ -84,7 +84,6 @@ struct TFill {
     QString path;
     bool running = false;
     std::atomic<bool> stop{false};
-    std::atomic<int> progress{-1};
 };
 
 TFill& fill() {
@@ -167,7 +166,6 @@ void run_fill(const QString& path, const QByteArray& key) {
             ok = fill_step(db, &filled_to, fill_end, &message);
             const int share =
                 int(100 * (filled_to - start) / std::max<qint64>(1, fill_end - start));
-            f.progress = share;
             if (share / 10 != logged) {
                 logged = share / 10;
                 add_log(QStringLiteral("[line_word_index] filled %1 of %2 lines")
@@ -182,7 +180,6 @@ void run_fill(const QString& path, const QByteArray& key) {
     }
     std::lock_guard guard(f.lock);
     f.running = false;
-    f.progress = -1;
     f.ended.notify_all();
 }
 
@@ -240,7 +237,6 @@ void start_line_word_index_fill(const QString& path, const QByteArray& key) {
     f.stop = false;
     f.running = true;
     f.path = path;
-    f.progress = 0;
     f.thread = std::thread([path, key] { run_fill(path, key); });
 }
 
@@ -261,10 +257,6 @@ bool wait_line_word_index_fill(int timeout_ms) {
     std::unique_lock guard(f.lock);
     return f.ended.wait_for(guard, std::chrono::milliseconds(timeout_ms),
                             [&] { return !f.running; });
-}
-
-int line_word_index_progress() {
-    return fill().progress;
 }
 
 bool drop_line_word_index(TNY_sqlite_db& db, QString* message) {

@@ -36,8 +36,6 @@ void start_line_word_index_fill(const QString& path, const QByteArray& key);
 void stop_line_word_index_fill(const QString& path = {});
 // Waits until the fill has ended; true when none runs (any more).
 bool wait_line_word_index_fill(int timeout_ms);
-// The share of the older lines filled, 0-100, or -1 while no fill runs.
-[[nodiscard]] int line_word_index_progress();
 
 // Drops the index (the copy of a file numbers its rowids afresh: its next open makes the index
 // again). True when nothing failed.
