@@ -188,8 +188,8 @@ void bare_insert(benchmark::State& state, bool paged) {
             search, db_file_paths().chat_search,
             "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
             "chat_send_id, chat_send_name, chat_contents, chat_title, chat_users, chat_gubun, "
-            "chat_font_name, target_id) VALUES('room1', :k, :k, :t, 'kim', '', "
-            "'line of the room', '', '', '', :font, '')",
+            "chat_font_name, target_id, send_device) VALUES('room1', :k, :k, :t, 'kim', '', "
+            "'line of the room', '', '', '', :font, '', '')",
             false, paged);
         rows += insert_all(collect, folder->room->Fcollect_db_file,
                            "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents, "
@@ -259,8 +259,14 @@ int main(int argc, char** argv) {
     const double ours = reporter.median("BM_sync_from_fetch/iterations:1"),
                  base = reporter.median("BM_bare_insert/iterations:1"),
                  paged = reporter.median("BM_bare_insert_paged/iterations:1");
-    if (ours > 0 && base > 0)
-        std::printf("sync from fetch / bare insert, medians = %.2f\n", ours / base);
+    if (ours > 0 && base > 0) {
+        const auto [lo, hi] = reporter.range("BM_sync_from_fetch/iterations:1");
+        const auto [blo, bhi] = reporter.range("BM_bare_insert/iterations:1");
+        std::printf(
+            "sync from fetch / bare insert, medians = %.2f (%.1f ms [%.1f-%.1f] / %.1f ms "
+            "[%.1f-%.1f])\n",
+            ours / base, ours, lo, hi, base, blo, bhi);
+    }
     if (ours > 0 && paged > 0)
         std::printf("sync from fetch / bare insert with a commit per page, medians = %.2f\n",
                     ours / paged);

@@ -199,11 +199,14 @@ int main(int argc, char** argv) {
     db_create_components();
     db_create_all_tables();
     install_chat_room_db();
-    benchmark::Initialize(&argc, argv);
+    // Nine runs a side, interleaved at random: the ratio is of the medians.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_tab_history_page", "BM_floor_insert_and_append",
-                         "tab history page / prepared inserts + transcript insertion");
+    reporter.print_median_spread("BM_tab_history_page", "BM_floor_insert_and_append",
+                                 "tab history page / prepared inserts + transcript insertion (ms)",
+                                 "at most 2");
     chat_room_list_main().clear_all_chat_rooms();
     return 0;
 }

@@ -1,14 +1,16 @@
 // The transcript view's hot paths against Qt's own classes, offscreen at 1024 x 768.
 //   BM_open_view/<n>: a room opening: n lines (10-400 characters, Korean and Latin, links,
 //     emoticon keys, 20 senders) handed to the view newest first, each at the top, as the
-//     history read does it; timed from the pass to the first screen painted at the end
-//     (target: under 100 ms at 100,000 lines, the rest measured as it is scrolled to).
+//     history read does it; timed from nothing (the view made, the lines handed over) to the
+//     first screen painted at the end (target: under 100 ms at 100,000 lines, the rest
+//     measured as it is scrolled to).
 //   BM_take_lines: the handing over itself, 100,000 lines (their texts split into runs).
 //   BM_append_view/<n> / BM_append_browser/1000: one line appended, laid out, tail shown
 //     (targets: 100,000 within 1.3x of 1,000; within 2x of the browser).
 //   BM_insert_view/<n> / BM_insert_model/<n>: 1,000 older lines (records made beforehand and
-//     handed over, as the model's texts are made beforehand and shared) inserted at the top of a view of n laid-out lines one call at a time, then the one insert
-//     layout that places them (the band stays where it was), against
+//     handed over, as the model's texts are made beforehand and shared) inserted at the top of a
+//     view of n laid-out lines one call at a time, then the one insert layout that places them (the
+//     band stays where it was) and every inserted line read, against
 //     QStringListModel::insertRows(0, 1) + setData x 1,000 on n rows; n = 1,000, 10,000,
 //     100,000, each view and model kept over its runs (it grows by 1,000 lines a run); nine
 //     runs each, interleaved, the ratios of their medians (targets: view / model at 100,000
@@ -151,10 +153,9 @@ std::unique_ptr<QTextBrowser> make_browser(int lines) {
 void BM_open_view(benchmark::State& state) {
     const int lines = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
+        // From nothing: the view made, the lines handed over as the history read hands them.
         auto view = empty_view();
         take_lines(*view, lines);
-        state.ResumeTiming();
         view->format_after_insert_view();
         view->GotoBottom();
         const QImage shot = view->grab().toImage();  // the first screen, painted
@@ -222,12 +223,15 @@ void BM_insert_view(benchmark::State& state) {
     // run: the view takes them over.
     std::vector<std::unique_ptr<TNYChatLineData>> records;
     for (benchmark::IterationCount run = 0; run < state.max_iterations; ++run)
-        for (int i = 0; i < 1000; ++i) records.push_back(std::make_unique<TNYChatLineData>(record(i)));
+        for (int i = 0; i < 1000; ++i)
+            records.push_back(std::make_unique<TNYChatLineData>(record(i)));
     size_t next = 0;
     for (auto _ : state) {
         view->insert_index = 0;
         for (int i = 0; i < 1000; ++i) view->add_text(std::move(records[next++]), texts()[i], true);
         view->format_after_insert_view();
+        // Every inserted line read, at every size: a line not read yet is not made yet.
+        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(view->GetChatLineInfo(i));
     }
 }
 BENCHMARK(BM_insert_view)->Apply(kept_sizes);

@@ -68,8 +68,7 @@ void BM_receipts_view(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
         state.PauseTiming();
-        for (const auto& key : keys)
-            view->find_linekey(key, false, false)->read_user_ids.clear();
+        for (const auto& key : keys) view->find_linekey(key, false, false)->read_user_ids.clear();
         state.ResumeTiming();
     }
 }
@@ -142,11 +141,15 @@ BENCHMARK(BM_sort_keys)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Nine runs a side, interleaved at random: the ratios are of the medians.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_receipts_view", "BM_receipts_hash", "receipts view / hash (<= 3)");
-    reporter.print_ratio("BM_sort_view", "BM_sort_keys", "sort view / keys (<= 2)");
+    reporter.print_median_spread("BM_receipts_view", "BM_receipts_hash",
+                                 "receipts view / hash (ms)", "at most 3");
+    reporter.print_median_spread("BM_sort_view", "BM_sort_keys", "sort view / keys (ms)",
+                                 "at most 2");
     benchmark::Shutdown();
     return 0;
 }

@@ -72,6 +72,7 @@ void BM_QueueTwoThreadsVsMutexDeque(benchmark::State& state) {
     state.counters["us_ours"] = 1e6 * median_of(sides.ours);
     state.counters["us_base"] = 1e6 * median_of(sides.base);
     state.counters["ratio"] = sides.ratio();
+    state.SetLabel(side_spread_label(sides, "at most 1.3"));
 }
 BENCHMARK(BM_QueueTwoThreadsVsMutexDeque)->Iterations(3)->UseRealTime();
 

@@ -138,12 +138,13 @@ BENCHMARK(BM_rooms_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Nine runs a side, interleaved at random: the ratio is of the medians.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.find("BM_rooms_from_fetch"),
-                 base = reporter.find("BM_rooms_direct");
-    if (ours > 0 && base > 0) std::printf("rooms from fetch / rooms direct = %.2f\n", ours / base);
+    reporter.print_median_spread("BM_rooms_from_fetch", "BM_rooms_direct",
+                                 "rooms from fetch / rooms direct (ms)", "at most 1.5");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,12 @@
 // The search window's chat-line search over 1,000,000 stored lines of Korean and English chat
-// (first page of 50 for a keyword): through the store on the enciphered files, the same query
-// on the enciphered files directly, and the same query on plain copies of the files (the
-// baseline: the ratio is the page cipher's cost). For a rare word (in one line of 20,000) and
-// an absent one, the store's page against the same query reading the whole file without the
-// word index (what the search did before it had one). Also 100,000 line inserts in batches of
-// 1,000 per transaction, enciphered against plain.
+// (first page of 50 for a keyword) through the store on the enciphered files: a word common
+// among the newest lines, one in 1 line of 20,000, an absent one, words that only older lines
+// hold (in 90,000 and in 5,625 lines, none among the newest 100,000) and keywords of one
+// character; each against its goal, and the first three against the same query read over the
+// whole file (what the search did before it had a word index). The common word against the
+// same page walked newest first by key, on the enciphered files and on plain copies (the page
+// cipher's cost). The word index made in the background over the stored lines. Also 100,000
+// line inserts in batches of 1,000 per transaction, enciphered against plain.
 //
 // NY_BENCH_LINES overrides the number of stored lines (for a quick run). The files are made
 // once per run in a temporary folder; making them takes a while.
@@ -12,6 +14,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,10 +27,14 @@
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
+#include "fetch/chat_content_requests.h"
+#include "fetch/fetch_client.h"
+#include "fetch/local_chat_requests.h"
 #include "localdb/chat_list_store.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
+#include "localdb/line_word_index.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -38,10 +46,35 @@ const char kKeyword[] = "결재";
 const char kRareWord[] = "감사패";  // in one line of kRareEvery
 const char kAbsentWord[] = "없는말";
 constexpr int kRareEvery = 20000;  // line 7 of every 20,000 (never a hidden one)
+// Words only older lines hold: none of the newest 20,000 lines (nor the 80,000 before them).
+const char kOlderWord[] = "분기실적";      // in 90,000 lines: every tenth of the first 900,000
+const char kOlderRareWord[] = "연말정산";  // in 5,625 lines: every 160th of the first 900,000
+constexpr int kOlderEnd = 900000;
+// Keywords of one character: one most lines hold, one that no line holds.
+const char kOneChar[] = "회";
+const char kOneCharAbsent[] = "뷁";
 
 int stored_lines() {
     const char* n = std::getenv("NY_BENCH_LINES");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 1000000;
+}
+
+// The room of a stored line: one room in five lines (200,000 of 1,000,000: the large room),
+// the others shared by the other rooms.
+QString room_of(int i) {
+    return QString("room%1").arg(i % 5 == 0 ? 0 : 1 + i % (kRooms - 1));
+}
+
+// A line number of the full file scaled to the file's size.
+int scaled(int line) {
+    return int(qint64(line) * stored_lines() / 1000000);
+}
+
+// How many lines hold the older words (for the page sizes the benchmarks check).
+int older_lines(int every, int at) {
+    int n = 0;
+    for (int i = 0; i < scaled(kOlderEnd); ++i) n += i % every == at && i % 50 != 0;
+    return n;
 }
 
 // A chat line of a few words drawn from office chat in both languages.
@@ -141,18 +174,24 @@ struct SearchFiles {
                 TNY_sqlite_statement* st = s.kept(
                     "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, "
                     "chat_type, chat_send_id, chat_contents) VALUES (:r, :k, :d, :t, 'lee02', :c)");
-                if (!st || !st->bind("r", QString("room%1").arg(i % kRooms)) ||
+                if (!st || !st->bind("r", room_of(i)) ||
                     !st->bind("k", QString("%1").arg(i, 10, 10, QChar('0'))) ||
                     !st->bind("d", stamp(i)) || !st->bind("t", i % 50 == 0 ? "D" : "T") ||
-                    !st->bind("c", i % kRareEvery == 7
-                                       ? maker.next() + QString::fromUtf8(" 감사패 수여")
-                                       : maker.next()) ||
-                    !st->exec())
+                    !st->bind("c", maker.next() + extra_words(i)) || !st->exec())
                     return false;
             }
             if (!s.exec("COMMIT")) return false;
         }
         return true;
+    }
+
+    static QString extra_words(int i) {
+        QString extra;
+        if (i % kRareEvery == 7) extra += QString::fromUtf8(" 감사패 수여");
+        if (i < scaled(kOlderEnd) && i % 10 == 3) extra += u' ' + QString::fromUtf8(kOlderWord);
+        if (i < scaled(kOlderEnd) && i % 160 == 5)
+            extra += u' ' + QString::fromUtf8(kOlderRareWord);
+        return extra;
     }
 
     static bool export_plain(const QString& from, const QString& to) {
@@ -181,10 +220,13 @@ struct DirectSearch {
     }
     // The page for the word; whole_file reads every line as the store did without the index.
     int page(const char* word = kKeyword, bool whole_file = false) {
+        // Either every line read in one pass, or the lines walked newest first by their key
+        // until the page is full (the best plain statement for a word the newest lines hold).
         QString sql = QString::fromUtf8(kSearchSql);
-        if (whole_file)
-            sql.replace("FROM tbl_chat_line_srh s JOIN",
-                        "FROM tbl_chat_line_srh s NOT INDEXED JOIN");
+        sql.replace("FROM tbl_chat_line_srh s JOIN",
+                    whole_file ? "FROM tbl_chat_line_srh s NOT INDEXED JOIN"
+                               : "FROM tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 "
+                                 "CROSS JOIN");
         TNY_sqlite_statement st = db.prepare(sql);
         st.bind("owner_id", QString("bench01"));
         st.bind("start_stamp", QString("0"));
@@ -250,6 +292,26 @@ void BM_LineSearchStoreRare(benchmark::State& state) {
     store_page(state, kRareWord, rare_lines());
 }
 BENCHMARK(BM_LineSearchStoreRare)->Unit(benchmark::kMillisecond);
+void BM_LineSearchStoreOlder(benchmark::State& state) {
+    store_page(state, kOlderWord, std::min(50, older_lines(10, 3)));
+}
+BENCHMARK(BM_LineSearchStoreOlder)->Unit(benchmark::kMillisecond);
+void BM_LineSearchStoreOlderRare(benchmark::State& state) {
+    store_page(state, kOlderRareWord, std::min(50, older_lines(160, 5)));
+}
+BENCHMARK(BM_LineSearchStoreOlderRare)->Unit(benchmark::kMillisecond);
+void BM_LineSearchStoreOneChar(benchmark::State& state) {
+    store_page(state, kOneChar, 50);
+}
+BENCHMARK(BM_LineSearchStoreOneChar)->Unit(benchmark::kMillisecond);
+void BM_LineSearchStoreOneCharAbsent(benchmark::State& state) {
+    store_page(state, kOneCharAbsent, 0);
+}
+BENCHMARK(BM_LineSearchStoreOneCharAbsent)->Unit(benchmark::kMillisecond);
+void BM_LineSearchWholeFileOlder(benchmark::State& state) {
+    whole_file_page(state, kOlderWord, std::min(50, older_lines(10, 3)));
+}
+BENCHMARK(BM_LineSearchWholeFileOlder)->Unit(benchmark::kMillisecond);
 void BM_LineSearchWholeFileRare(benchmark::State& state) {
     whole_file_page(state, kRareWord, rare_lines());
 }
@@ -259,26 +321,115 @@ void BM_LineSearchWholeFileAbsent(benchmark::State& state) {
 }
 BENCHMARK(BM_LineSearchWholeFileAbsent)->Unit(benchmark::kMillisecond);
 
-// The word index made in place over the stored lines, as an older file gets it at its first
-// open after the upgrade (the index is dropped first, outside the timing).
+// A room's keyword search (the room's every line holding the word, on the window thread):
+// through the store, and by the statement that reads the room's lines by its key (what the
+// store did before for every room). The large room (200,000 lines) with the older word of
+// 5,625 lines (all of them in it) and with an absent word; a room of 4,000 lines with the
+// common word.
+struct RoomCase {
+    const char *room, *word;
+};
+const RoomCase kRoomCases[] = {
+    {"room0", kOlderRareWord}, {"room0", kAbsentWord}, {"room7", kKeyword}};
+
+void BM_RoomKeywordStore(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const RoomCase c = kRoomCases[state.range(0)];
+    int rows = 0;
+    for (auto _ : state) {
+        const auto found = db_select_chat_line_keyword(c.room, QString::fromUtf8(c.word));
+        if (!found) state.SkipWithError("failed");
+        rows = found ? found->Count() : 0;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RoomKeywordStore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_RoomKeywordByRoomKey(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const RoomCase c = kRoomCases[state.range(0)];
+    TNY_sqlite_db db;
+    if (!db.open(db_file_paths().chat_search, db_session_key(), false))
+        return state.SkipWithError("open failed");
+    int rows = 0;
+    for (auto _ : state) {
+        TNY_sqlite_statement st = db.prepare(
+            "SELECT line_key, chat_type, chat_contents FROM tbl_chat_line_srh WHERE "
+            "room_key = :room_key AND chat_contents LIKE :keyword ESCAPE '\\' AND "
+            "IFNULL(chat_type, '') <> 'D' ORDER BY line_key DESC");
+        st.bind("room_key", QString(c.room));
+        st.bind("keyword", "%" + QString::fromUtf8(c.word) + "%");
+        rows = 0;
+        while (st.next()) ++rows;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RoomKeywordByRoomKey)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The fetch client's local look-ups over the lines: the search window's content search (every
+// line holding the word in its text or its sender's name, 25867) and a keyword page of 20
+// below the newest key (33055), for the word in 50 lines, the older word and an absent one.
+const char* const kFetchWords[] = {kRareWord, kOlderWord, kAbsentWord};
+
+void fetch_lookup(benchmark::State& state, int command) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    static const bool installed =
+        (install_local_chat_requests(), install_chat_content_requests(), true);
+    (void)installed;
+    const QString word = QString::fromUtf8(kFetchWords[state.range(0)]);
+    for (auto _ : state) {
+        TNY_fetch_packet_object f;
+        f.command = command;
+        f.set_user_id("bench01");
+        f.sqlParams = command == 33055 ? QStringList{"9999999999", word, ""} : QStringList{word};
+        f.Query_select = &chat_search_connection();
+        f.Execute();
+        if (!f.error().isEmpty()) state.SkipWithError("failed");
+    }
+}
+void BM_FetchContentSearch(benchmark::State& state) {
+    fetch_lookup(state, 25867);
+}
+BENCHMARK(BM_FetchContentSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_FetchKeywordPage(benchmark::State& state) {
+    fetch_lookup(state, 33055);
+}
+BENCHMARK(BM_FetchKeywordPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The word index made over the stored lines, as an older file gets it at its first open after
+// the upgrade (the index is dropped first, outside the timing): the open's own step (on the
+// window thread at a login: counter "open_ms") and the fill in the background to its end, a
+// search page asked for meanwhile (counter "search_meanwhile_ms", read without the index).
 void BM_LineIndexBuildInPlace(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
+    double open_ms = 0, meanwhile_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             TNY_db_session s(chat_search_connection());
-            for (const char* sql : {"DROP TRIGGER IF EXISTS tbl_chat_line_fts_ai",
-                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_au",
-                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bu",
-                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bd",
-                                    "DROP TABLE IF EXISTS tbl_chat_line_fts"})
-                if (!s || !s.exec(QString::fromLatin1(sql)))
-                    return state.SkipWithError("drop failed");
+            QString message;
+            if (!s || !drop_line_word_index(s.db(), &message))
+                return state.SkipWithError("drop failed");
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!db_create_table_or_index_of_chat_search(chat_search_connection()))
             state.SkipWithError("build failed");
+        open_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        QString ids;
+        const auto before = std::chrono::steady_clock::now();
+        const auto page = db_select_chat_line_room_type(2, "0", "9", ids, "chat", false,
+                                                        QString::fromUtf8(kKeyword), 0, 50);
+        meanwhile_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+                .count();
+        if (!page || page->size() != 50) state.SkipWithError("no page meanwhile");
+        if (!wait_line_word_index_fill(600000)) state.SkipWithError("fill did not end");
     }
+    state.counters["open_ms"] = open_ms;
+    state.counters["search_meanwhile_ms"] = meanwhile_ms;
     state.SetItemsProcessed(state.iterations() * stored_lines());
 }
 BENCHMARK(BM_LineIndexBuildInPlace)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -357,20 +508,55 @@ int main(int argc, char** argv) {
                  ins_enc = reporter.median("BM_Insert100kBatchedEnciphered"),
                  ins_plain = reporter.median("BM_Insert100kBatchedPlain");
     std::printf("lines stored: %d\n", stored_lines());
+    for (const auto& [what, name] :
+         {std::pair{"common among the newest lines", "BM_LineSearchStoreEnciphered"},
+          {"in 1 line of 20,000", "BM_LineSearchStoreRare"},
+          {"absent", "BM_LineSearchStoreEncipheredNoMatch"},
+          {"in 90,000 older lines only", "BM_LineSearchStoreOlder"},
+          {"in 5,625 older lines only", "BM_LineSearchStoreOlderRare"},
+          {"one character most lines hold", "BM_LineSearchStoreOneChar"},
+          {"one character no line holds", "BM_LineSearchStoreOneCharAbsent"}}) {
+        const auto [lo, hi] = reporter.range(name);
+        if (reporter.median(name) > 0)
+            std::printf("first page, a word %s: %.2f ms (%.2f-%.2f) (goal under 50 ms)\n", what,
+                        reporter.median(name), lo, hi);
+    }
     for (const auto& [word, store_name] : {std::pair{"Rare", "BM_LineSearchStoreRare"},
-                                           {"Absent", "BM_LineSearchStoreEncipheredNoMatch"}}) {
+                                           {"Absent", "BM_LineSearchStoreEncipheredNoMatch"},
+                                           {"Older", "BM_LineSearchStoreOlder"}}) {
         const double indexed = reporter.median(store_name),
                      whole = reporter.median(std::string("BM_LineSearchWholeFile") + word);
         if (indexed > 0 && whole > 0)
-            std::printf(
-                "%s word, first page: store %.2f ms (goal under 50 ms), whole file %.2f ms\n", word,
-                indexed, whole);
+            std::printf("%s word, first page: store %.2f ms, whole file read %.2f ms\n", word,
+                        indexed, whole);
     }
+    for (int i = 0; i < 3; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const double ours = reporter.median("BM_RoomKeywordStore" + arg),
+                     before = reporter.median("BM_RoomKeywordByRoomKey" + arg);
+        const auto [lo, hi] = reporter.range("BM_RoomKeywordStore" + arg);
+        if (ours > 0)
+            std::printf(
+                "room keyword search, %s, %s: %.2f ms (%.2f-%.2f) (goal under 50 ms), "
+                "by the room's key %.2f ms\n",
+                kRoomCases[i].room, kRoomCases[i].word, ours, lo, hi, before);
+    }
+    for (const char* name : {"BM_FetchContentSearch", "BM_FetchKeywordPage"})
+        for (int i = 0; i < 3; ++i) {
+            const std::string full = name + ("/" + std::to_string(i));
+            const auto [lo, hi] = reporter.range(full);
+            if (reporter.median(full) > 0)
+                std::printf("%s, %s: %.2f ms (%.2f-%.2f) (goal under 50 ms)\n", name + 3,
+                            kFetchWords[i], reporter.median(full), lo, hi);
+        }
     if (plain > 0 && direct > 0) std::printf("search: enciphered / plain = %.2f\n", direct / plain);
     if (plain > 0 && store > 0)
         std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);
     if (direct > 0 && store > 0)
-        std::printf("search: store / direct enciphered = %.2f (goal 1.3)\n", store / direct);
+        std::printf(
+            "search, a word common among the newest lines: store / the same page walked by key "
+            "= %.2f (goal 1.3)\n",
+            store / direct);
     if (ins_plain > 0 && ins_enc > 0)
         std::printf("100k batched inserts: enciphered / plain = %.2f\n", ins_enc / ins_plain);
     db_free_components();

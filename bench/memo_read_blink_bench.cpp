@@ -92,11 +92,13 @@ int main(int argc, char** argv) {
     lee->user_name = QStringLiteral("Lee");
     register_contacts_item(lee, false);
     set_own_user_id(QStringLiteral("kim"));
-    benchmark::Initialize(&argc, argv);
+    // Nine runs a side, interleaved at random: the ratio is of the medians.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_blink_read_windows", "BM_bare_forms",
-                         "50 blink read windows / 50 bare forms (target <= 2)");
+    reporter.print_median_spread("BM_blink_read_windows", "BM_bare_forms",
+                                 "50 blink read windows / 50 bare forms (ms)", "at most 2");
     benchmark::Shutdown();
     return 0;
 }

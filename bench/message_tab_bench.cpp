@@ -127,14 +127,17 @@ int main(int argc, char** argv) {
     web_host_prepare_application();
     QApplication app(argc, argv);
     set_own_user_id(QStringLiteral("me"));
-    benchmark::Initialize(&argc, argv);
+    // Nine runs a side, interleaved at random: the ratio is of the medians.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     auto tab = std::make_unique<TTab>();
     g_tab = tab.get();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     tab.reset();
-    reporter.print_ratio("BM_tab_rows", "BM_tree_nodes", "tab rows / plain row nodes");
-    const double t = reporter.find("BM_tab_rows");
+    reporter.print_median_spread("BM_tab_rows", "BM_tree_nodes", "tab rows / plain row nodes (ms)",
+                                 "none set");
+    const double t = reporter.spread("BM_tab_rows").median;
     if (t > 0) std::printf("time per row: %.3f ms\n", t / kRows);
     benchmark::Shutdown();
     return 0;

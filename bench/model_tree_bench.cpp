@@ -20,6 +20,10 @@
 //     as the buddy list binds it (the rows the user sees), each key timed until the first 30
 //     rows can be painted; "deferred:0" makes a row per match at once, "deferred:1" hands the
 //     matches over unmade, as the buddy list does, and the control makes the rows in view.
+//   BM_search_per_keystroke_picker: the same into a picker's buddy card (emptied, then the
+//     active users copied in, sorted by kind), deferred 0 / 1 as above.
+//   BM_first_key_after_build: the first key after the tree was built with the search index
+//     made by that key (no idle moment before it), into the buddy list and a picker.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -33,6 +37,7 @@
 #include <string>
 
 #include "core/personal_filter.h"
+#include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
@@ -171,8 +176,11 @@ int linear_search(const std::vector<TNY_contacts_item*>& users, const QString& f
 }
 
 // The keystrokes of keystrokes() against one view, with the counters described above.
+// build: one keystroke's search build into the view (by default the buddy list's).
+using TBuild = std::function<void(TNY_contacts_node& root, const QString& find)>;
 void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
-                    const std::function<void()>& clear, const std::function<void()>& shown = {}) {
+                    const std::function<void()>& clear, const std::function<void()>& shown = {},
+                    const TBuild& build = {}) {
     const int user_count = int(state.range(0));
     TNY_contacts_node root;
     build_tree(root, reply(user_count));
@@ -187,8 +195,11 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
     const double index_made = seconds_since(t0);
     const auto search = [&](const QString& find) {
         const auto t = std::chrono::steady_clock::now();
-        root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
-                                      false, false, false, false);
+        if (build)
+            build(root, find);
+        else
+            root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
+                                          false, false, false, false);
         if (shown) shown();
         return seconds_since(t);
     };
@@ -264,6 +275,56 @@ void BM_search_per_keystroke_treeview(benchmark::State& state) {
         });
 }
 
+// The same into a picker's buddy card (the user picker's find: the card emptied, the active
+// users copied in sorted by kind), with every row made at once (deferred 0) and with the rows
+// made as they come into view (deferred 1, as the picker now does).
+void BM_search_per_keystroke_picker(benchmark::State& state) {
+    TOnTreeview tree;
+    TNY_buddy_treeview view(tree);
+    view.set_defer_rows(state.range(1) != 0);
+    run_keystrokes(
+        state, view, [&] { clear_treenode_in_treeview(&view, false); },
+        [&] {
+            for (int i = 0; i < 30; ++i) benchmark::DoNotOptimize(tree.RowNode(i));
+        },
+        [&](TNY_contacts_node& root, const QString& find) {
+            clear_treenode_in_treeview(&view, false);
+            root.copy_user_buddy_treeview_active(&view, find, false, false, nullptr);
+        });
+}
+
+// The first key after the tree was built, its search index made by that key (no idle moment
+// came before it), until the first 30 rows can be painted: into the buddy list's control
+// (view 0) and into a picker's buddy card (view 1), both making the rows in view.
+void BM_first_key_after_build(benchmark::State& state) {
+    const int user_count = int(state.range(0));
+    double took = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TOnTreeview tree;
+        TNY_buddy_treeview view(tree);
+        view.set_defer_rows(true);
+        TNY_contacts_node root;
+        build_tree(root, reply(user_count));
+        state.ResumeTiming();
+        const auto t = std::chrono::steady_clock::now();
+        if (state.range(1) == 0)
+            root.make_user_buddy_treeview(&view, keystrokes().front(), false, false, false, false,
+                                          false, nullptr, false, false, false, false);
+        else
+            root.copy_user_buddy_treeview_active(&view, keystrokes().front(), false, false,
+                                                 nullptr);
+        for (int i = 0; i < 30; ++i) benchmark::DoNotOptimize(tree.RowNode(i));
+        took = seconds_since(t);
+        state.PauseTiming();
+        clear_treenode_in_treeview(&view, false);
+        root.ClearAll();
+        free_all_contacts_items();
+        state.ResumeTiming();
+    }
+    state.counters["ms_first_key_index_included"] = 1000.0 * took;
+}
+
 // The three sizes of the person-search benchmarks.
 void user_counts(benchmark::internal::Benchmark* b) {
     b->Arg(12500)->Arg(50000)->Arg(100000)->ArgName("users");
@@ -289,6 +350,16 @@ BENCHMARK(BM_search_per_keystroke_treeview)
     ->Apply(user_counts_deferred)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_search_per_keystroke_picker)
+    ->Apply(user_counts_deferred)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_first_key_after_build)
+    ->ArgNames({"users", "view"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 namespace {
 
@@ -312,9 +383,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TCounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* view : {"view:0", "view:1"}) {
+        const auto& c =
+            reporter.counters[std::string("BM_first_key_after_build/users:100000/") + view];
+        if (const auto it = c.find("ms_first_key_index_included"); it != c.end())
+            std::printf(
+                "first key after the tree was built, 100k users, index included, %s: %.2f ms "
+                "(goal under 10 ms a key)\n",
+                view[5] == '0' ? "buddy list" : "picker", it->second);
+    }
     for (const char* bench :
          {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview/deferred:0",
-          "BM_search_per_keystroke_treeview/deferred:1"}) {
+          "BM_search_per_keystroke_treeview/deferred:1",
+          "BM_search_per_keystroke_picker/deferred:0",
+          "BM_search_per_keystroke_picker/deferred:1"}) {
         std::string name = bench, tail;
         if (const auto slash = name.find('/'); slash != std::string::npos) {
             tail = "/" + name.substr(slash + 1);

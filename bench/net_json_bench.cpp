@@ -14,6 +14,7 @@
 
 #include "core/ny_thread.h"
 #include "net/json_rows.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -112,56 +113,62 @@ protected:
 void BM_QueueWorkerHandOff(benchmark::State& state) {
     constexpr int kItems = 100000;
     constexpr int kBatch = 4000;
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        ours += seconds_of([&] {
-            CountingWorker w;
-            w.Start(true);
-            for (int sent = 0; sent < kItems; sent += kBatch) {
-                for (int i = 0; i < kBatch; ++i) {
-                    auto job = std::make_unique<Job>(Job{i});
-                    w.Add(job);
-                }
-                w.wait_for(sent + kBatch);
+    const auto our_run = [&] {
+        CountingWorker w;
+        w.Start(true);
+        for (int sent = 0; sent < kItems; sent += kBatch) {
+            for (int i = 0; i < kBatch; ++i) {
+                auto job = std::make_unique<Job>(Job{i});
+                w.Add(job);
+            }
+            w.wait_for(sent + kBatch);
+        }
+    };
+    const auto base_run = [&] {
+        std::mutex m;
+        std::condition_variable cv, done_cv;
+        std::deque<std::unique_ptr<Job>> q;
+        long long done = 0;
+        bool stop = false;
+        std::thread t([&] {
+            std::unique_lock g(m);
+            for (;;) {
+                cv.wait(g, [&] { return stop || !q.empty(); });
+                if (q.empty()) return;
+                auto job = std::move(q.front());
+                q.pop_front();
+                benchmark::DoNotOptimize(job->value);
+                ++done;
+                done_cv.notify_all();
             }
         });
-        base += seconds_of([&] {
-            std::mutex m;
-            std::condition_variable cv, done_cv;
-            std::deque<std::unique_ptr<Job>> q;
-            long long done = 0;
-            bool stop = false;
-            std::thread t([&] {
-                std::unique_lock g(m);
-                for (;;) {
-                    cv.wait(g, [&] { return stop || !q.empty(); });
-                    if (q.empty()) return;
-                    auto job = std::move(q.front());
-                    q.pop_front();
-                    benchmark::DoNotOptimize(job->value);
-                    ++done;
-                    done_cv.notify_all();
-                }
-            });
-            for (int sent = 0; sent < kItems; sent += kBatch) {
-                for (int i = 0; i < kBatch; ++i) {
-                    std::lock_guard g(m);
-                    q.push_back(std::make_unique<Job>(Job{i}));
-                    cv.notify_one();
-                }
-                std::unique_lock g(m);
-                done_cv.wait(g, [&] { return done >= sent + kBatch; });
-            }
-            {
+        for (int sent = 0; sent < kItems; sent += kBatch) {
+            for (int i = 0; i < kBatch; ++i) {
                 std::lock_guard g(m);
-                stop = true;
+                q.push_back(std::make_unique<Job>(Job{i}));
+                cv.notify_one();
             }
-            cv.notify_all();
-            t.join();
-        });
+            std::unique_lock g(m);
+            done_cv.wait(g, [&] { return done >= sent + kBatch; });
+        }
+        {
+            std::lock_guard g(m);
+            stop = true;
+        }
+        cv.notify_all();
+        t.join();
+    };
+    // Nine runs a side, alternating in an order drawn at random: the ratio is of the medians.
+    TSideTimes sides;
+    unsigned seed = 7;
+    for (auto _ : state) {
+        const TSideTimes run = alternate_sides(9, our_run, base_run, seed++);
+        sides.ours.insert(sides.ours.end(), run.ours.begin(), run.ours.end());
+        sides.base.insert(sides.base.end(), run.base.begin(), run.base.end());
     }
-    state.SetItemsProcessed(state.iterations() * kItems);
-    state.counters["ratio"] = ours / base;
+    state.SetItemsProcessed(state.iterations() * 9 * kItems);
+    state.counters["ratio"] = sides.ratio();
+    state.SetLabel(side_spread_label(sides, "at most 1.3"));
 }
 BENCHMARK(BM_QueueWorkerHandOff)->Unit(benchmark::kMillisecond);
 

@@ -125,6 +125,7 @@ void BM_ns_receive_to_queue(benchmark::State& state) {
     state.counters["packets_per_s"] = benchmark::Counter(kPackets / median_of(sides.ours));
     state.counters["baseline_packets_per_s"] = benchmark::Counter(kPackets / median_of(sides.base));
     state.counters["ratio"] = sides.ratio();
+    state.SetLabel(side_spread_label(sides, "at most 1.5"));
 }
 BENCHMARK(BM_ns_receive_to_queue)->Iterations(1)->Unit(benchmark::kMillisecond);
 

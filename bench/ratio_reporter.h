@@ -63,6 +63,34 @@ public:
         const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
         return {*lo, *hi};
     }
+    // The median, lowest and highest real time of the repetitions of the first benchmark whose
+    // name contains part (a run without repetitions: its one time); zeros when none ran.
+    struct TSpread {
+        double median = 0, lo = 0, hi = 0;
+    };
+    [[nodiscard]] TSpread spread(const char* part) const {
+        for (const auto& [name, v] : repetition_times) {
+            if (name.find(part) == std::string::npos || v.empty()) continue;
+            std::vector<double> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            return {sorted[sorted.size() / 2], sorted.front(), sorted.back()};
+        }
+        return {};
+    }
+    // Prints "<what>: <ratio of the medians> (<a> [lo-hi] / <b> [lo-hi], <n> runs each)
+    // (goal <goal>)" when both ran; the times in the benchmarks' own unit.
+    void print_median_spread(const char* a, const char* b, const char* what,
+                             const char* goal) const {
+        const TSpread x = spread(a), y = spread(b);
+        if (x.median <= 0 || y.median <= 0) return;
+        size_t runs = 0;
+        for (const auto& [name, v] : repetition_times)
+            if (name.find(a) != std::string::npos) runs = v.size();
+        std::printf(
+            "%s: %.2f (%.3f [%.3f-%.3f] / %.3f [%.3f-%.3f], medians of %zu runs each, "
+            "interleaved) (goal %s)\n",
+            what, x.median / y.median, x.median, x.lo, x.hi, y.median, y.lo, y.hi, runs, goal);
+    }
     std::map<std::string, double> times;
     std::map<std::string, double> cpu_times;
     std::map<std::string, std::vector<double>> repetition_times;
@@ -106,6 +134,25 @@ struct TSideTimes {
         return b > 0 ? median_of(ours) / b : 0;
     }
 };
+
+// "ratio <r> (ours <median> [lo-hi] / base <median> [lo-hi] ms, <n> runs a side, interleaved)
+// (goal <goal>)", for a benchmark's label.
+inline std::string side_spread_label(const TSideTimes& t, const char* goal) {
+    const auto lo_hi = [](const std::vector<double>& v) {
+        return v.empty() ? std::pair{0.0, 0.0}
+                         : std::pair{*std::min_element(v.begin(), v.end()),
+                                     *std::max_element(v.begin(), v.end())};
+    };
+    const auto [olo, ohi] = lo_hi(t.ours);
+    const auto [blo, bhi] = lo_hi(t.base);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "ratio %.2f (ours %.2f [%.2f-%.2f] / base %.2f [%.2f-%.2f] ms, %zu runs a side, "
+                  "interleaved) (goal %s)",
+                  t.ratio(), 1e3 * median_of(t.ours), 1e3 * olo, 1e3 * ohi, 1e3 * median_of(t.base),
+                  1e3 * blo, 1e3 * bhi, t.ours.size(), goal);
+    return text;
+}
 
 inline TSideTimes alternate_sides(int runs, const std::function<void()>& ours,
                                   const std::function<void()>& base, unsigned seed = 42) {

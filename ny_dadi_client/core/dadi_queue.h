@@ -149,10 +149,9 @@ public:
         return found;
     }
 
-    [[nodiscard]] int Count() const {
-        std::lock_guard lock(lock_);
-        return int(items_.size());
-    }
+    // Read without the lock (every change writes it under the lock): the workers ask it on
+    // each push and each pass, and a count is out of date once the lock is let go anyway.
+    [[nodiscard]] int Count() const { return int(size_.load(std::memory_order_acquire)); }
 
     // Frees (when owning) and drops every queued item, oldest first. Pushes, pops and removes
     // that arrive meanwhile, from other threads or from the items' destructors, are refused.

@@ -79,7 +79,8 @@ void TNY_thread::report(const QString& text, int flag) {
 }
 
 void TNY_thread::StartEvent() {
-    if (!event_) return;
+    // A set event has no waiter to wake.
+    if (!event_ || event_->set.load()) return;
     {
         std::lock_guard g(event_->m);
         event_->set = true;
@@ -122,8 +123,7 @@ bool TNY_thread::GetSuspended() const {
 
 bool TNY_thread::IsSuspended() const {
     if (!event_) return GetSuspended();
-    std::lock_guard g(event_->m);
-    return !event_->set;
+    return !event_->set.load();
 }
 
 void TNY_thread::stop_thread() {
@@ -178,9 +178,9 @@ void TNY_thread::Execute() {
     while (!terminated_.load()) {
         try {
             if (GetStopped()) break;
-            if (event_) {
+            if (event_ && !event_->set.load() && !stop_.load()) {
                 std::unique_lock g(event_->m);
-                event_->cv.wait(g, [this] { return event_->set || stop_.load(); });
+                event_->cv.wait(g, [this] { return event_->set.load() || stop_.load(); });
             }
             if (running_.load()) continue;
             if (GetStopped()) break;

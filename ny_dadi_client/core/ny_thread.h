@@ -110,10 +110,12 @@ private:
     void Execute();
     void run_on_main_and_wait(std::function<void()> fn);
 
+    // The flag is written under the lock (a waiter tests it there) and read without it: a
+    // set event is looked at by every Add and every pass of the loop, and needs no lock.
     struct Event {
         std::mutex m;
         std::condition_variable cv;
-        bool set = false;
+        std::atomic<bool> set{false};
     };
 
     mutable std::recursive_mutex lock_;

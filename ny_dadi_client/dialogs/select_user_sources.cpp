@@ -174,6 +174,8 @@ void TFM_select_user::build_sources() {
 
 void TFM_select_user::hook_tree(TOnTreeviewWidget* tree, bool selected_list) {
     views_.push_back(std::make_unique<TNY_buddy_treeview>(*tree));
+    // The buddy card's finds make the rows that come into view, as the buddy list does.
+    if (tree == TR_sel_user_buddy) views_.back()->set_defer_rows(true);
     tree->ItemHeight = config()->get_treeview_item_height(0);
     tree->UserCursor = true;  // the picker sets the cursor over rows
     tree->installEventFilter(this);
@@ -348,7 +350,7 @@ void TFM_select_user::PL_find_sel_user_buddy_treeview(TOnTreeviewWidget* tree,
     if (tree->Items.GetFirstNode()) {  // any row (counting walks them all)
         tree->Hidehint(QStringLiteral("find"));
         PA_buddy_empty->hide();
-        sort_treeview_by_kind(view);
+        // The build sorted the rows by kind (the rows it leaves unmade come in that order).
         if (TOnTreeNode* first = tree->Items.GetFirstNode()) tree->SetExpanded(first, true);
     } else if (!text.isEmpty()) {
         if (config()->Env_permit_member) {

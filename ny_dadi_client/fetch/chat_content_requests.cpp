@@ -10,6 +10,7 @@
 #include "fetch/fetch_reply_rows.h"
 #include "fetch/local_records.h"
 #include "fetch/sql_dialects.h"
+#include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
 #include "model/friends.h"
 
@@ -36,14 +37,28 @@ bool find_chat_content_search(TNY_fetch_packet_object& f) {
     add_log(QStringLiteral("[find_chat_content_search SQL=") + f.room_key + QLatin1Char(']'), 0);
     TNY_id_list ids;
     int rows = 0;
+    // The word index names the lines that hold the word in either column; a word with a
+    // wildcard of LIKE in it matches more than its own text, and reads every line.
+    const QString words = word.contains(u'%') || word.contains(u'_')
+                              ? QString()
+                              : chat_line_words_match(chat_search_connection(), word);
+    TNY_sql_values values{
+        {QStringLiteral("find_data"), QLatin1Char('%') + word + QLatin1Char('%')}};
+    if (!words.isEmpty()) values.insert(QStringLiteral("words"), words);
     const bool ok = for_each_local_record(
         f, tag,
-        QStringLiteral("SELECT room_key, line_key, line_num_date, chat_type, chat_send_id, "
-                       "chat_contents   FROM tbl_chat_line_srh  WHERE (chat_contents LIKE "
-                       ":find_data       OR  chat_send_name LIKE :find_data)  ORDER BY "
-                       "line_num_date DESC "),
-        {{QStringLiteral("find_data"), QLatin1Char('%') + word + QLatin1Char('%')}},
-        &chat_search_connection(), [&](const TNY_dadi_fetch_fields& r) {
+        words.isEmpty()
+            ? QStringLiteral("SELECT room_key, line_key, line_num_date, chat_type, chat_send_id, "
+                             "chat_contents   FROM tbl_chat_line_srh  WHERE (chat_contents LIKE "
+                             ":find_data       OR  chat_send_name LIKE :find_data)  ORDER BY "
+                             "line_num_date DESC ")
+            : QStringLiteral("SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, "
+                             "s.chat_send_id, s.chat_contents FROM ") +
+                  QLatin1String(kChatLineWordsFrom) +
+                  QStringLiteral(" WHERE w.tbl_chat_line_words MATCH :words AND "
+                                 "(s.chat_contents LIKE :find_data OR s.chat_send_name LIKE "
+                                 ":find_data) ORDER BY s.line_num_date DESC"),
+        values, &chat_search_connection(), [&](const TNY_dadi_fetch_fields& r) {
             const auto v = [&](const char* name) { return r.FieldString(QLatin1String(name)); };
             const QString type = v("chat_type");
             const QString contents = v("chat_contents");

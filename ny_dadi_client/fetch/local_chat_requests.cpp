@@ -1,6 +1,8 @@
 // Local chat history, line search, chat search index and room list; the line-exists question.
 #include "fetch/local_chat_requests.h"
 
+#include <variant>
+
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "core/date_time.h"
@@ -100,6 +102,36 @@ bool get_local_chat_find_list(TNY_fetch_packet_object& f, bool keep) {
     return true;
 }
 
+namespace {
+
+// How many of a word-index statement's rows (their number first, newest first) hold the first
+// limit lines by key for certain: up to the end of the key-order step of the limit-th row (the
+// lines of one step come in any order among themselves). Every row on failure.
+qint64 word_page_span(const QString& sql, const TNY_sql_values& values, int limit) {
+    constexpr qint64 kEvery = -1;  // LIMIT -1: no limit
+    TNY_db_session s(chat_search_connection());
+    if (!s) return kEvery;
+    TNY_sqlite_statement st = s.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!sql.contains(u':' + it.key())) continue;
+        const QByteArray name = it.key().toUtf8();
+        const bool bound = std::holds_alternative<qint64>(it.value())
+                               ? st.bind(name.constData(), std::get<qint64>(it.value()))
+                               : st.bind(name.constData(), std::get<QString>(it.value()));
+        if (!bound) return kEvery;
+    }
+    qint64 rows = 0, last_step = -1;
+    while (st.next()) {
+        const qint64 step = st.int64(0) >> 32;
+        if (rows >= limit && step != last_step) return rows;
+        last_step = step;
+        ++rows;
+    }
+    return st.error().isEmpty() ? rows : kEvery;
+}
+
+}  // namespace
+
 bool get_local_chatdata_inout(TNY_fetch_packet_object& f) {
     const QString tag = QStringLiteral("get_local_chatdata_inout");
     if (!f.DBConnected()) return false;
@@ -108,20 +140,44 @@ bool get_local_chatdata_inout(TNY_fetch_packet_object& f) {
     f.PC_read_chat_history = false;
     if (local_params_missing(f, tag)) return false;
     // The index keeps no unread mark, so "NOREAD" orders as any other order does.
-    const QString sql = QStringLiteral(
+    const QString words = chat_line_words_match(chat_search_connection(), f.sqlParams.value(1));
+    TNY_sql_values values{{QStringLiteral("keyword"), like_contains(f.sqlParams.value(1))},
+                          {QStringLiteral("chat_gubun"), f.sqlParams.value(2)},
+                          {QStringLiteral("line_key"), f.sqlParams.value(0)},
+                          {QStringLiteral("limit"), qint64(kLocalChatPage)}};
+    QString sql = QStringLiteral(
         "select * from tbl_chat_line_srh where chat_contents like :keyword" NY_LIKE_ESCAPE
         "    and line_key < :line_key  and ((chat_gubun = :chat_gubun) or (chat_gubun IS NULL) "
         "or (chat_gubun = '')) ORDER BY line_key DESC LIMIT :limit");
+    if (!words.isEmpty()) {
+        // Through the word index, which hands the lines by the order of their keys, newest
+        // first: the page lies among the matches from the key-order step of its last line up
+        // (lines in one step come in any order among themselves).
+        const QString matches =
+            QLatin1String(kChatLineWordsFrom) +
+            QStringLiteral(
+                " WHERE w.chat_contents MATCH :words AND w.docid < :docid_below AND "
+                "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+                " AND s.line_key < :line_key AND ((s.chat_gubun = :chat_gubun) OR "
+                "(s.chat_gubun IS NULL) OR (s.chat_gubun = ''))");
+        values.insert(QStringLiteral("words"), words);
+        values.insert(QStringLiteral("docid_below"), chat_line_words_below(f.sqlParams.value(0)));
+        // The matches come newest first by their number: the page's span is read up to the
+        // end of its last step, and only those lines are sorted by key.
+        sql = QStringLiteral("SELECT * FROM (SELECT s.* FROM ") + matches +
+              QStringLiteral(
+                  " ORDER BY w.docid DESC LIMIT :span) ORDER BY line_key DESC LIMIT "
+                  ":limit");
+        values.insert(QStringLiteral("span"),
+                      qint64(word_page_span(QStringLiteral("SELECT w.docid FROM ") + matches +
+                                                QStringLiteral(" ORDER BY w.docid DESC"),
+                                            values, kLocalChatPage)));
+    }
     add_log(QStringLiteral("[get_local_chatdata_inout SQL]") + sql, 0);
     QString ids;
     int rows = 0;
-    const bool ok = for_each_local_record(
-        f, tag, sql,
-        {{QStringLiteral("keyword"), like_contains(f.sqlParams.value(1))},
-         {QStringLiteral("chat_gubun"), f.sqlParams.value(2)},
-         {QStringLiteral("line_key"), f.sqlParams.value(0)},
-         {QStringLiteral("limit"), qint64(kLocalChatPage)}},
-        &chat_search_connection(), [&](const auto& r) {
+    const bool ok =
+        for_each_local_record(f, tag, sql, values, &chat_search_connection(), [&](const auto& r) {
             auto row = std::make_unique<TNY_dadi_fetch_fields>();
             row->AddString(QStringLiteral("room_key"), col(r, "room_key"));
             row->AddString(QStringLiteral("line_key"), col(r, "line_key"));

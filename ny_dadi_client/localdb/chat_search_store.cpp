@@ -1,6 +1,8 @@
 // The chat-line copy: per-room reads and deletes, and the cross-file line search.
 #include "localdb/chat_search_store.h"
 
+#include <algorithm>
+
 #include "config/dadi_config.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -9,6 +11,7 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/db_files.h"
 #include "localdb/line_grams.h"
+#include "localdb/line_word_index.h"
 #include "localdb/store_support.h"
 
 namespace {
@@ -34,6 +37,25 @@ const char kKeyword[] =
     "WHERE room_key = :room_key AND chat_contents LIKE :keyword" NY_LIKE_ESCAPE
     " AND IFNULL(chat_type, '') <> 'D' ORDER BY line_key DESC";
 
+// The same lines through the word index: worth it when the word is in fewer lines of the
+// whole file than the room holds (sorted at the end, since they come by the index's order).
+const char kKeywordByWords[] =
+    "SELECT s.line_key, s.chat_type, s.chat_contents, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
+    " WHERE w.chat_contents MATCH :words AND s.room_key = :room_key AND "
+    "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+    " AND IFNULL(s.chat_type, '') <> 'D' ORDER BY s.line_key DESC";
+// A room of fewer lines than this is read by its key at once.
+constexpr int kSmallRoom = 5000;
+constexpr int kRoomCountCap = 40000;
+// The room's lines, counted by its key up to a cap, and the lines of the whole file the word
+// index names, counted up to the room's.
+const char kRoomLines[] =
+    "SELECT count(*) FROM (SELECT 1 FROM tbl_chat_line_srh WHERE room_key = :room_key LIMIT "
+    ":cap)";
+const char kWordLines[] =
+    "SELECT count(*) FROM (SELECT docid FROM tbl_chat_line_words WHERE chat_contents MATCH "
+    ":words LIMIT :cap)";
+
 #define NY_HISTORY_COLUMNS                                                                     \
     "SELECT line_key, chat_type, chat_send_id, chat_send_name, line_num_date, chat_contents, " \
     "target_id, chat_font_name, send_device FROM tbl_chat_line_srh "
@@ -54,6 +76,47 @@ const char kHistoryAfter[] = NY_HISTORY_COLUMNS
 const char kAttachKeyed[] = "ATTACH DATABASE :file AS listdb KEY :key";
 const char kAttachPlain[] = "ATTACH DATABASE :file AS listdb";
 const char kDetach[] = "DETACH DATABASE listdb";
+
+// The rows of a statement over the word index, which come by document number, newest first
+// (column docid_column): read until the first want rows by line key are certain. Rows whose
+// keys share a step of the key order (line_key_order) come in any order among themselves, so
+// the step of the last row wanted is read to its end; a want of 0 or less reads every row.
+// read(st) answers the row's line key and its value; the rows are handed back sorted newest
+// key first. False when a step failed (the statement's error tells).
+template <class Row, class Read>
+bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&& read,
+                    std::vector<std::pair<QString, Row>>& rows) {
+    qint64 last_order = -1;
+    while (st.next()) {
+        const qint64 order = st.int64(docid_column) >> 32;
+        if (want > 0 && int(rows.size()) >= want && order != last_order) break;
+        last_order = order;
+        rows.push_back(read(st));
+    }
+    if (!st.error().isEmpty()) return false;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    return true;
+}
+
+// The room keyword statement for the room and word: through the word index when it names the
+// word in fewer lines than the room holds, else by the room's key.
+const char* by_room_words(TNY_db_session& s, const QString& room_key, const QString& keyword) {
+    const QString words = line_word_query(keyword);
+    if (words.isEmpty() || line_word_index_state(s.db()) != TNY_line_words::ready) return kKeyword;
+    const auto count = [&](const char* sql, const char* name, const QString& value, qint64 cap) {
+        TNY_sqlite_statement* st = s.kept(sql);
+        TNY_kept_rewind rewind(st);
+        return st && st->bind(name, value) && st->bind("cap", cap) && st->next() ? st->int64(0)
+                                                                                 : cap;
+    };
+    // A line read through the index costs about four read by the room's key: the room is
+    // counted up to a cap, the word's lines up to a quarter of that (both counts read only
+    // index entries).
+    const qint64 room = count(kRoomLines, "room_key", room_key, kRoomCountCap);
+    if (room < kSmallRoom) return kKeyword;
+    return count(kWordLines, "words", words, room / 4) < room / 4 ? kKeywordByWords : kKeyword;
+}
 
 void log_line_error(const QString& message) {
     add_log("DB error[db_select_chat_line_room_type] " + message, 1);
@@ -85,6 +148,16 @@ QString chat_line_display_data(const QString& chat_type, const QString& contents
     return contents;
 }
 
+QString chat_line_words_match(TNY_db_connection& connection, const QString& keyword) {
+    TNY_db_session s(connection);
+    return s && line_word_index_state(s.db()) == TNY_line_words::ready ? line_word_query(keyword)
+                                                                       : QString();
+}
+
+qint64 chat_line_words_below(const QString& line_key) {
+    return line_word_docid(line_key_order(line_key) + 1, 0);
+}
+
 void db_get_chat_line_srh_last_key(const QString& room_key, bool already_open, QString& key) {
     key.clear();
     if (!already_open) db_connect_chat_search();
@@ -111,10 +184,11 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_keyword(const QString
                                                                    const QString& keyword) {
     auto rows = std::make_unique<TNY_dadi_fetch_result>();
     TNY_db_session s(chat_line_search_connection());
-    TNY_sqlite_statement* st = s ? s.kept(kKeyword) : nullptr;
+    TNY_sqlite_statement* st = s ? s.kept(by_room_words(s, room_key, keyword)) : nullptr;
     TNY_kept_rewind rewind(st);
-    const bool ok =
-        st && st->bind("room_key", room_key) && st->bind("keyword", like_contains(keyword));
+    const bool ok = st && st->bind("room_key", room_key) &&
+                    st->bind("keyword", like_contains(keyword)) &&
+                    (st->column_count() < 4 || st->bind("words", line_word_query(keyword)));
     while (ok && st->next()) {
         auto* row = new TNY_dadi_fetch_fields;
         row->AddString(QStringLiteral("line_key"), st->text(0));
@@ -228,6 +302,38 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                  "MATCH :grams)");
     const QString ids_before = ids;
 
+    const auto read_room = [&](TNY_sqlite_statement& st) {
+        TNY_local_chat_room r;
+        r.room_key = st.text(0);
+        r.last_line_key = st.text(1);
+        r.last_date_time = st.text(2);
+        r.last_chat_type = st.text(3);
+        r.last_chat_data = chat_line_display_data(r.last_chat_type, st.text(4));
+        r.room_type = st.text(5);
+        r.room_title = st.text(6);
+        r.list_etc1 = st.text(7);
+        r.list_etc2 = st.text(8);
+        r.list_etc3 = st.text(9);
+        r.room_gubun = st.text(10);
+        r.room_users = st.text(11);
+        r.room_title_chg = st.text(13);
+        return r;
+    };
+    // The word index hands the matches newest first: the page is read from its head.
+    const QString by_words =
+        QStringLiteral(
+            "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
+            "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
+            "l.room_users, l.open_desc, l.room_title_chg, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
+            " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
+            "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
+            "l.room_type = :room_type AND ") +
+        room_kind_condition(filter, "l") +
+        QStringLiteral(
+            " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', "
+            "'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp AND "
+            "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE " ORDER BY w.docid DESC");
+
     std::vector<TNY_local_chat_room> rooms;
     QString message;
     {
@@ -241,10 +347,40 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
             return std::nullopt;
         }
         message.clear();
+        const QString words = line_word_query(keyword);
+        const bool by_index =
+            limit > 0 && !words.isEmpty() && line_word_index_state(s.db()) == TNY_line_words::ready;
+        if (by_index) {
+            add_log(by_words, 0);
+            TNY_sqlite_statement st = s.prepare(by_words);
+            std::vector<std::pair<QString, TNY_local_chat_room>> found;
+            const bool ok = st.bind("words", words) && st.bind("owner_id", own_user_id()) &&
+                            st.bind("room_type", QString::number(room_type)) &&
+                            st.bind("start_stamp", start_stamp) &&
+                            st.bind("end_stamp", end_stamp) &&
+                            st.bind("keyword", like_contains(keyword)) &&
+                            read_word_page(
+                                st, 14, std::max(0, offset) + limit,
+                                [&](TNY_sqlite_statement& row) {
+                                    TNY_local_chat_room r = read_room(row);
+                                    QString key = r.last_line_key;
+                                    return std::pair{std::move(key), std::move(r)};
+                                },
+                                found);
+            if (ok) {
+                for (size_t i = size_t(std::max(0, offset));
+                     i < found.size() && int(rooms.size()) < limit; ++i) {
+                    if (chat) ids = add_token(ids, found[i].second.list_etc2, u'|');
+                    rooms.push_back(std::move(found[i].second));
+                }
+            } else {
+                message = store_failure(s, &st);
+            }
+        }
         // The key of the oldest line of the newest ones; none in a small file (the walk then
         // starts at the lowest key).
         QString newest;
-        if (limit > 0) {
+        if (limit > 0 && !by_index) {
             TNY_sqlite_statement st =
                 s.prepare(QStringLiteral("SELECT line_key FROM tbl_chat_line_srh ORDER BY line_key "
                                          "DESC LIMIT 1 OFFSET %1")
@@ -252,7 +388,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
             if (st.next()) newest = st.text(0);
         }
         const bool has_index =
-            !gram_query.isEmpty() &&
+            !by_index && !gram_query.isEmpty() &&
             !s.db()
                  .scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                         "name = 'tbl_chat_line_fts'"))
@@ -272,6 +408,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
             few = st.bind("grams", gram_query) && st.next() && st.int64(0) < threshold;
         }
         for (const QString* sql : {&probe, &indexed, &whole}) {
+            if (by_index) break;
             if (sql == &probe && few) continue;
             if (sql == &indexed && (!has_index || (!few && small))) continue;
             rooms.clear();
@@ -283,20 +420,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 (sql != &probe || (small ? st.bind("newest", "") : st.bind("newest", newest))) &&
                 (sql != &indexed || st.bind("grams", gram_query));
             while (ok && st.next()) {
-                TNY_local_chat_room r;
-                r.room_key = st.text(0);
-                r.last_line_key = st.text(1);
-                r.last_date_time = st.text(2);
-                r.last_chat_type = st.text(3);
-                r.last_chat_data = chat_line_display_data(r.last_chat_type, st.text(4));
-                r.room_type = st.text(5);
-                r.room_title = st.text(6);
-                r.list_etc1 = st.text(7);
-                r.list_etc2 = st.text(8);
-                r.list_etc3 = st.text(9);
-                r.room_gubun = st.text(10);
-                r.room_users = st.text(11);
-                r.room_title_chg = st.text(13);
+                TNY_local_chat_room r = read_room(st);
                 if (chat) ids = add_token(ids, r.list_etc2, u'|');
                 rooms.push_back(std::move(r));
             }

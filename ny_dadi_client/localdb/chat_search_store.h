@@ -16,6 +16,8 @@
 #include "core/fetch_rows.h"
 #include "core/record_defaults.h"
 
+class TNY_db_connection;
+
 // The line key of the room's row with the greatest line_num_date; '' when the room has none
 // or on failure (logged). Opens the chat search connection once unless already_open.
 void db_get_chat_line_srh_last_key(const QString& room_key, bool already_open, QString& key);
@@ -55,6 +57,21 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_from(const QString& r
 std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     int room_type, const QString& start_stamp, const QString& end_stamp, QString& ids,
     const QString& room_kind, bool include_left, const QString& keyword, int offset, int limit);
+
+// The word index's part of a look-up over the chat search file's lines ("s" the lines, "w" the
+// index, in the FROM text that kChatLineWordsFrom gives): the MATCH text for the keyword, to
+// bind as :words beside "w MATCH :words" (both columns) or "w.chat_contents MATCH :words",
+// when the index of the file the connection is set to is ready; empty otherwise, and the
+// caller reads the lines without it. The index's matches are a superset: keep the LIKE test.
+[[nodiscard]] QString chat_line_words_match(TNY_db_connection& connection, const QString& keyword);
+// A line's document number holds its rowid in its low 32 bits (line_word_docid): the line is
+// read by it directly.
+#define NY_CHAT_LINE_WORDS_FROM \
+    "tbl_chat_line_words w CROSS JOIN tbl_chat_line_srh s ON s.rowid = (w.docid & 4294967295)"
+inline constexpr char kChatLineWordsFrom[] = NY_CHAT_LINE_WORDS_FROM;
+// The document number of the word index under which every line with a key below the key sorts
+// (to bind as "w.docid < :docid_below").
+[[nodiscard]] qint64 chat_line_words_below(const QString& line_key);
 
 // The last-line text the line search shows for a stored line of a chat type.
 [[nodiscard]] QString chat_line_display_data(const QString& chat_type, const QString& contents);

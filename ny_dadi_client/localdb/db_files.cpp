@@ -28,6 +28,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "localdb/db_schema.h"
+#include "localdb/line_word_index.h"
 #include "localdb/sqlite_log_writes.h"
 #include "model/chat_search_writer.h"
 #include "platform/context_post.h"
@@ -213,17 +214,11 @@ QByteArray session_key() {
     return g_key.raw.isEmpty() ? password.toUtf8() : g_key.raw;
 }
 
-// The key files are opened with; empty when the files are not enciphered.
-QByteArray current_key() {
-    if (!config()->Env_db_encrypt) return {};
-    return session_key();
-}
-
 // Opens the file under the session key. A file of the older form opens with the pass phrase
 // once and is rekeyed in place; it is never moved or copied for that. A file that opens with
 // neither key keeps the error of the first open (not a database).
 bool open_keyed(TNY_sqlite_db& db, const QString& path) {
-    const QByteArray key = current_key();
+    const QByteArray key = db_file_key();
     if (db.open(path, key, true)) return true;
     const QByteArray old = builtin_keys()->db_password.toUtf8();
     if (key.isEmpty() || key == old || db.error_code() != sqlite_not_a_database_code())
@@ -283,8 +278,13 @@ bool rebuild_line_index(const QString& path, const QByteArray& key, QString* mes
                    .isEmpty())
         ok = db.exec(
             QStringLiteral("INSERT INTO tbl_chat_line_fts (tbl_chat_line_fts) VALUES ('rebuild')"));
-    if (!ok) *message = db.error();
-    return ok;
+    if (!ok) {
+        *message = db.error();
+        return false;
+    }
+    // The word index numbers the lines by their rowids as well: the next open makes it again,
+    // in the background.
+    return line_word_index_state(db) == TNY_line_words::none || drop_line_word_index(db, message);
 }
 
 // Copies the whole database into a new file under the other key (sqlcipher_export), after a
@@ -293,6 +293,9 @@ bool rebuild_line_index(const QString& path, const QByteArray& key, QString* mes
 bool rewrite_file(const QString& path, const QList<QByteArray>& from_keys, const QByteArray& to_key,
                   QString* message) {
     const QString tmp = path + ".cipher-tmp";
+    // The word index's fill writes on a connection of its own: it ends before the file is copied
+    // and goes on at the file's next schema step.
+    stop_line_word_index_fill(path);
     QFile::remove(tmp);
     remove_side_files(tmp);
     bool ok = false;
@@ -590,6 +593,7 @@ void db_prepare_session_key(const QString& user) {
 }
 
 void db_free_components() {
+    stop_line_word_index_fill();
     wait_for_pool(key_pool());
     db_wait_checkpoints();
     {
@@ -631,6 +635,11 @@ bool db_create_database(const QString& path, TNY_db_connection& connection) {
     }
     TNY_db_connection_access::cipher_switch(config()->Env_db_encrypt, connection);
     return true;
+}
+
+QByteArray db_file_key() {
+    if (!config()->Env_db_encrypt) return {};
+    return session_key();
 }
 
 QByteArray db_session_key() {
@@ -685,10 +694,10 @@ bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key,
             // A read of the log as it is now: no other commit can start the log again while it
             // lasts (only a log no reader uses starts again).
             TNY_sqlite_db reader, db;
-            const bool reading = committed_on && reader.open(path, key, false) &&
-                                 reader.exec(QStringLiteral("BEGIN")) &&
-                                 !reader.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"))
-                                      .isEmpty();
+            const bool reading =
+                committed_on && reader.open(path, key, false) &&
+                reader.exec(QStringLiteral("BEGIN")) &&
+                !reader.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isEmpty();
             int frames = 0;
             const bool whole = db.open(path, key, false) && db.checkpoint_passive(&frames);
             db.close();
@@ -765,6 +774,7 @@ bool db_create_all_tables() {
 void db_close_all() {
     // The window thread's search rows still queued go into the file before it closes.
     stop_chat_search_writer(10000);
+    stop_line_word_index_fill();
     db_wait_checkpoints();
     for (TNY_db_connection* c : globals().all) db_close_connection(*c);
 }
@@ -792,6 +802,7 @@ void db_connect_chat_line_search() {
 void db_disconnect_chat_search() {
     // Rows queued by the window thread belong to this user's file: they go in first.
     stop_chat_search_writer(10000);
+    stop_line_word_index_fill();
     TNY_db_connection& c = chat_search_connection();
     std::lock_guard guard(TNY_db_connection_access::lock(c));
     TNY_db_connection_access::mark(c) = false;

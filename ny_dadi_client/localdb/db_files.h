@@ -122,6 +122,9 @@ bool db_set_password(bool encrypt, TNY_db_connection& connection);
 // phrase) open once that way and are rekeyed in place. Any thread; the first call of a session
 // takes the derivation's time.
 [[nodiscard]] QByteArray db_session_key();
+// The key the per-user files open with now: db_session_key while Env_db_encrypt is on, else
+// empty. Any thread.
+[[nodiscard]] QByteArray db_file_key();
 // Starts deriving that key for a user about to log in (the saved id, at program start) on a
 // thread of its own, so that the login's first open waits only for what is left of it. The
 // login takes the result only when its user, password setting and salt file are the ones

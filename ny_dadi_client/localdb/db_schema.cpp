@@ -11,6 +11,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "localdb/db_files.h"
+#include "localdb/line_word_index.h"
 
 namespace {
 
@@ -120,23 +121,6 @@ const TNY_table_def kChatLineSrh{
     // link): without it each such read sorted every line the room ever had.
     {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx3 ON tbl_chat_line_srh (room_key, "
      "line_num_date)"}};
-
-// The word index of the lines (localdb/line_grams.h). External content: the index holds only
-// its tokens, keyed by the line's rowid, and the triggers keep it in step with every write.
-const char* const kLineIndexSql[] = {
-    "CREATE VIRTUAL TABLE tbl_chat_line_fts USING fts4(content=\"tbl_chat_line_srh\", "
-    "chat_contents, tokenize=ny_pairs)",
-    "INSERT INTO tbl_chat_line_fts (tbl_chat_line_fts) VALUES ('rebuild')",
-    "CREATE TRIGGER tbl_chat_line_fts_bd BEFORE DELETE ON tbl_chat_line_srh BEGIN "
-    "DELETE FROM tbl_chat_line_fts WHERE docid = old.rowid; END",
-    "CREATE TRIGGER tbl_chat_line_fts_bu BEFORE UPDATE OF chat_contents ON tbl_chat_line_srh "
-    "BEGIN DELETE FROM tbl_chat_line_fts WHERE docid = old.rowid; END",
-    "CREATE TRIGGER tbl_chat_line_fts_au AFTER UPDATE OF chat_contents ON tbl_chat_line_srh "
-    "BEGIN INSERT INTO tbl_chat_line_fts (docid, chat_contents) "
-    "VALUES (new.rowid, new.chat_contents); END",
-    "CREATE TRIGGER tbl_chat_line_fts_ai AFTER INSERT ON tbl_chat_line_srh BEGIN "
-    "INSERT INTO tbl_chat_line_fts (docid, chat_contents) VALUES (new.rowid, new.chat_contents); "
-    "END"};
 
 // ---- chat list file
 
@@ -365,25 +349,16 @@ bool db_create_table_or_index_of_chat_search(TNY_db_connection& connection) {
     if (!per_user_step(connection, {&kChatLineSrh}, TCatalogue::tables, &error)) return false;
     TNY_db_session s(connection);
     if (!s) return false;
-    if (catalogue(s, TCatalogue::tables).contains(QStringLiteral("tbl_chat_line_fts"))) return true;
-    // One transaction for the whole build: a file of an older version gets its index at its
-    // first open here, and a crash meanwhile leaves the file as it was (the journal takes the
-    // half-built index back), so the next open builds it again. The lines are only read.
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = exec(s, "BEGIN IMMEDIATE", &error);
-    for (const char* sql : kLineIndexSql)
-        if (ok) ok = exec(s, sql, &error);
-    if (ok) ok = exec(s, "COMMIT", &error);
-    if (!ok) {
-        // The tables stand: the searches read the lines without the index meanwhile.
-        s.exec(QStringLiteral("ROLLBACK"));
-        add_log("DB error[db_create_table_or_index_of_chat_search] line index: " + error, 1);
+    // The word index: made at once in a new file; a file with lines gets its older lines
+    // indexed on a thread of its own (localdb/line_word_index.h), the searches reading the lines
+    // without it meanwhile.
+    QString message;
+    if (!line_word_index_prepare(s.db(), &message)) {
+        add_log("DB error[db_create_table_or_index_of_chat_search] line index: " + message, 1);
         return true;
     }
-    add_log(QStringLiteral("[db_create_table_or_index_of_chat_search] line index built in %1 ms")
-                .arg(timer.elapsed()),
-            0);
+    if (line_word_index_state(s.db()) == TNY_line_words::filling)
+        start_line_word_index_fill(s.path(), db_file_key());
     return true;
 }
 

@@ -538,7 +538,13 @@ std::function<void()> TNY_sqlite_db::close_later() {
             return {};
         }
     }
-    return [db] { sqlite3_close_v2(db); };
+    // The log is copied into the file first by a checkpoint that lets other connections read
+    // and write meanwhile: the close's own checkpoint, which holds the file against any new
+    // connection (the window thread opening the file again waited for it), then has little left.
+    return [db] {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    };
 }
 
 qint64 TNY_sqlite_db::last_insert_rowid() const {

@@ -24,6 +24,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/slow_calls.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "desktop/on_auto_run.h"
@@ -140,6 +141,8 @@ void TFM_main::load_environment() {
             // The debug view shows the log while it is open.
             log.Memo = [](const QString& line) { TNY_main_layout_events::log_line(line); };
         });
+    // The window thread's slow calls go into the log with their stacks when asked for.
+    if (const int slow_ms = slow_call_threshold_from_environment()) start_slow_call_log(slow_ms);
     // The scale starts from the screen the window opens on.
     update_config([](TNY_dadi_config& c) {
         c.set_scale_factor(1.0f);

@@ -214,6 +214,10 @@ void TNY_buddy_treeview::defer_rows(int rows, int units, std::function<bool(int 
     tree_.MakePendingRows(1);  // the first rows at once: the builders look at the first group
 }
 
+bool TNY_buddy_treeview::holds_rows() const {
+    return tree_.Items.TopCount() > 0 || tree_.PendingRows() > 0;
+}
+
 void TNY_buddy_treeview::drop_deferred_rows(int rows, int units) {
     tree_.LessPendingRows(rows, units);
 }

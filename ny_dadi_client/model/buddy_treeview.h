@@ -89,6 +89,7 @@ public:
     // default (a search that narrows then keeps the rows of the one before instead).
     void set_defer_rows(bool on) { defer_ = on; }
     [[nodiscard]] bool defers_rows() const override { return defer_; }
+    [[nodiscard]] bool holds_rows() const override;
     void defer_rows(int rows, int units, std::function<bool(int n)> make) override;
     void drop_deferred_rows(int rows, int units) override;
 

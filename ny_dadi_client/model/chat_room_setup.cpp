@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
@@ -17,6 +18,7 @@
 #include "core/token_strings.h"
 #include "model/chat_room_item.h"
 #include "platform/ansi_codec.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -63,6 +65,17 @@ bool is_picture_name(const QString& name) {
     for (const QString& e : kExt)
         if (lower.endsWith(e)) return true;
     return false;
+}
+
+// The file lines' entries are written one after the other on a thread of their own: each write
+// replaces its file whole and waits for the disk, which a line's arrival on the window thread
+// must not. The readers of the entries wait for the writes under way first.
+struct TEntryWriter : QThreadPool {
+    TEntryWriter() { setMaxThreadCount(1); }
+};
+QThreadPool& entry_writer() {
+    static TEntryWriter pool;
+    return pool;
 }
 
 QString line_folder(const TNY_chat_room_item& room, const QString& gubun) {
@@ -253,11 +266,16 @@ bool save_cache_pc_down_info(const TNY_chat_room_item& room, const QString& gubu
                             QString::number(line.file_size, 'g', 15),
                             line.file_svr_name,
                             line.file_name};
-    return write_lines(folder + line_key + ".txt", lines);
+    const QString path = folder + line_key + ".txt";
+    start_in_pool(&entry_writer(), [path, lines] {
+        if (!write_lines(path, lines)) add_log("[save_cache_pc_down_info] cannot write " + path, 1);
+    });
+    return true;
 }
 
 void read_cache_pc_down_info(const TNY_chat_room_item& room, const QString& gubun,
                              TNY_dadi_fetch_result& result) {
+    wait_for_pool(entry_writer());
     const bool link = gubun == u"LINK";
     const QString folder = link ? room.Froom_cache_dir + "/url/" : line_folder(room, gubun);
     if (folder.isEmpty() || room.Froom_cache_dir.isEmpty() || !QFileInfo(folder).isDir()) return;

@@ -51,8 +51,9 @@ struct TNY_down_line_fields {
     QString file_svr_name, file_name;
 };
 
-// Writes the entry of a "PICTURE" or "FILE" line (any other kind writes nothing). False when
-// the key is refused or the file cannot be written.
+// Writes the entry of a "PICTURE" or "FILE" line (any other kind writes nothing), on the
+// entries' own writer thread (a failed write is logged there). False when the key is refused
+// or the folder cannot be made.
 bool save_cache_pc_down_info(const TNY_chat_room_item& room, const QString& gubun,
                              const QString& line_key, const QString& date,
                              const TNY_down_line_fields& line);

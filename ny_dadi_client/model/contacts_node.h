@@ -81,6 +81,8 @@ public:
     // them in tree order with add_row (at least n; false when it can make no more), and asks
     // for them as they come into view or are read. Others are handed every row at once.
     [[nodiscard]] virtual bool defers_rows() const { return false; }
+    // Whether the view holds any row, made or not (a view that cannot tell says so).
+    [[nodiscard]] virtual bool holds_rows() const { return true; }
     virtual void defer_rows(int rows, int units, std::function<bool(int n)> make) {
         (void)rows, (void)units, (void)make;
     }
@@ -238,6 +240,8 @@ public:
                                         bool use_other_group);
     void copy_user_buddy_treeview(TNY_buddy_tree_view* view, const QString& find_data,
                                   bool is_draw_user_buddy, bool only_group, void* user_treeview);
+    // The active users copied into a picker's view (the rows the nodes' Fseltreenode), sorted
+    // by kind; a search into an emptied view that defers rows leaves them unmade.
     void copy_user_buddy_treeview_active(TNY_buddy_tree_view* view, const QString& find_data,
                                          bool is_draw_user_buddy, bool only_group,
                                          void* user_treeview);

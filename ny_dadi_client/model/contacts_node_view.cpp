@@ -66,6 +66,7 @@ public:
     TNY_buddy_tree_view* view = nullptr;
     std::shared_ptr<const TNY_dadi_config> settings;
     bool draw_pictures = false, first = false, sort = false;
+    bool seltree = false;  // the rows are the nodes' second rows (Fseltreenode)
     std::uint64_t entries_generation = 0;
 
     TDeferredRows();
@@ -164,7 +165,7 @@ bool TDeferredRows::make(int n) {
             rec.user->Ftreenode_items.add(row);
         }
         rows[size_t(r)] = row;
-        rec.node->Ftreenode = row;
+        (seltree ? rec.node->Fseltreenode : rec.node->Ftreenode) = row;
         rec.node->Flevel = view->row_level(row);
         ++made;
         open = rec.first_child >= 0;
@@ -315,7 +316,7 @@ void TNY_contacts_node::copy_user_buddy_treeview_active(TNY_buddy_tree_view* vie
                                                         void* user_treeview) {
     add_log(QStringLiteral("[TRACE-END] copy_user_buddy_treeview"), 3);
     make_user_buddy_treeview_active(view, find_data, false, false, is_draw_user_buddy, true,
-                                    only_group, user_treeview, true, true, false, true);
+                                    only_group, user_treeview, true, true, true, true);
 }
 
 void TNY_contacts_node::prepare_search_index() {
@@ -369,7 +370,11 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
                                  unsigned(use_other_group) << 5 | unsigned(expand) << 6;
         // A view that makes rows as they come into view is handed the matches unmade: a
         // keystroke then costs the rows shown, not one row per match.
-        const bool defer = search_build && flat && clears && view->defers_rows();
+        // A copy into a view its caller emptied (a picker's) is deferred as well.
+        const bool copy_into_empty =
+            copy_mode && use_seltree && !b.row_of(this) && !view->holds_rows();
+        const bool defer =
+            search_build && flat && (clears || copy_into_empty) && view->defers_rows();
         const bool may_keep = search_build && flat && clears && !first && !defer;
         bool deferred = false;
         if (search_build) {
@@ -714,6 +719,7 @@ bool TNY_contacts_node::defer_found_rows(ViewBuild& b, bool sort) {
     d->draw_pictures = b.is_draw_user_buddy;
     d->first = b.first;
     d->sort = sort;
+    d->seltree = b.use_seltree;
     d->entries_generation = contacts_entries_generation();
     // The records of the matches and of the groups above them, in the order of the index.
     auto& rec_of = index.rec_of;

@@ -227,6 +227,46 @@ TEST_F(SelectUser, SearchBoxRefusalsLocalFilterAndNoResult) {
               umk_cancel);
 }
 
+// A find on the buddy card of many matches makes the rows that come into view, as the buddy
+// list does; the rest are made when read, in the order a full build gives, and pick as any.
+TEST_F(SelectUser, BuddyCardFindsMakeTheRowsInViewAndTheRestWhenRead) {
+    for (int i = 0; i < 3000; ++i) {
+        auto* u = new TNY_contacts_item;
+        u->user_id = QStringLiteral("kang%1").arg(i);
+        u->user_name = QStringLiteral("Kang %1").arg(i, 4, 10, QLatin1Char('0'));
+        u->user_state = i % 3;
+        register_contacts_item(u, false);
+        TNY_contacts_node::add_grop_node(u->user_id, {}, buddy_save, team, 3, 0, u, false, false,
+                                         true, {}, 0, {});
+    }
+    EXPECT_EQ(open(usuk_chat,
+                   [this](TFM_select_user* f) {
+                       type_enter(f, QStringLiteral("Kang"));
+                       TOnTreeviewWidget* tree = f->TR_sel_user_buddy;
+                       EXPECT_GT(tree->PendingRows(), 2500);
+                       // What a full build gives, for the order: the same find without deferral.
+                       TOnTreeview plain;
+                       TNY_buddy_treeview view(plain);
+                       self_tree_user_node->copy_user_buddy_treeview_active(
+                           &view, QStringLiteral("Kang"), false, false, nullptr);
+                       QStringList expected, shown;
+                       for (TOnTreeNode* n : plain.Items.Nodes())
+                           if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
+                               expected << u->user_id;
+                       clear_treenode_in_treeview(&view, false);
+                       for (TOnTreeNode* n : tree->Items.Nodes())
+                           if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
+                               shown << u->user_id;
+                       EXPECT_EQ(tree->PendingRows(), 0);
+                       EXPECT_EQ(shown.size(), 3000);
+                       EXPECT_EQ(shown, expected);
+                       click_row(tree, QStringLiteral("kang2999"));
+                       EXPECT_EQ(selected_rows(f), QStringList{"kang2999"});
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
 TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     EXPECT_EQ(open(usuk_person_select_buddy,
                    [](TFM_select_user* f) {

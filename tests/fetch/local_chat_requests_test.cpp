@@ -1,6 +1,8 @@
 // Local chat history of a room's line cache, the room's line search, the chat search index,
 // the stored room list and the line-exists question; then the search window's look-ups of
 // lines, rooms, collected items and memos, and the room-key look-up.
+#include <random>
+
 #include "config/dadi_rules_globals.h"
 #include "fetch/chat_history_requests.h"
 #include "local_fetch_fixture.h"
@@ -160,6 +162,37 @@ TEST_F(LocalChat, ChatSearchIndexAndRoomListPages) {
               QStringList{"R3"});
     EXPECT_EQ(run(33053, chat_list_connection(), {"99999999999999", "", "open"}, "room_key"),
               QStringList{"R4"});
+}
+
+// A keyword's pages below a key, read through the word index: the lines came in out of the
+// order of their keys, many of them close together; each page is the one LIKE gives.
+TEST_F(LocalChat, KeywordPagesBelowAKeyAreThoseOfEveryLine) {
+    std::mt19937 rng{3};
+    QStringList keys;
+    for (int i = 0; i < 400; ++i)
+        keys << QString::number(2000000000000000LL + qint64(rng() % (i % 4 ? 9000000 : 900000000)));
+    keys.removeDuplicates();
+    for (int i = 0; i < keys.size(); ++i)
+        search_line(i % 2 ? "A" : "B", keys[i], "U",
+                    i % 3 ? QStringLiteral("weekly 회의 %1").arg(i) : QStringLiteral("plain"),
+                    i % 5 ? "chat" : "open");
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    for (const QString& below : {QString("9999999999999999"), keys[30], keys[200]})
+        for (const char* word : {"회의", "회", "eekly 회"}) {
+            const QStringList page =
+                run(33055, chat_search_connection(), {below, word, "chat"}, "line_key");
+            TNY_db_session s(chat_search_connection());
+            TNY_sqlite_statement st = s.prepare(
+                "SELECT line_key FROM tbl_chat_line_srh WHERE chat_contents LIKE :w AND line_key "
+                "< :k AND chat_gubun = 'chat' ORDER BY line_key DESC LIMIT 20");
+            ASSERT_TRUE(st.bind("w", QString("%") + QString::fromUtf8(word) + "%") &&
+                        st.bind("k", below));
+            QStringList expected;
+            while (st.next()) expected << st.text(0);
+            EXPECT_EQ(expected.size(), 20);
+            EXPECT_EQ(page, expected) << word << " below " << below.toStdString();
+        }
+    EXPECT_TRUE(logged("tbl_chat_line_words w"));
 }
 
 TEST_F(LocalChat, LineExistsIsTheSizeOfTheReply) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
+#include <QTime>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -129,6 +131,88 @@ private:
 // Runs the client of this environment under heaptrack's preload: the raw data goes through a
 // pipe to heaptrack_interpret, whose profile is kept compressed (the raw data of a long run
 // would fill the disk).
+// What the client's log holds around one of its long gaps ("<ms> ms ending HH:mm:ss.zzz, ..."):
+// the last three lines stamped before the gap began (what the window thread did last before
+// it went silent) and the first three stamped from then to 20 ms after its end, from every
+// log file under the run folder.
+QStringList log_around_gap(const QString& folder, const QString& gap) {
+    static const QRegularExpression form(QStringLiteral("^(\\d+) ms ending (\\S+),"));
+    const QRegularExpressionMatch m = form.match(gap);
+    const QTime end = QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss.zzz"));
+    if (!m.hasMatch() || !end.isValid()) return {};
+    const int to = end.msecsSinceStartOfDay() + 20, start = to - 20 - m.captured(1).toInt();
+    QStringList before, within;
+    QDirIterator it(folder, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            // "yyyy-mm-dd hh:nn:ss:zzz [...]..."
+            const QTime at = QTime::fromString(line.mid(11, 12), QStringLiteral("HH:mm:ss:zzz"));
+            if (!at.isValid()) continue;
+            const int ms = at.msecsSinceStartOfDay();
+            if (ms >= start - 2000 && ms < start) before << line.left(200);
+            if (ms >= start && ms <= to) within << line.left(200);
+        }
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(within.begin(), within.end());
+    QStringList out;
+    for (const QString& l : before.mid(std::max<qsizetype>(0, before.size() - 3)))
+        out << "before: " + l;
+    for (const QString& l : within.mid(0, 3)) out << "after:  " + l;
+    return out;
+}
+
+// The longest window-thread call the client's slow-call log holds between two times of the run
+// (start-up and quit left out): its line and the first frames of its first stack taken, this
+// program's frames named by addr2line when it is there. Empty when none.
+QStringList longest_slow_call(const QString& folder, const QTime& from, const QTime& to) {
+    static const QRegularExpression head(QStringLiteral("\\[slow call\\] (\\d+) ms on"));
+    QStringList best;
+    int best_ms = -1;
+    QDirIterator it(folder, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QStringList current;
+        int current_ms = -1;
+        const auto keep = [&] {
+            if (current_ms > best_ms) best_ms = current_ms, best = current;
+            current.clear();
+            current_ms = -1;
+        };
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const QTime at = QTime::fromString(line.mid(11, 12), QStringLiteral("HH:mm:ss:zzz"));
+            if (at.isValid()) {
+                keep();
+                const QRegularExpressionMatch m = head.match(line);
+                if (m.hasMatch() && at >= from && at <= to) {
+                    current_ms = m.captured(1).toInt();
+                    current << line.mid(line.indexOf(QStringLiteral("[slow call]")));
+                }
+            } else if (current_ms >= 0 && current.size() < 10 && !line.startsWith(u"stack 2")) {
+                current << line;
+            }
+        }
+        keep();
+    }
+    for (QString& l : best) {
+        static const QRegularExpression frame(QStringLiteral("^nyx_soak\\+(0x[0-9a-f]+)"));
+        const QRegularExpressionMatch m = frame.match(l);
+        if (!m.hasMatch()) continue;
+        QProcess name;
+        name.start(QStringLiteral("addr2line"),
+                   {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
+                    QCoreApplication::applicationFilePath(), m.captured(1)});
+        if (name.waitForFinished(5000))
+            l += u' ' + QString::fromUtf8(name.readAllStandardOutput()).section(u'\n', 0, 0);
+    }
+    return best;
+}
+
 bool start_heap_profile(const QString& folder, const QString& user, QProcessEnvironment& env) {
     const QString lib = QStringLiteral("/usr/lib/heaptrack/libheaptrack_preload.so");
     const QString interpret = QStringLiteral("/usr/lib/heaptrack/libexec/heaptrack_interpret");
@@ -137,9 +221,9 @@ bool start_heap_profile(const QString& folder, const QString& user, QProcessEnvi
     QFile::remove(fifo);
     if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) return false;
     const QString out = folder + "/heaptrack." + user + ".gz";
-    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                 {"-c", "exec \"$0\" < \"$1\" | gzip > \"$2\"", interpret, fifo,
-                                  out}))
+    if (!QProcess::startDetached(
+            QStringLiteral("/bin/sh"),
+            {"-c", "exec \"$0\" < \"$1\" | gzip > \"$2\"", interpret, fifo, out}))
         return false;
     env.insert("LD_PRELOAD", lib);
     env.insert("DUMP_HEAPTRACK_OUTPUT", fifo);
@@ -188,8 +272,9 @@ QStringList new_descriptors(const TSoakProc& mark, const TSoakProc& end) {
         const QString file = t.section(QStringLiteral(" x "), -1);
         if (file.endsWith(u".db") &&
             end.fd_targets.count(file + "-wal") <= mark.fd_targets.count(file + "-wal"))
-            t += QStringLiteral(" (no more connections: its log's descriptors as at the mark, "
-                                "so kept for the file's next connection)");
+            t += QStringLiteral(
+                " (no more connections: its log's descriptors as at the mark, "
+                "so kept for the file's next connection)");
     }
     return added;
 }
@@ -298,6 +383,8 @@ int run_soak(const TSoakPlan& plan) {
         QFile::link(bin + "/skin", s.folder + "/bin/skin");
         s.env = QProcessEnvironment::systemEnvironment();
         s.env.insert("HOME", s.folder);
+        // The window thread's calls of 50 ms or more are logged with their stacks.
+        s.env.insert("NYX_SLOW_CALL_MS", "50");
         s.env.insert("XDG_CONFIG_HOME", s.folder + "/config");
         s.env.insert("XDG_DATA_HOME", s.folder + "/data");
         s.env.insert("XDG_CACHE_HOME", s.folder + "/cache");
@@ -343,6 +430,7 @@ int run_soak(const TSoakPlan& plan) {
     // The bot's presence changes every second for the whole run.
     servers.send(QStringLiteral("presence 1000"));
     servers.wait("ok presence", 5000);
+    const QTime run_from = QTime::currentTime();
     note(QStringLiteral("both clients are in their room; %1 lines, %2 memos")
              .arg(plan.lines)
              .arg(plan.memos));
@@ -441,8 +529,8 @@ int run_soak(const TSoakPlan& plan) {
         }
         memos_sent += std::max(memos_due, 0);
         // Before the kill the client to be killed is waited for first.
-        for (TClientSide* s : kill_next ? std::vector{&sides[1], &sides[0]}
-                                        : std::vector{&sides[0], &sides[1]}) {
+        for (TClientSide* s :
+             kill_next ? std::vector{&sides[1], &sides[0]} : std::vector{&sides[0], &sides[1]}) {
             if (!live(*s)) continue;
             const QString typed = s->program->wait("typed", 600000);
             if (typed.isEmpty())
@@ -580,6 +668,7 @@ int run_soak(const TSoakPlan& plan) {
     }
 
     note(QStringLiteral("both reported"));
+    const QTime run_to = QTime::currentTime();
     // ---- the checks
     int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
     const auto check = [&](const QString& where, const QStringList& texts) {
@@ -699,17 +788,28 @@ int run_soak(const TSoakPlan& plan) {
     // A sanitizer's allocator leaves the C library's figures at 0.
     for (const TClientSide& s : sides)
         if (s.mark.heap_used_kb > 0)
-            std::printf("%-6s           heap in use %lld kB, free %lld kB, room window %d lines at "
-                        "the mark; %lld kB, %lld kB, %d lines at the end\n",
-                        qPrintable(s.user), s.mark.heap_used_kb, s.mark.heap_free_kb,
-                        s.mark.window_lines, s.end.heap_used_kb, s.end.heap_free_kb,
-                        s.end.window_lines);
+            std::printf(
+                "%-6s           heap in use %lld kB, free %lld kB, room window %d lines at "
+                "the mark; %lld kB, %lld kB, %d lines at the end\n",
+                qPrintable(s.user), s.mark.heap_used_kb, s.mark.heap_free_kb, s.mark.window_lines,
+                s.end.heap_used_kb, s.end.heap_free_kb, s.end.window_lines);
         else
             std::printf("%-6s           room window %d lines at the mark, %d at the end\n",
                         qPrintable(s.user), s.mark.window_lines, s.end.window_lines);
     for (const TClientSide& s : sides)
-        for (const QString& g : s.long_gaps)
+        for (const QString& g : s.long_gaps) {
             std::printf("%-6s           gap %s\n", qPrintable(s.user), qPrintable(g));
+            for (const QString& l : log_around_gap(s.folder, g))
+                std::printf("%-6s             log %s\n", qPrintable(s.user), qPrintable(l));
+        }
+    // The call that held each window thread longest, from its own slow-call log.
+    for (const TClientSide& s : sides) {
+        const QStringList call = longest_slow_call(s.folder, run_from, run_to);
+        if (call.isEmpty())
+            std::printf("%-6s           longest call: none of 50 ms or more\n", qPrintable(s.user));
+        for (const QString& l : call)
+            std::printf("%-6s           longest call %s\n", qPrintable(s.user), qPrintable(l));
+    }
     std::printf("lines lost       %d, doubled %d, out of order %d; memos lost %d, doubled %d\n",
                 lost, doubled, disorder, memos_lost, memos_doubled);
     for (const QString& f : failures) std::printf("FAIL  %s\n", qPrintable(f));
