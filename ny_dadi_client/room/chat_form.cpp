@@ -106,10 +106,10 @@ void TFM_chat::build_controls() {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
 
+    // The top bar's controls are placed by hand (PL_layout_top_bar): the title over the member
+    // count on the left, the window's buttons on the right, the search row under them.
     PA_main_top = new QWidget(PA_form);
     PA_main_top->setObjectName(QStringLiteral("PA_main_top"));
-    auto* top = new QHBoxLayout(PA_main_top);
-    top->setContentsMargins(8, 4, 4, 4);
     BTN_top_title = make_button(PA_main_top, "BTN_top_title", {});
     BTN_top_title->EndEllipsis = true;
     BTN_top_count = make_button(PA_main_top, "BTN_top_count", QStringLiteral("btn_chat_count.png"));
@@ -120,13 +120,8 @@ void TFM_chat::build_controls() {
         make_button(PA_main_top, "BTN_top_collect", QStringLiteral("btn_chat_collect.png"));
     BTN_top_alert = make_button(PA_main_top, "BTN_top_alert", QStringLiteral("btn_chat_alert.png"));
     BTN_top_more = make_button(PA_main_top, "BTN_top_more", QStringLiteral("btn_chat_more.png"));
-    BTN_top_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    BTN_top_count->setMinimumWidth(44);
-    for (QWidget* w : {static_cast<QWidget*>(BTN_top_title), static_cast<QWidget*>(BTN_top_count),
-                       static_cast<QWidget*>(BTN_top_desc), static_cast<QWidget*>(BTN_top_search),
-                       static_cast<QWidget*>(BTN_top_collect), static_cast<QWidget*>(BTN_top_alert),
-                       static_cast<QWidget*>(BTN_top_more)})
-        top->addWidget(w);
+    for (TOnGraphicButton* b : {BTN_top_title, BTN_top_count, BTN_top_desc})
+        b->setMinimumSize(0, 0);
     BTN_top_desc->hide();
     box->addWidget(PA_main_top);
 
@@ -273,6 +268,7 @@ void TFM_chat::PL_resize_form() {
     if (Skin_form) Skin_form->ResizePanel();
     if (auto* l = PA_form->layout()) l->activate();
     PL_layout_input_area();
+    PL_layout_top_bar();
     PL_layout_toolbar();
     PL_notice_relayout();
     PL_set_buttons_backcolor();

@@ -427,6 +427,17 @@ public:
     [[nodiscard]] std::vector<TNY_room_button_picture> button_pictures() const;
     // The toolbar's visible buttons from x = 10, 10 px apart; the send button at the right.
     void PL_layout_toolbar();
+    // The top bar: 56 high, 94 while the search row shows.
+    void PL_layout_top_bar();
+    // The ids whose pictures stand for the room: up to four known members but oneself, or
+    // oneself alone.
+    [[nodiscard]] QString PL_get_pic_user() const;
+    // The pictures of user (of FC_draw_user_ids when empty) into image over colour, their
+    // rectangles and ids kept in FC_image_rect_list and FC_image_user_list. Nothing without an
+    // image or a room.
+    void PL_draw_title_control(QLabel* image, TColor colour, const QString& user);
+    QString FC_draw_user_ids;
+    QStringList FC_image_rect_list, FC_image_user_list;
     // The input box inside the input area (below the company strip when there is one).
     void PL_layout_input_area();
     // The input area's height: 70, or 90 with the company strip.
@@ -552,6 +563,12 @@ void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_i
 // Runs the handler on every event of the type the object gets (which handles it as before),
 // while the object lives.
 void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
+// The ids whose pictures stand for a room (TFM_chat::PL_get_pic_user without a window).
+[[nodiscard]] QString room_picture_user_ids(const TNY_chat_room_item* room);
+// The composite picture of the ids into the label at its size over colour; users and rects
+// take the ids drawn and their rectangles.
+void draw_room_persons(QLabel* image, TColor colour, const QString& ids, QStringList& users,
+                       QStringList& rects);
 
 // The sticker line a picked emoticon of a pack other than "default" is sent as (its bare file
 // name, group, picture key and index), written into a fresh line.
@@ -581,7 +598,9 @@ struct TNY_room_button_picture {
     TOnGraphicButton* button;
     const char* file;
     int hint;
+    // The picture's frame size (0: the button's own); a 4-frame button is one frame wide + 2.
     int size, frames;
+    int height = 0;  // a one-frame button's height when it is not square
 };
 void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictures);
 // Only the pictures again, for the buttons' current faces (after a colour pass).

@@ -47,9 +47,8 @@ void TFM_chat::PL_bind_transcript() {
     VIEW_chat->OnNYChatDblClick = [this](QObject*, const QString& word, TNYChatDrawLineInfo* R,
                                          int) { VIEW_chatNYChatDblClick(word, R); };
 
-    FC_find = new TNY_chat_find(this, VIEW_chat);
-    if (auto* box = qobject_cast<QVBoxLayout*>(PA_form->layout()))
-        box->insertWidget(1, FC_find->PA_search);
+    // The search row stands in the top bar, under the member count.
+    FC_find = new TNY_chat_find(PA_main_top, VIEW_chat);
     FC_find->room_key = [this] { return FC_room_item ? FC_room_item->room_key() : QString(); };
     FC_find->loading = [this] { return FC_loading_data; };
     FC_find->set_loading = [this](bool on) { Setloading_data(on); };
@@ -83,8 +82,9 @@ void TFM_chat::VIEW_chatNYChatDblClick(const QString& word, TNYChatDrawLineInfo*
 
 void TFM_chat::BTN_top_searchClick() {
     if (!FC_find || form_close) return;
-    const bool show = !FC_find->PA_search->isVisible();
+    const bool show = FC_find->PA_search->isHidden();
     FC_find->PA_search->setVisible(show);
+    PL_layout_top_bar();
     if (show) FC_find->ED_search->setFocus();
 }
 

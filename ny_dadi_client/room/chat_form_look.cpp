@@ -13,14 +13,19 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/picture_cache.h"
+#include "graphics/picture_loading.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
+#include "model/contacts_item.h"
 #include "room/chat_form.h"
+#include "room/chat_form_search.h"
+#include "rows/persons_image.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -78,6 +83,7 @@ void TFM_chat::watch_look_panels() {
     // The layout sizes the panels; their contents are placed by hand.
     hook_event(PA_chat_bottom, QEvent::Resize, [this](QEvent*) { PL_layout_input_area(); });
     hook_event(PA_btns, QEvent::Resize, [this](QEvent*) { PL_layout_toolbar(); });
+    hook_event(PA_main_top, QEvent::Resize, [this](QEvent*) { PL_layout_top_bar(); });
     hook_event(PA_form, QEvent::Paint, [this](QEvent*) { paint_form_picture(PA_form); });
     // The line between the transcript and the input area.
     hook_event(PA_chat_bottom, QEvent::Paint, [this](QEvent*) {
@@ -154,9 +160,13 @@ void set_room_button_pictures(const std::vector<TNY_room_button_picture>& pictur
         const QString file = room_button_file(p);
         if (file.isEmpty()) continue;  // a skin without it keeps what the button shows
         const QString hint = p.hint ? dictionary_text(p.hint) : QString();
-        // The notice pictures keep their sizes: 16 x 18 and 18 x 18.
-        const int w = p.size ? p.size : p.button->width(), h = p.size ? p.size : p.button->height();
+        const int w = p.size ? p.size : p.button->width();
+        const int h = p.height ? p.height : p.size ? p.size : p.button->height();
+        // The picture sets the size: no floor of the bare button's.
+        p.button->setMinimumSize(0, 0);
         set_image_button(p.button, hint, file, p.hint != 0, false, ilLeft, false, h, w, p.frames);
+        // A one-frame picture button keeps the size it is given (the notice's 16 x 18).
+        if (p.frames <= 1 && p.size) p.button->resize(w, h);
         if (!p.hint) p.button->setToolTip({});
     }
 }
@@ -167,8 +177,12 @@ void TFM_chat::PL_set_button_images() {
 
 std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
     return {
-        {BTN_notice, "notice_info.png", 0, 0, 1},
-        {BTN_notice_updown, "btn_msg_open.png", 0, 0, 1},
+        {BTN_top_search, "btn_chat_search.png", 500133, 24, 4},
+        {BTN_top_more, "btn_chat_more.png", 500179, 24, 4},
+        {BTN_top_collect, "btn_chat_collect.png", 500126, 24, 4},
+        {BTN_top_alert, "btn_chat_alert.png", 500178, 24, 4},
+        {BTN_notice, "notice_info.png", 0, 16, 1, 18},
+        {BTN_notice_updown, "btn_msg_open.png", 0, 18, 1},
         {BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
         {BTN_font, "btn_chat_fontstyle.png", 2505, 24, 4},
         {BTN_file, "btn_chat_addfile.png", 2508, 24, 4},
@@ -184,6 +198,75 @@ std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
         {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},
         {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
     };
+}
+
+void TFM_chat::PL_layout_top_bar() {
+    const int w = PA_main_top->width();
+    // Right column: the window's buttons at top 14, 20 apart from the right edge inwards.
+    int right = w - 20;
+    for (TOnGraphicButton* b : {BTN_top_more, BTN_top_alert, BTN_top_collect, BTN_top_search}) {
+        if (b->isHidden()) continue;
+        b->move(right - b->width(), 14);
+        right = b->x() - 20;
+    }
+    const int search_left = BTN_top_search->isHidden() ? w - 10 : BTN_top_search->x();
+    // Left column: the title over the member count and the open room's description.
+    BTN_top_title->setGeometry(10, 4, std::max(0, search_left - 10 - 10), 24);
+    BTN_top_count->setGeometry(10, BTN_top_title->y() + 24 + 2, 90, 24);
+    const int desc_left = BTN_top_count->x() + BTN_top_count->width();
+    BTN_top_desc->setGeometry(desc_left, BTN_top_count->y(),
+                              std::max(0, search_left - 4 - desc_left), 24);
+    int height = BTN_top_count->y() + 24 + 2;
+    // The search row under the count while searching.
+    if (FC_find && !FC_find->PA_search->isHidden()) {
+        const int top = BTN_top_count->y() + 24 + 4;
+        FC_find->PA_search->setGeometry(10, top, std::max(0, w - 20), 30);
+        height = top + 30 + 6;
+    }
+    PA_main_top->setFixedHeight(height);
+}
+
+QString TFM_chat::PL_get_pic_user() const {
+    return room_picture_user_ids(FC_room_item);
+}
+
+void TFM_chat::PL_draw_title_control(QLabel* image, TColor colour, const QString& user) {
+    if (!image || !FC_room_item) return;
+    const auto c = config();
+    if (c->Env_no_use_state || !c->Env_chat_display_state)
+        add_log(QStringLiteral(
+                    "[TFM_chat.PL_draw_title_control] UG_NY_dadi_config.Env_no_use_state is True"),
+                0);
+    draw_room_persons(image, colour, user.isEmpty() ? FC_draw_user_ids : user, FC_image_user_list,
+                      FC_image_rect_list);
+}
+
+QString room_picture_user_ids(const TNY_chat_room_item* room) {
+    const QString own = own_user_id();
+    if (!room) return own;
+    QStringList kept;
+    {
+        TNY_registry_lock lock;
+        for (const QString& raw : room->Fattend_ids.split(u'|')) {
+            const QString id = raw.trimmed();
+            if (id.isEmpty() || !find_contacts_item_of_id(id)) continue;
+            kept << id;
+            if (kept.size() == 4) break;
+        }
+    }
+    kept.removeAll(own);
+    return kept.isEmpty() ? own : kept.join(u'|');
+}
+
+void draw_room_persons(QLabel* image, TColor colour, const QString& ids, QStringList& users,
+                       QStringList& rects) {
+    TNY_image_box box;
+    box.Width = image->width();
+    box.Height = image->height();
+    users.clear();
+    rects.clear();
+    draw_persons_image(box, colour, ids, users, rects, {});
+    if (!box.Picture.isNull()) image->setPixmap(QPixmap::fromImage(box.Picture));
 }
 
 void TFM_chat::PL_layout_toolbar() {

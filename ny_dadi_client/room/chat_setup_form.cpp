@@ -27,9 +27,9 @@
 #include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
+#include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
-#include "forms/plain_label.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
@@ -115,8 +115,10 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
 
     IMG_room = make_label(this, "IMG_room");
     IMG_room->setAlignment(Qt::AlignCenter);
+    IMG_room->setFixedSize(80, 80);
     IMG_user = make_label(this, "IMG_user");
     IMG_user->setAlignment(Qt::AlignCenter);
+    IMG_user->setFixedSize(44, 44);
     LA_title = make_label(this, "LA_title", 8000322);
     ED_title = new QLineEdit(this);
     ED_title->setObjectName(QStringLiteral("ED_title"));
@@ -307,22 +309,24 @@ void TFM_chat_setup::PL_draw_room_picture() {
                                   false, false);
         }
         IMG_room->setPixmap(QPixmap::fromImage(avatar));
-        QString owner_file;
-        {
-            TNY_registry_lock lock;
-            owner_file = user_picture_file(find_contacts_item_of_id(room->Fopen_owner));
+    }
+    // The members' (or the owner's) pictures as the room's window draws its title's.
+    auto* chat = qobject_cast<TFM_chat*>(room->Fform);
+    const QString owner = room->Fopen_owner;
+    if (chat) {
+        if (open_room()) {
+            chat->PL_draw_title_control(IMG_user, back, owner);
+        } else {
+            chat->FC_draw_user_ids = chat->PL_get_pic_user();
+            chat->PL_draw_title_control(IMG_room, back, {});
         }
-        IMG_user->setPixmap(QPixmap::fromImage(row_person_bitmap(owner_file, 44, back, {})));
         return;
     }
-    // The other members, or the user alone.
-    QString ids = remove_token(room->Fattend_ids, own_user_id(), u'|');
-    if (ids.split(u'|', Qt::SkipEmptyParts).isEmpty()) ids = own_user_id();
-    QStringList files, rects;
-    const QByteArray png =
-        display_persons_image(ids, files, rects, 80, back, 0, true, room->Fattend_names);
-    QImage picture;
-    if (picture.loadFromData(png)) IMG_room->setPixmap(QPixmap::fromImage(picture));
+    QStringList users, rects;
+    if (open_room())
+        draw_room_persons(IMG_user, back, owner, users, rects);
+    else
+        draw_room_persons(IMG_room, back, room_picture_user_ids(room), users, rects);
 }
 
 void TFM_chat_setup::show_preview(const QString& file) {

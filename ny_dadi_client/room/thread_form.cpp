@@ -132,22 +132,21 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
     ED_chat->setFixedHeight(70);
     box->addWidget(ED_chat);
-    // The button bar under the input: 32 high, the emoticon button 10 in, send at the right.
+    // The button bar under the input: 32 high, the emoticon button 10 in, send 8 from the
+    // right; the buttons take their pictures' sizes.
     PA_btns = new QWidget(main);
     PA_btns->setObjectName(QStringLiteral("PA_btns"));
     PA_btns->setFixedHeight(32);
-    auto* buttons = new QHBoxLayout(PA_btns);
-    buttons->setContentsMargins(10, 2, 8, 6);
-    buttons->setSpacing(0);
     BTN_emo = new TOnGraphicButton(PA_btns);
     BTN_emo->setObjectName(QStringLiteral("BTN_emo"));
-    BTN_emo->setFixedSize(24, 24);
-    buttons->addWidget(BTN_emo, 0, Qt::AlignTop);
-    buttons->addStretch(1);
+    BTN_emo->setGeometry(10, 2, 24, 24);
     BTN_send = new TOnGraphicButton(PA_btns);
     BTN_send->setObjectName(QStringLiteral("BTN_send"));
-    BTN_send->setFixedSize(24, 24);
-    buttons->addWidget(BTN_send, 0, Qt::AlignTop);
+    BTN_send->resize(24, 24);
+    hook_event(PA_btns, QEvent::Resize, [this](QEvent*) {
+        BTN_emo->move(10, 2);
+        BTN_send->move(PA_btns->width() - BTN_send->width() - 8, 2);
+    });
     box->addWidget(PA_btns);
     split->setStretchFactor(1, 1);
     // The thread list keeps its 280 px; the thread takes the rest.

@@ -238,7 +238,8 @@ TEST_F(RoomColours, TheTopGrowsByTheSearchRowOnlyWhileTheSearchIsOpen) {
     pump(20);
     QWidget* row = chat->FC_find->PA_search;
     ASSERT_TRUE(row->isVisible());
-    EXPECT_EQ(chat->VIEW_chat->y(), top + row->height());
+    // The row stands in the top bar under the member count: 56 high grows to 94.
+    EXPECT_EQ(chat->VIEW_chat->y(), top + 94 - 56);
     grab(chat, "chat_search_row");
     QTest::mouseClick(chat->FC_find->BTN_srh_close, Qt::LeftButton, {}, QPoint(8, 8));
     pump(20);

@@ -13,6 +13,7 @@
 #include "markup_probe.h"
 #include "model/chat_room_setup.h"
 #include "peers/fetch_peer.h"
+#include "room/chat_form_search.h"
 #include "room/floating_form.h"
 #include "room_fixture.h"
 #include "views/chat_input.h"
@@ -88,6 +89,39 @@ protected:
     std::unique_ptr<TFetchPeer> fetch;
 };
 
+TEST_F(RoomLook, TheTopBarHasItsTwoRowsAndTheSearchRowAndTheToolbarItsPictureButtons) {
+    TFM_chat* chat = open_shown("R_BARS", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    // The title over the member count; the window's buttons on the right at top 14.
+    EXPECT_EQ(chat->PA_main_top->height(), 56);
+    EXPECT_EQ(chat->BTN_top_title->geometry().topLeft(), QPoint(10, 4));
+    EXPECT_EQ(chat->BTN_top_title->height(), 24);
+    EXPECT_EQ(chat->BTN_top_count->geometry(), QRect(10, 30, 90, 24));
+    for (TOnGraphicButton* b :
+         {chat->BTN_top_search, chat->BTN_top_collect, chat->BTN_top_alert, chat->BTN_top_more})
+        if (b->isVisible()) EXPECT_EQ(b->y(), 14) << qPrintable(b->objectName());
+    EXPECT_EQ(chat->BTN_top_more->geometry().right() + 1, chat->PA_main_top->width() - 20);
+    EXPECT_LE(chat->BTN_top_title->geometry().right(), chat->BTN_top_search->x() - 10);
+    // The search row makes the bar 94 high.
+    QTest::mouseClick(chat->BTN_top_search, Qt::LeftButton);
+    EXPECT_EQ(chat->PA_main_top->height(), 94);
+    EXPECT_EQ(chat->FC_find->PA_search->geometry().top(), 30 + 24 + 4);
+    QTest::mouseClick(chat->BTN_top_search, Qt::LeftButton);
+    EXPECT_EQ(chat->PA_main_top->height(), 56);
+    // The toolbar's picture buttons: one frame and 2 wide, 10 apart from x = 10.
+    QList<int> lefts;
+    for (TOnGraphicButton* b :
+         {chat->BTN_emo, chat->BTN_font, chat->BTN_file, chat->BTN_nudge, chat->BTN_capture})
+        if (b->isVisible()) {
+            EXPECT_EQ(b->width(), 26) << qPrintable(b->objectName());
+            lefts << b->x();
+        }
+    ASSERT_GE(lefts.size(), 3);
+    EXPECT_EQ(lefts.mid(0, 3), (QList<int>{10, 46, 82}));
+    grab(chat, "chat_window_bars");
+}
+
 TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsTheState) {
     start_fetch("R_NOTE", "N1", "first notice");
     TNY_chat_room_item* room = side->room("R_NOTE", "kim|lee|park", 2);
@@ -110,6 +144,7 @@ TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsT
     EXPECT_EQ(chat->PA_notice->width(), chat->PA_main_top->width() - 4);
     EXPECT_EQ(chat->PA_notice->y(), chat->VIEW_chat->y() + 2);
     EXPECT_EQ(chat->LA_notice_text->text(), "second notice");
+    EXPECT_EQ(chat->BTN_notice->size(), QSize(16, 18));
     EXPECT_FALSE(chat->BTN_notice_close->isVisible());
     EXPECT_EQ(stored_notice(room), std::make_pair(0, QString("N2")));
     const int requests = int(fetch->requests().size());

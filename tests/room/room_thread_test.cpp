@@ -245,8 +245,9 @@ TEST_F(RoomThread, AStickerGoesOutAsTheRepliesPictureAndADefaultEmoticonIntoTheB
     // its right end.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(thread));
     EXPECT_EQ(thread->PA_btns->height(), 32);
-    EXPECT_EQ(thread->BTN_emo->geometry(), QRect(10, 2, 24, 24));
-    EXPECT_EQ(thread->BTN_send->geometry(), QRect(thread->PA_btns->width() - 24 - 8, 2, 24, 24));
+    // Picture buttons of four frames are one frame wide and 2.
+    EXPECT_EQ(thread->BTN_emo->geometry(), QRect(10, 2, 26, 24));
+    EXPECT_EQ(thread->BTN_send->geometry(), QRect(thread->PA_btns->width() - 26 - 8, 2, 26, 24));
     EXPECT_GE(thread->PA_btns->y(), thread->ED_chat->geometry().bottom());
     TNYChatLineInfo picked;
     chat_room_form_calls().pick_emoticon = [&](TNY_form* owner, QWidget* anchor,
