@@ -166,6 +166,9 @@ QString cut_through_marker(QString& text, const QString& marker, int* pos = null
 // from the field on); nothing is read or written outside the spans and views given. A field
 // wider than what is left is cut to what is left.
 
+// The UTF-8 bytes of text cut to at most max bytes, never inside a character, so that a cut
+// field still decodes.
+[[nodiscard]] QByteArray utf8_cut(const QString& text, int max);
 // Copies min(width, src.size()) bytes to dest and one NUL right after them; cut to dest.size()
 // (the NUL is then left out when there is no room). Returns the bytes copied, NUL excluded.
 qsizetype put_fixed_field(std::span<char> dest, QByteArrayView src, int width);

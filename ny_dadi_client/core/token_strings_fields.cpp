@@ -3,6 +3,7 @@
 // the buffer is cut to what is left, and an offset outside the buffer reads nothing.
 #include <QByteArray>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/token_strings.h"
@@ -37,6 +38,15 @@ qsizetype copy_with_nul(std::span<char> dest, QByteArrayView src, qsizetype n) {
 }
 
 }  // namespace
+
+QByteArray utf8_cut(const QString& text, int max) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= max) return bytes;
+    qsizetype end = max;
+    while (end > 0 && (std::uint8_t(bytes[end]) & 0xC0) == 0x80) --end;
+    bytes.truncate(end);
+    return bytes;
+}
 
 qsizetype put_fixed_field(std::span<char> dest, QByteArrayView src, int width) {
     return copy_with_nul(dest, src, std::min<qsizetype>(width, src.size()));

@@ -136,14 +136,19 @@ QLabel* make_plain_label(QWidget* parent, const char* name, int size, bool bold,
     return l;
 }
 
-TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold, TColor colour) {
-    auto* l = new TOnSectionLabel(parent);
+TNY_font dialog_font(int size, bool bold, TColor colour) {
     TNY_font f;
     const QString name = config()->Env_font_name;
     if (!name.isEmpty()) f.Name = name;
     f.Size = size;
     f.Style = bold ? fsBold : 0;
     f.Color = colour;
+    return f;
+}
+
+TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold, TColor colour) {
+    auto* l = new TOnSectionLabel(parent);
+    const TNY_font f = dialog_font(size, bold, colour);
     l->SetFont(f);
     l->SetCaption_font(f);
     l->SetTransparent(true);

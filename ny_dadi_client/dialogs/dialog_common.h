@@ -22,6 +22,7 @@ class TOnBitBtn;
 class TOnComboEdit;
 class TOnSectionLabel;
 class TNY_contacts_node;
+struct TNY_font;
 
 // The modal boxes that run now, by the window that opened them; logout and program end close
 // them all (each box then returns umk_cancel).
@@ -41,6 +42,8 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows);
 
 // Fills the widget's background with the colour.
 void fill_dialog_background(QWidget* w, TColor colour);
+// The configured font (the settings' font name, when set) at the size, weight and colour.
+[[nodiscard]] TNY_font dialog_font(int size, bool bold, TColor colour);
 // A transparent label without separator line in the configured font at the size.
 [[nodiscard]] TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold,
                                                  TColor colour);

@@ -8,17 +8,13 @@
 // Threads: main thread only.
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <functional>
 
-#include "forms/ny_form.h"
+#include "dialogs/msgbox_frame.h"
 
-class QLabel;
 class QWidget;
 class TNY_dialog_edit;
-class TOnBitBtn;
-class TOnSectionLabel;
 
 // The service's verdict on a typed code: "succ" confirms it; anything else refuses it.
 using TNY_input_msgbox_check = std::function<QString(const QString& code)>;
@@ -28,56 +24,28 @@ using TNY_input_msgbox_check = std::function<QString(const QString& code)>;
 // unreachable service gives an empty text.
 [[nodiscard]] QString input_msgbox_service_check(const QString& code);
 
-class TFM_input_msgbox : public TNY_form {
+class TFM_input_msgbox : public TFM_msgbox_frame {
     Q_OBJECT
 
 public:
     explicit TFM_input_msgbox(QWidget* owner = nullptr);
-    ~TFM_input_msgbox() override;
 
-    void set_title(const QString& v);
-    void set_description(const QString& v);
-    void set_caption_ok(const QString& v);
-    void set_caption_cancel(const QString& v);
-    void set_caption_retry(const QString& v);
-    void set_caption_image(const QString& v);
-    [[nodiscard]] bool picture_mode() const;
+    // The description is the code edit's prompt (LA_descript stays hidden).
+    void set_description(const QString& v) override;
     // The check OK runs; the service's own check unless set.
     TNY_input_msgbox_check check;
 
-    void BTN_okClick();
-    void PL_reposition_form();
-    void PL_reposition_buttons();
+    void BTN_okClick() override;
+    void PL_reposition_form() override;
+    void PL_reposition_buttons() override;
     void PL_assign_dictionary() override;
     void PL_apply_skin_color(TColor colour) override;
-    void PL_load_image_file() override;
-    void PL_apply_scale(bool apply_to_main) override;
-    void PL_set_menu_skin_color() override {}
-    void PL_load_form() override;
 
-    QWidget* PA_form = nullptr;
-    QWidget* PA_title = nullptr;
-    TOnBitBtn* BTN_close = nullptr;
-    TOnSectionLabel* LA_title = nullptr;
-    TOnSectionLabel* LA_descript = nullptr;  // always hidden
-    QLabel* IMG_picture = nullptr;
-    QWidget* PA_buttons = nullptr;
-    TOnBitBtn *BTN_ok = nullptr, *BTN_cancel = nullptr, *BTN_retry = nullptr;
     TNY_dialog_edit* ED_refkey = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The title bar shows the program title (LA_top_title); OK has the focus once shown.
     void showEvent(QShowEvent* event) override;
-
-private:
-    QString Ftitle, Fdescription, Fcaption_ok, Fcaption_cancel, Fcaption_retry, Fcaption_image;
-    int Fbuttons_width = 0;
-    QImage Fdesc_bitmap;
-    QPoint drag_from_;
-    bool dragging_ = false;
-    TOnSectionLabel* bar_caption_ = nullptr;  // the program title in the title bar
 };
 
 // Asks for the code (or the installed answerer: kind udk_verify_box). Results: umk_ok after a

@@ -142,10 +142,6 @@ bool is_picture_name(const QString& name) {
     return false;
 }
 
-bool in(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-
 }  // namespace
 
 int splite_chat_collect_page(TNY_fetch_packet_object& f, const QString& body) {
@@ -230,7 +226,7 @@ bool get_chat_collect(TNY_fetch_packet_object& f) {
     const auto room_key = [&] {
         return std::vector<std::pair<QString, QString>>{{QStringLiteral("ROOM_KEY"), param(f, 0)}};
     };
-    if (in(c, 33037, 33039)) {
+    if (code_in(c, 33037, 33039)) {
         if (!need(2)) return false;
         q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_PAGE_"), f);
         q.name = QStringLiteral("GET_CHAT_COLLRECT_PAGE");

@@ -30,24 +30,20 @@ QString g_login_digest;
 // The storage option's values (get_use_save_media).
 constexpr int cum_svr = 1;
 
-bool in(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-
 // Commands that read or write a local database unless messages are kept on the server only.
 bool local_unless_server(int c) {
-    return in(c, 25803, 25805) || c == 25809 || in(c, 25811, 25813) || c == 25815 || c == 25825 ||
-           c == 25826 || c == 25828 || c == 25835 || c == 25852 || in(c, 27013, 27015) ||
-           c == 27049 || c == 27059 || in(c, 33002, 33005) || c == 33021 || c == 33022 ||
-           c == 33028 || in(c, 33043, 33053) || c == 33055;
+    return code_in(c, 25803, 25805) || c == 25809 || code_in(c, 25811, 25813) || c == 25815 ||
+           c == 25825 || c == 25826 || c == 25828 || c == 25835 || c == 25852 ||
+           code_in(c, 27013, 27015) || c == 27049 || c == 27059 || code_in(c, 33002, 33005) ||
+           c == 33021 || c == 33022 || c == 33028 || code_in(c, 33043, 33053) || c == 33055;
 }
 
 // Commands that always use their local database.
 bool local_always(int c) {
-    return c == 25806 || in(c, 25817, 25819) || c == 25821 || c == 25827 || c == 25830 ||
-           c == 25831 || in(c, 25871, 25873) || c == 26000 || c == 26011 || c == 27017 ||
+    return c == 25806 || code_in(c, 25817, 25819) || c == 25821 || c == 25827 || c == 25830 ||
+           c == 25831 || code_in(c, 25871, 25873) || c == 26000 || c == 26011 || c == 27017 ||
            c == 27018 || c == 33000 || c == 33001 || c == 33025 || c == 33026 ||
-           in(c, 33030, 33032) || c == 33041 || c == 33054 || c == 33056 || c == 33057;
+           code_in(c, 33030, 33032) || c == 33041 || c == 33054 || c == 33056 || c == 33057;
 }
 
 QByteArray fixed(const QByteArray& bytes, int width) {
@@ -69,7 +65,7 @@ std::int32_t get_int(const char* p) {
 }  // namespace
 
 bool is_fetch_failure_code(int code) {
-    return code == FETCH_NO_SQL || in(code, FETCH_NOT_CONNECT, FETCH_ENV_DISK_ERROR) ||
+    return code == FETCH_NO_SQL || code_in(code, FETCH_NOT_CONNECT, FETCH_ENV_DISK_ERROR) ||
            code == FETCH_TIME_OUT;
 }
 
@@ -477,6 +473,25 @@ void bind_values(TNY_sqlite_statement& st, const TNY_sql_values& values) {
     }
 }
 
+// Prepares sql with its values bound on a session of the connection and hands both to run;
+// a session that does not open, or a run that fails, becomes the object's error under tag.
+template <typename Run>
+bool run_local(TNY_fetch_packet_object& f, const QString& tag, TNY_db_connection& on,
+               const QString& sql, const TNY_sql_values& values, Run&& run) {
+    TNY_db_session session(on, false);
+    QString error;
+    if (!session) {
+        error = session.error();
+    } else {
+        TNY_sqlite_statement st = session.prepare(sql);
+        bind_values(st, values);
+        if (run(session, st)) return true;
+        error = st.error();
+    }
+    f.set_occurs_error(QStringLiteral("[%1] %2").arg(tag, error), true, -1);
+    return false;
+}
+
 }  // namespace
 
 bool TNY_fetch_packet_object::local_execute(const QString& tag, const QString& sql,
@@ -484,19 +499,12 @@ bool TNY_fetch_packet_object::local_execute(const QString& tag, const QString& s
                                             TNY_db_connection* connection) {
     TNY_db_connection* on = connection ? connection : Query_select;
     if (!on) return false;
-    TNY_db_session session(*on, false);
-    if (!session) {
-        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, session.error()), true, -1);
-        return false;
-    }
-    TNY_sqlite_statement st = session.prepare(sql);
-    bind_values(st, values);
-    if (!st.exec()) {
-        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, st.error()), true, -1);
-        return false;
-    }
-    if (changes) *changes = session.db().changes();
-    return true;
+    return run_local(*this, tag, *on, sql, values,
+                     [&](TNY_db_session& session, TNY_sqlite_statement& st) {
+                         if (!st.exec()) return false;
+                         if (changes) *changes = session.db().changes();
+                         return true;
+                     });
 }
 
 bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sql,
@@ -534,28 +542,20 @@ bool TNY_fetch_packet_object::local_select_each(
             true, -1);
         return false;
     }
-    TNY_db_session session(*on, false);
-    if (!session) {
-        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, session.error()), true, -1);
-        return false;
-    }
-    TNY_sqlite_statement st = session.prepare(sql);
-    bind_values(st, values);
-    // A job on the caller's thread lets its events run while the rows come, at most once a
-    // pump interval: every few rows, a page of a thousand rows spent a tenth of its time there.
-    QElapsedTimer since_pump;
-    if (!FUseThread) since_pump.start();
-    int rows = 0;
-    while (st.next()) {
-        row(st);
-        if (++rows % 10 == 0 && !FUseThread && since_pump.hasExpired(kLocalSelectPumpMs)) {
-            delay(0);
-            since_pump.start();
+    return run_local(*this, tag, *on, sql, values, [&](TNY_db_session&, TNY_sqlite_statement& st) {
+        // A job on the caller's thread lets its events run while the rows come, at most once a
+        // pump interval: every few rows, a page of a thousand rows spent a tenth of its time
+        // there.
+        QElapsedTimer since_pump;
+        if (!FUseThread) since_pump.start();
+        int rows = 0;
+        while (st.next()) {
+            row(st);
+            if (++rows % 10 == 0 && !FUseThread && since_pump.hasExpired(kLocalSelectPumpMs)) {
+                delay(0);
+                since_pump.start();
+            }
         }
-    }
-    if (!st.error().isEmpty()) {
-        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, st.error()), true, -1);
-        return false;
-    }
-    return true;
+        return st.error().isEmpty();
+    });
 }

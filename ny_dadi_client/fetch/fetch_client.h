@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,16 @@ class TNY_db_connection;
 class TNY_sqlite_statement;
 class TNY_tcp_client;
 class TNY_fetch_packet_object;
+
+// Command-code tests: the code lies in lo..hi; the code is one of list.
+[[nodiscard]] inline bool code_in(int code, int lo, int hi) {
+    return code >= lo && code <= hi;
+}
+[[nodiscard]] inline bool code_any_of(int code, std::initializer_list<int> list) {
+    for (int x : list)
+        if (x == code) return true;
+    return false;
+}
 
 // The room sync's page writes that run while the next page is read (chat_search_sync.cpp);
 // ending them waits for them.

@@ -15,47 +15,38 @@ namespace {
 
 constexpr int cum_pc = 0, cum_pc_svr = 2, cum_only_svr = 3;
 
-bool in(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-bool any_of(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (x == v) return true;
-    return false;
-}
-
 bool marks_fetch_working(int c) {
-    return any_of(c, {25809, 25815, 25825, 25856, 27049, 27059, 33000, 33028}) ||
-           in(c, 27013, 27016);
+    return code_any_of(c, {25809, 25815, 25825, 25856, 27049, 27059, 33000, 33028}) ||
+           code_in(c, 27013, 27016);
 }
 
 bool shows_wait_animation(int c) {
-    return any_of(c, {25801, 25809, 25815, 25825, 25826, 25828, 25835, 25852, 25855, 25856, 25860,
-                      25861, 25867, 27049, 27059}) ||
-           in(c, 25803, 25806) || in(c, 25811, 25813) || in(c, 25863, 25865) ||
-           in(c, 27001, 27004) || in(c, 27012, 27016) || in(c, 33000, 33005) ||
-           in(c, 33020, 33022) || in(c, 33043, 33046);
+    return code_any_of(c, {25801, 25809, 25815, 25825, 25826, 25828, 25835, 25852, 25855, 25856,
+                           25860, 25861, 25867, 27049, 27059}) ||
+           code_in(c, 25803, 25806) || code_in(c, 25811, 25813) || code_in(c, 25863, 25865) ||
+           code_in(c, 27001, 27004) || code_in(c, 27012, 27016) || code_in(c, 33000, 33005) ||
+           code_in(c, 33020, 33022) || code_in(c, 33043, 33046);
 }
 
 // The memo deletes and marks that run on the server first when the option says so.
 bool server_memo_write(int c) {
-    return in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873);
+    return code_in(c, 25817, 25819) || c == 25827 || c == 25830 || code_in(c, 25871, 25873);
 }
 
 bool is_message_box_list(int c) {
-    return in(c, 25803, 25805) || any_of(c, {25835, 25852, 33002, 33003, 33020});
+    return code_in(c, 25803, 25805) || code_any_of(c, {25835, 25852, 33002, 33003, 33020});
 }
 
 // The step of the requests after the loop, and whether its text result is kept.
 TNY_fetch_step after_loop_step(int c, bool& keeps_text) {
     using S = TNY_fetch_step;
-    keeps_text = in(c, 27005, 27010);
-    if (any_of(c, {25860, 25861, 25863, 25864})) return S::get_notice;
+    keeps_text = code_in(c, 27005, 27010);
+    if (code_any_of(c, {25860, 25861, 25863, 25864})) return S::get_notice;
     if (c == 33019) return S::save_memo;
     if (c == 33023) return S::change_chat_title;
     if (c == 33040) return S::get_alert_recv_list;
     if (c == 33041) return S::get_alert_local;
-    if (c == 33018 || in(c, 27001, 27004)) return S::get_phone;
+    if (c == 33018 || code_in(c, 27001, 27004)) return S::get_phone;
     if (c == 33032) return S::get_chat_line_search;
     if (c == 33026) return S::get_chat_room_search;
     if (c == 27017 || c == 27018) return S::get_chat_list;
@@ -93,11 +84,11 @@ Single single_kind(int c, TNY_fetch_step& step) {
     step = S::none;
     if (c == 26000) return step = S::dml_addr_local_to_server, Single::addr_up;
     if (c == 26011) return step = S::get_addr_info, Single::addr_down;
-    if (in(c, 26002, 26010)) return step = S::dml_addr_execute, Single::addr_dml;
+    if (code_in(c, 26002, 26010)) return step = S::dml_addr_execute, Single::addr_dml;
     if (c == 25851 || c == 25854) return step = S::dml_execute_chat, Single::chat_dml;
     if (c == 33012) return step = S::get_chat_reaction_list, Single::plain;
     if (c == 33010) return step = S::get_chat_notice_check, Single::plain;
-    if (any_of(c, {25027, 25029, 25030, 25035, 25036, 25038, 25100, 25101, 25102, 25104}))
+    if (code_any_of(c, {25027, 25029, 25030, 25035, 25036, 25038, 25100, 25101, 25102, 25104}))
         return step = S::short_request, Single::plain;
     if (c == 25807 || c == 25808) return step = S::get_count, Single::completed;
     if (c == 25822) return step = S::get_local_count, Single::completed;
@@ -105,7 +96,7 @@ Single single_kind(int c, TNY_fetch_step& step) {
     if (c == 33027) return step = S::get_message, Single::plain;
     if (server_memo_write(c)) return step = S::dml_execute, Single::msg_dml;
     if (c == 25831) return step = S::dml_local_msg_execute, Single::reply_key;
-    if (any_of(c, {25821, 25823, 25829})) return step = S::dml_local_execute, Single::link_dml;
+    if (code_any_of(c, {25821, 25823, 25829})) return step = S::dml_local_execute, Single::link_dml;
     if (c == 25862) return step = S::dml_rest_execute, Single::rest_dml;
     if (c == 25866) return step = S::dml_insert_chat_search, Single::chat_search;
     if (c == 25867) return step = S::find_chat_content_search, Single::find_content;

@@ -19,15 +19,6 @@ std::atomic<int> fetch_notice_page_count{20};
 
 namespace {
 
-bool in(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-bool any_of(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (x == v) return true;
-    return false;
-}
-
 std::mutex g_methods_lock;
 std::array<TNY_fetch_request_method, size_t(TNY_fetch_step::count_)>& methods() {
     static std::array<TNY_fetch_request_method, size_t(TNY_fetch_step::count_)> table;
@@ -35,11 +26,11 @@ std::array<TNY_fetch_request_method, size_t(TNY_fetch_step::count_)>& methods() 
 }
 
 bool is_message_box_list(int c) {
-    return in(c, 25803, 25805) || any_of(c, {25835, 25852, 33002, 33003, 33020});
+    return code_in(c, 25803, 25805) || code_any_of(c, {25835, 25852, 33002, 33003, 33020});
 }
 
 bool is_chat_history(int c) {
-    return any_of(c, {25809, 25815, 25825, 27049, 27059}) || in(c, 27013, 27016);
+    return code_any_of(c, {25809, 25815, 25825, 27049, 27059}) || code_in(c, 27013, 27016);
 }
 
 }  // namespace
@@ -71,18 +62,18 @@ bool run_fetch_step(TNY_fetch_packet_object& c, TNY_fetch_step step, const QStri
 }
 
 TNY_fetch_connect_step fetch_connect_step(int c) {
-    if (in(c, 25860, 25864) || c == 25866 || c == 25867 || in(c, 27001, 27010) || c == 33018 ||
-        c == 33019)
+    if (code_in(c, 25860, 25864) || c == 25866 || c == 25867 || code_in(c, 27001, 27010) ||
+        c == 33018 || c == 33019)
         return TNY_fetch_connect_step::none;
-    if (c == 25806 || in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873) ||
-        c == 26000 || c == 26011 || c == 33001)
+    if (c == 25806 || code_in(c, 25817, 25819) || c == 25827 || c == 25830 ||
+        code_in(c, 25871, 25873) || c == 26000 || c == 26011 || c == 33001)
         return TNY_fetch_connect_step::all;
     // The link-alert writes touch only the link file: they work while the server is away.
-    if (any_of(c, {25812, 25813, 33021, 33022, 25809, 25811, 25815, 25821,
-                   25822, 25823, 25825, 25826, 25828, 25829, 25831, 25835,
-                   25852, 27049, 27059, 33000, 33020, 33025, 33026, 33041}) ||
-        in(c, 25803, 25805) || in(c, 27013, 27018) || in(c, 33002, 33005) || in(c, 33030, 33032) ||
-        in(c, 33043, 33057))
+    if (code_any_of(c, {25812, 25813, 33021, 33022, 25809, 25811, 25815, 25821,
+                        25822, 25823, 25825, 25826, 25828, 25829, 25831, 25835,
+                        25852, 27049, 27059, 33000, 33020, 33025, 33026, 33041}) ||
+        code_in(c, 25803, 25805) || code_in(c, 27013, 27018) || code_in(c, 33002, 33005) ||
+        code_in(c, 33030, 33032) || code_in(c, 33043, 33057))
         return TNY_fetch_connect_step::pc_db;
     return TNY_fetch_connect_step::fetch;
 }
@@ -91,23 +82,23 @@ TNY_fetch_paging_row fetch_paging_row(int c) {
     using S = TNY_fetch_step;
     if (c == 100640) return {S::get_alert_server};
     if (c == 100639) return {S::get_chat_history_cluster};
-    if (in(c, 100636, 100638)) return {S::sync_msg_data};
-    if (in(c, 100633, 100635)) return {S::get_chat_collect_page};
-    if (any_of(c, {25801, 25820, 25855, 33060, 33061}) || in(c, 33014, 33017) ||
-        in(c, 33037, 33039))
+    if (code_in(c, 100636, 100638)) return {S::sync_msg_data};
+    if (code_in(c, 100633, 100635)) return {S::get_chat_collect_page};
+    if (code_any_of(c, {25801, 25820, 25855, 33060, 33061}) || code_in(c, 33014, 33017) ||
+        code_in(c, 33037, 33039))
         return {S::get_chat_collect};
     if (c == 33013) return {S::get_open_chat_collect};
     if (c == 25802) return {S::get_new_chat_collect};
     if (c == 25811) return {S::get_local_chat_find_list, true};
-    if (any_of(c, {25812, 25813, 33021, 33022})) return {S::get_local_chat_collect, true};
+    if (code_any_of(c, {25812, 25813, 33021, 33022})) return {S::get_local_chat_collect, true};
     if (c == 25810) return {S::get_chat_unread_list};
     if (c == 25824) return {S::get_chat_unread_user_list, true};
     if (c == 25826 || c == 25828) return {S::get_local_msg_history};
     if (c == 33052 || c == 33053) return {S::get_local_chatlist_inout};
     if (c == 33055) return {S::get_local_chatdata_inout};
     if (c == 33054) return {S::get_local_chat_history_goto};
-    if (in(c, 33047, 33051)) return {S::get_local_message};
-    if (in(c, 33043, 33046)) return {S::get_local_message_find};
+    if (code_in(c, 33047, 33051)) return {S::get_local_message};
+    if (code_in(c, 33043, 33046)) return {S::get_local_message_find};
     if (c == 27012) return {S::get_linekey_exist, true};
     if (is_message_box_list(c)) return {S::get_message};
     if (c == 25865) return {S::get_adjust_unread_count};
@@ -125,14 +116,14 @@ int fetch_page_size(const TNY_fetch_packet_object& f) {
     if (c == 25815 || c == 33000) return chat_page_data_first_count;
     if (c == 25809) return f.PC_read_chat_history ? 50 : chat_page_data_count.load();
     if (c == 25825) return f.PC_read_chat_history ? 500 : 100;
-    if (in(c, 25803, 25805) || any_of(c, {25826, 25828, 25835, 25852, 33020}) ||
-        in(c, 33002, 33005))
+    if (code_in(c, 25803, 25805) || code_any_of(c, {25826, 25828, 25835, 25852, 33020}) ||
+        code_in(c, 33002, 33005))
         return f.PC_read_msg_history ? 20 : fetch_page_count.load();
     if (c == 25856) return chat_page_data_count;
     if (c == 25801) return f.UseAllRead ? 100 : 30;
     if (c == 25855) return 30;
-    if (in(c, 33037, 33039) || c == 33060 || c == 33061) return f.UseAllRead ? 0 : 30;
-    if (any_of(c, {25860, 25861, 25863, 25864, 33018}) || in(c, 27001, 27004))
+    if (code_in(c, 33037, 33039) || c == 33060 || c == 33061) return f.UseAllRead ? 0 : 30;
+    if (code_any_of(c, {25860, 25861, 25863, 25864, 33018}) || code_in(c, 27001, 27004))
         return fetch_notice_page_count;
     if (c == 27013 || c == 27016) return -1;
     return fetch_page_count;

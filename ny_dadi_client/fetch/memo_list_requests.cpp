@@ -22,12 +22,6 @@ QString param(const TNY_fetch_packet_object& f, int i) {
     return f.sqlParams.value(i);
 }
 
-bool any_of(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (x == v) return true;
-    return false;
-}
-
 QString part_marker() {
     return config()->Env_msg_part_new ? QStringLiteral("MSG_PART_NEW")
                                       : QStringLiteral("MSG_PART_SQL");
@@ -67,8 +61,8 @@ int read_memo_rows(TNY_fetch_packet_object& f, const QString& body, TReader read
     // Only the size of the reply is logged: it carries memo contents.
     if (box) add_log(QStringLiteral("[splite_message] reply of %1 characters").arg(body.size()), 0);
     const int c = f.command;
-    const bool sent = box ? any_of(c, {25805, 33003, 25852}) : (c == 100637 || c == 100638);
-    const bool received = box ? any_of(c, {25804, 25803, 33002, 25835}) : c == 100636;
+    const bool sent = box ? code_any_of(c, {25805, 33003, 25852}) : (c == 100637 || c == 100638);
+    const bool received = box ? code_any_of(c, {25804, 25803, 33002, 25835}) : c == 100636;
     const QString kind = sent       ? QStringLiteral("send")
                          : received ? QStringLiteral("recv")
                                     : QString();

@@ -29,15 +29,6 @@ QByteArray stamped_key(const QString& prefix, const TNY_fetch_packet_object& f) 
     return (prefix + f.user_id() + QLatin1Char('_') + get_now_stamp(true)).toUtf8();
 }
 
-// UTF-8 of text cut to max bytes without splitting a character.
-QByteArray utf8_cut(const QString& text, int max) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= max) return bytes;
-    int n = max;
-    while (n > 0 && (uchar(bytes[n]) & 0xC0) == 0x80) --n;
-    return bytes.left(n);
-}
-
 void put_int(QByteArray& record, int at, qint32 value) {
     qToLittleEndian<qint32>(value, record.data() + at);
 }

@@ -52,6 +52,39 @@ bool is_open_or_agile(const QString& gubun) {
     return gubun == u"open" || gubun == u"agile";
 }
 
+// Shows each room of rooms in the family gubun that has a view, passes keep and matches text
+// (every one for no text); true when any was shown.
+template <typename Keep, typename Show>
+bool show_matching(const std::vector<TNY_chat_room_item*>& rooms, const QString& text,
+                   const QString& gubun, TMatch match, Keep&& keep, Show&& show) {
+    int shown = 0;
+    for (TNY_chat_room_item* r : rooms) {
+        if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none || !keep(r)) continue;
+        if (!text.isEmpty() && !room_matches(r, text, match)) continue;
+        show(r);
+        ++shown;
+    }
+    return shown > 0;
+}
+
+// The same over one page: at most kPageRooms rooms not found before, by creation index from
+// offset up to last (only those created after offset once offset is past the start).
+template <typename Find, typename Keep, typename Show>
+bool show_matching_page(Find&& find_index, int offset, int last, const QString& text,
+                        const QString& gubun, TMatch match, Keep&& keep, Show&& show) {
+    int shown = 0;
+    for (int idx = std::max(offset, 0); idx < last && shown < kPageRooms; ++idx) {
+        TNY_chat_room_item* r = find_index(idx);
+        if (!r || r->Fchat_gubun != gubun || r->Ffinded || r->FnewChatview == utnck_none) continue;
+        if (offset != 0 && r->Fidx <= offset) continue;
+        if (!keep(r)) continue;
+        if (!text.isEmpty() && !room_matches(r, text, match)) continue;
+        show(r);
+        ++shown;
+    }
+    return shown > 0;
+}
+
 void close_window(TNY_form* form) {
     const auto& calls = room_window_calls();
     if (form && calls.close) calls.close(form);
@@ -114,9 +147,9 @@ TNY_chat_room_item* TNY_chat_room_list::get_chat_item_in_chattingroom(const QStr
         // would make it quadratic. Rooms keep their key for life.
         const quint64 revision = revision_locked();
         if (revision != Fkey_index_revision) {
-            const bool only_added = Fkey_index_revision != ~quint64(0) &&
-                                    items.size() >= Fkey_index_count &&
-                                    revision - Fkey_index_revision == items.size() - Fkey_index_count;
+            const bool only_added =
+                Fkey_index_revision != ~quint64(0) && items.size() >= Fkey_index_count &&
+                revision - Fkey_index_revision == items.size() - Fkey_index_count;
             if (!only_added) {
                 Fkey_index.clear();
                 Fkey_index_count = 0;
@@ -396,17 +429,11 @@ bool TNY_chat_room_list::find_data_offset(const QString& text, const QString& gu
     }
     // Refreshed rooms carry indexes up to the creation counter, beyond the room count.
     const int last = with_locked([&](const Items&) { return Fchat_cnt; });
-    int shown = 0;
-    for (int idx = std::max(offset, 0); idx < last && shown < kPageRooms; ++idx) {
-        TNY_chat_room_item* r = find_index(idx);
-        if (!r || r->Fchat_gubun != gubun || r->Ffinded || r->FnewChatview == utnck_none) continue;
-        if (offset != 0 && r->Fidx <= offset) continue;
-        if (is_out(r) && !Ftreeview->FViewOutRoom) continue;
-        if (!text.isEmpty() && !room_matches(r, text, TMatch::members_first)) continue;
-        show_room(r, false, false, false, false);
-        ++shown;
-    }
-    return shown > 0;
+    return show_matching_page(
+        [this](int idx) { return find_index(idx); }, offset, last, text, gubun,
+        TMatch::members_first,
+        [this](TNY_chat_room_item* r) { return !is_out(r) || Ftreeview->FViewOutRoom; },
+        [this](TNY_chat_room_item* r) { show_room(r, false, false, false, false); });
 }
 
 bool TNY_chat_room_list::find_open_data_offset(const QString& text, const QString& gubun,
@@ -414,16 +441,10 @@ bool TNY_chat_room_list::find_open_data_offset(const QString& text, const QStrin
     if (!Ftreeview) return false;
     if (clear) clear_family(Ftreeview, gubun);
     const int last = with_locked([&](const Items&) { return Fchat_cnt; });
-    int shown = 0;
-    for (int idx = std::max(offset, 0); idx < last && shown < kPageRooms; ++idx) {
-        TNY_chat_room_item* r = find_index(idx);
-        if (!r || r->Fchat_gubun != gubun || r->Ffinded || r->FnewChatview == utnck_none) continue;
-        if (offset != 0 && r->Fidx <= offset) continue;
-        if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first_no_initial)) continue;
-        show_room(r, false, true, false, false);
-        ++shown;
-    }
-    return shown > 0;
+    return show_matching_page(
+        [this](int idx) { return find_index(idx); }, offset, last, text, gubun,
+        TMatch::names_first_no_initial, [](TNY_chat_room_item*) { return true; },
+        [this](TNY_chat_room_item* r) { show_room(r, false, true, false, false); });
 }
 
 bool TNY_chat_room_list::find_data(const QString& text, const QString& gubun, bool self) {
@@ -434,42 +455,27 @@ bool TNY_chat_room_list::find_data(const QString& text, const QString& gubun, bo
         if (r) show_room(r, false, false, false, false);
         return r != nullptr;
     }
-    int shown = 0;
-    for (TNY_chat_room_item* r : snapshot()) {
-        if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none) continue;
-        if (is_out(r) && !Ftreeview->FViewOutRoom) continue;
-        if (!text.isEmpty() && !room_matches(r, text, TMatch::members_first)) continue;
-        show_room(r, false, false, false, false);
-        ++shown;
-    }
-    return shown > 0;
+    return show_matching(
+        snapshot(), text, gubun, TMatch::members_first,
+        [this](TNY_chat_room_item* r) { return !is_out(r) || Ftreeview->FViewOutRoom; },
+        [this](TNY_chat_room_item* r) { show_room(r, false, false, false, false); });
 }
 
 bool TNY_chat_room_list::find_open_data(const QString& text, const QString& gubun) {
     if (!Fopen_treeview) return false;
     clear_family(Fopen_treeview, gubun);
-    int shown = 0;
-    for (TNY_chat_room_item* r : snapshot()) {
-        if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none) continue;
-        if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first)) continue;
-        show_room(r, false, true, false, false);
-        ++shown;
-    }
-    return shown > 0;
+    return show_matching(
+        snapshot(), text, gubun, TMatch::names_first, [](TNY_chat_room_item*) { return true; },
+        [this](TNY_chat_room_item* r) { show_room(r, false, true, false, false); });
 }
 
 bool TNY_chat_room_list::find_agile_data(const QString& text, const QString& gubun) {
     if (!Ftreeview) return false;
     clear_family(Ftreeview, gubun);
-    int shown = 0;
-    for (TNY_chat_room_item* r : snapshot()) {
-        if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none || r->Fdelete_working)
-            continue;
-        if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first)) continue;
-        show_room(r, false, false, true, !text.isEmpty());
-        ++shown;
-    }
-    return shown > 0;
+    return show_matching(
+        snapshot(), text, gubun, TMatch::names_first,
+        [](TNY_chat_room_item* r) { return !r->Fdelete_working; },
+        [&](TNY_chat_room_item* r) { show_room(r, false, false, true, !text.isEmpty()); });
 }
 
 QString TNY_chat_room_list::find_room_list(const QString& keyword, bool outview, bool self) {

@@ -70,23 +70,8 @@ bool TNY_contacts_item::get_busy_chat() const {
 void TNY_contacts_item::Assign(const TNY_contacts_item* a) {
     if (!a || a == this) return;
     assign_person_fields(*this, *a);
+    assign_entry_fields(*this, *a);
     user_pass = a->user_pass;
-    user_certify = a->user_certify;
-    user_block = a->user_block;
-    user_esg_grade = a->user_esg_grade;
-    user_empno = a->user_empno;
-    user_gubun = a->user_gubun;
-    user_emoticon = a->user_emoticon;
-    user_view_org_groups = a->user_view_org_groups;
-    absence_start_date = a->absence_start_date;
-    absence_end_date = a->absence_end_date;
-    user_writetime = a->user_writetime;
-    connect_ip = a->connect_ip;
-    connect_peerip = a->connect_peerip;
-    user_sip_id = a->user_sip_id;
-    user_sip_password = a->user_sip_password;
-    user_xml_pic = a->user_xml_pic;
-    connect_type_list = a->connect_type_list;
 }
 
 void TNY_contacts_item::assign_contacts(const TNY_contacts_user_data* a) {

@@ -172,6 +172,28 @@ void assign_person_fields(To& to, const From& from) {
     to.user_caption5 = from.user_caption5;
 }
 
+// The further fields that a user entry and a person-server reply item share (the saved record
+// keeps only a few of them).
+template <class To, class From>
+void assign_entry_fields(To& to, const From& from) {
+    to.user_empno = from.user_empno;
+    to.user_gubun = from.user_gubun;
+    to.user_emoticon = from.user_emoticon;
+    to.user_view_org_groups = from.user_view_org_groups;
+    to.user_certify = from.user_certify;
+    to.user_block = from.user_block;
+    to.user_esg_grade = from.user_esg_grade;
+    to.user_writetime = from.user_writetime;
+    to.connect_ip = from.connect_ip;
+    to.connect_peerip = from.connect_peerip;
+    to.user_sip_id = from.user_sip_id;
+    to.user_sip_password = from.user_sip_password;
+    to.user_xml_pic = from.user_xml_pic;
+    to.connect_type_list = from.connect_type_list;
+    to.absence_start_date = from.absence_start_date;
+    to.absence_end_date = from.absence_end_date;
+}
+
 // One user entry. Secrets: user_pass, user_jumin and user_sip_password are never logged and
 // never written to any file.
 class TNY_contacts_item {

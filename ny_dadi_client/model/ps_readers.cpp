@@ -185,33 +185,31 @@ TNY_ps_tree_node* TNY_ps_readers::add_user_to_view(TNY_ps_packet_object&, TNY_co
 
 // ---- person readers -----------------------------------------------------------------------
 
-void TNY_ps_readers::read_xml_users(TNY_ps_packet_object& c, const QString& body) {
-    if (FViewControl) FViewControl->Clear();
-    TNY_PS_recieved_items records;
-    records.splite_data(body);
+void TNY_ps_readers::read_users(TNY_ps_packet_object& c, const TNY_PS_recieved_items& records,
+                                const QString& reader, bool keep_found) {
     c.FRecordCount += records.Count();
     for (int i = 0; i < records.Count(); ++i) {
         TNY_contacts_item* e = person_entry(c, *records.at(i), true, true);
         if (!e) continue;
         add_to_return_list(e);
         add_user_to_view(c, e, nullptr);
-        if (!ps_found_users().contains(e)) ps_found_users().append(e);
+        if (keep_found && !ps_found_users().contains(e)) ps_found_users().append(e);
     }
-    end_of_persons(c, QStringLiteral("read_xml_users"), records.Count());
+    end_of_persons(c, reader, records.Count());
+}
+
+void TNY_ps_readers::read_xml_users(TNY_ps_packet_object& c, const QString& body) {
+    if (FViewControl) FViewControl->Clear();
+    TNY_PS_recieved_items records;
+    records.splite_data(body);
+    read_users(c, records, QStringLiteral("read_xml_users"), true);
 }
 
 void TNY_ps_readers::read_json_users(TNY_ps_packet_object& c, const QString& body) {
     if (FViewControl) FViewControl->Clear();
     TNY_PS_recieved_items records;
     records.split_json_data(body, false);
-    c.FRecordCount += records.Count();
-    for (int i = 0; i < records.Count(); ++i) {
-        TNY_contacts_item* e = person_entry(c, *records.at(i), true, true);
-        if (!e) continue;
-        add_to_return_list(e);
-        add_user_to_view(c, e, nullptr);
-    }
-    end_of_persons(c, QStringLiteral("read_json_users"), records.Count());
+    read_users(c, records, QStringLiteral("read_json_users"), false);
 }
 
 void TNY_ps_readers::read_json_groups(TNY_ps_packet_object& c, const QString& body) {

@@ -24,6 +24,7 @@ class TNY_contacts_group_items;
 class TNY_ps_tree;
 class TNY_ps_tree_node;
 class TNY_PS_recieved_item;
+class TNY_PS_recieved_items;
 
 // The organisation-tree rows and the search-category rows of the run.
 [[nodiscard]] TNY_contacts_group_items& org_group_rows();
@@ -77,5 +78,9 @@ private:
     TNY_ps_tree_node* add_user_to_view(TNY_ps_packet_object& c, TNY_contacts_item* e,
                                        TNY_ps_tree_node* parent);
     void add_to_return_list(TNY_contacts_item* e);
+    // Shows the person records of a user list; keep_found also keeps their entries in
+    // ps_found_users.
+    void read_users(TNY_ps_packet_object& c, const TNY_PS_recieved_items& records,
+                    const QString& reader, bool keep_found);
     int last_state_ = 0;
 };

@@ -240,24 +240,9 @@ void TNY_PS_recieved_item::Assign(const TNY_PS_recieved_item* a) {
     if (!a || a == this) return;
     // Everything but the group fields, file_acs_rect and the work fields.
     assign_person_fields(*this, *a);
-    user_empno = a->user_empno;
-    user_gubun = a->user_gubun;
-    user_emoticon = a->user_emoticon;
-    user_view_org_groups = a->user_view_org_groups;
+    assign_entry_fields(*this, *a);
     user_member_class = a->user_member_class;
-    user_certify = a->user_certify;
-    user_block = a->user_block;
-    user_esg_grade = a->user_esg_grade;
-    user_writetime = a->user_writetime;
-    connect_ip = a->connect_ip;
-    connect_peerip = a->connect_peerip;
-    user_sip_id = a->user_sip_id;
-    user_sip_password = a->user_sip_password;
-    user_xml_pic = a->user_xml_pic;
-    connect_type_list = a->connect_type_list;
     org_code = a->org_code;
-    absence_start_date = a->absence_start_date;
-    absence_end_date = a->absence_end_date;
     working_time_view_opt = a->working_time_view_opt;
     file_acs = a->file_acs;
 }
@@ -275,24 +260,9 @@ void TNY_PS_recieved_item::add_connect_type(const QString& type) {
 void TNY_PS_recieved_item::Assign_person(TNY_contacts_item* e) const {
     if (!e) return;
     assign_person_fields(*e, *this);
-    e->user_empno = user_empno;
-    e->user_gubun = user_gubun;
-    e->user_emoticon = user_emoticon;
-    e->user_view_org_groups = user_view_org_groups;
+    assign_entry_fields(*e, *this);
     e->user_member_class = user_member_class;
-    e->user_certify = user_certify;
-    e->user_block = user_block;
-    e->user_esg_grade = user_esg_grade;
-    e->user_writetime = user_writetime;
-    e->connect_ip = connect_ip;
-    e->connect_peerip = connect_peerip;
-    e->user_sip_id = user_sip_id;
-    e->user_sip_password = user_sip_password;
-    e->user_xml_pic = user_xml_pic;
-    e->connect_type_list = connect_type_list;
     e->user_org_code = org_code;
-    e->absence_start_date = absence_start_date;
-    e->absence_end_date = absence_end_date;
     e->working_time_view_opt = working_time_view_opt;
     e->user_work_name = user_work_name;
     e->user_comp_name = user_comp_name;

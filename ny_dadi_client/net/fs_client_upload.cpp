@@ -15,16 +15,6 @@
 
 namespace {
 
-// The UTF-8 bytes of text cut to at most max bytes without splitting a character.
-QByteArray utf8_cut(const QString& text, int max) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= max) return bytes;
-    qsizetype end = max;
-    while (end > 0 && (std::uint8_t(bytes[end]) & 0xC0) == 0x80) --end;
-    bytes.truncate(end);
-    return bytes;
-}
-
 // Reads up to max bytes (fewer only at the end of the file); -1 on a read error.
 qint64 read_block(QFile& file, char* dest, qint64 max) {
     qint64 done = 0;

@@ -15,16 +15,6 @@ namespace {
 // Longest list or translation text accepted from the server.
 constexpr qint64 kMaxReplyText = 16 << 20;
 
-// The UTF-8 bytes of text cut to at most max bytes without splitting a character.
-QByteArray utf8_cut(const QString& text, int max) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= max) return bytes;
-    qsizetype end = max;
-    while (end > 0 && (std::uint8_t(bytes[end]) & 0xC0) == 0x80) --end;
-    bytes.truncate(end);
-    return bytes;
-}
-
 QByteArray ansi_cut(const QString& text, int max) {
     return to_ansi(text).left(max);
 }

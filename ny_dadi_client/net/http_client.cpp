@@ -374,3 +374,24 @@ QString mask_url_query(const QString& url) {
     }
     return out.left(q + 1) + masked.join(QLatin1Char('&')) + out.mid(hash);
 }
+
+TNY_url_parts http_split_url(const QString& url) {
+    TNY_url_parts parts;
+    qsizetype pos = url.indexOf(QLatin1String("://"));
+    const qsizetype authority = pos < 0 ? 0 : pos + 3;
+    qsizetype end = authority;
+    while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?') &&
+           url[end] != QLatin1Char('#'))
+        ++end;
+    parts.base = url.left(end);
+    qsizetype q = url.indexOf(QLatin1Char('?'), end);
+    qsizetype hash = url.indexOf(QLatin1Char('#'), end);
+    if (hash >= 0 && q > hash) q = -1;
+    const qsizetype path_end = q >= 0 ? q : (hash >= 0 ? hash : url.size());
+    const QString path_doc = url.mid(end, path_end - end);
+    const qsizetype slash = path_doc.lastIndexOf(QLatin1Char('/'));
+    parts.path = path_doc.left(slash + 1);
+    parts.document = path_doc.mid(slash + 1);
+    if (q >= 0) parts.query = url.mid(q + 1, (hash >= 0 ? hash : url.size()) - q - 1);
+    return parts;
+}

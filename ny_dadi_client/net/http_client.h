@@ -102,3 +102,12 @@ struct TNY_http_result {
 
 // The URL with every query value and any user-info password replaced by "***".
 [[nodiscard]] QString mask_url_query(const QString& url);
+
+// A URL in the parts the REST requests build their resource from.
+struct TNY_url_parts {
+    QString base;      // protocol "://" host [":" port]
+    QString path;      // between the authority and the document, up to and including the last "/"
+    QString document;  // after the last "/"
+    QString query;     // after "?", without any "#" part
+};
+[[nodiscard]] TNY_url_parts http_split_url(const QString& url);

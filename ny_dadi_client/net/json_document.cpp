@@ -176,12 +176,25 @@ private:
         return true;
     }
 
+    // An empty object or array: its closing bracket right after the opening one.
+    bool close_at_once(char16_t close) {
+        if (p_ >= n_ || s_[p_] != close) return false;
+        ++p_;
+        return true;
+    }
+
+    // What follows a member or an item: a comma (more follows) or the closing bracket.
+    bool separator(char16_t close, bool& more) {
+        if (p_ >= n_) return fail();
+        more = s_[p_] == ',';
+        if (!more && s_[p_] != close) return fail();
+        ++p_;
+        return true;
+    }
+
     bool parse_members(std::int32_t self, int depth) {
-        if (p_ < n_ && s_[p_] == '}') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
+        if (close_at_once('}')) return true;
+        for (bool more = true; more;) {
             if (p_ >= n_ || s_[p_] != '"') return fail();
             ++p_;
             std::int32_t pos = 0, len = 0;
@@ -189,38 +202,16 @@ private:
             if (!scan_string(pos, len, escaped)) return false;
             if (p_ >= n_ || s_[p_] != ':') return fail();
             ++p_;
-            if (!parse_value(self, depth, pos, len, escaped)) return false;
-            if (p_ >= n_) return fail();
-            if (s_[p_] == ',') {
-                ++p_;
-                continue;
-            }
-            if (s_[p_] == '}') {
-                ++p_;
-                return true;
-            }
-            return fail();
+            if (!parse_value(self, depth, pos, len, escaped) || !separator('}', more)) return false;
         }
+        return true;
     }
 
     bool parse_items(std::int32_t self, int depth) {
-        if (p_ < n_ && s_[p_] == ']') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
-            if (!parse_value(self, depth, 0, 0, false)) return false;
-            if (p_ >= n_) return fail();
-            if (s_[p_] == ',') {
-                ++p_;
-                continue;
-            }
-            if (s_[p_] == ']') {
-                ++p_;
-                return true;
-            }
-            return fail();
-        }
+        if (close_at_once(']')) return true;
+        for (bool more = true; more;)
+            if (!parse_value(self, depth, 0, 0, false) || !separator(']', more)) return false;
+        return true;
     }
 
     TJSONRootValue& root_;
@@ -273,40 +264,50 @@ QString unescape(const char16_t* s, qsizetype n) {
     return out;
 }
 
+// Appends the two-character escape of c (quote, backslash and the five control characters
+// with a letter of their own); false for any other character.
+bool append_short_escape(QString& out, char16_t c) {
+    const char* e = nullptr;
+    switch (c) {
+        case '"':
+            e = "\\\"";
+            break;
+        case '\\':
+            e = "\\\\";
+            break;
+        case 8:
+            e = "\\b";
+            break;
+        case 9:
+            e = "\\t";
+            break;
+        case 10:
+            e = "\\n";
+            break;
+        case 12:
+            e = "\\f";
+            break;
+        case 13:
+            e = "\\r";
+            break;
+        default:
+            return false;
+    }
+    out += QLatin1String(e);
+    return true;
+}
+
 // The escaped form the reader writes for a string: quote, backslash and control characters.
 QString escape_string(const QString& text) {
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        switch (c) {
-            case '"':
-                out += QLatin1String("\\\"");
-                break;
-            case '\\':
-                out += QLatin1String("\\\\");
-                break;
-            case 8:
-                out += QLatin1String("\\b");
-                break;
-            case 9:
-                out += QLatin1String("\\t");
-                break;
-            case 10:
-                out += QLatin1String("\\n");
-                break;
-            case 12:
-                out += QLatin1String("\\f");
-                break;
-            case 13:
-                out += QLatin1String("\\r");
-                break;
-            default:
-                if (c < 0x20)
-                    out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-                else
-                    out += ch;
-        }
+        if (append_short_escape(out, c)) continue;
+        if (c < 0x20)
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
     }
     return out;
 }
@@ -497,34 +498,13 @@ QString TNY_JSONDocument::escapeJSON(const QString& text) {
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar ch : text) {
-        switch (ch.unicode()) {
-            case 8:
-                out += QLatin1String("\\b");
-                break;
-            case 9:
-                out += QLatin1String("\\t");
-                break;
-            case 10:
-                out += QLatin1String("\\n");
-                break;
-            case 12:
-                out += QLatin1String("\\f");
-                break;
-            case 13:
-                out += QLatin1String("\\r");
-                break;
-            case '/':
-                out += QLatin1String("\\/");
-                break;
-            case '\\':
-                out += QLatin1String("\\\\");
-                break;
-            case '"':
-                out += QLatin1String("\\\"");
-                break;
-            default:
-                out += ch;
-        }
+        // Unlike the reader's own form, the slash is escaped and other control characters
+        // pass as they are.
+        if (append_short_escape(out, ch.unicode())) continue;
+        if (ch == u'/')
+            out += QLatin1String("\\/");
+        else
+            out += ch;
     }
     return out;
 }
@@ -675,6 +655,18 @@ struct TNY_JSONDocument::Flattener {
         return it->second;
     }
 
+    // A non-empty object: its start record, its members under it, its end record; an empty
+    // one leaves no record.
+    void object(const FlatParent& node, int d, const QString& key, const QString& marker,
+                bool in_array, const TJSONValue& v) {
+        if (v.first_child < 0) return;
+        const FlatParent start =
+            add(node, TJSONPairValue(TJSONWorkKind::jwk_start, d + 1, d, key, marker, in_array));
+        members(start, d + 1, key, v);
+        add(node, TJSONPairValue(TJSONWorkKind::jwk_end, d + 1, d, key, marker, in_array));
+        raise(d + 1);
+    }
+
     void pair(const FlatParent& node, int d, const QString& parent_path, const TJSONValue& v) {
         const QString key = member_key(parent_path, v);
         if (IsSimpleJsonValue(v)) {
@@ -682,13 +674,8 @@ struct TNY_JSONDocument::Flattener {
                 TJSONPairValue(TJSONWorkKind::jwk_field, d, d, key, value_of(v), node.is_array));
             raise(d + 1);
         } else if (v.kind == TJSONValue::Object) {
-            if (v.first_child < 0) return;
             static const QString marker = QStringLiteral("processPair-TJSONObject");
-            const FlatParent start =
-                add(node, TJSONPairValue(TJSONWorkKind::jwk_start, d + 1, d, key, marker, false));
-            members(start, d + 1, key, v);
-            add(node, TJSONPairValue(TJSONWorkKind::jwk_end, d + 1, d, key, marker, false));
-            raise(d + 1);
+            object(node, d, key, marker, false, v);
         } else {
             for (std::int32_t c = v.first_child; c >= 0; c = at(c).next_sibling)
                 element(node, d, key, at(c));
@@ -701,13 +688,8 @@ struct TNY_JSONDocument::Flattener {
                                      path(p, UnQuote(json_text(root, v))), value_of(v), true));
             raise(d + 1);
         } else if (v.kind == TJSONValue::Object) {
-            if (v.first_child < 0) return;
             static const QString marker = QStringLiteral("ProcessElement-TJSONObject");
-            const FlatParent start =
-                add(node, TJSONPairValue(TJSONWorkKind::jwk_start, d + 1, d, p, marker, true));
-            members(start, d + 1, p, v);
-            add(node, TJSONPairValue(TJSONWorkKind::jwk_end, d + 1, d, p, marker, true));
-            raise(d + 1);
+            object(node, d, p, marker, true, v);
         } else {
             const QString inner = blank(p) ? p : p + doc.Seperator;
             for (std::int32_t c = v.first_child; c >= 0; c = at(c).next_sibling)

@@ -121,8 +121,13 @@ void disconnect_client(TNY_tcp_client* client) {
     client->close();
 }
 
-bool write_buffer(TNY_tcp_client* client, const void* data, qint64 size,
-                  const TNY_callback_network_error& event) {
+namespace {
+
+// One transfer of a buffer: nothing to do for no bytes; a connection the peer closed fails
+// at once; a failure is reported under the routine's name.
+template <typename Transfer>
+bool transfer_buffer(TNY_tcp_client* client, qint64 size, const char* name,
+                     const TNY_callback_network_error& event, Transfer&& transfer) {
     if (size <= 0) return true;
     t_closed_gracefully = false;
     if (!client) return false;
@@ -132,36 +137,31 @@ bool write_buffer(TNY_tcp_client* client, const void* data, qint64 size,
         failure.message = QStringLiteral("Connection closed gracefully.");
         failure.closed_gracefully = client->PeerClosedGracefully();
     } else {
-        const int wait_ms = send_timeout_ms.load();
-        ok = client->send_all(static_cast<const char*>(data), size, wait_ms < 0 ? 0 : wait_ms,
-                              &failure);
+        ok = transfer(&failure);
     }
     if (ok) return true;
     t_closed_gracefully = failure.closed_gracefully;
-    report(client, QStringLiteral("[write_buffer] ") + address_text(client) + ' ' + failure.message,
-           false, event);
+    report(client, QLatin1String(name) + address_text(client) + ' ' + failure.message, false,
+           event);
     return false;
+}
+
+}  // namespace
+
+bool write_buffer(TNY_tcp_client* client, const void* data, qint64 size,
+                  const TNY_callback_network_error& event) {
+    return transfer_buffer(client, size, "[write_buffer] ", event, [&](TNY_net_failure* f) {
+        const int wait_ms = send_timeout_ms.load();
+        return client->send_all(static_cast<const char*>(data), size, wait_ms < 0 ? 0 : wait_ms, f);
+    });
 }
 
 bool read_buffer(TNY_tcp_client* client, void* dest, qint64 count,
                  const TNY_callback_network_error& event, int timeout_ms) {
-    if (count <= 0) return true;
-    t_closed_gracefully = false;
-    if (!client) return false;
-    TNY_net_failure failure;
-    bool ok = false;
-    if (client->PeerClosed()) {
-        failure.message = QStringLiteral("Connection closed gracefully.");
-        failure.closed_gracefully = client->PeerClosedGracefully();
-    } else {
-        ok = client->recv_exact(static_cast<char*>(dest), count, timeout_ms < 0 ? 0 : timeout_ms,
-                                &failure);
-    }
-    if (ok) return true;
-    t_closed_gracefully = failure.closed_gracefully;
-    report(client, QStringLiteral("[read_buffer] ") + address_text(client) + ' ' + failure.message,
-           false, event);
-    return false;
+    return transfer_buffer(client, count, "[read_buffer] ", event, [&](TNY_net_failure* f) {
+        return client->recv_exact(static_cast<char*>(dest), count, timeout_ms < 0 ? 0 : timeout_ms,
+                                  f);
+    });
 }
 
 void clear_read_buffer(TNY_tcp_client* client) {

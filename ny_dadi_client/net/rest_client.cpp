@@ -17,34 +17,6 @@
 
 namespace {
 
-struct UrlParts {
-    QString base;      // protocol "://" host [":" port]
-    QString path;      // between the authority and the document
-    QString document;  // after the last "/"
-    QString query;
-};
-
-UrlParts split_url(const QString& url) {
-    UrlParts parts;
-    const qsizetype pos = url.indexOf(QLatin1String("://"));
-    const qsizetype authority = pos < 0 ? 0 : pos + 3;
-    qsizetype end = authority;
-    while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?') &&
-           url[end] != QLatin1Char('#'))
-        ++end;
-    parts.base = url.left(end);
-    qsizetype q = url.indexOf(QLatin1Char('?'), end);
-    const qsizetype hash = url.indexOf(QLatin1Char('#'), end);
-    if (hash >= 0 && q > hash) q = -1;
-    const qsizetype path_end = q >= 0 ? q : (hash >= 0 ? hash : url.size());
-    const QString path_doc = url.mid(end, path_end - end);
-    const qsizetype slash = path_doc.lastIndexOf(QLatin1Char('/'));
-    parts.path = path_doc.left(slash + 1);
-    parts.document = path_doc.mid(slash + 1);
-    if (q >= 0) parts.query = url.mid(q + 1, (hash >= 0 ? hash : url.size()) - q - 1);
-    return parts;
-}
-
 QString strip_slashes(QString s, bool leading) {
     while (leading && s.startsWith(QLatin1Char('/'))) s.remove(0, 1);
     while (s.endsWith(QLatin1Char('/'))) s.chop(1);
@@ -103,7 +75,7 @@ void TNY_rest_client_base::AddFile(const QString& name, const QString& file_path
 void TNY_rest_client_base::Prepare() {
     result_->ClearFields();
     request_ = TNY_http_request{};
-    const UrlParts url = split_url(Url);
+    const TNY_url_parts url = http_split_url(Url);
     Document = url.document;
     if (Method == QLatin1String("GET"))
         resource_ = strip_slashes(url.path, false) + QLatin1Char('/') + url.document +

@@ -7,38 +7,6 @@
 #include "net/json_rows.h"
 #include "net/net_settings.h"
 
-namespace {
-
-struct UrlParts {
-    QString base;      // protocol "://" host [":" port]
-    QString path;      // up to and including the last "/"
-    QString document;  // after the last "/"
-    QString query;     // after "?", without any "#" part
-};
-
-UrlParts split_url(const QString& url) {
-    UrlParts parts;
-    qsizetype pos = url.indexOf(QLatin1String("://"));
-    const qsizetype authority = pos < 0 ? 0 : pos + 3;
-    qsizetype end = authority;
-    while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?') &&
-           url[end] != QLatin1Char('#'))
-        ++end;
-    parts.base = url.left(end);
-    qsizetype q = url.indexOf(QLatin1Char('?'), end);
-    qsizetype hash = url.indexOf(QLatin1Char('#'), end);
-    if (hash >= 0 && q > hash) q = -1;
-    const qsizetype path_end = q >= 0 ? q : (hash >= 0 ? hash : url.size());
-    const QString path_doc = url.mid(end, path_end - end);
-    const qsizetype slash = path_doc.lastIndexOf(QLatin1Char('/'));
-    parts.path = path_doc.left(slash + 1);
-    parts.document = path_doc.mid(slash + 1);
-    if (q >= 0) parts.query = url.mid(q + 1, (hash >= 0 ? hash : url.size()) - q - 1);
-    return parts;
-}
-
-}  // namespace
-
 TNY_rest_client_work::TNY_rest_client_work()
     : document_(std::make_unique<TNY_JSONDocument>()),
       result_(std::make_unique<TNY_dadi_fetch_result>()) {
@@ -56,7 +24,7 @@ TNY_dadi_fetch_fields* TNY_rest_client_work::GetFields(int index) const {
 }
 
 void TNY_rest_client_work::Execute(bool keep_body) {
-    const UrlParts url = split_url(BaseUrl);
+    const TNY_url_parts url = http_split_url(BaseUrl);
     QString resource = url.path;
     if (resource.endsWith(QLatin1Char('/'))) resource.chop(1);
     if (!url.document.isEmpty()) resource += QLatin1Char('/') + url.document;

@@ -24,17 +24,6 @@ namespace {
 
 namespace h = chat_head;
 
-// UTF-8 bytes of text cut to at most max bytes, never inside a sequence, so that a cut slot
-// still decodes.
-QByteArray utf8_cut(const QString& text, int max) {
-    QByteArray b = text.toUtf8();
-    if (b.size() <= max) return b;
-    int n = max;
-    while (n > 0 && (static_cast<unsigned char>(b[n]) & 0xC0) == 0x80) --n;
-    b.truncate(n);
-    return b;
-}
-
 QByteArray ansi_cut(const QString& text, int max) {
     return to_ansi(text).left(max);
 }

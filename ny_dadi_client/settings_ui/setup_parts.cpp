@@ -11,6 +11,7 @@
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_shape.h"
+#include "dialogs/dialog_common.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
@@ -26,16 +27,6 @@ T* named(QWidget* parent, const char* name) {
     auto* w = new T(parent);
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-TNY_font window_font(int size, bool bold, TColor colour) {
-    TNY_font f;
-    const QString name = config()->Env_font_name;
-    if (!name.isEmpty()) f.Name = name;
-    f.Size = size;
-    f.Style = bold ? fsBold : 0;
-    f.Color = colour;
-    return f;
 }
 
 QFont font_of(QWidget* control) {
@@ -83,14 +74,14 @@ TOnSectionLabel* label(QWidget* parent, const char* name, int tag) {
 TOnCheckBox* check(QWidget* parent, const char* name) {
     auto* b = named<TOnCheckBox>(parent, name);
     b->resize(200, 20);
-    b->SetFont(window_font(config()->Env_font_size, false, clBlack));
+    b->SetFont(dialog_font(config()->Env_font_size, false, clBlack));
     return b;
 }
 
 TOnRadioButton* radio(QWidget* parent, const char* name) {
     auto* b = named<TOnRadioButton>(parent, name);
     b->resize(200, 20);
-    b->SetFont(window_font(config()->Env_font_size, false, clBlack));
+    b->SetFont(dialog_font(config()->Env_font_size, false, clBlack));
     b->Setimage_check(true);
     b->SetColorDisableFont(clSilver);
     return b;
@@ -107,7 +98,7 @@ TOnGraphicButton* action(QWidget* parent, const char* name, int tag) {
     auto* b = named<TOnGraphicButton>(parent, name);
     set_tag(b, tag);
     b->resize(120, 30);
-    b->Font = window_font(std::max(config()->Env_font_size, 10), tag == kTagAction, clBlack);
+    b->Font = dialog_font(std::max(config()->Env_font_size, 10), tag == kTagAction, clBlack);
     return b;
 }
 
@@ -123,7 +114,7 @@ TShape* frame_shape(QWidget* parent, const char* name) {
 TOnBitBtn* bit(QWidget* parent, const char* name) {
     auto* b = named<TOnBitBtn>(parent, name);
     b->resize(60, 34);
-    b->SetFont(window_font(10, true, clBlack));
+    b->SetFont(dialog_font(10, true, clBlack));
     return b;
 }
 
@@ -258,7 +249,7 @@ TLabelStyle label_style(int tag, int font_size) {
 
 void apply_label_style(TOnSectionLabel* l, int font_size) {
     const TLabelStyle s = label_style(tag_of(l), font_size);
-    const TNY_font f = window_font(s.size, s.bold, s.colour);
+    const TNY_font f = dialog_font(s.size, s.bold, s.colour);
     l->SetFont(f);
     l->SetCaption_font(f);
     l->SetCaption_layout(tlCenter);

@@ -413,6 +413,26 @@ TEST(TextHelpers, TagAttributeValue) {
 
 // ---- Byte fields ----------------------------------------------------------------------------
 
+TEST(ByteFields, Utf8CutNeverEndsInsideACharacter) {
+    const struct {
+        const char* text;
+        int max;
+        QByteArray want;
+    } cases[] = {
+        {"abc", 5, "abc"},                                              // short enough: whole
+        {"abcdef", 4, "abcd"},                                          // ASCII: at max
+        {"a\xed\x95\x9c\xea\xb8\x80", 7, "a\xed\x95\x9c\xea\xb8\x80"},  // exactly max
+        {"a\xed\x95\x9c\xea\xb8\x80", 6, "a\xed\x95\x9c"},  // back to the start of the cut one
+        {"a\xed\x95\x9c", 2, "a"},
+        {"\xf0\x9f\x98\x80x", 3, ""},  // a four-byte character wider than max
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(utf8_cut(S(c.text), c.max), c.want);
+    }
+}
+
 TEST(ByteFields, PutFixedFieldWritesOneNulAndStaysInsideItsSpan) {
     std::array<char, 8> buf;
     buf.fill('\xff');

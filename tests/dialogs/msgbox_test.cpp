@@ -1,6 +1,6 @@
 // The message box with the seam off, driven through its buttons, keys and closes: how each
 // way out maps to a result, the window's sizes in text and picture mode, and boxes nested in
-// another box's loop.
+// another box's loop; how each box of the frame is dragged.
 #include "dialogs/msgbox.h"
 
 #include <QBuffer>
@@ -11,6 +11,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "core/text_lookup.h"
+#include "dialogs/input_msgbox.h"
 #include "dialogs_fixture.h"
 #include "forms/form_helpers.h"
 
@@ -236,5 +237,42 @@ TEST(DialogPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
         if (c.centred)
             EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
         EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y();
+    }
+}
+
+TEST(MsgboxFrame, TheMessageBoxDragsByItsPanelsTheVerificationBoxByItsTitleBarAlone) {
+    TFM_msgbox box;
+    box.set_caption_ok(t(90978));
+    box.set_top_title(QStringLiteral("Files"));
+    box.set_title(QStringLiteral("Drag me"));
+    box.set_description(QStringLiteral("Anywhere on the box."));
+    TFM_input_msgbox verify;
+    verify.set_caption_ok(t(90978));
+    verify.set_title(QStringLiteral("Only by the bar"));
+    const struct {
+        const char* name;
+        TNY_form* form;
+        QWidget* handle;
+        bool moves;
+    } cases[] = {
+        {"message box title bar", &box, box.PA_title, true},
+        {"message box title", &box, box.LA_title, true},
+        {"message box description", &box, box.LA_descript, true},
+        {"message box button bar", &box, box.PA_buttons, true},
+        {"verification title bar", &verify, verify.PA_title, true},
+        {"verification title", &verify, verify.LA_title, false},
+        {"verification button bar", &verify, verify.PA_buttons, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form->move(200, 150);
+        c.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.form));
+        const QPoint from = c.form->pos();
+        QTest::mousePress(c.handle, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseMove(c.handle, QPoint(34, 24));
+        QTest::mouseRelease(c.handle, Qt::LeftButton, {}, QPoint(34, 24));
+        EXPECT_EQ(c.form->pos(), c.moves ? from + QPoint(30, 20) : from);
+        c.form->hide();
     }
 }

@@ -27,6 +27,7 @@
 #include "forms/component_log.h"
 #include "forms/on_help_window.h"
 #include "graphics/canvas.h"
+#include "graphics/changed_value.h"
 #include "graphics/draw_helpers.h"
 
 class QEventLoop;
@@ -204,15 +205,11 @@ protected:
 private:
     template <typename T>
     void set_repaint(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        update();
+        set_changed_value(field, std::move(v), [this] { update(); });
     }
     template <typename T>
     void set_realign(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        realign();
+        set_changed_value(field, std::move(v), [this] { realign(); });
     }
     void realign();
     void log(const QString& text);

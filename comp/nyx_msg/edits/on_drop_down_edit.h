@@ -23,6 +23,7 @@
 
 #include "edits/on_custom_mask_edit.h"
 #include "edits/on_inplace_popup.h"
+#include "graphics/changed_value.h"
 
 class TOnEditButtons;
 
@@ -87,9 +88,7 @@ public:
 private:
     template <typename T>
     void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        changed();
+        set_changed_value(field, std::move(v), [this] { changed(); });
     }
     void changed();
     TOnEditButtons* collection_;

@@ -22,6 +22,7 @@
 #include "core/rect.h"
 #include "forms/text_alignment.h"
 #include "graphics/canvas.h"
+#include "graphics/changed_value.h"
 
 class TNY_canvas;
 class TOnInplaceEdit;
@@ -89,9 +90,7 @@ protected:
     explicit TOnEditSettings(TOnInplaceEdit* edit) : edit_(edit) {}
     template <typename T>
     void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        changed();
+        set_changed_value(field, std::move(v), [this] { changed(); });
     }
     void changed();
     TOnInplaceEdit* edit_;

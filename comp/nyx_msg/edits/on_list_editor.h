@@ -26,6 +26,7 @@
 #include "edits/on_custom_edit.h"
 #include "forms/component_log.h"
 #include "graphics/canvas.h"
+#include "graphics/changed_value.h"
 
 class TOnListEditor;
 
@@ -53,9 +54,9 @@ public:
 private:
     template <typename T>
     void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        if (OnChange) OnChange();
+        set_changed_value(field, std::move(v), [this] {
+            if (OnChange) OnChange();
+        });
     }
     bool FUseUnderline = false;
     int FUnderlineSize = 0;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "graphics/canvas.h"
+#include "graphics/changed_value.h"
 
 class TNY_image_cache;
 struct TNY_image_list;
@@ -138,9 +139,9 @@ public:
 private:
     template <typename T>
     void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        if (OnChange) OnChange();
+        set_changed_value(field, std::move(v), [this] {
+            if (OnChange) OnChange();
+        });
     }
     QString FBitmapFile;
     bool FAllowGrayed = true;
