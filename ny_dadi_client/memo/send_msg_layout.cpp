@@ -27,7 +27,7 @@ namespace {
 constexpr int kLabelLeft = 14, kColumnGap = 15, kRowTop = 4, kRowHeight = 30;
 constexpr int kLineGap = 4, kRowGap = 5, kFoldedExtra = 6, kShownExtra = 86;
 constexpr int kFileTop = 6, kUploadTop = 10, kUploadHeight = 24, kUploadGap = 8;
-constexpr int kFileListOpen = 120, kFileListRest = 12;
+constexpr int kFileListOpen = 120, kFileListBottom = 6;
 constexpr int kContentGap = 10, kSendRight = 8, kStackStart = 15;
 constexpr int kNoticeLeft = 10, kNoticeGap = 10, kNoticeImportance = 80;
 // A first start: the body panel ends this far below the window's top.
@@ -203,12 +203,11 @@ void TFM_send_msg::PL_layout_top_file() {
     BTN_upload_unlimit->move(right_of(BTN_upload) + kUploadGap, kUploadTop);
     const int file_top = bottom_of(BTN_upload) + 4;
     const int closed = bottom_of(BTN_upload) + 10;
-    // Open, the list is 120 high; it fills the panel but the 12 below it, so the panel takes
-    // that room too.
-    const int open = file_top + kFileListOpen + kFileListRest;
+    // Open, the list is 120 high with 6 below it.
+    const int open = file_top + kFileListOpen + kFileListBottom;
     PA_top_file->setFixedHeight(PA_file->isHidden() ? closed : std::min(open, 220));
     PA_file->setGeometry(x + 4, file_top, std::max(0, PA_top_file->width() - x - 4 - 6),
-                         std::max(0, PA_top_file->height() - file_top - kFileListRest));
+                         std::max(0, PA_top_file->height() - file_top - kFileListBottom));
     LV_files->setGeometry(kContentGap, 0, std::max(0, PA_file->width() - 2 * kContentGap),
                           std::max(0, PA_file->height() - 8));
 }

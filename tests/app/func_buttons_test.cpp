@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include "../../local_servers/demo_buttons.h"
 #include "app/button_counts.h"
 #include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
@@ -400,8 +401,9 @@ TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgram
     TOnGraphicButton* tool = button_of("DEMO_TOOL");
     ASSERT_TRUE(tool);
     TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_TOOL");
-    EXPECT_EQ(object->Fversion_server, "2");
-    EXPECT_NE(object->Fversion, "2");
+    const QString version = QString::fromLatin1(kDemoToolVersion);
+    EXPECT_EQ(object->Fversion_server, version);
+    EXPECT_NE(object->Fversion, version);
     click(tool);
     // The program wrote its arguments beside itself.
     ASSERT_TRUE(run_until([&] { return !object->Flocal_path.isEmpty(); }, 20000));
@@ -414,9 +416,9 @@ TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgram
     EXPECT_EQ(QString::fromUtf8(args.readAll()),
               QStringLiteral("--user=demo1\n--to=%1\n").arg(ben_id));
     // The version file holds the new version and the folder; the zip is gone.
-    EXPECT_EQ(object->Fversion, "2");
+    EXPECT_EQ(object->Fversion, version);
     QSettings ver(func_btn_list().FVer_Filename, QSettings::IniFormat);
-    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_ver").toString(), "2");
+    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_ver").toString(), version);
     EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_path").toString(), folder);
     EXPECT_FALSE(QFile::exists(folder + "/demo_tool.zip"));
     // A second click with equal versions starts the program again without a download.

@@ -89,9 +89,9 @@ TEST_F(QueueWorkerSteps, TheRoomListIsReadOnItsWorkerAndEachRoomReachesTheLocalL
     const QString sql = "SELECT COUNT(*) FROM tbl_chat_list WHERE room_key LIKE 'ROOM_Q%'";
     EXPECT_TRUE(run_until([&] { return column(path, sql) == QStringList{"40"}; }, 10000))
         << column(path, sql).join(',').toStdString();
-    // A room without a title of its own is stored under its other member's name.
+    // A room is stored under the title the server gives it.
     EXPECT_EQ(column(path, "SELECT room_title FROM tbl_chat_list WHERE room_key = 'ROOM_Q07'"),
-              QStringList{"Ben Demo (Sales)"});
+              QStringList{"Queue room 7"});
     EXPECT_TRUE(run_until([] { return !is_background_working(); }, 5000));
 }
 

@@ -176,8 +176,8 @@ TEST_F(MemoLayout, TheAttachmentAreaFoldsToItsButtonsAndOpensToTheList) {
     QTest::mouseClick(w->BTN_upload, Qt::LeftButton);
     ASSERT_EQ(w->LV_files->LineCount(), 1);
     ASSERT_TRUE(w->PA_file->isVisible());
-    // Open: the list 120 high, filling the area but 12.
-    EXPECT_EQ(w->PA_top_file->height(), 38 + 120 + 12);
+    // Open: the list 120 high with 6 below it.
+    EXPECT_EQ(w->PA_top_file->height(), 38 + 120 + 6);
     EXPECT_EQ(w->PA_file->geometry(), QRect(x + 4, 38, w->PA_dest_users->width() - x - 4 - 6, 120));
     EXPECT_EQ(w->LV_files->geometry(),
               QRect(10, 0, w->PA_file->width() - 20, w->PA_file->height() - 8));
