@@ -21,6 +21,7 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "browser/web_container.h"
 #include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -381,6 +382,9 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
     ASSERT_TRUE(compose->PA_edit_btns->isVisible());
     type_into(compose->ED_subject, "Toolbar memo");
+    // Enter ends the subject: the caret goes on to the body.
+    QTest::keyClick(compose->ED_subject->focusProxy(), Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return compose->DED_content->container()->Focused(); }));
     type_into(compose->DED_content->view(), "Bold words");
     ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("Bold words"); }));
     QWidget* input = compose->DED_content->view()->focusProxy();
