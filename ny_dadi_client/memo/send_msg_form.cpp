@@ -499,11 +499,6 @@ void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_S && event->modifiers() == Qt::AltModifier) {
-        if (!working) PM_shortcut_sendClick();
-        event->accept();
-        return;
-    }
     TNY_form::keyPressEvent(event);
 }
 

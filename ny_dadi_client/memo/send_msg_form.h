@@ -271,6 +271,7 @@ public:
     void PL_make_phrase_menu();
     void PL_phrase_menuClick(const QString& text);
     void PM_edit_popup_menuPopup(const QPoint& global);
+    QAction* PM_shortcut_send = nullptr;  // Alt+S
     void PM_popup_undoClick();
     void PM_popup_copyClick();
     void PM_popup_cutClick();
@@ -373,7 +374,7 @@ public:
 
     // ---- sending
     void BTN_sendClick();
-    // Alt+S.
+    // The send shortcut (PM_shortcut_send).
     void PM_shortcut_sendClick();
     void LV_filesWorkBtnClick();
     bool PL_send_message();

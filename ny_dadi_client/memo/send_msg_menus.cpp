@@ -33,6 +33,16 @@ void TFM_send_msg::PL_create_edit_menu() {
     PM_edit_popup_menu->addSeparator();
     PM_popup_view_src = item(30023, [body] { body->TriggerAction(Action::ViewSource); });
     body->SetUseCustomContextMenu(true);
+    // Alt+S sends from anywhere in the active window, the body's page and the subject
+    // included: a window shortcut, taken before the focused control sees the key.
+    PM_shortcut_send = new QAction(this);
+    PM_shortcut_send->setObjectName(QStringLiteral("PM_shortcut_send"));
+    PM_shortcut_send->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    PM_shortcut_send->setShortcutContext(Qt::WindowShortcut);
+    addAction(PM_shortcut_send);
+    connect(PM_shortcut_send, &QAction::triggered, this, [this] {
+        if (!working) PM_shortcut_sendClick();
+    });
     connect(DED_content->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) {
                 PM_edit_popup_menuPopup(DED_content->view()->mapToGlobal(at));

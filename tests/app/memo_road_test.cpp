@@ -511,4 +511,22 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     ASSERT_EQ(uploads.size(), 2u);
 }
 
+TEST_F(MemoRoad, AltSSendsTheMemoWhileTheCaretIsInTheBody) {
+    TNY_ns_packet_object* own_ns = ns_client();
+    ASSERT_NE(own_ns, nullptr);
+    own_ns->set_user_id("kim");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
+    type_into(compose->ED_subject, "Short note");
+    type_into(compose->DED_content->view(), "See you at noon.");
+    ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("noon"); }));
+    QWidget* input = compose->DED_content->view()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClick(input, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(ns_peer->wait_count(NS_SEND_MSG_CMD, 1, 30000));
+    EXPECT_TRUE(run_until([&] { return !compose; }, 5000)) << "a sent memo's window closes";
+}
+
 }  // namespace
