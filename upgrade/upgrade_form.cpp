@@ -44,7 +44,6 @@ constexpr int kButtonStrip = 56;
 
 TFM_main::TFM_main(TNY_upgrade_args args) {
     setObjectName(QStringLiteral("FM_main"));
-    setWindowTitle(dictionary_text(900900));
     PA_form = new QWidget(this);
     IMG_picture = plain_label(PA_form);
     LA_title = plain_label(PA_form);
@@ -79,13 +78,20 @@ TFM_main::TFM_main(TNY_upgrade_args args) {
     view.pump = [] { process_pending_messages(); };
     work_ = std::make_unique<TNY_upgrade_work>(std::move(args), std::move(view));
 
-    LA_title->setText(dictionary_text(900901));
-    BTN_ok->setText(dictionary_text(900904));
+    PL_assign_lang();
     PL_apply_look();
     PL_layout();
 }
 
 TFM_main::~TFM_main() = default;
+
+void TFM_main::PL_assign_lang() {
+    // The dictionary library was loaded before the window (the program ends without it).
+    work_->PL_add_log(QStringLiteral("PL_assign_lang=") + QLatin1String(kLangLibraryName));
+    setWindowTitle(dictionary_text(900900));
+    LA_title->setText(dictionary_text(900901));
+    BTN_ok->setText(dictionary_text(900904));
+}
 
 void TFM_main::PL_apply_look() {
     const TNY_upgrade_settings& s = work_->settings();

@@ -52,6 +52,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's texts from the dictionary.
+    void PL_assign_lang();
     void PL_apply_look();
     void PL_layout();
     void TM_workTimer();

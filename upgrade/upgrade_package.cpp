@@ -92,7 +92,7 @@ bool TNY_upgrade_package::fail(const QString& text) {
     return false;
 }
 
-int TNY_upgrade_package::check_package(const QString& file) const {
+int TNY_upgrade_package::PL_check_package(const QString& file) const {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return -2;
     const QByteArray header = f.read(kPackageHeaderBytes);
@@ -202,7 +202,7 @@ bool TNY_upgrade_package::install_plain_entries(const QString& package) {
 }
 
 bool TNY_upgrade_package::install(const QString& package) {
-    const int count = check_package(package);
+    const int count = PL_check_package(package);
     if (count == -2) return fail(QStringLiteral("shorter than its header"));
     if (count >= 0) {
         if (!extract_file(package)) return false;

@@ -51,7 +51,7 @@ public:
 
     // The entry count of a marked package, -1 for any other file, -2 when the file is shorter
     // than the header or cannot be read.
-    [[nodiscard]] int check_package(const QString& file) const;
+    [[nodiscard]] int PL_check_package(const QString& file) const;
     // Reads and checks the header and every record (see above). False with error() set.
     bool read_records(const QString& file, std::vector<TNY_package_record>& records);
     // Checks the package, then writes every named entry below the download folder and lists

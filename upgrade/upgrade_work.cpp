@@ -24,7 +24,7 @@
 
 namespace {
 
-QString file_md5(const QString& file) {
+QString PL_get_file_md5(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash h(QCryptographicHash::Md5);
@@ -43,13 +43,13 @@ TNY_upgrade_work::TNY_upgrade_work(TNY_upgrade_args args, TNY_upgrade_view view)
     load_program_options();
     program_dir_ = get_exe_dir();
     data_dir_ = get_data_dir(args_.run_program);
-    add_log(QStringLiteral("[PL_load_config] ") + args_.run_program);
+    PL_add_log(QStringLiteral("[PL_load_config] ") + args_.run_program);
     settings_ = load_upgrade_settings(data_dir_ + QStringLiteral("nyx_config.ini"));
 }
 
 TNY_upgrade_work::~TNY_upgrade_work() = default;
 
-void TNY_upgrade_work::add_log(const QString& text) {
+void TNY_upgrade_work::PL_add_log(const QString& text) {
     log_ << u'[' +
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz")) +
                 u']' + text;
@@ -72,7 +72,7 @@ QString TNY_upgrade_work::skin_file(const QString& name) const {
 }
 
 void TNY_upgrade_work::start() {
-    add_log(QStringLiteral("[PL_load_config] ") + args_.run_program);
+    PL_add_log(QStringLiteral("[PL_load_config] ") + args_.run_program);
     if (!args_.valid) {
         view_.show_hint(QStringLiteral("The parameter is invalid. (") + args_.first_argument + u')',
                         dictionary_text(91739), 5000, skin_file(QStringLiteral("help_error.png")));
@@ -89,13 +89,14 @@ void TNY_upgrade_work::start() {
 
 void TNY_upgrade_work::run() {
     state_ = TNY_upgrade_state::working;
-    add_log(QStringLiteral("[PL_work_update] use document=") +
-            (prog_opt().opt_use_prog_document ? QStringLiteral("True") : QStringLiteral("False")));
-    add_log(QStringLiteral("[PL_work_update] Check the program.(") + args_.run_program + u')');
+    PL_add_log(QStringLiteral("[PL_work_update] use document=") + (prog_opt().opt_use_prog_document
+                                                                       ? QStringLiteral("True")
+                                                                       : QStringLiteral("False")));
+    PL_add_log(QStringLiteral("[PL_work_update] Check the program.(") + args_.run_program + u')');
     // Nothing here asks for raised rights: a folder the user cannot write is said before
     // anything is stopped.
     if (!QFileInfo(program_dir_).isWritable()) {
-        add_log(QStringLiteral("[PL_work_update] cannot write ") + program_dir_);
+        PL_add_log(QStringLiteral("[PL_work_update] cannot write ") + program_dir_);
         view_.show_hint(fill_text_argument(dictionary_text(900890), program_dir_), {}, 10000,
                         skin_file(QStringLiteral("help_error.png")));
         set_button_cancel(false);
@@ -109,8 +110,8 @@ void TNY_upgrade_work::run() {
     if (cancelled_) return;
 
     view_.set_caption(dictionary_text(900905));
-    add_log(QStringLiteral("[PL_work_update] down dir=") + download_dir());
-    add_log(QStringLiteral("[PL_work_update] down_filename=") + package_file());
+    PL_add_log(QStringLiteral("[PL_work_update] down dir=") + download_dir());
+    PL_add_log(QStringLiteral("[PL_work_update] down_filename=") + package_file());
     QDir().mkpath(download_dir());
     if (!download()) {
         // The button keeps its cancel caption: pressing it closes without starting anything.
@@ -125,7 +126,7 @@ void TNY_upgrade_work::run() {
     view_.set_caption(dictionary_text(900906));
     view_.set_pos(0);
     TNY_upgrade_package package({download_dir(), program_dir_, data_dir_, program_file_name()},
-                                view_, [this](const QString& t) { add_log(t); });
+                                view_, [this](const QString& t) { PL_add_log(t); });
     if (!package.install(package_file())) {
         refuse_package(900891, package.error());
         view_.enable_button(true);
@@ -168,21 +169,23 @@ bool TNY_upgrade_work::download() {
     client_->params = {download_dir(), QString::fromLatin1(kUpgradePackageName)};
     client_->CallbackErrorEvent = [this](TNY_network_component*, TNY_tcp_client*,
                                          const QString& error, bool, int) {
-        add_log(QStringLiteral("PL_callback_network_error=") + error);
+        PL_add_log(QStringLiteral("PL_callback_network_error=") + error);
         view_.show_hint(error, dictionary_text(91739), 5000,
                         skin_file(QStringLiteral("help_error.png")));
     };
-    client_->OnProgress = [this](qint64 cur, qint64 total) {
-        if (cur == 0) view_.set_max(total);
-        view_.set_pos(cur);
-    };
+    client_->OnProgress = [this](qint64 cur, qint64 total) { PL_download_progress(cur, total); };
     const bool ok = client_->Execute(false);
     return ok && !cancelled_;
 }
 
+void TNY_upgrade_work::PL_download_progress(qint64 cur_write, qint64 total_write) {
+    if (cur_write == 0) view_.set_max(total_write);
+    view_.set_pos(cur_write);
+}
+
 void TNY_upgrade_work::refuse_package(int text_number, const QString& why) {
     const QString text = dictionary_text(text_number);
-    add_log(QStringLiteral("[PL_work_update] refused: ") + why);
+    PL_add_log(QStringLiteral("[PL_work_update] refused: ") + why);
     view_.show_hint(text, {}, 10000, skin_file(QStringLiteral("help_error.png")));
     view_.set_caption(text);
     view_.set_pos(100);
@@ -195,7 +198,7 @@ bool TNY_upgrade_work::check_package() {
     if (!settings_.upgrade_old_ver) {
         view_.set_caption(dictionary_text(8000720));
         view_.set_pos(0);
-        const QString md5 = file_md5(package_file());
+        const QString md5 = PL_get_file_md5(package_file());
         if (md5.isEmpty() || md5 != client_->hash().toLower()) {
             refuse_package(8000745, QStringLiteral("MD5 ") + md5 + " != " + client_->hash());
             return false;
@@ -211,10 +214,10 @@ bool TNY_upgrade_work::check_package() {
     }
     // Why: an older release is as well signed as the current one; whoever answers in the file
     // server's place could hand it out to bring back what a later release mended.
-    add_log(QStringLiteral("[PL_work_update] signed release=%1, installed=%2, announced=%3")
-                .arg(release)
-                .arg(installed_release)
-                .arg(args_.version));
+    PL_add_log(QStringLiteral("[PL_work_update] signed release=%1, installed=%2, announced=%3")
+                   .arg(release)
+                   .arg(installed_release)
+                   .arg(args_.version));
     if (release < installed_release) {
         refuse_package(900893, QStringLiteral("release %1 is older than the installed %2")
                                    .arg(release)
@@ -242,7 +245,7 @@ bool TNY_upgrade_work::start_program(const QString& program, const QStringList& 
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     const bool ok = p.startDetached();
-    add_log(QStringLiteral("[BTN_okClick] start ") + program + (ok ? " ok" : " failed"));
+    PL_add_log(QStringLiteral("[BTN_okClick] start ") + program + (ok ? " ok" : " failed"));
     return ok;
 }
 

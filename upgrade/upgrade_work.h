@@ -43,7 +43,7 @@ public:
     // Stops the stops and the download (the frame's close button); writes and starts nothing.
     void cancel();
 
-    void add_log(const QString& text);
+    void PL_add_log(const QString& text);
     [[nodiscard]] const QStringList& log_list() const { return log_; }
     [[nodiscard]] TNY_upgrade_state state() const { return state_; }
     [[nodiscard]] bool setup_run() const { return setup_run_; }
@@ -71,6 +71,8 @@ private:
     void set_button_cancel(bool on);
     void stop_programs();
     bool download();
+    // The bar follows the download (its first report gives the total).
+    void PL_download_progress(qint64 cur_write, qint64 total_write);
     bool check_package();
     void refuse_package(int text_number, const QString& why);
     void save_log();

@@ -229,7 +229,7 @@ void TNY_survey_panel::build_question(int q) {
     u.SP = make_frame(u.PA, QStringLiteral("SP_") + n);
     u.BTN_close =
         make_image_button(u.PA, QStringLiteral("BTN_%1_close").arg(q), "btn_vote_close.png");
-    u.BTN_close->OnClick = [this, q](TOnBitBtn*) { PL_delete_question(q); };
+    u.BTN_close->OnClick = [this, q](TOnBitBtn*) { BTN_n_closeClick(q); };
     u.ED_subject = make_line_edit(u.PA, QStringLiteral("ED_subject_") + n, 8000099);
     u.CB_type = new QComboBox(u.PA);
     u.CB_type->setObjectName(QStringLiteral("CB_type_") + n);
@@ -240,14 +240,14 @@ void TNY_survey_panel::build_question(int q) {
             make_image_button(u.PA, QStringLiteral("BTN_multi_text%1_close_%2").arg(row).arg(q),
                               "btn_vote_delete.png");
         close->setProperty("tag", row);
-        close->OnClick = [this, q, row](TOnBitBtn*) { PL_delete_choice(q, row); };
+        close->OnClick = [this, q](TOnBitBtn* b) { BTN_multi_text1_close_nClick(q, b); };
         u.BTN_multi_text_close[row - 1] = close;
     }
     u.ED_short_text = make_line_edit(u.PA, QStringLiteral("ED_short_text_") + n, 8000106);
     u.ED_short_text->hide();
     u.BTN_multi_add = make_button(u.PA, QStringLiteral("BTN_multi_add_") + n, 8000107);
     u.BTN_multi_add->setProperty("tag", q);
-    u.BTN_multi_add->OnClick = [this, q](TOnBitBtn*) { PL_add_choice(q); };
+    u.BTN_multi_add->OnClick = [this](TOnBitBtn* b) { BTN_multi_add_1Click(b); };
     u.CB_use_multi = make_check_box(u.PA, dictionary_text(8000108));
     u.CB_use_multi->setObjectName(QStringLiteral("CB_use_multi_") + n);
     u.PA->hide();
@@ -259,7 +259,7 @@ void TNY_survey_panel::set_kind_handlers(bool on) {
     for (int q = 1; q <= 3; ++q) {
         QComboBox* box = question(q).CB_type;
         if (on)
-            connect(box, &QComboBox::currentIndexChanged, this, [this, q] { PL_type_change(q); });
+            connect(box, &QComboBox::currentIndexChanged, this, [this, q] { CB_type_nChange(q); });
         else
             disconnect(box, &QComboBox::currentIndexChanged, this, nullptr);
     }
@@ -366,7 +366,7 @@ void TNY_survey_panel::PL_delete_choice(int q, int n) {
 }
 
 // Rows, add button and multiple-choice box for the question's kind; the texts emptied.
-void TNY_survey_panel::apply_question_type(int q, bool untick) {
+void TNY_survey_panel::PL_apply_question_type(int q, bool untick) {
     TNY_survey_question& u = question(q);
     const bool text = u.CB_type->currentIndex() == 1;
     u.ED_short_text->hide();
@@ -375,17 +375,33 @@ void TNY_survey_panel::apply_question_type(int q, bool untick) {
     u.CB_use_multi->setVisible(!text);
     if (untick) u.CB_use_multi->SetChecked(false);
     u.ED_short_text->clear();
-    for (QLineEdit* e : u.ED_multi_text) e->clear();
+    PL_clear_vote_form(q);
 }
 
-void TNY_survey_panel::PL_type_change(int q) {
+void TNY_survey_panel::PL_clear_vote_form(int q) {
+    for (QLineEdit* e : question(q).ED_multi_text) e->clear();
+}
+
+void TNY_survey_panel::CB_type_nChange(int q) {
     TNY_survey_question& u = question(q);
-    apply_question_type(q, false);
+    PL_apply_question_type(q, false);
     if (u.CB_type->currentIndex() == 1)
         u.ED_subject->setFocus();
     else
         u.ED_multi_text[0]->setFocus();
     PL_layout_make_card();
+}
+
+void TNY_survey_panel::BTN_n_closeClick(int n) {
+    PL_delete_question(n);
+}
+
+void TNY_survey_panel::BTN_multi_text1_close_nClick(int n, const TOnBitBtn* sender) {
+    PL_delete_choice(n, sender->property("tag").toInt());
+}
+
+void TNY_survey_panel::BTN_multi_add_1Click(const TOnBitBtn* sender) {
+    PL_add_choice(sender->property("tag").toInt());
 }
 
 // Question to takes from's text, kind, choices, row visibility and multiple-choice tick.
@@ -397,7 +413,7 @@ void TNY_survey_panel::move_question(int from, int to) {
         const QSignalBlocker quiet(a.CB_type);
         a.CB_type->setCurrentIndex(b.CB_type->currentIndex());
     }
-    apply_question_type(to, true);
+    PL_apply_question_type(to, true);
     a.ED_short_text->setText(b.ED_short_text->text());
     for (int n = 0; n < 4; ++n) {
         a.ED_multi_text[n]->setText(b.ED_multi_text[n]->text());
@@ -414,7 +430,7 @@ void TNY_survey_panel::clear_question(int q) {
         const QSignalBlocker quiet(u.CB_type);
         u.CB_type->setCurrentIndex(0);
     }
-    apply_question_type(q, true);
+    PL_apply_question_type(q, true);
     u.ED_subject->clear();
     FC_panel_shown[q - 1] = false;
     u.PA->hide();

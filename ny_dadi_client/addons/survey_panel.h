@@ -137,8 +137,13 @@ public:
     void PL_set_question(int q, const TNY_survey_record& record);
     void PL_add_choice(int q);
     void PL_delete_choice(int q, int n);
-    void PL_type_change(int q);
     void PL_delete_question(int q);
+    // The make card's handlers, one per numbered set of controls: n is the question of the
+    // control, a button's "tag" its row or question.
+    void CB_type_nChange(int n);
+    void BTN_n_closeClick(int n);
+    void BTN_multi_text1_close_nClick(int n, const TOnBitBtn* sender);
+    void BTN_multi_add_1Click(const TOnBitBtn* sender);
     void PL_layout_make_card();
     // The records of the shown questions with something typed (blank ones left out).
     // stamp_each: every question's key takes a fresh time stamp.
@@ -197,7 +202,9 @@ protected:
 private:
     void build_make_card();
     void build_question(int q);
-    void apply_question_type(int q, bool untick);
+    void PL_apply_question_type(int q, bool untick);
+    // The question's four choice texts emptied.
+    void PL_clear_vote_form(int q);
     void move_question(int from, int to);
     void clear_question(int q);
     void set_row(int q, int n, bool shown);

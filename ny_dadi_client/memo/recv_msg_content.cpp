@@ -401,7 +401,7 @@ void TFM_recv_msg::PL_key_attachment_lines() {
 }
 
 void TFM_recv_msg::PL_import_editor_html(const QString& html) {
-    if (DED_msg_content) DED_msg_content->import_editor_html(html);
+    if (DED_msg_content) DED_msg_content->PL_edge_import_html(html);
 }
 
 // ---- browser events ------------------------------------------------------------------------

@@ -90,7 +90,7 @@ void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
     });
     FBrowser->OnWebMessage = [this](const QString& json) {
         if (json == u"\"EDITOR_MOUNTED\"")
-            import_editor_html({});
+            PL_edge_import_html({});
         else if (OnWebMessage)
             OnWebMessage(json);
     };
@@ -161,7 +161,7 @@ void TNY_memo_view::show_editor(const QString& editor_url, const QString& body_h
     FBrowser->Navigate(QUrl(editor_url + QStringLiteral("/readonly")));
 }
 
-void TNY_memo_view::import_editor_html(const QString& html) {
+void TNY_memo_view::PL_edge_import_html(const QString& html) {
     if (!FBrowser || FMode != TNY_memo_view_mode::editor) return;
     const QString h = html.isEmpty() ? FResult.trimmed() : html;
     // The memo's HTML stays out of the log: memos are private.

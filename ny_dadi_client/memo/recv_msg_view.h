@@ -40,7 +40,7 @@ public:
     void show_editor(const QString& editor_url, const QString& body_html, const QString& img_target,
                      const QString& img_url);
     // Hands html (empty: the memo given to show_editor) to the editor page.
-    void import_editor_html(const QString& html);
+    void PL_edge_import_html(const QString& html);
 
     [[nodiscard]] TNY_memo_view_mode mode() const { return FMode; }
     [[nodiscard]] bool writing() const { return FWriting; }

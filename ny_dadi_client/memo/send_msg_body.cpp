@@ -115,7 +115,10 @@ TWebContainer* TNY_memo_body::container() const {
 }
 
 bool TNY_memo_body::load(const QString& html, int ms) {
-    if (FEditorPage) return load_editor(html, ms);
+    return FEditorPage ? PL_load_editor_page(html, ms) : PL_load_web_document(html, ms);
+}
+
+bool TNY_memo_body::PL_load_web_document(const QString& html, int ms) {
     FLoaded = false;
     // Pictures put into the body are files of the memo cache; the page reads no other file.
     const QString folder = folder_tree().msg_cache_dir;
@@ -330,7 +333,7 @@ const QString kFocusToStart = QStringLiteral(
 
 }  // namespace
 
-bool TNY_memo_body::load_editor(const QString& html, int ms) {
+bool TNY_memo_body::PL_load_editor_page(const QString& html, int ms) {
     FLoaded = false;
     if (!FEditorUrl.isValid() || FEditorUrl.isEmpty()) return false;
     if (!memo_wait_loaded(FView, ms, [this] { FPage->Navigate(FEditorUrl); })) return false;
@@ -356,14 +359,24 @@ void TNY_memo_body::run_page_script(const QString& script) {
 
 bool TNY_memo_body::export_page(int ms) {
     if (!FEditorPage || !FLoaded) return false;
-    TWebContainer* host = container();
+    if (!PL_export_html(ms)) return false;
+    PL_export_html_subject(ms);
+    return true;
+}
+
+bool TNY_memo_body::PL_export_html(int ms) {
     const std::optional<QVariant> html =
-        host->RunScript(QStringLiteral("editorAPI.exportHTML();"), ms);
+        container()->RunScript(QStringLiteral("editorAPI.exportHTML();"), ms);
     if (!html || !html->isValid()) return false;
     FResult = html->toString();
-    if (const std::optional<QVariant> title =
-            host->RunScript(QStringLiteral("editorAPI.extractTitle();"), ms))
-        FTitle = title->toString();
+    return true;
+}
+
+bool TNY_memo_body::PL_export_html_subject(int ms) {
+    const std::optional<QVariant> title =
+        container()->RunScript(QStringLiteral("editorAPI.extractTitle();"), ms);
+    if (!title) return false;
+    FTitle = title->toString();
     return true;
 }
 

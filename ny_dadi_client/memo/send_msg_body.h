@@ -104,9 +104,16 @@ protected:
 
 private:
     void watch_input();
-    bool load_editor(const QString& html, int ms);
+    // The design-mode document with html as its body; the editor page "<editor_url>" with html
+    // imported once it has loaded.
+    bool PL_load_web_document(const QString& html, int ms);
+    bool PL_load_editor_page(const QString& html, int ms);
     // Loads html into the shown page (focused, caret at the start).
     void import_page(const QString& html);
+    // The page's body HTML and its title, each waited for at most ms; false when the page
+    // gave none.
+    bool PL_export_html(int ms);
+    bool PL_export_html_subject(int ms);
     QPointer<QWidget> FInput;
     bool FEditorPage = false;
     QUrl FEditorUrl;

@@ -111,7 +111,7 @@ bool TFM_send_msg::PL_save_editor_image(const QString& message, QString& path) {
     return true;
 }
 
-QString editor_upload_url(const QByteArray& reply, const QString& base, const QString& user_id) {
+QString PL_get_upload_url(const QByteArray& reply, const QString& base, const QString& user_id) {
     QString url;
     try {
         const nlohmann::json v = nlohmann::json::parse(reply.toStdString());
@@ -138,7 +138,7 @@ bool TFM_send_msg::PL_upload_editor_image(const QString& file) {
                     {QStringLiteral("file"), {}, file}};
     const TNY_http_result reply = http_perform_here(request);
     const QString url = reply.success()
-                            ? editor_upload_url(reply.body, c->Env_editor_img_url, own_user_id())
+                            ? PL_get_upload_url(reply.body, c->Env_editor_img_url, own_user_id())
                             : QString();
     // The token stays out of the log: the address alone, its query masked.
     if (url.isEmpty()) {

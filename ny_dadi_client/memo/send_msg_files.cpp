@@ -313,16 +313,28 @@ void TFM_send_msg::BTN_upload_unlimitClick() {
     if (!FC_sending) LV_filesAddBtnClick(true);
 }
 
-bool TFM_send_msg::PL_capture_to_file(bool into_body) {
+void TFM_send_msg::PL_delete_capture_files() {
+    for (const QString& path : FC_capture_files)
+        if (QFile::exists(path)) QFile::remove(path);
+}
+
+bool TFM_send_msg::PL_save_clipboard_image(const QString& folder, QString& file) {
+    file.clear();
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull()) return false;
-    const QString folder = memo_picture_dir();
     const QString path = QDir(folder).filePath(QStringLiteral("capture_") + get_now_stamp(true) +
                                                QStringLiteral(".png"));
     if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
-        add_log(QStringLiteral("[PL_capture_to_file] the picture was not written"), 1);
+        add_log(QStringLiteral("[PL_save_clipboard_image] the picture was not written"), 1);
         return false;
     }
+    file = path;
+    return true;
+}
+
+bool TFM_send_msg::PL_capture_to_file(bool into_body) {
+    QString path;
+    if (!PL_save_clipboard_image(memo_picture_dir(), path)) return false;
     FC_capture_files << path;
     if (!into_body) return add_file_line(path, double(QFileInfo(path).size()), false) != nullptr;
     // At the caret, as a typed picture would go; the caret then moves as the setting says.

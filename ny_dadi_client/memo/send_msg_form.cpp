@@ -143,36 +143,24 @@ void TFM_send_msg::FormCreate() {
     ED_subject->SetEmptyText(dictionary_text(3113));
     ED_subject->EditLabel().SetCaption({});
     ED_subject->EditLabel().SetWidth(0);
+    // Enter in the subject goes on to the body (ED_subjectKeyUp).
+    if (QWidget* input = ED_subject->focusProxy()) input->installEventFilter(this);
     SP_subject = make_memo_line(PA_input, "SP_subject");
     root->addWidget(PA_input);
 
     const auto cfg = config();
     // The body panel: the toolbar over the body, or the editor page alone.
     PA_content = make_memo_panel(PA_form, "PA_content");
-    DED_content = new TNY_memo_body(
-        PA_content, cfg->Env_msg_editor_new,
-        cfg->Env_msg_editor_new ? QUrl(cfg->Env_msg_editor_url + QStringLiteral("/editable"))
-                                : QUrl());
-    DED_content->setObjectName(QStringLiteral("PA_dhtml_edit"));
     PA_content->setMinimumHeight(120);
-    DED_content->OnWebMessage = [this](const QString& json) {
-        DED_content_edgeWebMessageReceived(json);
-    };
+    PL_create_web_container();
     PL_create_toolbar();
     // The editor page brings its own tools.
     if (cfg->Env_msg_editor_new) PA_edit_btns->hide();
     root->addWidget(PA_content, 1);
-    DED_content->container()->OnChangeData = [this](QObject*) {
-        FC_change_content = true;
-        // The body's text stays out of the log: memos are private.
-        add_log(QStringLiteral("[PL_web_change_data]"), 0);
-    };
 
     PL_create_file_list(root);
     PL_create_edit_menu();
-    // Files and text dropped on the window, the body's page included, reach its handler.
-    FC_drop_target = new TOnCustomDropTarget(this, this);
-    DED_content->container()->SetDropTarget(FC_drop_target);
+    PL_create_drop_target();
 
     PA_check = make_memo_panel(PA_form, "PA_check");
     PA_check->setFixedHeight(kCheckBarHeight);
@@ -209,8 +197,7 @@ void TFM_send_msg::FormCreate() {
     PL_show_refer_rows(!config()->Env_no_use_auto_expand_cc);
     // Option defaults.
     const auto c = config();
-    CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
-    PL_apply_option_visibility();
+    PL_apply_option_controls();
     FC_current_editor = ED_dest_user;
     FC_form_caption = dictionary_text(3000);
     PL_load_memo_pictures();
@@ -218,6 +205,31 @@ void TFM_send_msg::FormCreate() {
     PL_apply_scale(true);
     PL_apply_skin_color(c->Env_skin_color);
     PL_set_form_caption();
+}
+
+void TFM_send_msg::PL_create_web_container() {
+    const auto cfg = config();
+    DED_content = new TNY_memo_body(
+        PA_content, cfg->Env_msg_editor_new,
+        cfg->Env_msg_editor_new ? QUrl(cfg->Env_msg_editor_url + QStringLiteral("/editable"))
+                                : QUrl());
+    DED_content->setObjectName(QStringLiteral("PA_dhtml_edit"));
+    DED_content->OnWebMessage = [this](const QString& json) {
+        DED_content_edgeWebMessageReceived(json);
+    };
+    DED_content->container()->OnChangeData = [this](QObject*) {
+        FC_change_content = true;
+        // The body's text stays out of the log: memos are private.
+        add_log(QStringLiteral("[PL_web_change_data]"), 0);
+    };
+}
+
+void TFM_send_msg::PL_create_drop_target() {
+    // Files and text dropped on the window, the body's page included, reach its handler.
+    TOnCustomDropTarget* old = FC_drop_target;
+    FC_drop_target = new TOnCustomDropTarget(this, this);
+    DED_content->container()->SetDropTarget(FC_drop_target);
+    delete old;
 }
 
 void TFM_send_msg::PL_apply_skin_form() {
@@ -347,9 +359,9 @@ void TFM_send_msg::PL_setup_book_picker() {
     p->OnChange = [this](TOnTimerPicker*) { PL_fit_check_bar(); };
 }
 
-void TFM_send_msg::CB_send_hotClick() {
-    if (!CB_send_hot->Checked()) return;
-    int available = -1, used = -1;
+void TFM_send_msg::PL_check_hot_message(int& available, int& used) {
+    available = -1;
+    used = -1;
     if (const auto& check = memo_window_calls().check_hot_message; check.is_set()) {
         (void)check(available, used);
     } else if (TNY_ns_packet_object* ns = ns_client(); ns && check_hot_message(*ns)) {
@@ -357,6 +369,12 @@ void TFM_send_msg::CB_send_hotClick() {
         available = hot.avail;
         used = hot.current;
     }
+}
+
+void TFM_send_msg::CB_send_hotClick() {
+    if (!CB_send_hot->Checked()) return;
+    int available = -1, used = -1;
+    PL_check_hot_message(available, used);
     CB_send_book->SetChecked(false);
     DTP_book_picker->hide();
     QString input;
@@ -381,6 +399,10 @@ void TFM_send_msg::PL_check_notice_message() {
         FC_notice_message = true;
         PL_hint(dictionary_text(8000704));
     }
+}
+
+void TFM_send_msg::PL_set_subject(const QString& text) {
+    ED_subject->SetText(text);
 }
 
 void TFM_send_msg::PL_setfocus_DED_content(bool home) {
@@ -478,11 +500,6 @@ void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_S && event->modifiers() == Qt::AltModifier) {
-        if (!working) BTN_sendClick();
-        event->accept();
-        return;
-    }
     TNY_form::keyPressEvent(event);
 }
 
@@ -529,8 +546,7 @@ bool TFM_send_msg::CloseQuery() {
         LV_files->cancel_filequeue(false);
     else
         LV_files->wait_file_work();
-    if (FC_send_ok)
-        for (const QString& path : FC_capture_files) QFile::remove(path);
+    if (FC_send_ok) PL_delete_capture_files();
     // The survey window works on this window's survey: it goes with it.
     if (FC_survey_form && !FC_survey_form->form_close) {
         FC_survey_form->force_close = true;

@@ -130,6 +130,7 @@ public:
     QStringList FC_file_list;
     // The capture pictures this memo made; deleted once it was sent.
     QStringList FC_capture_files;
+    void PL_delete_capture_files();
     bool FC_dialog_file_open = false;
 
     [[nodiscard]] const QString& msg_gubun() const { return FC_msg_gubun; }
@@ -175,6 +176,9 @@ public:
     // The clipboard's picture as a file of the memo cache, put into the body (into_body) or
     // attached; false without a picture.
     bool PL_capture_to_file(bool into_body);
+    // The clipboard's picture as a new file in folder; false (file empty) without a picture or
+    // when it could not be written.
+    bool PL_save_clipboard_image(const QString& folder, QString& file);
     // Pastes the clipboard into the body: its HTML (office HTML with its class rules carried
     // into the pasted elements; without pictures in the body, its pictures dropped), else its
     // files or picture, else its text.
@@ -206,9 +210,14 @@ public:
     QAction *PM_file_add = nullptr, *PM_file_paste = nullptr, *PM_file_del = nullptr,
             *PM_file_del_all = nullptr, *PM_file_up = nullptr, *PM_file_down = nullptr;
     void PM_file_menuPopup();
+    void PM_file_addClick();
+    void PM_file_pasteClick();
     void PM_file_delClick();
     void PM_file_del_allClick();
-    void PM_file_moveClick(bool up);
+    void PM_file_upClick();
+    void PM_file_downClick();
+    // The selected line one place up or down, its path with it.
+    void PL_move_file_line(bool up);
     // The first paint's work: the capture or clipboard the window was opened for.
     void PL_first_paint();
 
@@ -262,6 +271,11 @@ public:
     void PL_make_phrase_menu();
     void PL_phrase_menuClick(const QString& text);
     void PM_edit_popup_menuPopup(const QPoint& global);
+    QAction* PM_shortcut_send = nullptr;  // Alt+S
+    void PM_popup_undoClick();
+    void PM_popup_copyClick();
+    void PM_popup_cutClick();
+    void PM_popup_selectAllClick();
 
     // ---- the toolbar over the body (send_msg_toolbar.cpp)
     QWidget* PA_edit_btns = nullptr;
@@ -274,6 +288,9 @@ public:
                      *TB_addimg = nullptr, *TB_capture = nullptr, *TB_addlink = nullptr,
                      *TB_save_tmp = nullptr;
     int FC_current_font_name = -1, FC_current_font_size = -1;
+    // The font boxes' choices go to the selection.
+    void PL_change_fontname();
+    void PL_change_fontsize();
     // The style buttons, the alignments and the lists (down by the state at the caret).
     void TB_FontStyleClick(TOnGraphicButton* button);
     void TB_AlignClick(TOnGraphicButton* button);
@@ -287,6 +304,8 @@ public:
     void PL_set_body_back_color(const QString& colour);
     void TB_emoticonClick();
     void PL_add_emoticon(const QString& file);
+    // A large emoticon picture of the body is shown in the emoticon box's size.
+    void PL_fit_emoticon_image(const QString& file);
     // The own recent emoticons ("<folder name>/<file name>", at most 9).
     void PL_add_favorite_emoticon(const QString& file);
     [[nodiscard]] QString PL_favorite_emoticon_file() const;
@@ -356,6 +375,8 @@ public:
 
     // ---- sending
     void BTN_sendClick();
+    // The send shortcut (PM_shortcut_send).
+    void PM_shortcut_sendClick();
     void LV_filesWorkBtnClick();
     bool PL_send_message();
     void PL_close_request();
@@ -373,17 +394,21 @@ public:
     void PL_setup_book_picker();
     void PL_fit_check_bar();
     void CB_send_hotClick();
+    // The urgent memos the user may send and has sent; both -1 when the server did not say.
+    void PL_check_hot_message(int& available, int& used);
     void CB_send_selfClick();
     void PL_check_notice_message();
     void PL_set_notice_form();
     void PL_set_dest_notice_form();
-    // Which further options show, by the settings (the notice layouts hide them again).
-    void PL_apply_option_visibility();
+    // The option boxes' defaults and which further options show, by the settings (the notice
+    // layouts hide them again).
+    void PL_apply_option_controls();
     // Hides what a notice does not offer (the read-confirmation box stays with keep_use_confirm).
     void PL_hide_memo_options(bool keep_use_confirm);
     // The notice's period: false (with a notice) when its end lies before its start.
     bool PL_check_notice_period();
     void PL_show_refer_rows(bool on);
+    void PL_set_subject(const QString& text);
     // The window text and the frame's caption become FC_form_caption.
     void PL_set_form_caption();
     void PL_apply_skin_form() override;
@@ -400,6 +425,8 @@ public:
     [[nodiscard]] int PL_input_left() const;
     // The body to the caret at its start (after a body was put in).
     void PL_setfocus_DED_content(bool home);
+    // Enter in the subject is no character of it: the caret goes to the body's start.
+    void ED_subjectKeyUp(int key);
     // The hint at this window: text, title 91739, ms, error picture.
     void PL_hint(const QString& text, int ms = 3000, bool error = false, bool title = true);
 
@@ -414,6 +441,10 @@ protected:
 
 private:
     void FormCreate();
+    // The body editor in the body panel, with its page's messages and change events.
+    void PL_create_web_container();
+    // The window's drop target (a new one in place of any earlier one).
+    void PL_create_drop_target();
     void PL_create_file_list(QVBoxLayout* root);
     void PL_create_vote_panel(QVBoxLayout* root);
     void PL_create_survey_strip(QVBoxLayout* root);
@@ -504,5 +535,5 @@ bool route_memo_copy_data(std::uint64_t window, const QByteArray& data, std::int
 [[nodiscard]] QString memo_picture_dir();
 // The picture address of the picture service's reply: its "url" with "(URL)", "(USER_ID)" and
 // "(MSG_KEY)" filled; empty when the reply is no JSON object with a text "url".
-[[nodiscard]] QString editor_upload_url(const QByteArray& reply, const QString& base,
+[[nodiscard]] QString PL_get_upload_url(const QByteArray& reply, const QString& base,
                                         const QString& user_id);

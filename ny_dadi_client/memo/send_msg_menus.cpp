@@ -21,22 +21,48 @@ void TFM_send_msg::PL_create_edit_menu() {
         return a;
     };
     TWebContainer* body = DED_content->container();
-    PM_popup_undo = item(20006, [body] { body->TriggerAction(Action::Undo); });
+    PM_popup_undo = item(20006, [this] { PM_popup_undoClick(); });
     PM_edit_popup_menu->addSeparator();
-    PM_popup_copy = item(20001, [body] { body->TriggerAction(Action::Copy); });
-    PM_popup_cut = item(20007, [body] { body->TriggerAction(Action::Cut); });
+    PM_popup_copy = item(20001, [this] { PM_popup_copyClick(); });
+    PM_popup_cut = item(20007, [this] { PM_popup_cutClick(); });
     PM_popup_paste = item(20005, [this] { PM_popup_pasteClick(); });
-    PM_popup_selectAll = item(20003, [body] { body->TriggerAction(Action::SelectAll); });
+    PM_popup_selectAll = item(20003, [this] { PM_popup_selectAllClick(); });
     PM_edit_popup_menu->addSeparator();
     PM_popup_ord = PM_edit_popup_menu->addMenu(dictionary_text(20008));
     PM_popup_ord->setObjectName(QStringLiteral("PM_popup_ord"));
     PM_edit_popup_menu->addSeparator();
     PM_popup_view_src = item(30023, [body] { body->TriggerAction(Action::ViewSource); });
     body->SetUseCustomContextMenu(true);
+    // Alt+S sends from anywhere in the active window, the body's page and the subject
+    // included: a window shortcut, taken before the focused control sees the key.
+    PM_shortcut_send = new QAction(this);
+    PM_shortcut_send->setObjectName(QStringLiteral("PM_shortcut_send"));
+    PM_shortcut_send->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    PM_shortcut_send->setShortcutContext(Qt::WindowShortcut);
+    addAction(PM_shortcut_send);
+    connect(PM_shortcut_send, &QAction::triggered, this, [this] {
+        if (!working) PM_shortcut_sendClick();
+    });
     connect(DED_content->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) {
                 PM_edit_popup_menuPopup(DED_content->view()->mapToGlobal(at));
             });
+}
+
+void TFM_send_msg::PM_popup_undoClick() {
+    DED_content->container()->TriggerAction(TWebContainer::TWebAction::Undo);
+}
+
+void TFM_send_msg::PM_popup_copyClick() {
+    DED_content->container()->TriggerAction(TWebContainer::TWebAction::Copy);
+}
+
+void TFM_send_msg::PM_popup_cutClick() {
+    DED_content->container()->TriggerAction(TWebContainer::TWebAction::Cut);
+}
+
+void TFM_send_msg::PM_popup_selectAllClick() {
+    DED_content->container()->TriggerAction(TWebContainer::TWebAction::SelectAll);
 }
 
 void TFM_send_msg::PM_edit_popup_menuPopup(const QPoint& global) {

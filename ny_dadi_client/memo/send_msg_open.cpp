@@ -115,7 +115,7 @@ TFM_send_msg* PL_show_send_msg_form(TNY_memo_recipients& recipients, const QStri
         if (!w->DED_content->load({}))
             add_log(QStringLiteral("[PL_show_send_msg_form] the body did not load"), 1);
         if (!ids.isEmpty()) w->PL_add_dest_users(w->ED_dest_user, ids, false);
-        if (!subject.isEmpty()) w->ED_subject->SetText(subject);
+        if (!subject.isEmpty()) w->PL_set_subject(subject);
         if (!html.isEmpty()) {
             if (raw_insert) {
                 w->DED_content->replace_html(html);
@@ -249,7 +249,7 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
     form->DED_content->set_enabled(false);
     const QString own = own_user_id();
     if (kind == mrk_edit_again || kind == mrk_resend) {
-        form->ED_subject->SetText(line.extra().Subject);
+        form->PL_set_subject(line.extra().Subject);
         add_reply_users(1, line.read_user_ids, form);
         add_reply_users(2, line.extra().refer_read_user_ids, form);
         add_reply_users(3, line.extra().hidden_refer_read_user_ids, form);
@@ -271,15 +271,15 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
         form->DED_content->append_html(QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>"));
     if (kind >= mrk_reply && kind <= mrk_resend) {
         if (kind == mrk_reply || kind == mrk_reply_all) {
-            form->ED_subject->SetText(QStringLiteral("Re: ") + line.extra().Subject);
+            form->PL_set_subject(QStringLiteral("Re: ") + line.extra().Subject);
             form->FC_reply_key = line.Linekey;
             form->FC_reply_type = QStringLiteral("R");
         } else if (kind == mrk_forward) {
-            form->ED_subject->SetText(QStringLiteral("Fwd: ") + line.extra().Subject);
+            form->PL_set_subject(QStringLiteral("Fwd: ") + line.extra().Subject);
             form->FC_reply_key = line.Linekey;
             form->FC_reply_type = QStringLiteral("F");
         } else {
-            form->ED_subject->SetText(QStringLiteral("Resend: ") + line.extra().Subject);
+            form->PL_set_subject(QStringLiteral("Resend: ") + line.extra().Subject);
         }
         TNY_reply_header h;
         h.sender_names = get_user_names_of_ids(0, line.sender_id, u',', false, line.sender_name, 0);

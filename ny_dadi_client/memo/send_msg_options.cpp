@@ -60,8 +60,9 @@ void TFM_send_msg::PL_create_further_options() {
         };
 }
 
-void TFM_send_msg::PL_apply_option_visibility() {
+void TFM_send_msg::PL_apply_option_controls() {
     const auto c = config();
+    CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
     CB_send_sms->setVisible(c->Env_send_ipphone_sms && c->Env_send_ipphone_yes);
     CB_individual->setVisible(c->Env_send_individual_msg);
     CB_save_other->setVisible(c->Env_pd_msg_use);

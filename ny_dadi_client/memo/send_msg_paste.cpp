@@ -361,14 +361,14 @@ void TFM_send_msg::PL_create_file_menu() {
         connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
-    PM_file_add = item("PM_file_add", 10025, [this] { LV_filesAddBtnClick(false); });
-    PM_file_paste = item("PM_file_paste", 10027, [this] { PL_paste_files(false); });
+    PM_file_add = item("PM_file_add", 10025, [this] { PM_file_addClick(); });
+    PM_file_paste = item("PM_file_paste", 10027, [this] { PM_file_pasteClick(); });
     PM_file_menu->addSeparator();
     PM_file_del = item("PM_file_del", 10026, [this] { PM_file_delClick(); });
     PM_file_del_all = item("PM_file_del_all", 10053, [this] { PM_file_del_allClick(); });
     PM_file_menu->addSeparator();
-    PM_file_up = item("PM_file_up", 10081, [this] { PM_file_moveClick(true); });
-    PM_file_down = item("PM_file_down", 10082, [this] { PM_file_moveClick(false); });
+    PM_file_up = item("PM_file_up", 10081, [this] { PM_file_upClick(); });
+    PM_file_down = item("PM_file_down", 10082, [this] { PM_file_downClick(); });
     connect(PM_file_menu, &QMenu::aboutToShow, this, [this] { PM_file_menuPopup(); });
     LV_files->PopupMenu = PM_file_menu;
     LV_files->PopupAutoPopup = false;
@@ -385,6 +385,14 @@ void TFM_send_msg::PM_file_menuPopup() {
     PM_file_down->setEnabled(selected);
 }
 
+void TFM_send_msg::PM_file_addClick() {
+    LV_filesAddBtnClick(false);
+}
+
+void TFM_send_msg::PM_file_pasteClick() {
+    PL_paste_files(false);
+}
+
 void TFM_send_msg::PM_file_delClick() {
     if (FC_sending) return;
     TNYChatLineInfo* L = LV_files->CurrentLineInfo();
@@ -398,7 +406,15 @@ void TFM_send_msg::PM_file_del_allClick() {
     while (LV_files->LineCount() > 0) PL_remove_file_line(LV_files->GetChatDrawLineInfo(0));
 }
 
-void TFM_send_msg::PM_file_moveClick(bool up) {
+void TFM_send_msg::PM_file_upClick() {
+    PL_move_file_line(true);
+}
+
+void TFM_send_msg::PM_file_downClick() {
+    PL_move_file_line(false);
+}
+
+void TFM_send_msg::PL_move_file_line(bool up) {
     TNYChatLineInfo* L = LV_files->SelectedLineInfo();
     if (!L) return;
     const int at = L->LineNo + (up ? -1 : 1);

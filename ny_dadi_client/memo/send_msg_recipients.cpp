@@ -14,6 +14,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/select_user.h"
+#include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
@@ -82,6 +83,14 @@ bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
             PL_remove_file_line(LV_files->CurrentDrawInfo);
         return true;
     }
+    if (ED_subject && watched == ED_subject->focusProxy() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyRelease) ED_subjectKeyUp(key);
+            return true;
+        }
+    }
     if (FC_body_input && watched == FC_body_input && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -120,6 +129,10 @@ bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return TNY_form::eventFilter(watched, event);
+}
+
+void TFM_send_msg::ED_subjectKeyUp(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) PL_setfocus_DED_content(true);
 }
 
 void TFM_send_msg::PL_drop_entry(TOnListEditor* source, TOnListEditor* target) {

@@ -52,6 +52,11 @@ void TFM_send_msg::BTN_sendClick() {
     LV_filesWorkBtnClick();
 }
 
+void TFM_send_msg::PM_shortcut_sendClick() {
+    // The editor page's export is part of taking the content.
+    LV_filesWorkBtnClick();
+}
+
 void TFM_send_msg::LV_filesWorkBtnClick() {
     if (FC_sending) return;
     if (!config()->Env_msg_notice_enroll && FC_msg_gubun != u"SEND_NOTICE" &&

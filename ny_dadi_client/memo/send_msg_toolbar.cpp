@@ -78,6 +78,24 @@ QString html_colour(const QString& text) {
     return gfx_color_to_html(text_to_color(text));
 }
 
+// The state or value of an editing command at the caret as the document's read gave it;
+// null when it gave none.
+QVariant PL_get_property(const QVariantMap& state, const char* name) {
+    return state.value(QLatin1String(name));
+}
+
+// A command's state at the caret; false when the document gave none.
+bool PL_get_command_state(const QVariantMap& state, const char* name) {
+    const QVariant v = PL_get_property(state, name);
+    return v.isValid() && !v.isNull() && v.toBool();
+}
+
+// 0 left, 1 right, 2 centre.
+int PL_get_align_state(const QVariantMap& state) {
+    if (PL_get_command_state(state, "justifyCenter")) return 2;
+    return PL_get_command_state(state, "justifyRight") ? 1 : 0;
+}
+
 }  // namespace
 
 QString memo_picture_dir() {
@@ -109,16 +127,8 @@ void TFM_send_msg::PL_create_toolbar() {
     for (QComboBox* box : {CB_fontname, CB_fontsize}) box->setFocusPolicy(Qt::ClickFocus);
     FC_current_font_name = CB_fontname->findText(c->Env_msg_font_name);
     if (FC_current_font_name >= 0) CB_fontname->setCurrentIndex(FC_current_font_name);
-    connect(CB_fontname, &QComboBox::activated, this, [this](int) {
-        FC_current_font_name = CB_fontname->currentIndex();
-        DED_content->exec_command(QStringLiteral("fontName"), CB_fontname->currentText());
-        PL_display_changed();
-    });
-    connect(CB_fontsize, &QComboBox::activated, this, [this](int) {
-        FC_current_font_size = CB_fontsize->currentIndex();
-        DED_content->exec_command(QStringLiteral("fontSize"), CB_fontsize->currentData());
-        PL_display_changed();
-    });
+    connect(CB_fontname, &QComboBox::activated, this, [this](int) { PL_change_fontname(); });
+    connect(CB_fontsize, &QComboBox::activated, this, [this](int) { PL_change_fontsize(); });
 
     TB_FontColor = tool_button(PA_edit_btns, "TB_FontColor", "btn_msg_fontcolor.png", 3019);
     TB_FontBackColor =
@@ -320,10 +330,14 @@ void TFM_send_msg::PL_add_emoticon(const QString& file) {
         add_log(QStringLiteral("[TFM_nyx_send_msg-PL_add_emoticon] refused"), 1);
         return;
     }
-    const QSize size = QImageReader(copy).size();
-    if (size.width() > kEmoticonBox || size.height() > kEmoticonBox)
-        DED_content->fit_images(copy, kEmoticonBox, kEmoticonBox);
+    PL_fit_emoticon_image(copy);
     FC_change_content = true;
+}
+
+void TFM_send_msg::PL_fit_emoticon_image(const QString& file) {
+    const QSize size = QImageReader(file).size();
+    if (size.width() > kEmoticonBox || size.height() > kEmoticonBox)
+        DED_content->fit_images(file, kEmoticonBox, kEmoticonBox);
 }
 
 // ---- pictures and links ---------------------------------------------------------------------
@@ -489,7 +503,7 @@ void TFM_send_msg::PL_show_command_state(const QVariantMap& state) {
     if (state.isEmpty() || FC_disp_web_changing) return;
     FC_disp_web_changing = true;
     const auto set = [&](TOnGraphicButton* b, const char* name) {
-        const QVariant v = state.value(QLatin1String(name));
+        const QVariant v = PL_get_property(state, name);
         // A state the document does not give leaves the button as it is.
         if (v.isValid() && !v.isNull()) b->Setdown(v.toBool());
     };
@@ -498,23 +512,18 @@ void TFM_send_msg::PL_show_command_state(const QVariantMap& state) {
     set(TB_FontUnderline, "underline");
     set(TB_Number, "insertOrderedList");
     set(TB_Bullet, "insertUnorderedList");
-    // 0 left, 1 right, 2 centre.
-    int align = 0;
-    if (state.value(QStringLiteral("justifyCenter")).toBool())
-        align = 2;
-    else if (state.value(QStringLiteral("justifyRight")).toBool())
-        align = 1;
+    const int align = PL_get_align_state(state);
     TB_AlignLeft->Setdown(align == 0);
     TB_AlignRight->Setdown(align == 1);
     TB_AlignCenter->Setdown(align == 2);
 
     QSignalBlocker name_block(CB_fontname), size_block(CB_fontsize);
-    QString name = state.value(QStringLiteral("fontName")).toString();
+    QString name = PL_get_property(state, "fontName").toString();
     name.remove(u'"').remove(u'\'');
     name = name.section(u',', 0, 0).trimmed();
     const int name_at = name.isEmpty() ? -1 : CB_fontname->findText(name, Qt::MatchFixedString);
     CB_fontname->setCurrentIndex(name_at >= 0 ? name_at : FC_current_font_name);
-    const QString size = state.value(QStringLiteral("fontSize")).toString();
+    const QString size = PL_get_property(state, "fontSize").toString();
     const int size_at = size.isEmpty() ? -1 : CB_fontsize->findData(size);
     CB_fontsize->setCurrentIndex(size_at >= 0 ? size_at : FC_current_font_size);
     add_log(
@@ -523,6 +532,18 @@ void TFM_send_msg::PL_show_command_state(const QVariantMap& state) {
                          : QString::number(size_at) + QStringLiteral(" 값")),
         0);
     FC_disp_web_changing = false;
+}
+
+void TFM_send_msg::PL_change_fontname() {
+    FC_current_font_name = CB_fontname->currentIndex();
+    DED_content->exec_command(QStringLiteral("fontName"), CB_fontname->currentText());
+    PL_display_changed();
+}
+
+void TFM_send_msg::PL_change_fontsize() {
+    FC_current_font_size = CB_fontsize->currentIndex();
+    DED_content->exec_command(QStringLiteral("fontSize"), CB_fontsize->currentData());
+    PL_display_changed();
 }
 
 void TFM_send_msg::PL_set_font(bool apply) {

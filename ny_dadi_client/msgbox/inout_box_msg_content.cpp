@@ -464,7 +464,7 @@ void TFM_inout_box::PL_ftp_error(const QString& text, bool error) {
 }
 
 void TFM_inout_box::PL_import_editor_html(const QString& html) {
-    if (DED_msg_content) DED_msg_content->import_editor_html(html);
+    if (DED_msg_content) DED_msg_content->PL_edge_import_html(html);
 }
 
 void TFM_inout_box::PL_memo_link(const QString& url) {

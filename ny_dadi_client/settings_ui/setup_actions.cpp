@@ -28,6 +28,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "edits/on_chat_rich_edit.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
 #include "net/ds_client.h"
@@ -61,8 +62,8 @@ void TFM_setup::PL_wire_page_actions() {
             // The picker runs its own loop: not inside the swatch's event.
             QTimer::singleShot(0, this, [this, at] {
                 if (!at || !setup_calls().pick_color) return;
-                setup_calls().pick_color(this, at, [at](const QString& colour) {
-                    if (at) at->SetBrushColor(text_to_color(colour));
+                setup_calls().pick_color(this, at, [this, at](const QString& colour) {
+                    if (at) PL_picker_select(at, colour);
                 });
             });
             return false;
@@ -73,23 +74,11 @@ void TFM_setup::PL_wire_page_actions() {
         static_cast<TShape*>(frame_of(ED_phone_fwd))
             ->SetBrushColor(c->Checked() ? clWindow : kDisabledBack);
     };
-    CB_alert_open->OnClick = [this](TOnCheckControl* c) {
-        CB_alert_open_index->setEnabled(c->Checked());
-        if (auto* arrow = frame_of(CB_alert_open_index)->findChild<TOnGradientPanel*>())
-            arrow->setVisible(c->Checked());
-    };
+    CB_alert_open->OnClick = [this](TOnCheckControl*) { CB_alert_openClick(); };
     CB_view_use_pic->OnClick = [this](TOnCheckControl*) {
         if (FC_working_end) CB_view_use_picClick();
     };
-    const auto proxy_rule = [this] {
-        BTN_get_proxy->setEnabled(CB_con_use_proxy->Checked() &&
-                                  ED_con_proxy_kind->ItemIndex() == 0);
-    };
-    CB_con_use_proxy->OnClick = [this, proxy_rule](TOnCheckControl*) {
-        PL_enable_proxy_edits();
-        proxy_rule();
-    };
-    ED_con_proxy_kind->OnChange = [proxy_rule] { proxy_rule(); };
+    ED_con_proxy_kind->OnChange = [this] { ED_con_proxy_kindChange(); };
     BTN_get_proxy->OnClick = [this](TOnBitBtn*) { BTN_get_proxyClick(); };
     BTN_con_test->OnClick = [this](TOnBitBtn*) { BTN_con_testClick(); };
     // The general page's buttons.
@@ -118,60 +107,139 @@ void TFM_setup::PL_wire_page_actions() {
         pick->setGeometry(frame->width() - 26, (frame->height() - 18) / 2, 18, 18);
         pick->show();
         pick->OnClick = [this, e](QObject*) {
-            TNY_dialog_question q;
-            q.kind = udk_file_dialog;
-            q.owner = this;
-            q.texts = {{QStringLiteral("mode"), QStringLiteral("folder")},
-                       {QStringLiteral("folder"), e->Text()}};
-            QString dir;
-            if (const auto answer = ask_dialog_answerer(q)) {
-                if (answer->result == umk_ok) dir = answer->text;
-            } else {
-                dir = QFileDialog::getExistingDirectory(this, {}, e->Text());
-            }
-            if (!dir.isEmpty()) e->SetText(dir);
+            if (e == ED_card_normal_downdir)
+                ED_card_normal_downdirButtonClick();
+            else
+                ED_viewer_dirButtonClick();
         };
     }
     // The chat page: the order group belongs to the bubble theme only.
-    // The fill of the window checks boxes too: only the user's clicks act.
-    RB_chat_theme_bubble->OnClick = [this](TOnCheckControl* r) {
-        if (!FC_working_end || !r->Checked()) return;
-        PA_chat_sort->show();
-        PL_layout_chat_page();
-    };
-    RB_chat_theme_normal->OnClick = [this](TOnCheckControl* r) {
-        if (!FC_working_end || !r->Checked()) return;
-        RB_chat_sort_left->SetChecked(true);
-        PA_chat_sort->hide();
-        PL_layout_chat_page();
-    };
+    RB_chat_theme_bubble->OnClick = [this](TOnCheckControl*) { RB_chat_theme_bubbleClick(); };
+    RB_chat_theme_normal->OnClick = [this](TOnCheckControl*) { RB_chat_theme_normalClick(); };
     for (TOnCheckControl* b : std::initializer_list<TOnCheckControl*>{
              CB_chat_use_state, CB_chat_use_alias, RB_chat_sort_both, RB_chat_sort_left})
         b->OnClick = [this](TOnCheckControl* w) {
             // Only a click on the shown chat page tells it.
-            if (FC_working_end && w->isVisible())
-                dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
+            if (FC_working_end && w->isVisible()) PL_show_apply_notice();
         };
-    // Windows opened while the page is open already take the opacity.
-    SLBAR_chat_trans->OnChange = [this](QObject*) {
-        update_config([this](TNY_dadi_config& w) {
-            w.Env_chat_alpha = qRound(SLBAR_chat_trans->Position());
-        });
-    };
-    SLBAR_msg_trans->OnChange = [this](QObject*) {
-        update_config(
-            [this](TNY_dadi_config& w) { w.Env_msg_alpha = qRound(SLBAR_msg_trans->Position()); });
-    };
+    SLBAR_chat_trans->OnChange = [this](QObject*) { SLBAR_chat_transChange(); };
+    SLBAR_msg_trans->OnChange = [this](QObject*) { SLBAR_msg_transChange(); };
     set_multi_select(LV_buddy);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PM_buddy"));
-    QAction* ok = menu->addAction(dictionary_text(8100013));
+    PM_buddy = new QMenu(this);
+    PM_buddy->setObjectName(QStringLiteral("PM_buddy"));
+    QAction* ok = PM_buddy->addAction(dictionary_text(8100013));
     ok->setObjectName(QStringLiteral("PM_buddy_ok"));
     connect(ok, &QAction::triggered, this, [this] { PM_buddy_okClick(); });
-    on_row_mouse(LV_buddy, [this, menu](bool right, const QPoint& at) {
-        if (right && !selected_rows(LV_buddy).empty()) menu->popup(at);
-    });
-    BTN_buddy_ok->OnClick = [this](TOnBitBtn*) { PM_buddy_okClick(); };
+    on_row_mouse(LV_buddy, [this](bool right, const QPoint& at) { LV_buddyMouseDown(right, at); });
+    BTN_buddy_ok->OnClick = [this](TOnBitBtn*) { BTN_buddy_okClick(); };
+}
+
+void TFM_setup::PL_BTN_kind_click(TOnGraphicButton* sender) {
+    PL_select_page(sender);
+}
+
+void TFM_setup::PL_picker_select(TShape* swatch, const QString& colour) {
+    swatch->SetBrushColor(text_to_color(colour));
+}
+
+void TFM_setup::PL_pick_folder(TOnEdit* edit) {
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = this;
+    q.texts = {{QStringLiteral("mode"), QStringLiteral("folder")},
+               {QStringLiteral("folder"), edit->Text()}};
+    QString dir;
+    if (const auto answer = ask_dialog_answerer(q)) {
+        if (answer->result == umk_ok) dir = answer->text;
+    } else {
+        dir = QFileDialog::getExistingDirectory(this, {}, edit->Text());
+    }
+    if (!dir.isEmpty()) edit->SetText(dir);
+}
+
+void TFM_setup::ED_card_normal_downdirButtonClick() {
+    PL_pick_folder(ED_card_normal_downdir);
+}
+
+void TFM_setup::ED_viewer_dirButtonClick() {
+    PL_pick_folder(ED_viewer_dir);
+}
+
+void TFM_setup::CB_con_use_proxyClick() {
+    PL_enable_proxy_edits();
+    ED_con_proxy_kindChange();
+}
+
+void TFM_setup::ED_con_proxy_kindChange() {
+    BTN_get_proxy->setEnabled(CB_con_use_proxy->Checked() && ED_con_proxy_kind->ItemIndex() == 0);
+}
+
+void TFM_setup::CB_chat_openClick() {
+    PL_layout_chat_page();
+}
+
+void TFM_setup::CB_msg_openClick() {
+    PL_layout_msg_page();
+}
+
+void TFM_setup::CB_msg_use_bottomClick() {
+    const bool on = CB_msg_use_bottom->Checked();
+    ED_msg_bottom->setEnabled(on);
+    const TColor back = on ? clWindow : TColor(0x00F0F0F0);
+    PA_msg_bottom->SetColor(back);
+    ED_msg_bottom->SetColor(back);
+}
+
+void TFM_setup::CB_alert_openClick() {
+    CB_alert_open_index->setEnabled(CB_alert_open->Checked());
+    if (auto* arrow = frame_of(CB_alert_open_index)->findChild<TOnGradientPanel*>())
+        arrow->setVisible(CB_alert_open->Checked());
+}
+
+void TFM_setup::CB_alert_use_popupClick() {
+    PL_layout_alram_page();
+}
+
+// The fill of the window checks boxes too: only the user's clicks act.
+void TFM_setup::RB_chat_theme_bubbleClick() {
+    if (!FC_working_end || !RB_chat_theme_bubble->Checked()) return;
+    PA_chat_sort->show();
+    PL_layout_chat_page();
+}
+
+void TFM_setup::RB_chat_theme_normalClick() {
+    if (!FC_working_end || !RB_chat_theme_normal->Checked()) return;
+    RB_chat_sort_left->SetChecked(true);
+    PA_chat_sort->hide();
+    PL_layout_chat_page();
+}
+
+void TFM_setup::PL_show_apply_notice() {
+    dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
+}
+
+// Windows opened while the page is open already take the opacity.
+void TFM_setup::SLBAR_chat_transChange() {
+    update_config(
+        [this](TNY_dadi_config& w) { w.Env_chat_alpha = qRound(SLBAR_chat_trans->Position()); });
+}
+
+void TFM_setup::SLBAR_msg_transChange() {
+    update_config(
+        [this](TNY_dadi_config& w) { w.Env_msg_alpha = qRound(SLBAR_msg_trans->Position()); });
+}
+
+void TFM_setup::LV_buddyMouseDown(bool right, const QPoint& global) {
+    if (right && !selected_rows(LV_buddy).empty()) PM_buddy->popup(global);
+}
+
+void TFM_setup::BTN_buddy_okClick() {
+    PM_buddy_okClick();
+}
+
+void TFM_setup::PL_color_buddy_save_button() {
+    paint_dialog_button_plain(BTN_buddy_ok, config()->Env_btns_color, clWhite);
+    select_list_row(LV_buddy, -1);
 }
 
 void TFM_setup::CB_view_use_picClick() {

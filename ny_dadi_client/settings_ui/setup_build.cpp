@@ -85,7 +85,7 @@ void TFM_setup::PL_build_controls() {
     const auto button_for = [this](const char* page, TOnGraphicButton*& field) {
         const QString name = QLatin1String(page);
         field = action(PA_list, (QByteArray("BTN_") + page).constData(), kTagPageButton);
-        field->OnClick = [this, b = field](QObject*) { PL_select_page(b); };
+        field->OnClick = [this, b = field](QObject*) { PL_BTN_kind_click(b); };
         for (Page& p : pages)
             if (p.name == name ||
                 (name == QLatin1String("funcbtn") && p.name == QLatin1String("funcbtn_new"))) {
@@ -229,7 +229,7 @@ void TFM_setup::PL_build_chat_page(QWidget* b) {
     CB_chat_fontname = drop(b, "chat_fontname");
     CB_chat_fontsize = drop(b, "chat_fontsize");
     SP_chat_fontcolor = shape(b, "SP_chat_fontcolor");
-    CB_chat_open->OnClick = [this](TOnCheckControl*) { PL_layout_chat_page(); };
+    CB_chat_open->OnClick = [this](TOnCheckControl*) { CB_chat_openClick(); };
 }
 
 void TFM_setup::PL_build_msg_page(QWidget* b) {
@@ -262,13 +262,8 @@ void TFM_setup::PL_build_msg_page(QWidget* b) {
     CB_msg_use_bottom = check(b, "CB_msg_use_bottom");
     ED_msg_bottom = text_area(b, "PA_msg_bottom", "ED_msg_bottom");
     PA_msg_bottom = static_cast<TOnGradientPanel*>(frame_of(ED_msg_bottom));
-    CB_msg_open->OnClick = [this](TOnCheckControl*) { PL_layout_msg_page(); };
-    CB_msg_use_bottom->OnClick = [this](TOnCheckControl* c) {
-        ED_msg_bottom->setEnabled(c->Checked());
-        const TColor back = c->Checked() ? clWindow : TColor(0x00F0F0F0);
-        PA_msg_bottom->SetColor(back);
-        ED_msg_bottom->SetColor(back);
-    };
+    CB_msg_open->OnClick = [this](TOnCheckControl*) { CB_msg_openClick(); };
+    CB_msg_use_bottom->OnClick = [this](TOnCheckControl*) { CB_msg_use_bottomClick(); };
 }
 
 void TFM_setup::PL_build_alram_page(QWidget* b) {
@@ -290,7 +285,7 @@ void TFM_setup::PL_build_alram_page(QWidget* b) {
     LA_alert_config = label(b, "LA_alert_config", kTagField);
     LA_alert_config_info = label(b, "LA_alert_config_info", kTagInfo);
     LA_alert_config_device = label(b, "LA_alert_config_device", kTagInfo);
-    CB_alert_use_popup->OnClick = [this](TOnCheckControl*) { PL_layout_alram_page(); };
+    CB_alert_use_popup->OnClick = [this](TOnCheckControl*) { CB_alert_use_popupClick(); };
 }
 
 void TFM_setup::PL_build_list_pages() {
@@ -364,7 +359,7 @@ void TFM_setup::PL_build_view_page(QWidget* b) {
     CB_view_use_portal_contacts = check(PA_view_consult, "CB_view_use_portal_contacts");
     CB_view_use_portal_share = check(PA_view_consult, "CB_view_use_portal_share");
     for (TOnCheckBox* c : view_columns())
-        c->OnClick = [this](TOnCheckControl*) { PL_apply_view_column_rule(); };
+        c->OnClick = [this](TOnCheckControl*) { CB_view_payclClick(); };
 }
 
 void TFM_setup::PL_build_phone_page(QWidget* b) {
@@ -415,7 +410,7 @@ void TFM_setup::PL_build_coninfo_page(QWidget* b) {
     LA_con_proxy_pass = label(b, "LA_con_proxy_pass", kTagInfo);
     ED_con_proxy_pass = text_box(b, "SP_con_proxy_pass", "ED_con_proxy_pass");
     ED_con_proxy_pass->SetPasswordChar(QLatin1Char('*'));
-    CB_con_use_proxy->OnClick = [this](TOnCheckControl*) { PL_enable_proxy_edits(); };
+    CB_con_use_proxy->OnClick = [this](TOnCheckControl*) { CB_con_use_proxyClick(); };
 }
 
 // ---- texts ------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     bool CloseQuery() override;
     void FormClose();
     void PL_select_page(TOnGraphicButton* button);
+    // Every page button's click.
+    void PL_BTN_kind_click(TOnGraphicButton* sender);
     void BTN_saveClick();
 
     // ---- look
@@ -152,6 +154,29 @@ public:
     void BTN_con_testClick();
     void PL_fill_buddy_page();
     void PM_buddy_okClick();
+    // The pages' option handlers.
+    void ED_card_normal_downdirButtonClick();
+    void ED_viewer_dirButtonClick();
+    void CB_con_use_proxyClick();
+    void ED_con_proxy_kindChange();
+    void CB_chat_openClick();
+    void CB_msg_openClick();
+    void CB_msg_use_bottomClick();
+    void CB_alert_openClick();
+    void CB_alert_use_popupClick();
+    // At most five of the list's columns may be chosen.
+    void CB_view_payclClick();
+    void RB_chat_theme_normalClick();
+    void RB_chat_theme_bubbleClick();
+    void SLBAR_chat_transChange();
+    void SLBAR_msg_transChange();
+    void PL_show_apply_notice();
+    // A colour picked for a font swatch paints it; the save stores it.
+    void PL_picker_select(TShape* swatch, const QString& colour);
+    void LV_buddyMouseDown(bool right, const QPoint& global);
+    void BTN_buddy_okClick();
+    void PL_color_buddy_save_button();
+    QMenu* PM_buddy = nullptr;
 
     // ---- function-button page (setup_funcbtn.cpp)
     void PL_make_funcbtn_page();
@@ -390,7 +415,8 @@ private:
     void PL_save_phone_options(TNY_dadi_config& c);
     void PL_save_coninfo_page(TNY_dadi_config& c);
     void PL_enable_proxy_edits();
-    void PL_apply_view_column_rule();
+    // The folder box's picture button: a folder chosen goes into the box.
+    void PL_pick_folder(TOnEdit* edit);
 
     bool closed_ = false;
 };

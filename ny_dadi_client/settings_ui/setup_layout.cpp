@@ -366,8 +366,7 @@ void TFM_setup::PL_layout_buddy_page() {
     f.place(LV_buddy, 0);
     f.place(BTN_buddy_ok, 0);
     box->AdjustScroll();
-    paint_dialog_button_plain(BTN_buddy_ok, config()->Env_btns_color, clWhite);
-    select_list_row(LV_buddy, -1);
+    PL_color_buddy_save_button();
 }
 
 void TFM_setup::PL_layout_view_page() {

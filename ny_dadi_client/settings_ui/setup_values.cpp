@@ -370,7 +370,7 @@ void TFM_setup::PL_fill_view_page() {
     const auto columns = view_columns();
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i]->SetChecked(values[i] && !columns[i]->isHidden());
-    PL_apply_view_column_rule();
+    CB_view_payclClick();
     const int memo = v->Env_view_memo_opt;
     (memo == 1   ? RB_memo_visible_front
      : memo == 2 ? RB_memo_visible_back
@@ -378,7 +378,7 @@ void TFM_setup::PL_fill_view_page() {
         ->SetChecked(true);
 }
 
-void TFM_setup::PL_apply_view_column_rule() {
+void TFM_setup::CB_view_payclClick() {
     // At most five columns: with five chosen, only the chosen ones can change.
     const auto columns = view_columns();
     int n = 0;

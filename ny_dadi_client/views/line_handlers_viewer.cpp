@@ -68,15 +68,23 @@ TFM_viewer::TFM_viewer(QWidget* owner) : TNY_form(owner) {
     PM_edit_popup_menu = new QMenu(this);
     QAction* copy = PM_edit_popup_menu->addAction(dictionary_text(20001));
     copy->setObjectName(QStringLiteral("PM_edit_popup_copy"));
-    connect(copy, &QAction::triggered, ED_text, &QTextEdit::copy);
+    connect(copy, &QAction::triggered, this, [this] { PM_edit_popup_copyClick(); });
     QAction* all = PM_edit_popup_menu->addAction(dictionary_text(20003));
     all->setObjectName(QStringLiteral("PM_edit_popup_selectAll"));
-    connect(all, &QAction::triggered, ED_text, &QTextEdit::selectAll);
+    connect(all, &QAction::triggered, this, [this] { PM_edit_popup_selectAllClick(); });
     connect(ED_text, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PM_edit_popup_menu->popup(ED_text->mapToGlobal(at)); });
     setStyleSheet(
         QStringLiteral("TFM_viewer { background: #%1; }")
             .arg(gfx_rgb_to_pixel(config()->Env_skin_color) & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+}
+
+void TFM_viewer::PM_edit_popup_copyClick() {
+    ED_text->copy();
+}
+
+void TFM_viewer::PM_edit_popup_selectAllClick() {
+    ED_text->selectAll();
 }
 
 TFM_viewer::~TFM_viewer() {

@@ -35,6 +35,9 @@ public:
     QLabel* IMG_picture = nullptr;
     QTextEdit* ED_text = nullptr;
     QMenu* PM_edit_popup_menu = nullptr;
+    // The text card's menu: its selection to the clipboard, all of it selected.
+    void PM_edit_popup_copyClick();
+    void PM_edit_popup_selectAllClick();
 
     // The line shown (copied: the transcript may drop its line while the viewer is open).
     void set_line(const TNYChatLineInfo* line);

@@ -200,12 +200,7 @@ void TNY_message_tab::build_pane() {
     PA_tab_right_msg_content->setObjectName(QStringLiteral("PA_tab_right_msg_content"));
     auto* content = new QVBoxLayout(PA_tab_right_msg_content);
     content->setContentsMargins(0, 0, 0, 0);
-    DED_msg_content = new TNY_memo_view(PA_tab_right_msg_content);
-    DED_msg_content->setObjectName(QStringLiteral("DED_msg_content"));
-    // The link as written: placeholders such as "(%USER_ID%)" stay readable.
-    DED_msg_content->OnLink = [this](const QUrl& url) {
-        DED_msg_contentNewWindow(QUrl::fromPercentEncoding(url.toEncoded()));
-    };
+    PL_init_msg_web_content();
     content->addWidget(DED_msg_content);
     PA_tab_right_msg_content->hide();
     // The attachments stand below the content.

@@ -376,6 +376,11 @@ public:
     TNY_memo_view* FC_menu_document = nullptr;  // the browser the content menu opened over
 
     // ---- content
+    // The memo browser with its link handling, and (with the editor page configured) the
+    // check for a web engine to run it; made with the pane.
+    void PL_init_msg_web_content();
+    // The link pane's browser in the link alert form, made with the first link alert.
+    void PL_init_link_web_content();
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
     // A link alert's text, shown as text, in the link pane's browser.
     void PL_view_link_html(const QString& text, const QString& line_key);

@@ -643,7 +643,7 @@ void TNY_message_tab::PM_msg_transClick(QAction* sender) {
     const QString key = line ? line->Linekey : FC_shown_msg_key;
     const auto restore = [this, &c, &key] {
         if (c->Env_msg_editor_new && editor_in_use())
-            DED_msg_content->import_editor_html(FC_before_msg_html);
+            DED_msg_content->PL_edge_import_html(FC_before_msg_html);
         else
             PL_view_msg_html(FC_before_msg_html, key, true);
     };
@@ -691,7 +691,7 @@ void TNY_message_tab::PM_msg_transClick(QAction* sender) {
     }
     if (!result.isEmpty()) {
         if (c->Env_msg_editor_new && editor_in_use())
-            DED_msg_content->import_editor_html(result);
+            DED_msg_content->PL_edge_import_html(result);
         else
             PL_view_msg_html(result, key, true);
     }

@@ -58,6 +58,37 @@ bool TNY_message_tab::editor_in_use() const {
     return config()->Env_msg_editor_new && !FC_editor_broken;
 }
 
+void TNY_message_tab::PL_init_msg_web_content() {
+    DED_msg_content = new TNY_memo_view(PA_tab_right_msg_content);
+    DED_msg_content->setObjectName(QStringLiteral("DED_msg_content"));
+    // The link as written: placeholders such as "(%USER_ID%)" stay readable.
+    DED_msg_content->OnLink = [this](const QUrl& url) {
+        DED_msg_contentNewWindow(QUrl::fromPercentEncoding(url.toEncoded()));
+    };
+    if (config()->Env_msg_editor_new && PL_webview2_path_check().isEmpty()) {
+        // No web engine to start: the session shows memos without the editor page.
+        add_log(QStringLiteral("WebView2 초기화 실패! 에러 코드: 80004005"), 0);
+        FC_editor_broken = true;
+    }
+}
+
+void TNY_message_tab::PL_init_link_web_content() {
+    PA_tab_right_link_content = new QWidget(ctl.PA_tab_right_link_form);
+    PA_tab_right_link_content->setObjectName(QStringLiteral("PA_tab_right_link_content"));
+    auto* l = new QVBoxLayout(PA_tab_right_link_content);
+    l->setContentsMargins(0, 0, 0, 0);
+    DED_link_content = new TNY_memo_view(PA_tab_right_link_content);
+    DED_link_content->setObjectName(QStringLiteral("DED_link_content"));
+    DED_link_content->OnLink = DED_msg_content->OnLink;
+    DED_link_content->OnContextMenu = [this](const QPoint& at) {
+        PM_msg_edit_popup_menuPopup(DED_link_content, at);
+    };
+    l->addWidget(DED_link_content);
+    QLayout* form = ctl.PA_tab_right_link_form->layout();
+    if (!form) form = new QVBoxLayout(ctl.PA_tab_right_link_form);
+    form->addWidget(PA_tab_right_link_content);
+}
+
 void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_key,
                                        bool highlight) {
     PA_tab_right_msg_content->hide();
@@ -82,22 +113,7 @@ void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_k
 
 void TNY_message_tab::PL_view_link_html(const QString& text, const QString& line_key) {
     if (!ctl.PA_tab_right_link_form) return;
-    if (!DED_link_content) {
-        PA_tab_right_link_content = new QWidget(ctl.PA_tab_right_link_form);
-        PA_tab_right_link_content->setObjectName(QStringLiteral("PA_tab_right_link_content"));
-        auto* l = new QVBoxLayout(PA_tab_right_link_content);
-        l->setContentsMargins(0, 0, 0, 0);
-        DED_link_content = new TNY_memo_view(PA_tab_right_link_content);
-        DED_link_content->setObjectName(QStringLiteral("DED_link_content"));
-        DED_link_content->OnLink = DED_msg_content->OnLink;
-        DED_link_content->OnContextMenu = [this](const QPoint& at) {
-            PM_msg_edit_popup_menuPopup(DED_link_content, at);
-        };
-        l->addWidget(DED_link_content);
-        QLayout* form = ctl.PA_tab_right_link_form->layout();
-        if (!form) form = new QVBoxLayout(ctl.PA_tab_right_link_form);
-        form->addWidget(PA_tab_right_link_content);
-    }
+    if (!DED_link_content) PL_init_link_web_content();
     PA_tab_right_link_content->hide();
     if (text.trimmed().isEmpty()) return;
     if (!FC_loading_web_msg_doc) {

@@ -16,11 +16,6 @@
 #include "views/message_tab.h"
 
 void TNY_message_tab::hook_files() {
-    if (config()->Env_msg_editor_new && PL_webview2_path_check().isEmpty()) {
-        // No web engine to start: the session shows memos without the editor page.
-        add_log(QStringLiteral("WebView2 초기화 실패! 에러 코드: 80004005"), 0);
-        FC_editor_broken = true;
-    }
     LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
         const int no = R ? R->LineNo : -1;
         LV_msg_filesDblClick(no >= 0 ? LV_msg_files->GetChatLineInfo(no) : nullptr);

@@ -21,6 +21,7 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "browser/web_container.h"
 #include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -381,6 +382,9 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
     ASSERT_TRUE(compose->PA_edit_btns->isVisible());
     type_into(compose->ED_subject, "Toolbar memo");
+    // Enter ends the subject: the caret goes on to the body.
+    QTest::keyClick(compose->ED_subject->focusProxy(), Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return compose->DED_content->container()->Focused(); }));
     type_into(compose->DED_content->view(), "Bold words");
     ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("Bold words"); }));
     QWidget* input = compose->DED_content->view()->focusProxy();
@@ -505,6 +509,24 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
     EXPECT_TRUE(run_until([&] { return !compose; }, 5000));
     const auto uploads = fs_peer->wait_uploads(2);
     ASSERT_EQ(uploads.size(), 2u);
+}
+
+TEST_F(MemoRoad, AltSSendsTheMemoWhileTheCaretIsInTheBody) {
+    TNY_ns_packet_object* own_ns = ns_client();
+    ASSERT_NE(own_ns, nullptr);
+    own_ns->set_user_id("kim");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
+    type_into(compose->ED_subject, "Short note");
+    type_into(compose->DED_content->view(), "See you at noon.");
+    ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("noon"); }));
+    QWidget* input = compose->DED_content->view()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClick(input, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(ns_peer->wait_count(NS_SEND_MSG_CMD, 1, 30000));
+    EXPECT_TRUE(run_until([&] { return !compose; }, 5000)) << "a sent memo's window closes";
 }
 
 }  // namespace

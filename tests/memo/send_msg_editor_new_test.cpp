@@ -35,11 +35,11 @@ const char kEditorPage[] =
 
 TEST(MemoEditorUpload, TheReplysAddressIsFilledAndAReplyWithoutOneGivesNone) {
     EXPECT_EQ(
-        editor_upload_url(R"({"url":"(URL)/n/(USER_ID)/(MSG_KEY)/a.png"})", "http://h:1", "kim"),
+        PL_get_upload_url(R"({"url":"(URL)/n/(USER_ID)/(MSG_KEY)/a.png"})", "http://h:1", "kim"),
         "http://h:1/n/kim/FEX056/a.png");
-    EXPECT_EQ(editor_upload_url(R"({"link":"x"})", "b", "kim"), "");
-    EXPECT_EQ(editor_upload_url(R"(["url"])", "b", "kim"), "");
-    EXPECT_EQ(editor_upload_url("not json", "b", "kim"), "");
+    EXPECT_EQ(PL_get_upload_url(R"({"link":"x"})", "b", "kim"), "");
+    EXPECT_EQ(PL_get_upload_url(R"(["url"])", "b", "kim"), "");
+    EXPECT_EQ(PL_get_upload_url("not json", "b", "kim"), "");
 }
 
 class MemoEditorNew : public MemoFixture {
