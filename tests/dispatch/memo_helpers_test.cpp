@@ -83,7 +83,8 @@ TEST_F(MemoHelperTest, ReadListGivesIdAndDateLinesAndFalseAfterAnError) {
     ASSERT_TRUE(PL_read_user_list_fetch("memo1", &list));
     ASSERT_EQ(list.size(), 2);
     EXPECT_TRUE(list[0].startsWith(QStringLiteral("kim") + QChar(7)));
-    EXPECT_EQ(list[1], QStringLiteral("lee") + QChar(7));
+    // Id, shown date and the read moment (for the order), the last two empty for one unread.
+    EXPECT_EQ(list[1], QStringLiteral("lee") + QChar(7) + QChar(7));
     EXPECT_FALSE(PL_read_user_list_fetch("memo1", nullptr));
 
     fetch.set_fault(TFetchPeerFault::fail_code);
