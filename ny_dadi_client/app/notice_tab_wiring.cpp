@@ -49,6 +49,7 @@ TNY_notice_tab* compose_notice_tab(TFM_main& window) {
     ctl.host = &window;
     ctl.CARD_tab_notice = m.CARD_tab_notice;
     ctl.PA_tab_right_msg_form = m.PA_tab_right_msg_form;
+    ctl.PA_tab_right_msg_empty = m.PA_tab_right_msg_empty;
     auto* tab = new TNY_notice_tab(ctl);
     g_notice = tab;
     const QPointer<TFM_main> form(&window);

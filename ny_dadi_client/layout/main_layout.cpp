@@ -354,6 +354,9 @@ void TNY_main_layout::build_right_pane() {
         empty = add(l, empty_label(c, en, {}), alClient);
         form = add(l, plain(c, fn), alClient);
         form->hide();
+        // Both fill the card; when both are shown (the pane just opened) the placeholder
+        // covers the form, whose header would otherwise show its bare captions through it.
+        empty->raise();
     };
     detail(CARD_tab_right_chat, PA_tab_right_chat_empty, PA_tab_right_chat_form,
            "CARD_tab_right_chat", "PA_tab_right_chat_empty", "PA_tab_right_chat_form");

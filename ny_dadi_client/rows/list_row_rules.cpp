@@ -184,10 +184,14 @@ void row_draw_image(TNY_canvas& canvas, const QImage& image, int x, int y, int w
         canvas.Draw(x, y, image);
         return;
     }
-    // A list image keeps its size; the box only limits it.
+    // A list image keeps its size; the box only limits it. Drawn over the row, never copied
+    // into it: a mark's clear parts show the row beneath.
     const int iw = std::min(image.width(), w > 0 ? w : image.width());
     const int ih = std::min(image.height(), h > 0 ? h : image.height());
-    canvas.CopyRect({x, y, x + iw, y + ih}, image, {0, 0, iw, ih});
+    if (iw == image.width() && ih == image.height())
+        canvas.Draw(x, y, image);
+    else
+        canvas.Draw(x, y, image.copy(0, 0, iw, ih));
 }
 
 QString row_names_of_ids(const QString& ids) {

@@ -36,6 +36,7 @@ struct TNY_notice_tab_controls {
     TNY_form* host = nullptr;            // the main window
     QWidget* CARD_tab_notice = nullptr;  // the card of the lists
     QWidget* PA_tab_right_msg_form = nullptr;
+    QWidget* PA_tab_right_msg_empty = nullptr;  // covers the form while shown
 };
 
 // What the detail pane shows of a notice: its sender, its contents (HTML) or its page, and

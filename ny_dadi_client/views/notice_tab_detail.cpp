@@ -13,6 +13,16 @@
 #include "net/rest_client_work.h"
 #include "views/notice_tab.h"
 
+namespace {
+
+// The memo pane's form in view, out from under the placeholder.
+void show_detail_pane(const TNY_notice_tab_controls& ctl) {
+    if (ctl.PA_tab_right_msg_form) ctl.PA_tab_right_msg_form->show();
+    if (ctl.PA_tab_right_msg_empty) ctl.PA_tab_right_msg_empty->hide();
+}
+
+}  // namespace
+
 void TNY_notice_tab::VIEW_noti_allClick(TOnChatView* view) {
     if (!view || !(calls.use_right ? calls.use_right() : true)) return;
     TNYChatLineInfo* line = view->SelectedLineInfo();
@@ -26,7 +36,7 @@ void TNY_notice_tab::VIEW_noti_allClick(TOnChatView* view) {
     }
     if (line == FC_select_tab_msg_lineinfo) {
         if (calls.shade_pane) calls.shade_pane(false);
-        if (ctl.PA_tab_right_msg_form) ctl.PA_tab_right_msg_form->show();
+        show_detail_pane(ctl);
         return;
     }
     FC_select_tab_msg_lineinfo = line;
@@ -42,11 +52,9 @@ void TNY_notice_tab::PL_view_notice_detail_of(const QString& url, const QString&
     add_log(QStringLiteral("[PL_view_notice_detail] ") + url, 0);
     // The pane shows in every case: never an empty pane after a click.
     struct TShowPane {
-        QWidget* form;
-        ~TShowPane() {
-            if (form) form->show();
-        }
-    } show{ctl.PA_tab_right_msg_form};
+        const TNY_notice_tab_controls& ctl;
+        ~TShowPane() { show_detail_pane(ctl); }
+    } show{ctl};
     QString root;
     const QString request = web_notice_request_url(url, own_user_id(), &root, type);
     add_log(QStringLiteral("[PL_view_notice_detail] url=") + root + QStringLiteral("rest/notice/"),

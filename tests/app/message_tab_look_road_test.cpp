@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 
@@ -21,6 +22,7 @@
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "layout/title_tab_buttons.h"
 #include "main/main_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/list_rows.h"
@@ -47,6 +49,19 @@ double black_share(const QImage& image, const QRect& area) {
         for (int x = r.left(); x <= r.right(); ++x)
             if (qGray(image.pixel(x, y)) < 24) ++black;
     return double(black) / double(r.width() * r.height());
+}
+
+// Whether a row of the picture holds length (nearly) black pixels side by side: the clear
+// edge of a mark pasted as a dark square does, text strokes never.
+bool has_dark_run(const QImage& image, int length) {
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 40 ? run + 1 : 0;
+            if (run >= length) return true;
+        }
+    }
+    return false;
 }
 
 class MessageTabLookRoad : public AssembledClient {
@@ -260,3 +275,45 @@ TEST_F(MessageTabLookRoad, TheComposeWindowsToEntryShowsAPictureForAPersonInBoth
 }
 
 }  // namespace
+
+// The pane beside the lists opened on the message tab with no memo chosen: the reading pane
+// shows its placeholder over the whole pane, none of the header's captions ("From", "To") in
+// front of it. The sent list's poll mark keeps its clear parts: the row shows through them,
+// never a dark square.
+TEST_F(MessageTabLookRoad, TheEmptyReadingPaneShowsOnlyItsPlaceholderAndMarksKeepTheirClearParts) {
+    ASSERT_TRUE(started());
+    use_theme(0);
+    TNY_main_layout& m = form->main_layout();
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(press_bar_button("DEMO_MSG"));
+    ASSERT_TRUE(m.FC_tab_visible_menu);
+    if (!m.FC_tab_right_visible) click(m.FC_tab_visible_menu);
+    ASSERT_TRUE(run_until(
+        [&] { return m.FC_tab_right_visible && m.PA_tab_right_msg_empty->isVisible(); }, 5000));
+    run_until([] { return false; }, 200);
+    grab("message-tab-empty-reading-pane");
+    QWidget* card = m.CARD_tab_right_msg;
+    int captions = 0;
+    for (QLabel* l : m.PA_tab_right_msg_form->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        ++captions;
+        QWidget* top = card->childAt(l->mapTo(card, l->rect().center()));
+        EXPECT_TRUE(top == m.PA_tab_right_msg_empty || m.PA_tab_right_msg_empty->isAncestorOf(top))
+            << qPrintable(l->objectName()) << " \"" << qPrintable(l->text())
+            << "\" shows in the empty pane";
+    }
+    EXPECT_GT(captions, 0) << "the header was not laid out under the placeholder";
+
+    TOnGraphicButton* sent_tab = nullptr;
+    for (TOnGraphicButton* b : m.title_tabs().FC_msg_tab_btns)
+        if (b->Code == u"msg_send") sent_tab = b;
+    ASSERT_TRUE(sent_tab);
+    click(sent_tab);
+    TOnTreeviewWidget* sent = m.TR_send_msg_list;
+    ASSERT_TRUE(run_until([&] { return sent->isVisible() && row(sent, {}); }, 10000));
+    run_until([] { return false; }, 300);
+    grab("message-tab-sent-list-marks");
+    const QImage look = sent->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(has_dark_run(look, 12)) << "a mark of the sent list sits on a dark square";
+}

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (!saved.isEmpty()) {
         __builtin_trap();
     }
-    (void)editor_upload_url(bytes, QStringLiteral("http://127.0.0.1:1"), QStringLiteral("kim"));
+    (void)PL_get_upload_url(bytes, QStringLiteral("http://127.0.0.1:1"), QStringLiteral("kim"));
 
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/html"), bytes);
