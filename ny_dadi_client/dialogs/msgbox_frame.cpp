@@ -139,7 +139,7 @@ void TFM_msgbox_frame::PL_draw_picture(const QString& hex) {
     QByteArray stream;
     TRect size;
     gfx_hex_image_to_bitmap_stream(&stream, hex, &size);
-    Fdesc_bitmap = stream.isEmpty() ? QImage() : QImage::fromData(stream);
+    Fdesc_bitmap = gfx_load_picture_stream(stream);
     if (Fdesc_bitmap.isNull()) {
         IMG_picture->resize(0, 0);
         IMG_picture->clear();

@@ -229,6 +229,9 @@ private:
 [[nodiscard]] TNY_cs_packet_object& login_cs_client();
 // The registry key of the client's values: the client's key followed by the account name.
 [[nodiscard]] QString login_registry_key();
+// The terms server's answer to the agreement search: "AGREED" or "NOT_AGREED" for a successful
+// answer, "ERROR" for any other body.
+[[nodiscard]] QString read_tos_check_answer(const QByteArray& body);
 // The SHA-256 of the text's UTF-8 bytes as lower-case hex.
 [[nodiscard]] QString login_sha256_hex(const QString& text);
 // "domain sep id" with position 1, "id sep domain" otherwise; an empty id stays empty.

@@ -191,21 +191,22 @@ void TNY_main_login::PL_get_tos_check(bool search, QString& result) {
         return;
     }
     if (!search) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    result = read_tos_check_answer(reply.body);
+}
+
+QString read_tos_check_answer(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject()) {
-        add_log(QStringLiteral("[PL_get_tos_check]Json Error : ") + QString::fromUtf8(reply.body),
-                0);
-        result = QStringLiteral("ERROR");
-        return;
+        add_log(QStringLiteral("[PL_get_tos_check]Json Error : ") + QString::fromUtf8(body), 0);
+        return QStringLiteral("ERROR");
     }
     const QJsonObject answer = doc.object();
     const QString state = answer.value(QStringLiteral("result")).toString();
     if (state.toUpper() != QLatin1String("SUCCESS")) {
         add_log(QStringLiteral("[PL_get_tos_check]Result Error : ") + state, 0);
-        result = QStringLiteral("ERROR");
-        return;
+        return QStringLiteral("ERROR");
     }
-    result = answer.value(QStringLiteral("agreed")).toString().toUpper() == QLatin1String("Y")
-                 ? QStringLiteral("AGREED")
-                 : QStringLiteral("NOT_AGREED");
+    return answer.value(QStringLiteral("agreed")).toString().toUpper() == QLatin1String("Y")
+               ? QStringLiteral("AGREED")
+               : QStringLiteral("NOT_AGREED");
 }

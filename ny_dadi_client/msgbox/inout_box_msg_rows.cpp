@@ -16,6 +16,7 @@
 #include "edits/on_custom_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_formats.h"
 #include "main_context/main_context.h"
 #include "model/list_rows.h"
 #include "model/model_routines.h"
@@ -80,7 +81,7 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
         const int top = row.Top + (row.Height() - 44) / 2;
         // The stream already holds the members composed in the person shape.
         if (!item->Fpic.isEmpty())
-            canvas.StretchDraw({15, top, 59, top + 44}, QImage::fromData(item->Fpic));
+            canvas.StretchDraw({15, top, 59, top + 44}, gfx_load_picture_stream(item->Fpic));
         item->Fpic_rect = {15, top, 59, top + 44};
         left = 59 + 10;
     }

@@ -27,6 +27,7 @@
 #include "fetch/fetch_client.h"
 #include "fetch/sql_literals.h"
 #include "forms/plain_label.h"
+#include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/user_names.h"
@@ -525,8 +526,8 @@ void TFM_inout_box::VIEW_phone_listClick() {
     }
     const QByteArray picture =
         display_persons_image(line->sender_id, files, rects, 40, clWhite, 0, true, party);
-    QPixmap pixmap;
-    if (!picture.isEmpty() && pixmap.loadFromData(picture))
+    const QPixmap pixmap = QPixmap::fromImage(gfx_load_picture_stream(picture));
+    if (!pixmap.isNull())
         IMG_phone_user->setPixmap(
             pixmap.scaled(42, 42, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else

@@ -30,6 +30,7 @@
 #include "core/text_lookup.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "msgbox/view_kinds_form.h"
@@ -454,7 +455,7 @@ void TFM_view_kinds::PL_view_menu() {
         QFile file(b->Furl_btn_image);
         if (b->Furl_btn_image.isEmpty() || !file.open(QIODevice::ReadOnly)) continue;
         const QByteArray picture = file.readAll();
-        QSize size = QImage::fromData(picture).size();
+        QSize size = gfx_load_picture_stream(picture).size();
         if (size.isEmpty()) continue;
         const int frames = std::max(1, b->Furl_btn_frame_size);
         size.setWidth(size.width() / frames);

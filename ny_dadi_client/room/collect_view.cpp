@@ -39,6 +39,7 @@
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
 #include "graphics/canvas.h"
+#include "graphics/picture_formats.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -90,8 +91,11 @@ void decode_thumbnail(TFM_collect_view::TPictureEntry& e) {
     const auto size_of = [](QIODevice* device) {
         QImageReader reader(device);
         QSize size = reader.size();
-        // A format that tells no size in its head is read whole.
-        if (!size.isValid() && reader.canRead()) size = reader.read().size();
+        // A format that tells no size in its head is decoded whole, by the guarded decoder.
+        if (!size.isValid() && reader.canRead()) {
+            device->seek(0);
+            size = gfx_load_picture_stream(device->readAll()).size();
+        }
         return size;
     };
     if (QFileInfo::exists(e.file)) {

@@ -14,6 +14,7 @@
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
 #include "model/contacts_item.h"
 #include "model/model_routines.h"
@@ -237,7 +238,7 @@ bool row_draw_shaped(TNY_canvas& canvas, const TRect& box, const QByteArray& pic
     auto it = shaped_cache.find(key);
     if (it == shaped_cache.end()) {
         QImage shaped;
-        if (!QImage::fromData(picture).isNull()) {
+        if (!gfx_load_picture_stream(picture).isNull()) {
             shaped = gfx_new_bitmap(box.Width(), box.Height(), clNone);
             gdi_draw_shaped_image_stream(shape, {0, 0, box.Width(), box.Height()}, shaped,
                                          c->Env_person_border, c->Env_person_shape_div,

@@ -9,6 +9,7 @@
 #include "core/common_helpers_text.h"
 #include "core/text_lookup.h"
 #include "graphics/canvas.h"
+#include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "model/user_names.h"
@@ -298,7 +299,7 @@ void custom_drawitem_treeview_msg_box(QObject* window, TOnTreeviewWidget* Sender
             }
         }
         if (!item->Fpic.isEmpty())
-            canvas.Draw(P.Left, P.Top, QImage::fromData(item->Fpic));
+            canvas.Draw(P.Left, P.Top, gfx_load_picture_stream(item->Fpic));
         else
             draw_row_picture(canvas, P, {}, Sender->Color);
     }

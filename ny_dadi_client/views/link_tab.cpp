@@ -28,6 +28,7 @@
 #include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
 #include "forms/plain_label.h"
+#include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
@@ -323,8 +324,8 @@ void TNY_link_tab::PL_view_link_header(TNYChatLineInfo* line) {
     QPixmap picture;
     if (!found.isEmpty()) {
         QStringList files, rects;
-        picture.loadFromData(display_persons_image(FC_draw_tab_user_ids, files, rects, 40, clWhite,
-                                                   0, false, line->sender_name));
+        picture = QPixmap::fromImage(gfx_load_picture_stream(display_persons_image(
+            FC_draw_tab_user_ids, files, rects, 40, clWhite, 0, false, line->sender_name)));
     } else {
         picture.load(skin_image(state_list_picture(9)));
     }

@@ -24,6 +24,7 @@
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "forms/plain_label.h"
+#include "graphics/picture_formats.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
@@ -545,8 +546,7 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
     QStringList files, rects;
     const QByteArray picture = display_persons_image(FC_draw_tab_user_ids, files, rects, 40,
                                                      clWhite, 0, true, line->sender_name);
-    QPixmap pix;
-    pix.loadFromData(picture);
+    const QPixmap pix = QPixmap::fromImage(gfx_load_picture_stream(picture));
     IMG_msg_users->setPixmap(pix.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     LA_msg_subject_text->setText(line->extra().Subject);
