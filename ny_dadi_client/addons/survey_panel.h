@@ -160,9 +160,9 @@ public:
 
     // ---- submit card
     void PL_show_submit_card();
-    void PL_set_submit_btn(bool enabled);
-    void PL_lock_answers();
-    [[nodiscard]] QString PL_make_answer_json();
+    void PL_enabled_btn(bool enabled);
+    void PL_disabled_component();
+    [[nodiscard]] QString PL_create_answer_json();
     void BTN_submitClick();
     [[nodiscard]] bool answers_locked() const { return FC_locked; }
 

@@ -109,8 +109,8 @@ void TNY_survey_panel::PL_show_submit_card() {
     PA_submit_client->resize(PA_submit_client->width(), qMax(height, area.height() - 40));
     SCBOX_submit->setWidget(PA_submit_client);
     place_submit_card();
-    PL_set_submit_btn(answer_item == nullptr);
-    if (answer_item) PL_lock_answers();
+    PL_enabled_btn(answer_item == nullptr);
+    if (answer_item) PL_disabled_component();
 }
 
 // Widens the children of a box by d: frames, titles, lines, answers and bars follow the box's
@@ -214,13 +214,13 @@ int TNY_survey_panel::make_submit_view() {
     return last + 20;
 }
 
-void TNY_survey_panel::PL_set_submit_btn(bool enabled) {
+void TNY_survey_panel::PL_enabled_btn(bool enabled) {
     BTN_submit->SetCaption(dictionary_text(enabled ? 600305 : 8000848));
     colour_button(BTN_submit, enabled ? make_rgb(0x3B, 0x6E, 0xE7) : make_rgb(0xCE, 0xD4, 0xDA));
     BTN_submit->setEnabled(enabled);
 }
 
-void TNY_survey_panel::PL_lock_answers() {
+void TNY_survey_panel::PL_disabled_component() {
     FC_locked = true;
     for (TNY_survey_answer_control& c : FC_answer_controls) {
         if (c.box) c.box->setEnabled(false);
@@ -228,7 +228,7 @@ void TNY_survey_panel::PL_lock_answers() {
     }
 }
 
-QString TNY_survey_panel::PL_make_answer_json() {
+QString TNY_survey_panel::PL_create_answer_json() {
     if (!survey_item) return {};
     std::vector<TNY_survey_answer_input> answers;
     for (const QString& key : FC_answer_keys) {
@@ -261,15 +261,15 @@ QString TNY_survey_panel::PL_make_answer_json() {
 }
 
 void TNY_survey_panel::BTN_submitClick() {
-    const QString json = PL_make_answer_json();
+    const QString json = PL_create_answer_json();
     if (json.isEmpty()) return;
     if (showmodal_dialog(host(), nullptr, dictionary_text(8000849), dictionary_text(8000850),
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
     if (!survey_calls().send_answers(json)) return;
     notice(8000858);
-    PL_set_submit_btn(false);
-    PL_lock_answers();
+    PL_enabled_btn(false);
+    PL_disabled_component();
     if (OnSubmitted) OnSubmitted();
 }
 

@@ -70,15 +70,20 @@ void bind_room_window(TFM_chat* form) {
     // The board share buttons are the window's own (the work card and document commands).
 }
 
+// The AI translation of the chat pane's input.
+void BTN_text_trans_aiClick(TFM_main& window) {
+    TNY_chat_tab* t = main_chat_tab();
+    if (t && t->ED_chat)
+        open_input_translation(&window, t->chat_tab_room, t->ED_chat->toPlainText());
+}
+
 void bind_chat_tab(TFM_main& window) {
     TNY_chat_tab* tab = main_chat_tab();
     if (!tab) return;
     const QPointer<TFM_main> w(&window);
     if (tab->BTN_text_trans_ai)
         tab->BTN_text_trans_ai->OnClick = [w](QObject*) {
-            TNY_chat_tab* t = main_chat_tab();
-            if (w && t && t->ED_chat)
-                open_input_translation(w, t->chat_tab_room, t->ED_chat->toPlainText());
+            if (w) BTN_text_trans_aiClick(*w);
         };
     // The board share buttons are wired with the chat pane's other buttons (main_buttons).
 }

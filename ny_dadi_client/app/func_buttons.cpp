@@ -497,14 +497,14 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
             return;
         case C::message:
             if (!c->Env_no_include_user_func_click && on(b, "SELECT_USER")) {
-                if (const auto& send = func_btn_calls().msg_to_selected) send();
+                if (const auto& send = func_btn_calls().PL_send_msg_to_selected) send();
             } else if (const auto& open = w.menus().calls.new_msg) {
                 open();
             }
             return;
         case C::chat:
             if (on(b, "SELECT_USER")) {
-                if (const auto& chat = func_btn_calls().chat_with_selected) chat();
+                if (const auto& chat = func_btn_calls().PL_chat_with_selected) chat();
             } else if (const auto& open = w.menus().calls.new_chat) {
                 open();
             }

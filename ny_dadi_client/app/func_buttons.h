@@ -59,8 +59,8 @@ struct TNY_func_btn_calls {
     // The search window on its user tab.
     TNY_call<void()> show_search{"func_btn", "show_search"};
     // A memo or a chat to the users chosen in the trees.
-    TNY_call<void()> msg_to_selected{"func_btn", "msg_to_selected"};
-    TNY_call<void()> chat_with_selected{"func_btn", "chat_with_selected"};
+    TNY_call<void()> PL_send_msg_to_selected{"func_btn", "PL_send_msg_to_selected"};
+    TNY_call<void()> PL_chat_with_selected{"func_btn", "PL_chat_with_selected"};
     // Renews the REST token; true when one is held afterwards.
     TNY_call<bool()> get_ny_token{"func_btn", "get_ny_token"};
     // The link box window (when the settings ask for it in place of the link tab).

@@ -73,7 +73,7 @@ void install_inout_box_calls() {
             hint(qobject_cast<TNY_form*>(at), text, title, ms);
     };
     // A shown unread memo: read in the store, the receipt to the sender, the lists in step.
-    calls.read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
+    calls.PL_read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
         if (!line || line->unread_count <= 0) return;
         db_update_message_confirm(line->Linekey, false);
         PL_send_msg_confirm(*line);

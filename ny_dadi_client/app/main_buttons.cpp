@@ -66,6 +66,19 @@ void share_board(TNY_chat_tab& tab, bool workcard) {
     if (!sent && tab.ED_chat) tab.ED_chat->setFocus();
 }
 
+void BTN_workcardClick(TNY_chat_tab& tab) {
+    share_board(tab, true);
+}
+
+void BTN_workdocClick(TNY_chat_tab& tab) {
+    share_board(tab, false);
+}
+
+// The schedule window in add mode for the shown room.
+void BTN_scheduleClick(TNY_chat_tab& tab) {
+    if (tab.sender) (void)tab.sender->PL_call_schedule(QStringLiteral("ADD"));
+}
+
 void remote_pc_click(TNY_chat_tab& tab) {
     TNY_chat_room_item* room = tab.chat_tab_room;
     if (!room) return;
@@ -245,13 +258,13 @@ void wire_main_buttons(TFM_main& window) {
         if (guard) remote_pc_click(*guard);
     };
     tab.BTN_schedule->OnClick = [guard](QObject*) {
-        if (guard && guard->sender) (void)guard->sender->PL_call_schedule(QStringLiteral("ADD"));
+        if (guard) BTN_scheduleClick(*guard);
     };
     tab.BTN_workcard->OnClick = [guard](QObject*) {
-        if (guard) share_board(*guard, true);
+        if (guard) BTN_workcardClick(*guard);
     };
     tab.BTN_workdoc->OnClick = [guard](QObject*) {
-        if (guard) share_board(*guard, false);
+        if (guard) BTN_workdocClick(*guard);
     };
     build_selected_users_buttons(window);
     // The meeting of the shown room, made as a chat window makes it.

@@ -91,7 +91,7 @@ void auto_uncheck(TOnTreeviewWidget* tree) {
 // Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept, 2 remote control).
 // With chat blocked, or a remote control of a person whose chat is off, only the remote-control
 // request goes out (when the program allows remote control); no window opens.
-void open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) {
+void PL_open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) {
     if (!form || !tree) return;
     const bool blocked_chat = config()->Env_use_block_chat;
     if (blocked_chat || mode == 2) {
@@ -111,7 +111,7 @@ void open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) 
     auto_uncheck(tree);
 }
 
-void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notice) {
+void PL_send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notice) {
     if (!form || !tree || config()->Env_use_block_msg) return;
     const QString ids = selected_user_ids(tree);
     if (ids.isEmpty()) {
@@ -120,6 +120,16 @@ void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notic
     }
     if (!show_send_msg_to_users(ids, {}, nullptr, as_notice, false)) notice(form, 8000250, 2000);
     auto_uncheck(tree);
+}
+
+// An e-mail to the tree's chosen people (none chosen: nothing).
+void PL_mail_to_selected(TFM_main* form, TOnTreeviewWidget* tree) {
+    if (!form) return;
+    TNY_select_users_list users;
+    make_select_users_of_ids(&users, selected_user_ids(tree));
+    const std::vector<const TNY_select_users*> to(users.begin(), users.end());
+    if (!to.empty()) send_mailto_users(form, to);
+    free_ny_select_users(&users);
 }
 
 // Opens or closes a group row of the buddy tree, reading a kind group's content the first
@@ -183,11 +193,11 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
         else
             buddy_node_action(tree, row, keep_open);
     };
-    c.chat_with_selected = [form](TOnTreeviewWidget* tree) {
-        open_chat_with_selected(form, tree, 0);
+    c.PL_chat_with_selected = [form](TOnTreeviewWidget* tree) {
+        PL_open_chat_with_selected(form, tree, 0);
     };
-    c.send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
-        send_msg_to_selected(form, tree, as_notice);
+    c.PL_send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
+        PL_send_msg_to_selected(form, tree, as_notice);
     };
     // The card opens at the row clicked (its screen rectangle).
     c.show_user_info = [form](TNY_contacts_item* user, const QRect& screen) {
@@ -236,11 +246,11 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
 }
 
 void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& form) {
-    c.chat_with_selected = [form](TOnTreeviewWidget* tree, int mode) {
-        open_chat_with_selected(form, tree, mode);
+    c.PL_open_chat_with_selected = [form](TOnTreeviewWidget* tree, int mode) {
+        PL_open_chat_with_selected(form, tree, mode);
     };
-    c.send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
-        send_msg_to_selected(form, tree, as_notice);
+    c.PL_send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
+        PL_send_msg_to_selected(form, tree, as_notice);
     };
     c.show_user_info = [form](TNY_contacts_item* user) {
         if (form && user) (void)PL_show_profile_window(form, user);
@@ -300,14 +310,7 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.add_outside_contact = [form](const QString& group_code) {
         if (form) (void)show_user_addr(form, group_code, {}, false, nullptr);
     };
-    c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
-        if (!form) return;
-        TNY_select_users_list users;
-        make_select_users_of_ids(&users, selected_user_ids(tree));
-        const std::vector<const TNY_select_users*> to(users.begin(), users.end());
-        if (!to.empty()) send_mailto_users(form, to);
-        free_ny_select_users(&users);
-    };
+    c.PL_mail_to_selected = [form](TOnTreeviewWidget* tree) { PL_mail_to_selected(form, tree); };
     c.check_group_chat = [form](TOnTreeviewWidget* tree) {
         return form && form->person_trees().PL_check_group_chat(tree);
     };
@@ -518,18 +521,18 @@ void compose_main_commands(TFM_main& window) {
         if (form) form->menus().PM_main_logoutClick();
     };
     words.lock = [form] {
-        if (form) form->menus().PL_lock_program();
+        if (form) form->menus().PM_main_lock_progClick();
     };
     // The function buttons' selected-users commands work on the current tree.
     TNY_func_btn_calls& func = func_btn_calls();
     func.clear_selected_users = [form] {
         if (form) form->person_trees().selected_users.btn_clear_usersClick();
     };
-    func.msg_to_selected = [form] {
-        if (form) send_msg_to_selected(form, form->main_layout().FC_current_treeview, false);
+    func.PL_send_msg_to_selected = [form] {
+        if (form) PL_send_msg_to_selected(form, form->main_layout().FC_current_treeview, false);
     };
-    func.chat_with_selected = [form] {
-        if (form) open_chat_with_selected(form, form->main_layout().FC_current_treeview, 0);
+    func.PL_chat_with_selected = [form] {
+        if (form) PL_open_chat_with_selected(form, form->main_layout().FC_current_treeview, 0);
     };
     main_context().layout.apply_main_panels = [form] {
         if (form) form->menus().PL_apply_main_panels();

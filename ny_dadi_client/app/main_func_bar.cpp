@@ -136,12 +136,7 @@ TNY_bar_panel* func_bar(TFM_main& w) {
     }
     // The presence button on the own picture opens the presence menu.
     state->OnClick = [window](QObject*) {
-        if (!window) return;
-        auto* bar = named<QWidget>(*window, "PA_func_btns");
-        auto* button = named<QWidget>(*window, "BTN_self_state");
-        QMenu* menu = window->login().PM_user_state;
-        if (bar && button && menu)
-            menu->popup(window->mapToGlobal(QPoint(button->width(), bar->height())));
+        if (window) BTN_self_stateClick(*window);
     };
     // The "..." button opens the overflow menu.
     if (TOnGraphicButton* more_btn = fixed(*more, "BTN_func_more"))
@@ -277,6 +272,13 @@ void PL_reposition_more_btn(TFM_main& w) {
     };
     fit("LA_link_subject_text", "PA_tab_right_link_title", "LA_link_subject_title");
     fit("LA_msg_subject_text", "PA_tab_right_msg_title", "LA_msg_subject_title");
+}
+
+void BTN_self_stateClick(TFM_main& w) {
+    auto* bar = named<QWidget>(w, "PA_func_btns");
+    auto* button = named<QWidget>(w, "BTN_self_state");
+    QMenu* menu = w.login().PM_user_state;
+    if (bar && button && menu) menu->popup(w.mapToGlobal(QPoint(button->width(), bar->height())));
 }
 
 void PL_click_self_profile_btn(TFM_main& w) {

@@ -54,9 +54,8 @@ bool chat_input_focused() {
 void reply_selected_memo() {
     TNY_message_tab* m = main_message_tab();
     TOnTreeviewWidget* tree = m ? m->ctl.TR_recv_msg_list : nullptr;
-    if (!tree || m->FC_current_treeview != tree || !tree->Selected() || !m->PM_view_msg_reply_msg)
-        return;
-    m->PM_view_msg_reply_msg->trigger();
+    if (!tree || m->FC_current_treeview != tree || !tree->Selected()) return;
+    m->PM_view_msg_reply_msgClick();
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ bool PL_main_hot_key(TFM_main& w, const QKeyEvent& key) {
             return true;
         case Qt::Key_L:
             if (!ctrl || chat_input_focused() || !cfg->Env_use_lock) return false;
-            w.menus().PL_lock_program();
+            w.menus().PM_main_lock_progClick();
             return true;
         case Qt::Key_T:
             if (!ctrl || !cfg->Env_use_dial_pad || login) return false;

@@ -84,7 +84,7 @@ void PM_shortcut_chatClick(TFM_main& w) {
                                         false, {});
             return;
         case TLookedAt::on_people:
-            if (const auto& chat = func_btn_calls().chat_with_selected) chat();
+            if (const auto& chat = func_btn_calls().PL_chat_with_selected) chat();
             return;
     }
 }
@@ -94,14 +94,13 @@ void PM_shortcut_msgClick(TFM_main& w) {
     switch (at.tab) {
         case TLookedAt::on_memos:
             if (at.memo && (at.shown == TShownMemos::received || at.shown == TShownMemos::sent))
-                (void)show_send_msg_to_users(at.memo->read_user_ids, {}, nullptr, false,
-                                             false);
+                (void)show_send_msg_to_users(at.memo->read_user_ids, {}, nullptr, false, false);
             return;
         case TLookedAt::on_room:
             if (at.room) (void)show_send_msg_to_room(at.room, {}, nullptr);
             return;
         case TLookedAt::on_people:
-            if (const auto& memo = func_btn_calls().msg_to_selected) memo();
+            if (const auto& memo = func_btn_calls().PL_send_msg_to_selected) memo();
             return;
     }
 }

@@ -46,6 +46,8 @@ void PL_show_mini_form_notice(TFM_main& w);
 // ---- function-button bar --------------------------------------------------------------------
 void PL_reposition_more_btn(TFM_main& w);
 void PL_click_self_profile_btn(TFM_main& w);
+// The presence button on the own picture: the presence menu at the bar's corner.
+void BTN_self_stateClick(TFM_main& w);
 // The server's function buttons on the bar, above its lower part, made again from the button
 // list (after a button package arrived, at the main card's first show).
 void PL_make_func_buttons(TFM_main& w);

@@ -105,8 +105,8 @@ void install_search_calls() {
         return lines;
     };
     // The people join the buddy group of the key through the buddy tree's own request.
-    calls.add_contacts = [](TFM_srh_user*, const QString& key,
-                            const std::vector<TNY_contacts_item*>& people) {
+    calls.PL_add_contacts = [](TFM_srh_user*, const QString& key,
+                               const std::vector<TNY_contacts_item*>& people) {
         const TNY_ns_connection_parts& parts = ns_connection_parts();
         const TNY_contacts_node* group =
             self_tree_user_node ? self_tree_user_node->find_code(key) : nullptr;

@@ -125,11 +125,12 @@ void TR_user_buddyAddButtonClick(TFM_main& window, TOnTreeviewWidget* tree, cons
     TNY_person_tree_calls& calls = window.person_trees().calls;
     if (c->Env_send_msg_yes && !c->Env_use_block_msg)
         add("BTN_msg", 2801, [&calls, guarded] {
-            if (guarded && calls.send_msg_to_selected) calls.send_msg_to_selected(guarded, false);
+            if (guarded && calls.PL_send_msg_to_selected)
+                calls.PL_send_msg_to_selected(guarded, false);
         });
     if (c->Env_send_chat_yes && !c->Env_use_block_chat)
         add("BTN_chat", 2800, [&calls, guarded] {
-            if (guarded && calls.chat_with_selected) calls.chat_with_selected(guarded);
+            if (guarded && calls.PL_chat_with_selected) calls.PL_chat_with_selected(guarded);
         });
     if (panel->actions().isEmpty()) return;
     panel->popup(at);

@@ -193,13 +193,14 @@ void TNY_person_menus::run(QAction* item) {
     if (!tree) return;
     add_log(QStringLiteral("[PM_user_buddy] ") + item->objectName(), 0);
     if (item == PM_user_chat) {
-        if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
+        if (calls.PL_open_chat_with_selected) calls.PL_open_chat_with_selected(tree, 0);
     } else if (item == PM_user_chat_nosave) {
-        if (calls.chat_with_selected) calls.chat_with_selected(tree, 8);
+        if (calls.PL_open_chat_with_selected) calls.PL_open_chat_with_selected(tree, 8);
     } else if (item == PM_user_remote) {
-        if (calls.chat_with_selected) calls.chat_with_selected(tree, 2);
+        if (calls.PL_open_chat_with_selected) calls.PL_open_chat_with_selected(tree, 2);
     } else if (item == PM_user_msg || item == PM_user_notice) {
-        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, item == PM_user_notice);
+        if (calls.PL_send_msg_to_selected)
+            calls.PL_send_msg_to_selected(tree, item == PM_user_notice);
     } else if (item == PM_user_user_info || item == PM_per_user) {
         TNY_contacts_item* user = find_contacts_item_of_id(person_id_);
         if (user && calls.show_user_info) calls.show_user_info(user);
@@ -210,7 +211,7 @@ void TNY_person_menus::run(QAction* item) {
     } else if (item == PM_user_move || item == PM_user_copy) {
         if (calls.move_to_group) calls.move_to_group(item == PM_user_move);
     } else if (item == PM_user_mail) {
-        if (calls.mail_to_selected) calls.mail_to_selected(tree);
+        if (calls.PL_mail_to_selected) calls.PL_mail_to_selected(tree);
     } else if (item == PM_user_all_select) {
         tree->Selections.clear();
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
@@ -309,9 +310,9 @@ void TNY_person_menus::run_group(QAction* item) {
     if (!tree) return;
     add_log(QStringLiteral("[PM_group_buddy] ") + item->objectName(), 0);
     if (item == PM_grp_chat) {
-        if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
+        if (calls.PL_open_chat_with_selected) calls.PL_open_chat_with_selected(tree, 0);
     } else if (item == PM_grp_msg) {
-        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, false);
+        if (calls.PL_send_msg_to_selected) calls.PL_send_msg_to_selected(tree, false);
     } else if (item == PM_grp_add_user) {
         if (calls.add_users_to_group) calls.add_users_to_group();
     } else if (item == PM_grp_add_outuser) {

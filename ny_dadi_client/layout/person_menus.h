@@ -22,11 +22,11 @@ class TNY_contacts_item;
 
 struct TNY_person_menu_calls {
     // Chat with the tree's chosen people; with mode 8 the chat whose lines are not kept.
-    TNY_call<void(TOnTreeviewWidget* tree, int mode)> chat_with_selected{"person_menu",
-                                                                         "chat_with_selected"};
+    TNY_call<void(TOnTreeviewWidget* tree, int mode)> PL_open_chat_with_selected{
+        "person_menu", "PL_open_chat_with_selected"};
     // A memo to them (notice: the notice kind).
-    TNY_call<void(TOnTreeviewWidget* tree, bool notice)> send_msg_to_selected{
-        "person_menu", "send_msg_to_selected"};
+    TNY_call<void(TOnTreeviewWidget* tree, bool notice)> PL_send_msg_to_selected{
+        "person_menu", "PL_send_msg_to_selected"};
     // The person's card.
     TNY_call<void(TNY_contacts_item* user)> show_user_info{"person_menu", "show_user_info"};
     // The selected people out of their buddy group (asked first); into a personal group.
@@ -35,7 +35,8 @@ struct TNY_person_menu_calls {
     // The selected person moved or copied to another buddy group.
     TNY_call<void(bool move)> move_to_group{"person_menu", "move_to_group"};
     // A mail to the chosen people.
-    TNY_call<void(TOnTreeviewWidget* tree)> mail_to_selected{"person_menu", "mail_to_selected"};
+    TNY_call<void(TOnTreeviewWidget* tree)> PL_mail_to_selected{"person_menu",
+                                                                "PL_mail_to_selected"};
     // The number of chosen people of the tree (for the header of a multi-selection).
     TNY_call<int(TOnTreeviewWidget* tree)> selected_count{"person_menu", "selected_count"};
     // Department rows open no group chat (group chat off, outside the buddy tree).

@@ -146,11 +146,11 @@ void TNY_main_badges::PL_sync_msg_btn() {
         if (!tabs.empty()) set_badge(tabs.front(), u.msg_count, true);
         const int now = u.urgent_count;
         if (now == 0)
-            show_urgency_banner(0, false);
+            PL_show_urgency_banner(0, false);
         else if (now > FC_urgency_cnt)
-            show_urgency_banner(now, true);
+            PL_show_urgency_banner(now, true);
         else if (now < FC_urgency_cnt)
-            show_urgency_banner(now, false);
+            PL_show_urgency_banner(now, false);
         FC_urgency_cnt = now;
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_sync_msg_btn] error - ") + error_text(e), 3);
@@ -182,7 +182,7 @@ void TNY_main_badges::PL_refresh_unread_count() {
 }
 
 // Shows the banner with count (force_visible) or only updates its text; 0 hides it.
-void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
+void TNY_main_badges::PL_show_urgency_banner(int count, bool force_visible) {
     if (count <= 0) {
         if (PA_inout_top_menu) PA_inout_top_menu->hide();
         return;
@@ -197,7 +197,7 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
         BTN_urgency_close = new TOnGraphicButton(PA_inout_top_menu);
         BTN_urgency_close->setObjectName(QStringLiteral("BTN_urgency_close"));
         set_urgency_close_picture();
-        BTN_urgency_close->OnClick = [this](QObject*) { PA_inout_top_menu->hide(); };
+        BTN_urgency_close->OnClick = [this](QObject*) { BTN_urgency_closeClick(); };
         new TResizeWatch(PA_inout_top_menu, [this] { place_urgency_banner(); });
         if (auto* layout = dynamic_cast<TNY_align_layout*>(m.CARD_tab_msg->layout())) {
             layout->addAligned(PA_inout_top_menu, alTop);
@@ -214,6 +214,10 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
     LA_urgency_info->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     if (force_visible) PA_inout_top_menu->show();
     place_urgency_banner();
+}
+
+void TNY_main_badges::BTN_urgency_closeClick() {
+    PL_show_urgency_banner(0, false);
 }
 
 // The banner's own picture, 12 by 12; the picture pass gives it again on a theme switch.

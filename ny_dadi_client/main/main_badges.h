@@ -104,7 +104,8 @@ public:
     void install_rows();
 
 private:
-    void show_urgency_banner(int count, bool force_visible);
+    void PL_show_urgency_banner(int count, bool force_visible);
+    void BTN_urgency_closeClick();
     void place_urgency_banner();
     TFM_main& w_;
     bool resizing_ = false;

@@ -104,11 +104,11 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     call(PM_main_new_notice, &TNY_main_menu_calls::new_notice);
     call(PM_main_chg_pass, &TNY_main_menu_calls::change_password);
     on(PM_main_setup, &TNY_main_menus::PM_main_setupClick);
-    on(PM_main_lock_prog, &TNY_main_menus::PL_lock_program);
+    on(PM_main_lock_prog, &TNY_main_menus::PM_main_lock_progClick);
     on(PM_main_logout, &TNY_main_menus::PM_main_logoutClick);
     on(PM_main_close, &TNY_main_menus::PM_main_closeClick);
     on(PM_go_setup, &TNY_main_menus::PM_main_setupClick);
-    on(PM_go_lock, &TNY_main_menus::PL_lock_program);
+    on(PM_go_lock, &TNY_main_menus::PM_main_lock_progClick);
     on(PM_go_logout, &TNY_main_menus::PM_main_logoutClick);
     on(PM_go_exit, &TNY_main_menus::PM_main_closeClick);
     call(PM_tray_new_msg, &TNY_main_menu_calls::new_msg);
@@ -116,7 +116,7 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     QObject::connect(PM_tray_new_open, &QAction::triggered, PM_tray_menu,
                      [this] { w_.PL_show_main(); });
     QObject::connect(PM_tray_lock, &QAction::triggered, PM_tray_menu, [this] {
-        if (w_.visible_card() != mc_lock) PL_lock_program();
+        if (w_.visible_card() != mc_lock) PM_main_lock_progClick();
     });
     on(PM_tray_logout, &TNY_main_menus::PM_main_logoutClick);
     on(PM_tray_close, &TNY_main_menus::PM_main_closeClick);
@@ -292,7 +292,7 @@ void TNY_main_menus::PM_main_closeClick() {
     if (w_.close()) QCoreApplication::quit();
 }
 
-void TNY_main_menus::PL_lock_program() {
+void TNY_main_menus::PM_main_lock_progClick() {
     if (w_.visible_card() != mc_main) return;
     w_.PL_save_form();
     ::PL_lock_program(w_);

@@ -110,7 +110,7 @@ public:
     void PM_main_setupClick();
     void PM_main_logoutClick();
     void PM_main_closeClick();
-    void PL_lock_program();
+    void PM_main_lock_progClick();
     // The panels and bars of the main window after the settings changed.
     void PL_apply_main_panels();
 

@@ -102,7 +102,8 @@ struct TNY_inout_box_calls {
                   QWidget* anchor)>
         show_user_list{"inout_box", "show_user_list"};
     // Marks a shown memo read (the store, the receipt, the main window's lists).
-    TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg{"inout_box", "read_msg"};
+    TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> PL_read_msg{"inout_box",
+                                                                          "PL_read_msg"};
     // The compose window to ids ("|"-list); with a line and a kind (2 reply, 3 reply-all,
     // 4 forward, 5 resend, 6 edit) it is filled from the memo and the shown document's HTML;
     // with files the attachment lines are copied. False when no window came.

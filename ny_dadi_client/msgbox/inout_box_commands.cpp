@@ -263,7 +263,7 @@ void TFM_inout_box::BTN_tab_edit_msgClick() {
         if (showmodal_dialog(this, nullptr, dictionary_text(8000636), {}, dictionary_text(90978),
                              dictionary_text(90979)) != umk_ok)
             return;
-        if (line->unread_count > 0 && calls.read_msg) calls.read_msg(this, line);
+        if (line->unread_count > 0 && calls.PL_read_msg) calls.PL_read_msg(this, line);
         if (calls.send_retract) calls.send_retract(line);
         db_update_message_edit_flag(QStringLiteral("SEND"), line->Linekey);
         line->retrieved = true;

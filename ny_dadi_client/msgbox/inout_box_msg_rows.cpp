@@ -199,8 +199,8 @@ void TFM_inout_box::TR_msg_listClick() {
         const int kind = shown_msg_kind();
         if ((kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
              line->extra().Value3 == u"recv") &&
-            calls.read_msg)
-            calls.read_msg(this, line);
+            calls.PL_read_msg)
+            calls.PL_read_msg(this, line);
     } catch (...) {
         add_log(QStringLiteral("[TR_msg_listClick] ") + current_exception_text(), 1);
     }

@@ -308,7 +308,7 @@ void TFM_chat::BTN_zoomClick() {
 }
 
 void TFM_chat::PL_zoom_select(const TNY_zoom* account, const QString& caption) {
-    PL_meeting_account_chosen(meeting_window(), account, caption);
+    PL_select_zoom_account(meeting_window(), account, caption);
 }
 
 void TFM_chat::BTN_conferenceClick() {

@@ -49,12 +49,12 @@ void PL_meeting_button_click(const TNY_meeting_window& w, QWidget* anchor) {
     const QPointer<TNY_form> form = w.form;
     if (auto& pick = chat_room_form_calls().pick_zoom)
         pick(w.form, anchor, [w, form](const TNY_zoom* account, const QString& caption) {
-            if (form) PL_meeting_account_chosen(w, account, caption);
+            if (form) PL_select_zoom_account(w, account, caption);
         });
 }
 
-void PL_meeting_account_chosen(const TNY_meeting_window& w, const TNY_zoom* account,
-                               const QString& caption) {
+void PL_select_zoom_account(const TNY_meeting_window& w, const TNY_zoom* account,
+                            const QString& caption) {
     if (!account || !shown_room(w)) return;
     if (caption == u"QUICK") {
         auto& create = chat_room_form_calls().zoom_create_user;

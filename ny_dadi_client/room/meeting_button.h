@@ -24,13 +24,13 @@ struct TNY_meeting_window {
 };
 
 // The button: without an account notice 10000008, else the account picker under the anchor;
-// the choice goes to PL_meeting_account_chosen.
+// the choice goes to PL_select_zoom_account.
 void PL_meeting_button_click(const TNY_meeting_window& w, QWidget* anchor);
 // The chosen account: "QUICK" makes a meeting user with its token first (notice 700084 unless
 // that answers "TRUE"), then the meeting; a free account ("NO_USE") makes the meeting on
 // itself; an account in use is left to its meeting.
-void PL_meeting_account_chosen(const TNY_meeting_window& w, const TNY_zoom* account,
-                               const QString& caption);
+void PL_select_zoom_account(const TNY_meeting_window& w, const TNY_zoom* account,
+                            const QString& caption);
 // The meeting's title asked, the meeting made with the token (on the account when given), its
 // card sent into the room and its start page opened; notice 700084 when it fails.
 void PL_make_meeting_room(const TNY_meeting_window& w, const QString& token,

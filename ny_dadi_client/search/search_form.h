@@ -76,7 +76,7 @@ struct TNY_srh_user_calls {
     // Adds the people to the buddy group of the key.
     TNY_call<void(TFM_srh_user* w, const QString& group_key,
                   const std::vector<TNY_contacts_item*>& people)>
-        add_contacts{"srh_user", "add_contacts"};
+        PL_add_contacts{"srh_user", "PL_add_contacts"};
     // The person's profile card.
     TNY_call<void(TNY_contacts_item* person)> show_profile{"srh_user", "show_profile"};
     // A new chat (mode "SRH_USER") or memo with the people; top_most as the window's pin.
@@ -291,7 +291,7 @@ public:
     void PM_chatClick();
     void PM_msgClick();
     void PM_profileClick();
-    void PL_right_popup();
+    void PM_right_popupPopup();
     void PL_make_call(TNY_contacts_item* person, const QString& number, int inner);
     // The user ids of the shown rows, in order.
     [[nodiscard]] QStringList result_ids() const;

@@ -249,7 +249,7 @@ void TFM_srh_user::build_user_card() {
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { PM_profileClick(); });
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this] {
-        if (!selected_people().empty()) PL_right_popup();
+        if (!selected_people().empty()) PM_right_popupPopup();
     });
     LV_result->installEventFilter(this);
     LV_result->OnSelectItem = [this](TOnListview*) {
@@ -346,8 +346,8 @@ QString TFM_srh_user::PL_check_search_input(const QString& kind) {
 namespace {
 
 // The classic field form's request: every field, the hidden ones empty.
-QString field_search_json(const QString& own_id, const QString& company, const QString& dept,
-                          const QString& name, const QString& phone) {
+QString PL_make_search_field_json(const QString& own_id, const QString& company,
+                                  const QString& dept, const QString& name, const QString& phone) {
     QJsonObject position{{"all", "N"}, {"sales", "N"}, {"head_office", "N"}, {"overseas", ""}};
     QJsonObject field{{"company", company},   {"community", ""}, {"department", dept},
                       {"paycl", ""},          {"class", ""},     {"name", name},
@@ -374,9 +374,9 @@ void TFM_srh_user::PL_search(const QString& request, const QString& kind) {
         const QString check = PL_check_search_input({});
         if (check == u"NULL") return hint(dictionary_text(8000432), 3000, true);
         if (check == u"SHORT") return hint(dictionary_text(8000433), 3000, true);
-        json = field_search_json(own_user_id(), CB_company->currentData().toString(),
-                                 ED_dept_tel->text().trimmed(), ED_name->text().trimmed(),
-                                 ED_tel->text().trimmed());
+        json = PL_make_search_field_json(own_user_id(), CB_company->currentData().toString(),
+                                         ED_dept_tel->text().trimmed(), ED_name->text().trimmed(),
+                                         ED_tel->text().trimmed());
     }
     const int command = kind == u"ALL"      ? text_search_command(*c, kind)
                         : kind == u"DETAIL" ? (c->Env_use_search_all_dual ? 6056
@@ -552,8 +552,8 @@ std::vector<TNY_contacts_item*> TFM_srh_user::selected_people() const {
 void TFM_srh_user::BTN_contactsClick() {
     if (CB_contacts->currentIndex() < 0) return hint(dictionary_text(8000419), 3000, true);
     const auto people = selected_people();
-    if (!people.empty() && srh_user_calls().add_contacts)
-        srh_user_calls().add_contacts(this, CB_contacts->currentData().toString(), people);
+    if (!people.empty() && srh_user_calls().PL_add_contacts)
+        srh_user_calls().PL_add_contacts(this, CB_contacts->currentData().toString(), people);
 }
 
 void TFM_srh_user::PM_chatClick() {
@@ -572,7 +572,7 @@ void TFM_srh_user::PM_profileClick() {
         srh_user_calls().show_profile(people.front());
 }
 
-void TFM_srh_user::PL_right_popup() {
+void TFM_srh_user::PM_right_popupPopup() {
     const auto people = selected_people();
     const bool one = people.size() == 1;
     PM_chat->setVisible(!people.empty());

@@ -414,12 +414,12 @@ bool TNY_person_trees::person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
     }
     if (user->user_msg_enabled && in_xy(user->Fmessage_rect, x, y)) {
         tree->SetSelectedNode(row);
-        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, false);
+        if (calls.PL_send_msg_to_selected) calls.PL_send_msg_to_selected(tree, false);
         return true;
     }
     if (user->user_chat_enabled && in_xy(user->Fchat_rect, x, y)) {
         tree->SetSelectedNode(row);
-        if (calls.chat_with_selected) calls.chat_with_selected(tree);
+        if (calls.PL_chat_with_selected) calls.PL_chat_with_selected(tree);
         return true;
     }
     if (in_x(user->Ffile_rect, x)) {
@@ -631,11 +631,12 @@ void TNY_person_trees::PL_treeview_node_action(TOnTreeviewWidget* tree) {
     const bool memo = c->Env_user_dbl_click != 0 ||
                       (c->Env_check_online_user && user->user_state == kStateOffline);
     if (memo) {
-        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, false);
+        if (calls.PL_send_msg_to_selected) calls.PL_send_msg_to_selected(tree, false);
         return;
     }
     // 5.
-    if (!PL_check_group_chat(tree) && calls.chat_with_selected) calls.chat_with_selected(tree);
+    if (!PL_check_group_chat(tree) && calls.PL_chat_with_selected)
+        calls.PL_chat_with_selected(tree);
 }
 
 void TNY_person_trees::PL_treeview_expanded(TOnTreeviewWidget*, TOnTreeNode* row) {

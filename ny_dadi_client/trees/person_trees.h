@@ -40,9 +40,10 @@ struct TNY_person_tree_calls {
     TNY_call<void(TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open)> node_action{
         "person_tree", "node_action"};
     // A chat with the chosen people of the tree; a memo to them (the notice kind with notice).
-    TNY_call<void(TOnTreeviewWidget* tree)> chat_with_selected{"person_tree", "chat_with_selected"};
-    TNY_call<void(TOnTreeviewWidget* tree, bool notice)> send_msg_to_selected{
-        "person_tree", "send_msg_to_selected"};
+    TNY_call<void(TOnTreeviewWidget* tree)> PL_chat_with_selected{"person_tree",
+                                                                  "PL_chat_with_selected"};
+    TNY_call<void(TOnTreeviewWidget* tree, bool notice)> PL_send_msg_to_selected{
+        "person_tree", "PL_send_msg_to_selected"};
     // The person's card beside the row (screen rectangle of the row).
     TNY_call<void(TNY_contacts_item* user, const QRect& screen)> show_user_info{"person_tree",
                                                                                 "show_user_info"};

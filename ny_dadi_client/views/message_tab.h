@@ -278,6 +278,7 @@ public:
     // ---- menus, deletes and the translation bar (message_tab_menus.cpp)
     void PM_VIEW_msg_listPopup();
     void PM_VIEW_send_msg_listPopup();
+    void PM_view_msg_reply_msgClick();
     void PM_view_msg_delete_msgClick();
     void PM_view_smsg_delete_msgClick();
     // Asks, then retracts a sent memo (a reservation still ahead is cancelled); true when the

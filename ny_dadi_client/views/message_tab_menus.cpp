@@ -103,9 +103,8 @@ void TNY_message_tab::build_menus() {
         ids += l->extra().refer_read_user_ids.split(u'|', Qt::SkipEmptyParts);
         calls.chat_with(ids.join(u'|'));
     });
-    connect(PM_view_msg_reply_msg, &QAction::triggered, this, [this, first] {
-        if (TNYChatLineInfo* l = first(); l && calls.reply_content) calls.reply_content(l, 2);
-    });
+    connect(PM_view_msg_reply_msg, &QAction::triggered, this,
+            [this] { PM_view_msg_reply_msgClick(); });
     connect(PM_view_smsg_resend_msg, &QAction::triggered, this, [this, first] {
         if (TNYChatLineInfo* l = first(); l && calls.reply_content) calls.reply_content(l, 5);
     });
@@ -190,10 +189,15 @@ void TNY_message_tab::send_retract(TNYChatLineInfo* line, bool confirm) {
     if (calls.send_retrieve)
         calls.send_retrieve(line);
     else if (TNY_ns_packet_object* ns = ns_client())
-        send_retrieve_message(*ns, key, line->read_user_ids,
-                              line->extra().refer_read_user_ids,
+        send_retrieve_message(*ns, key, line->read_user_ids, line->extra().refer_read_user_ids,
                               line->extra().hidden_refer_read_user_ids);
     PL_retrieve_view(key);
+}
+
+// A reply to the first chosen memo.
+void TNY_message_tab::PM_view_msg_reply_msgClick() {
+    const QList<TNYChatLineInfo*> lines = selected_lines();
+    if (!lines.isEmpty() && calls.reply_content) calls.reply_content(lines.front(), 2);
 }
 
 void TNY_message_tab::PM_view_msg_delete_msgClick() {

@@ -88,7 +88,7 @@ protected:
             return true;
         };
         // The read of a shown memo as the main window's memo services do it.
-        calls.read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
+        calls.PL_read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
             if (line->unread_count <= 0) return;
             db_update_message_confirm(line->Linekey, false);
             PL_send_msg_confirm(*line);

@@ -87,8 +87,8 @@ public:
         calls.display_wait = [](QWidget*, const QString&) {};
         calls.hide_hint = [] {};
         calls.buddy_groups = [] { return QStringLiteral("Team|G1\rNight|G2\r|nokey"); };
-        calls.add_contacts = [this](TFM_srh_user*, const QString& key,
-                                    const std::vector<TNY_contacts_item*>& people) {
+        calls.PL_add_contacts = [this](TFM_srh_user*, const QString& key,
+                                       const std::vector<TNY_contacts_item*>& people) {
             QStringList ids;
             for (auto* p : people) ids << p->user_id;
             added << key + ":" + ids.join(',');
