@@ -221,9 +221,10 @@ TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadab
             SCOPED_TRACE(b->objectName().toStdString());
             ASSERT_TRUE(b->isVisible());
             EXPECT_EQ(b->BitmapFile().endsWith("_dark.png"), dark) << qPrintable(b->BitmapFile());
-            // The glyph stands out from the button's face (its corner).
+            // The glyph stands out from the panel the button sits on (just left of it; the
+            // button's own tile may fill the button whole).
             const QRect r(b->mapTo(chat, QPoint(0, 0)), b->size());
-            const QRgb face = shot.pixel(r.left() + 1, r.top() + 1);
+            const QRgb face = shot.pixel(r.left() - 1, r.top() + 1);
             int marked = 0;
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x) {
