@@ -138,5 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.ctx.FC_dept_group_list.clear();
     w.buddy_view.Clear();
     clear_self_tree_user_node();
+    // The users outlive the tree here (the program frees both at its end): their links to the
+    // freed groups go with it, as the next input starts a new tree.
+    for (const char* id : {"kim", "lee", "park"}) {
+        TNY_registry_lock lock;
+        if (TNY_contacts_item* u = find_contacts_item_of_id(QLatin1String(id))) u->clear();
+    }
     return 0;
 }

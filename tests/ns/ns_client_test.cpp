@@ -376,8 +376,10 @@ TEST_F(NsClient, EtcLinkTakesItsTrustFromTheSettings) {
     TTestPki pki({"localhost"}, {"127.0.0.1"});
     ASSERT_TRUE(pki.write_ca(dir.filePath("ca.pem")));
     TPeerServer etc(echo_handler(), pki.server_ctx());
-    for (const auto& [pin, good] : {std::pair{QString(64, u'0'), false},
-                                    std::pair{QString::fromLatin1(pki.server_pin_hex()), true}}) {
+    for (const auto& [pin_text, good] :
+         {std::pair{QString(64, u'0'), false},
+          std::pair{QString::fromLatin1(pki.server_pin_hex()), true}}) {
+        const QString pin = pin_text;  // a plain copy the lambda can capture (clang 14)
         update_config([&](TNY_dadi_config& c) {
             c.Env_etc_ip = "127.0.0.1";
             c.Env_etc_port = etc.port();
