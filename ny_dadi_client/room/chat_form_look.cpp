@@ -180,7 +180,7 @@ std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
         {BTN_top_search, "btn_chat_search.png", 500133, 24, 4},
         {BTN_top_more, "btn_chat_more.png", 500179, 24, 4},
         {BTN_top_collect, "btn_chat_collect.png", 500126, 24, 4},
-        {BTN_top_alert, "btn_chat_alert.png", 500178, 24, 4},
+        {BTN_top_alert, "btn_chat_alert.png", 500178, 24, 8},
         {BTN_notice, "notice_info.png", 0, 16, 1, 18},
         {BTN_notice_updown, "btn_msg_open.png", 0, 18, 1},
         {BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},

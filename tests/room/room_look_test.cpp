@@ -100,7 +100,11 @@ TEST_F(RoomLook, TheTopBarHasItsTwoRowsAndTheSearchRowAndTheToolbarItsPictureBut
     EXPECT_EQ(chat->BTN_top_count->geometry(), QRect(10, 30, 90, 24));
     for (TOnGraphicButton* b :
          {chat->BTN_top_search, chat->BTN_top_collect, chat->BTN_top_alert, chat->BTN_top_more})
-        if (b->isVisible()) EXPECT_EQ(b->y(), 14) << qPrintable(b->objectName());
+        if (b->isVisible()) {
+            EXPECT_EQ(b->y(), 14) << qPrintable(b->objectName());
+            // One frame of its strip and 2 (the alert's strip holds both states: 8 frames).
+            EXPECT_EQ(b->width(), 26) << qPrintable(b->objectName());
+        }
     EXPECT_EQ(chat->BTN_top_more->geometry().right() + 1, chat->PA_main_top->width() - 20);
     EXPECT_LE(chat->BTN_top_title->geometry().right(), chat->BTN_top_search->x() - 10);
     // The search row makes the bar 94 high.
