@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
     save_user_info(*config());
     set_own_user_pass({});
     // The main window's place as a client that ran before saved it, one of its own for each
-    // demo user: two clients side by side do not open over each other.
+    // demo user: two clients side by side do not open over each other. The scripted session
+    // (typed) runs alone on a screen of its own and keeps the first-start place.
     make_folder_tree();
     const QString forms = folder_tree().window_cache_dir;
     const QString geometry = forms + QStringLiteral("/main_form.ini");
-    if (!QFileInfo::exists(geometry) && QDir().mkpath(forms)) {
+    if (!typed && !QFileInfo::exists(geometry) && QDir().mkpath(forms)) {
         const int slot = int(person - org.people.data()) % 3;
         TNY_ini_file ini(geometry);
         const QString section = QStringLiteral("main_form");
