@@ -9,10 +9,12 @@
 // program's folder, so a run folder of its own holds the program. Prints the settings file.
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
 #include "config/dadi_config.h"
+#include "config/ini_file.h"
 #include "config/login_identity.h"
 #include "config/prog_opt.h"
 #include "core/folders.h"
@@ -74,6 +76,23 @@ int main(int argc, char** argv) {
     });
     save_user_info(*config());
     set_own_user_pass({});
+    // The main window's place as a client that ran before saved it, one of its own for each
+    // demo user: two clients side by side do not open over each other. The scripted session
+    // (typed) runs alone on a screen of its own and keeps the first-start place.
+    make_folder_tree();
+    const QString forms = folder_tree().window_cache_dir;
+    const QString geometry = forms + QStringLiteral("/main_form.ini");
+    if (!typed && !QFileInfo::exists(geometry) && QDir().mkpath(forms)) {
+        const int slot = int(person - org.people.data()) % 3;
+        TNY_ini_file ini(geometry);
+        const QString section = QStringLiteral("main_form");
+        ini.write_integer(section, QStringLiteral("Left"), 60 + 460 * slot);
+        ini.write_integer(section, QStringLiteral("Top"), 60 + 40 * slot);
+        ini.write_integer(section, QStringLiteral("Width"), 380);
+        ini.write_integer(section, QStringLiteral("Height"), 860);
+        if (ini.save() != TNY_ini_file::Status::ok)
+            std::fprintf(stderr, "demo_client_setup: %s not written\n", qPrintable(geometry));
+    }
     std::printf("%s\n", qPrintable(settings));
     return 0;
 }

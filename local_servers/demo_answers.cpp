@@ -178,6 +178,7 @@ TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
             {"user_state", QString::number(presence ? presence(p.id) : 0)},
             {"user_status", "A"},
             {"user_paycl_name", p.title},
+            {"user_work_name", p.job},
             {"user_group_code", p.department},
             {"user_group_name", d ? d->name : QString()},
             {"user_comp_name", org.organisation_name(organisation)},
@@ -223,6 +224,7 @@ QString person_field(const TDemoOrg& org, const TDemoPerson& p, const QString& f
     if (field == u"user_tel_mobile") return p.mobile_phone;
     if (field == u"phone") return p.office_phone + u' ' + p.mobile_phone;
     if (field == u"paycl") return p.title;
+    if (field == u"user_work_name") return p.job;
     if (field == u"comp_name") return org.organisation_name(d ? d->organisation : org.code);
     return {};
 }

@@ -210,7 +210,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "people", "id", error, [&](TEntry& e) {
-        if (!e.keys({"id", "name", "password", "department", "title", "phones", "groups",
+        if (!e.keys({"id", "name", "password", "department", "title", "job", "phones", "groups",
                      "call_groups", "emoticon_packs"}))
             return;
         TDemoPerson p;
@@ -219,6 +219,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         p.password = e.text("password");
         p.department = e.text("department");
         p.title = e.text("title", false);
+        p.job = e.text("job", false);
         TEntry phones(e.value("phones"), e.where() + " phones", error);
         if (!phones.keys({"office", "mobile"})) return;
         p.office_phone = phones.text("office");

@@ -23,6 +23,8 @@ struct TDemoGroup {
 
 struct TDemoPerson {
     QString id, name, password, department, title, office_phone, mobile_phone;
+    // What the person does (the job description); empty when the file gives none.
+    QString job;
     std::vector<TDemoGroup> groups;
     // The groups of the person's call address book (outside numbers); none when the file has
     // none.

@@ -268,6 +268,20 @@ private:
                       act([this] { return click_func_button("DEMO_ALERT"); }),
                       expect("the alert list in place of the buddy tree",
                              [this] { return !buddy_tree() && shown_list_card(); })}});
+        // Every button of the bar shows something when clicked: another list, a window, or
+        // (for the program button) the program run.
+        std::vector<TStage> clicks{
+            expect("only buttons the demo knows on the bar", [this] { return bar_known(); })};
+        for (const TBarButton& b : kBarButtons) {
+            clicks.push_back(act([this, b] {
+                before_click();
+                return click_func_button(b.code);
+            }));
+            clicks.push_back(expect(QStringLiteral("a visible result of the button %1").arg(b.code),
+                                    [this, b] { return click_shown(b.result); }));
+            clicks.push_back(act([this] { return close_new_windows(); }));
+        }
+        s.push_back({"function-bar-clicks", 40000, std::move(clicks)});
         const QString sales = org_.department(me_.department)->name;
         s.push_back({"organisation-tab",
                      15000,
@@ -717,6 +731,89 @@ private:
                 return click(b);
         return fail(QStringLiteral("no button %1 on the function bar").arg(code));
     }
+    // What a click on a demo button shows: another list in the main window, a window of its
+    // own, or the program run (its window is outside the client, on the display).
+    enum class TClickResult { list, window, program };
+    struct TBarButton {
+        const char* code;
+        TClickResult result;
+    };
+    static constexpr TBarButton kBarButtons[] = {
+        {"DEMO_ORG", TClickResult::list},     {"DEMO_CHAT", TClickResult::list},
+        {"DEMO_MSG", TClickResult::list},     {"DEMO_ALERT", TClickResult::list},
+        {"DEMO_ADDR", TClickResult::list},    {"DEMO_SEARCH", TClickResult::window},
+        {"DEMO_ALRAM", TClickResult::window}, {"DEMO_NOTICE", TClickResult::list},
+        {"DEMO_TOOL", TClickResult::program}, {"DEMO_SVC", TClickResult::list},
+    };
+    // Every shown button is one of the table, and every one of the table is shown.
+    bool bar_known() {
+        std::set<const TNY_dadi_btn_object*> shown;
+        for (TOnGraphicButton* b : func_buttons())
+            shown.insert(func_btn_list().get_btn_info(b->property("Tag").toInt()));
+        for (const TBarButton& b : kBarButtons)
+            if (!shown.erase(func_btn_list().find_button(QLatin1String(b.code))))
+                return fail(QStringLiteral("no button %1 on the bar").arg(b.code));
+        return shown.empty() || fail("a button on the bar that the demo does not check");
+    }
+    // The list area beside the bar, as the main window shows it.
+    QImage list_area() const {
+        QWidget* bar = shown_control(w_, "PA_func_btns");
+        if (!bar) return {};
+        const QPoint at = bar->mapTo(w_, QPoint(bar->width(), 0));
+        return w_->grab(QRect(at, QSize(w_->width() - at.x(), bar->height())))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The program button's tool writes its arguments beside itself.
+    static QString tool_args_file() {
+        QDir plugins(QCoreApplication::applicationDirPath() + QStringLiteral("/plugin"));
+        for (const QString& sub : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (QFileInfo::exists(plugins.filePath(sub + QStringLiteral("/demo_tool"))))
+                return plugins.filePath(sub + QStringLiteral("/demo_tool_args.txt"));
+        return {};
+    }
+    void before_click() {
+        shown_before_.clear();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (on_screen(top)) shown_before_.insert(top);
+        area_before_ = list_area();
+        if (const QString args = tool_args_file(); !args.isEmpty()) QFile::remove(args);
+    }
+    QList<QWidget*> new_windows() const {
+        QList<QWidget*> out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (on_screen(top) && !shown_before_.count(top) && !qobject_cast<QMenu*>(top))
+                out << top;
+        return out;
+    }
+    bool click_shown(TClickResult kind) {
+        switch (kind) {
+            case TClickResult::window:
+                return !new_windows().isEmpty();
+            case TClickResult::program: {
+                const QString args = tool_args_file();
+                return !args.isEmpty() && QFile(args).size() > 0;
+            }
+            case TClickResult::list: {
+                // A thirtieth of the area repainted: another list, not a caret's blink.
+                const QImage now = list_area();
+                if (now.isNull() || now.size() != area_before_.size()) return !now.isNull();
+                qint64 changed = 0;
+                for (int y = 0; y < now.height(); ++y) {
+                    const QRgb* a = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                    const QRgb* b = reinterpret_cast<const QRgb*>(area_before_.constScanLine(y));
+                    for (int x = 0; x < now.width(); ++x) changed += a[x] != b[x];
+                }
+                return changed * 30 >= qint64(now.width()) * now.height();
+            }
+        }
+        return false;
+    }
+    bool close_new_windows() {
+        for (QWidget* top : new_windows()) top->close();
+        return true;
+    }
+
     // A list card other than the buddy card is shown.
     bool shown_list_card() const {
         auto* cards = w_ ? w_->findChild<QStackedWidget*>(QStringLiteral("PA_tab_card")) : nullptr;
@@ -1204,6 +1301,9 @@ private:
     QStringList file_answers_, asked_;
     QHash<QByteArray, QString> pictures_;
     QHash<QWebEngineView*, QString> page_texts_;
+    // The windows and the list area a person saw before a bar button's click.
+    std::set<QWidget*> shown_before_;
+    QImage area_before_;
     const QString line_ =
         QStringLiteral("안녕하세요, Ben! The plan is at https://www.example.com/plan today.");
     const QString memo_subject_ = QStringLiteral("Quarterly plan 분기 계획");

@@ -133,6 +133,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.use_right = [&m] { return m.FC_tab_right_visible && !m.FC_no_right_part; };
     c.card_active = [&m] { return m.active_card() == m.CARD_tab_msg; };
     c.logging_out = [] { return is_logouting(); };
+    c.closing = [] { return is_program_close(); };
     c.list_find_text = [&m] { return m.FC_find_edit ? m.FC_find_edit->Text() : QString(); };
     c.link_find_text = [&m] {
         return m.FC_find_edit_link ? m.FC_find_edit_link->Text() : QString();

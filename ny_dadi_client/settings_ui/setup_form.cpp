@@ -466,11 +466,21 @@ void TFM_setup::PL_load_image_file() {
     set_image_button(BTN_chg_self_pic, {}, skin_image(QStringLiteral("setup_chg_pic.png")), true,
                      false, ilLeft, false, 28, 28, 1);
     BTN_chg_self_pic->UseBackTextColor = false;
-    // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames).
+    // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames). The panel is
+    // the box's arrow: the box's own button draws none, which would show beside a panel that
+    // stands further in.
     const QString arrow = skin_image(QStringLiteral("combo_down.png"));
-    for (auto* s : findChildren<TShape*>())
-        for (auto* p : s->findChildren<TOnGradientPanel*>(QString(), Qt::FindDirectChildrenOnly))
-            p->SetBackImageFile(arrow);
+    for (auto* s : findChildren<TShape*>()) {
+        const auto panels =
+            s->findChildren<TOnGradientPanel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (auto* p : panels) p->SetBackImageFile(arrow);
+        if (panels.isEmpty()) continue;
+        for (auto* c : s->findChildren<TOnComboEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+            c->SetButtonKind(edit_bkGlyph);
+            c->ButtonGlyph().SetBitmapFile({});
+            c->LayoutChanged();
+        }
+    }
 }
 
 void TFM_setup::PL_apply_scale(bool) {

@@ -1,6 +1,9 @@
 // The profile card of the assembled client opened by a click on a person's picture in the
 // buddy tree: it opens at that row, not at a corner of the screen, and shows the picture the
-// tree shows for the person.
+// tree shows for the person, with the job description of the demo's data.
+#include <QLabel>
+#include <QPlainTextEdit>
+
 #include "assembled_client.h"
 #include "dialogs/person.h"
 #include "dialogs/phone_windows.h"
@@ -58,5 +61,11 @@ TEST_F(ProfileCardRoad, APictureClickOpensTheCardAtTheRowWithTheTreesPicture) {
     const auto& picture = phone_window_calls().picture_file;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture(user), user_picture_file(user));
+    // The demo's job description in its panel, the rank in the name's hint.
+    ASSERT_NE(card->ED_work_name, nullptr);
+    EXPECT_TRUE(card->ED_work_name->isVisible());
+    EXPECT_EQ(card->ED_work_name->toPlainText(), "New customers in Busan and Daegu");
+    EXPECT_TRUE(card->LA_name->toolTip().contains("Account manager"))
+        << qPrintable(card->LA_name->toolTip());
     grab_with("profile-card-at-row", card);
 }

@@ -237,6 +237,29 @@ TEST_F(SettingsTest, AlarmPageHidesRowsWithoutPopups) {
     EXPECT_EQ(key("alert", "alertscroll"), QStringLiteral("0"));
 }
 
+// The arrow panel is the drop-down box's only arrow: the strip between the panel and the
+// frame's right edge (12 pixels on the alerts page) shows the box's plain back, no glyph.
+TEST_F(SettingsTest, AlarmPageDropBoxesShowOnlyTheirArrowPanel) {
+    open_and(0, [](TFM_setup* f) {
+        click(f->BTN_alram);
+        for (TOnComboEdit* box : {f->CB_alert_display_time, f->CB_alert_display_pos}) {
+            QWidget* frame = box->parentWidget();
+            auto* arrow =
+                frame->findChild<TOnGradientPanel*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(arrow, nullptr);
+            const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb back = shot.pixel(arrow->geometry().right() + 2, arrow->y());
+            int odd = 0;
+            for (int y = arrow->y(); y <= arrow->geometry().bottom(); ++y)
+                for (int x = arrow->geometry().right() + 1; x < box->geometry().right() - 1; ++x)
+                    odd += shot.pixel(x, y) != back;
+            EXPECT_EQ(odd, 0) << qPrintable(box->objectName());
+        }
+        grab_png(f, "setup_alram_boxes");
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+}
+
 TEST_F(SettingsTest, ViewPageKeepsFiveColumnsAndWritesTelCompanyAtOnce) {
     update_config([](TNY_dadi_config& c) {
         c.Env_use_in_tel_hint = false;
