@@ -317,10 +317,21 @@ void PL_make_func_buttons(TFM_main& w) {
     list.new_reposition_buttons(more ? more->height() : w.FC_func_btns_more_height);
     QPointer<TFM_main> window(&w);
     const int x_gap = 4;
+    // The fixed buttons' panel at the bar's foot: a server button painted over it goes to the
+    // "..." menu instead (the painted rows are taller than the pictures the list lays out).
+    const int foot = bar->height() - (more ? more->height() + 10 : w.FC_func_btns_more_height);
     // Stacked from the top; a button without a picture takes the height of a caption row.
     int top = x_gap;
     for (const auto& btn : list.Fbuttons) {
         if (!btn->Visible) continue;
+        const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
+        const int height = std::max(btn->Height, 36);
+        if (top + height > foot) {
+            btn->Visible = false;
+            if (TNY_dadi_btn_object* object = func_btn_list().find_button_name(btn->Caption))
+                w.menus().PL_add_func_more(object->Fbtn_code, object->Fcaption, true);
+            continue;
+        }
         auto* b = new TOnGraphicButton(bar);
         b->setObjectName(kServerButton);
         b->setProperty("Tag", btn->Tag);
@@ -353,8 +364,6 @@ void PL_make_func_buttons(TFM_main& w) {
         b->hot_count = btn->hot_count;
         b->hot_count_int = btn->hot_count_int;
         b->setCursor(Qt::PointingHandCursor);
-        const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
-        const int height = std::max(btn->Height, 40);
         b->setGeometry((bar->width() - width) / 2, top, width, height);
         top += height + x_gap;
         const int tag = btn->Tag;

@@ -20,6 +20,7 @@
 #include "app/button_counts.h"
 #include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
+#include "app/main_skin.h"
 #include "app/member_exports.h"
 #include "app/message_tab_wiring.h"
 #include "app/show_requests.h"
@@ -44,6 +45,7 @@
 #include "main/main_auto_login.h"
 #include "main/main_lock.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/work_messages.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
@@ -572,6 +574,26 @@ TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCo
 }  // namespace
 
 namespace {
+
+// A bar too short for every server button: the ones that would reach the fixed buttons at its
+// foot are left off the bar and listed in the "..." menu; none is painted over another.
+TEST_F(FuncButtonRoad, AShortBarListsTheButtonsThatDoNotFitInTheMoreMenuInsteadOfOverlapping) {
+    ASSERT_EQ(bar_buttons().size(), func_button_count());
+    auto* bar = form->findChild<QWidget*>("PA_func_btns");
+    auto* foot = form->findChild<QWidget*>("PA_func_btns_more");
+    ASSERT_TRUE(bar && foot);
+    bar->resize(bar->width(), foot->height() + 10 + 4 * 44);
+    PL_make_func_buttons(*form);
+    const QList<TOnGraphicButton*> shown = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_LT(shown.size(), func_button_count());
+    for (TOnGraphicButton* b : shown)
+        EXPECT_LE(b->geometry().bottom(), foot->y()) << qPrintable(b->toolTip());
+    int listed = 0;
+    for (const QAction* a : form->menus().PM_func_more->actions())
+        listed += a->data().toString().endsWith(QLatin1String("|MORE2"));
+    EXPECT_EQ(listed, func_button_count() - shown.size());
+}
 
 TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
     TNY_main_layout& m = form->main_layout();
