@@ -128,9 +128,13 @@ void TFM_inout_box::build_top_menu() {
     row->addStretch(1);
 }
 
-void TFM_inout_box::FormCreate() {
+void TFM_inout_box::PL_init_variable() {
     set_form_key(QStringLiteral("inout_box"));
     for (QString& cursor : FC_last_msg_date) cursor = kInoutFirstCursor;
+}
+
+void TFM_inout_box::FormCreate() {
+    PL_init_variable();
     // Everything lies on the panel that the skinned frame keeps below its caption.
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));

@@ -39,6 +39,7 @@ class QMenu;
 class QStackedWidget;
 class QVBoxLayout;
 class QAction;
+class QMouseEvent;
 class TNYChatLineInfo;
 class TNY_dadi_fetch_fields;
 class TNY_fetch_packet_object;
@@ -469,6 +470,14 @@ public:
     void TR_msg_listClick();
     void TR_msg_listDblClick();
     void TR_msg_list_picture_click(TOnTreeNode* node);
+    // Up and Down: true when the key is swallowed (a row is opening, or too soon after the last).
+    [[nodiscard]] bool TR_msg_listKeyDown(int key);
+    // Up or Down released opens the new row; Delete deletes the chosen rows.
+    void TR_msg_listKeyUp(int key);
+    // Remembers the press point for a drag of the chosen rows.
+    void TR_msg_listMouseDown(const QMouseEvent* e);
+    // The picture's profile or read-status popup (left), the row menu (right).
+    void TR_msg_listMouseUp(const QMouseEvent* e);
 
     // ---- the chat card: stored rooms and found lines, and a room's stored transcript
     // (inout_box_chat.cpp)
@@ -577,6 +586,12 @@ public:
     QMenu* PM_msg_view_list = nullptr;
     QAction *PM_msg_view_list_chat = nullptr, *PM_msg_view_list_popup = nullptr;
     void VIEW_msg_listClick();
+    // Released move keys open the new line.
+    void VIEW_msg_listKeyUp(int key);
+    // The view's read-more event: the next page of alerts, queued.
+    void VIEW_msg_listReadData();
+    void PM_msg_view_list_chatClick();
+    void PM_msg_view_list_popupClick();
     // The row button of that index, shifted by the blocked kinds (10 both, 20 chats, 30 memos).
     void VIEW_msg_listTopButtonClick(int index);
     void VIEW_msg_listNYChatDblClick();
@@ -635,6 +650,8 @@ protected:
 
 private:
     void FormCreate();
+    void PL_init_variable();
+    void PL_init_drag_drop();
     void build_top_menu();
     void build_msg_card();
     void build_msg_pane();
@@ -672,7 +689,6 @@ private:
     TNYChatLineInfo* msg_line_of_row(const TNY_dadi_fetch_fields& row, bool sent,
                                      QByteArray& picture);
     void insert_msg_row(TNYChatLineInfo* line, const QByteArray& picture, bool first);
-    bool msg_tree_key(int key_code, bool release);
     // Takes the blocked search words out of a find edit with a notice; false when it held none.
     bool take_blocked_words(TOnEdit* edit);
 

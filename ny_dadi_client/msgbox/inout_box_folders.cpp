@@ -27,6 +27,12 @@
 #include "rows/row_frame.h"
 #include "trees/tree_interaction.h"
 
+void TFM_inout_box::PL_init_drag_drop() {
+    // Memo rows dragged from the list (or from the main window) drop on a folder.
+    TR_msg_box->setAcceptDrops(true);
+    TR_msg_box->installEventFilter(this);
+}
+
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns = plain_label(dictionary_text(900935), left);
     PA_card_msg_kind_user_btns->setObjectName(QStringLiteral("PA_card_msg_kind_user_btns"));
@@ -35,8 +41,7 @@ void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns->setToolTip(dictionary_text(900954));
     PA_card_msg_kind_user_btns->installEventFilter(this);
     layout->insertWidget(layout->indexOf(TR_msg_box), PA_card_msg_kind_user_btns);
-    TR_msg_box->setAcceptDrops(true);
-    TR_msg_box->installEventFilter(this);
+    PL_init_drag_drop();
     TR_msg_box->OnClick = [this](TOnTreeviewWidget*) {
         FC_curr_msg_treenode = TR_msg_box->Selected();
     };
