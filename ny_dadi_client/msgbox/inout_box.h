@@ -439,6 +439,8 @@ public:
     void PL_popup_row_menu(TOnTreeNode* node, const QPoint& global);
     void PM_msg_transClick();
     void PM_msg_chatClick();
+    // The chat item of both row menus.
+    void PM_chat_recv_msgClick();
     // The shown memo as a text file the user names, opened afterwards.
     void PM_msg_saveClick();
     void PM_msg_printClick();

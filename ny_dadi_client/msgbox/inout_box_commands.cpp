@@ -122,7 +122,7 @@ void TFM_inout_box::build_row_menus() {
     item(PM_recv_msg_list, PM_reply_recv_msg, "PM_reply_recv_msg", 30024,
          [this] { BTN_tab_reply_msgClick(); });
     item(PM_recv_msg_list, PM_chat_recv_msg, "PM_chat_recv_msg", 500103,
-         [this] { PM_msg_chatClick(); });
+         [this] { PM_chat_recv_msgClick(); });
     item(PM_recv_msg_list, PM_del_recv_msg, "PM_del_recv_msg", 30012,
          [this] { PL_delete_tree_msg(false); });
     PM_send_msg_list = new QMenu(this);
@@ -132,11 +132,16 @@ void TFM_inout_box::build_row_menus() {
     item(PM_send_msg_list, PM_resend_send_msg, "PM_resend_send_msg", 30025,
          [this] { BTN_tab_resend_msgClick(); });
     item(PM_send_msg_list, PM_chat_send_msg, "PM_chat_send_msg", 500103,
-         [this] { PM_msg_chatClick(); });
+         [this] { PM_chat_recv_msgClick(); });
     item(PM_send_msg_list, PM_back_send_msg, "PM_back_send_msg", 99931,
          [this] { BTN_tab_cancel_msgClick(); });
     item(PM_send_msg_list, PM_del_send_msg, "PM_del_send_msg", 30012,
          [this] { PL_delete_tree_msg(false); });
+}
+
+void TFM_inout_box::PM_chat_recv_msgClick() {
+    // The rows' chat takes the pane's partners: a received memo's sender, a sent one's readers.
+    PM_msg_chatClick();
 }
 
 void TFM_inout_box::PL_popup_msg(TNYChatLineInfo* line) {
