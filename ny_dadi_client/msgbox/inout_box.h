@@ -441,6 +441,13 @@ public:
     void PM_msg_chatClick();
     // The chat item of both row menus.
     void PM_chat_recv_msgClick();
+    // The memo body's menu: copy, select all and (with the setting) the markup source.
+    QMenu* PM_edit_popup_menu = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    void PM_edit_popup_menuPopup(const QPoint& global);
+    void PM_popup_copyClick();
+    void PM_popup_selectAllClick();
+    void PM_popup_view_srcClick();
     // The shown memo as a text file the user names, opened afterwards.
     void PM_msg_saveClick();
     void PM_msg_printClick();
@@ -659,6 +666,9 @@ private:
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
     void build_row_menus();
+    void build_body_menu();
+    // An item of one of the box's menus, named and captioned from the dictionary.
+    QAction* add_menu_item(QMenu* menu, const char* name, int text, std::function<void()> click);
     void build_list_height_popup();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     void build_chat_card();

@@ -47,10 +47,8 @@ void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     };
     PM_msg_rule = new QMenu(this);
     PM_msg_rule->setObjectName(QStringLiteral("PM_msg_rule"));
-    const auto item = [this](QAction*& a, const char* name, int text, auto click) {
-        a = PM_msg_rule->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, click);
+    const auto item = [this](QAction*& a, const char* name, int text, std::function<void()> click) {
+        a = add_menu_item(PM_msg_rule, name, text, std::move(click));
     };
     item(PM_msg_rule_add, "PM_msg_rule_add", 900930, [this] { BTN_msg_box_addClick(); });
     item(PM_msg_rule_mod, "PM_msg_rule_mod", 900932, [this] { PM_msg_rule_modClick(); });

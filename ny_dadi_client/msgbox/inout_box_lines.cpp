@@ -70,15 +70,13 @@ void TFM_inout_box::build_line_list() {
 
     PM_msg_view_list = new QMenu(this);
     PM_msg_view_list->setObjectName(QStringLiteral("PM_msg_view_list"));
-    const auto item = [this](QAction*& a, const char* name, int text, auto click) {
-        a = PM_msg_view_list->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, click);
+    const auto item = [this](QAction*& a, const char* name, int text, std::function<void()> click) {
+        a = add_menu_item(PM_msg_view_list, name, text, std::move(click));
     };
     item(PM_msg_view_list_chat, "PM_msg_view_list_chat", 500103,
-         &TFM_inout_box::PM_msg_view_list_chatClick);
+         [this] { PM_msg_view_list_chatClick(); });
     item(PM_msg_view_list_popup, "PM_msg_view_list_popup", 500190,
-         &TFM_inout_box::PM_msg_view_list_popupClick);
+         [this] { PM_msg_view_list_popupClick(); });
     PL_set_view_list_buttons();
 }
 
