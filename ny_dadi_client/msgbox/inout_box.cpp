@@ -171,6 +171,7 @@ void TFM_inout_box::FormCreate() {
     static_cast<QHBoxLayout*>(CARD_chat->layout())->insertWidget(1, PA_card_chat_left);
     build_chat_card();
     build_phone_card();
+    PL_make_find_bars();
     build_line_list();
     build_link_menu();
     build_list_height_popup();

@@ -679,6 +679,10 @@ private:
     // under a drag bold and underlined by a bar.
     void hook_folder_row_painter();
     void build_phone_card();
+    // The find bars of the memo, chat and call cards: edit, reset button and options menu.
+    void PL_make_find_bars();
+    // Routes the chat card's events (its find edit's among them) to chat_card_event.
+    QObject* FC_chat_card_filter = nullptr;
     void assign_phone_texts();
     void build_line_list();
     void build_link_menu();
