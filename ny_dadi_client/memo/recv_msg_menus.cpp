@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -116,16 +115,7 @@ QString TFM_recv_msg::PL_selected_text() const {
 }
 
 void TFM_recv_msg::PM_popup_view_srcClick() {
-    if (!DED_msg_content) return;
-    // The markup as text in a window of its own: the source never becomes a page.
-    auto* source = new QPlainTextEdit;
-    source->setAttribute(Qt::WA_DeleteOnClose);
-    source->setObjectName(QStringLiteral("FM_view_source"));
-    source->setReadOnly(true);
-    source->setPlainText(DED_msg_content->document_html());
-    source->setWindowTitle(windowTitle());
-    source->resize(640, 480);
-    source->show();
+    if (DED_msg_content) DED_msg_content->view_source(windowTitle());
 }
 
 void TFM_recv_msg::PL_show_trans_banner(const QString& language) {

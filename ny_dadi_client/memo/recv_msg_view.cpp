@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -177,6 +178,18 @@ void TNY_memo_view::copy_selection() {
 
 void TNY_memo_view::select_all() {
     if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::SelectAll);
+}
+
+void TNY_memo_view::view_source(const QString& title) {
+    // The source never becomes a page.
+    auto* source = new QPlainTextEdit;
+    source->setAttribute(Qt::WA_DeleteOnClose);
+    source->setObjectName(QStringLiteral("FM_view_source"));
+    source->setReadOnly(true);
+    source->setPlainText(document_html());
+    if (!title.isEmpty()) source->setWindowTitle(title);
+    source->resize(640, 480);
+    source->show();
 }
 
 QVariant TNY_memo_view::read(const QString& script) {

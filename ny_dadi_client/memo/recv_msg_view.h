@@ -76,6 +76,8 @@ public:
     // The edit commands of the view's menu.
     void copy_selection();
     void select_all();
+    // The document's markup as text in a window of its own (titled when title is not empty).
+    void view_source(const QString& title);
 
 private:
     void ensure_browser(TNY_memo_view_mode mode);

@@ -128,9 +128,13 @@ void TFM_inout_box::build_top_menu() {
     row->addStretch(1);
 }
 
-void TFM_inout_box::FormCreate() {
+void TFM_inout_box::PL_init_variable() {
     set_form_key(QStringLiteral("inout_box"));
     for (QString& cursor : FC_last_msg_date) cursor = kInoutFirstCursor;
+}
+
+void TFM_inout_box::FormCreate() {
+    PL_init_variable();
     // Everything lies on the panel that the skinned frame keeps below its caption.
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
@@ -167,6 +171,7 @@ void TFM_inout_box::FormCreate() {
     static_cast<QHBoxLayout*>(CARD_chat->layout())->insertWidget(1, PA_card_chat_left);
     build_chat_card();
     build_phone_card();
+    PL_make_find_bars();
     build_line_list();
     build_link_menu();
     build_list_height_popup();

@@ -39,6 +39,7 @@ class QMenu;
 class QStackedWidget;
 class QVBoxLayout;
 class QAction;
+class QMouseEvent;
 class TNYChatLineInfo;
 class TNY_dadi_fetch_fields;
 class TNY_fetch_packet_object;
@@ -438,6 +439,15 @@ public:
     void PL_popup_row_menu(TOnTreeNode* node, const QPoint& global);
     void PM_msg_transClick();
     void PM_msg_chatClick();
+    // The chat item of both row menus.
+    void PM_chat_recv_msgClick();
+    // The memo body's menu: copy, select all and (with the setting) the markup source.
+    QMenu* PM_edit_popup_menu = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    void PM_edit_popup_menuPopup(const QPoint& global);
+    void PM_popup_copyClick();
+    void PM_popup_selectAllClick();
+    void PM_popup_view_srcClick();
     // The shown memo as a text file the user names, opened afterwards.
     void PM_msg_saveClick();
     void PM_msg_printClick();
@@ -469,6 +479,14 @@ public:
     void TR_msg_listClick();
     void TR_msg_listDblClick();
     void TR_msg_list_picture_click(TOnTreeNode* node);
+    // Up and Down: true when the key is swallowed (a row is opening, or too soon after the last).
+    [[nodiscard]] bool TR_msg_listKeyDown(int key);
+    // Up or Down released opens the new row; Delete deletes the chosen rows.
+    void TR_msg_listKeyUp(int key);
+    // Remembers the press point for a drag of the chosen rows.
+    void TR_msg_listMouseDown(const QMouseEvent* e);
+    // The picture's profile or read-status popup (left), the row menu (right).
+    void TR_msg_listMouseUp(const QMouseEvent* e);
 
     // ---- the chat card: stored rooms and found lines, and a room's stored transcript
     // (inout_box_chat.cpp)
@@ -577,6 +595,12 @@ public:
     QMenu* PM_msg_view_list = nullptr;
     QAction *PM_msg_view_list_chat = nullptr, *PM_msg_view_list_popup = nullptr;
     void VIEW_msg_listClick();
+    // Released move keys open the new line.
+    void VIEW_msg_listKeyUp(int key);
+    // The view's read-more event: the next page of alerts, queued.
+    void VIEW_msg_listReadData();
+    void PM_msg_view_list_chatClick();
+    void PM_msg_view_list_popupClick();
     // The row button of that index, shifted by the blocked kinds (10 both, 20 chats, 30 memos).
     void VIEW_msg_listTopButtonClick(int index);
     void VIEW_msg_listNYChatDblClick();
@@ -635,11 +659,16 @@ protected:
 
 private:
     void FormCreate();
+    void PL_init_variable();
+    void PL_init_drag_drop();
     void build_top_menu();
     void build_msg_card();
     void build_msg_pane();
     void build_msg_buttons(QWidget* pane);
     void build_row_menus();
+    void build_body_menu();
+    // An item of one of the box's menus, named and captioned from the dictionary.
+    QAction* add_menu_item(QMenu* menu, const char* name, int text, std::function<void()> click);
     void build_list_height_popup();
     void build_msg_folders(QWidget* left, QVBoxLayout* layout);
     void build_chat_card();
@@ -650,6 +679,10 @@ private:
     // under a drag bold and underlined by a bar.
     void hook_folder_row_painter();
     void build_phone_card();
+    // The find bars of the memo, chat and call cards: edit, reset button and options menu.
+    void PL_make_find_bars();
+    // Routes the chat card's events (its find edit's among them) to chat_card_event.
+    QObject* FC_chat_card_filter = nullptr;
     void assign_phone_texts();
     void build_line_list();
     void build_link_menu();
@@ -672,7 +705,6 @@ private:
     TNYChatLineInfo* msg_line_of_row(const TNY_dadi_fetch_fields& row, bool sent,
                                      QByteArray& picture);
     void insert_msg_row(TNYChatLineInfo* line, const QByteArray& picture, bool first);
-    bool msg_tree_key(int key_code, bool release);
     // Takes the blocked search words out of a find edit with a notice; false when it held none.
     bool take_blocked_words(TOnEdit* edit);
 

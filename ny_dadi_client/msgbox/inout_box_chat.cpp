@@ -122,7 +122,7 @@ TNYChatLineInfo* row_line(TOnTreeNode* node) {
 // ---- the card ---------------------------------------------------------------------------------
 
 void TFM_inout_box::build_chat_card() {
-    auto* filter = new TNY_chat_card_filter(
+    auto* filter = FC_chat_card_filter = new TNY_chat_card_filter(
         this, [this](QObject* watched, QEvent* event) { return chat_card_event(watched, event); });
 
     // The kind buttons: the panel's width less 20, a text line plus 8 high, from (10, 10), 5
@@ -155,60 +155,8 @@ void TFM_inout_box::build_chat_card() {
     left->setSpacing(0);
     PA_card_chat_left_top = new QWidget(PA_card_chat_left);
     PA_card_chat_left_top->setObjectName(QStringLiteral("PA_card_chat_left_top"));
-    auto* find = new QHBoxLayout(PA_card_chat_left_top);
-    find->setContentsMargins(6, 6, 6, 6);
-    FC_find_chat_edit = new TOnEdit(PA_card_chat_left_top);
-    FC_find_chat_edit->setObjectName(QStringLiteral("FC_find_chat_edit"));
-    FC_find_chat_edit->setFixedHeight(28);
-    FC_find_chat_edit->EditLabel().SetCaption({});
-    FC_find_chat_edit->EditLabel().SetWidth(0);
-    FC_find_chat_edit->SetEmptyText(dictionary_text(2454));
-    // The check runs after the change, so a blocked word is taken out of a settled text.
-    FC_find_chat_edit->OnChange = [this] {
-        queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
-            if (box) box->PL_check_chat_find_edit();
-        });
-    };
-    FC_find_chat_edit->installEventFilter(filter);
-    for (QWidget* child : FC_find_chat_edit->findChildren<QWidget*>())
-        child->installEventFilter(filter);
-    find->addWidget(FC_find_chat_edit, 1);
-    FC_find_chat_refresh_srh = new TOnGraphicButton(PA_card_chat_left_top);
-    FC_find_chat_refresh_srh->setObjectName(QStringLiteral("FC_find_chat_refresh_srh"));
-    FC_find_chat_refresh_srh->SetCaption(QStringLiteral("×"));
-    FC_find_chat_refresh_srh->setFixedSize(24, 24);
-    FC_find_chat_refresh_srh->OnClick = [this](QObject*) { PL_reset_chat_search(); };
-    FC_find_chat_refresh_srh->hide();
-    find->addWidget(FC_find_chat_refresh_srh);
-    FC_find_chat_popup_menu = new TOnGraphicButton(PA_card_chat_left_top);
-    FC_find_chat_popup_menu->setObjectName(QStringLiteral("FC_find_chat_popup_menu"));
-    FC_find_chat_popup_menu->SetCaption(QStringLiteral("▾"));
-    FC_find_chat_popup_menu->setFixedSize(24, 24);
-    find->addWidget(FC_find_chat_popup_menu);
-    PM_chat_opt = new QMenu(this);
-    PM_chat_opt->setObjectName(QStringLiteral("PM_chat_opt"));
-    const auto item = [&](QAction*& a, const char* name, int text) {
-        a = PM_chat_opt->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        a->setCheckable(true);
-    };
-    item(PM_chat_date_order, "PM_chat_date_order", 8000455);
-    item(PM_chat_unread_order, "PM_chat_unread_order", 8000456);
-    PM_chat_opt->addSeparator();
-    item(PM_chat_srh_name, "PM_chat_srh_name", 8000880);
-    item(PM_chat_srh_contents, "PM_chat_srh_contents", 8000881);
-    PM_chat_srh_name->setChecked(true);
-    for (QAction* a : {PM_chat_srh_name, PM_chat_srh_contents})
-        connect(a, &QAction::triggered, this, [this, a] { PM_chat_srh_nameClick(a); });
-    // The list keeps the newest-first order: the order items never show.
-    connect(PM_chat_opt, &QMenu::aboutToShow, this, [this] {
-        PM_chat_date_order->setVisible(false);
-        PM_chat_unread_order->setVisible(false);
-    });
-    FC_find_chat_popup_menu->OnClick = [this](QObject*) {
-        PM_chat_opt->popup(
-            FC_find_chat_popup_menu->mapToGlobal(QPoint(0, FC_find_chat_popup_menu->height() + 4)));
-    };
+    // The find bar's controls come with the other cards' (PL_make_find_bars).
+    (new QHBoxLayout(PA_card_chat_left_top))->setContentsMargins(6, 6, 6, 6);
     left->addWidget(PA_card_chat_left_top);
 
     auto* rows = new QHBoxLayout;

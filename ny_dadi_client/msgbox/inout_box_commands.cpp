@@ -102,13 +102,21 @@ void TFM_inout_box::build_msg_buttons(QWidget* pane) {
     if (auto* layout = qobject_cast<QVBoxLayout*>(pane->layout()))
         layout->insertWidget(0, PA_tab_right_msg_btns);
     build_row_menus();
+    build_body_menu();
+}
+
+QAction* TFM_inout_box::add_menu_item(QMenu* menu, const char* name, int text,
+                                      std::function<void()> click) {
+    QAction* a = menu->addAction(dictionary_text(text));
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, std::move(click));
+    return a;
 }
 
 void TFM_inout_box::build_row_menus() {
-    const auto item = [this](QMenu* menu, QAction*& a, const char* name, int text, auto click) {
-        a = menu->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, click);
+    const auto item = [this](QMenu* menu, QAction*& a, const char* name, int text,
+                             std::function<void()> click) {
+        a = add_menu_item(menu, name, text, std::move(click));
     };
     PM_recv_msg_list = new QMenu(this);
     PM_recv_msg_list->setObjectName(QStringLiteral("PM_recv_msg_list"));
@@ -122,7 +130,7 @@ void TFM_inout_box::build_row_menus() {
     item(PM_recv_msg_list, PM_reply_recv_msg, "PM_reply_recv_msg", 30024,
          [this] { BTN_tab_reply_msgClick(); });
     item(PM_recv_msg_list, PM_chat_recv_msg, "PM_chat_recv_msg", 500103,
-         [this] { PM_msg_chatClick(); });
+         [this] { PM_chat_recv_msgClick(); });
     item(PM_recv_msg_list, PM_del_recv_msg, "PM_del_recv_msg", 30012,
          [this] { PL_delete_tree_msg(false); });
     PM_send_msg_list = new QMenu(this);
@@ -132,11 +140,45 @@ void TFM_inout_box::build_row_menus() {
     item(PM_send_msg_list, PM_resend_send_msg, "PM_resend_send_msg", 30025,
          [this] { BTN_tab_resend_msgClick(); });
     item(PM_send_msg_list, PM_chat_send_msg, "PM_chat_send_msg", 500103,
-         [this] { PM_msg_chatClick(); });
+         [this] { PM_chat_recv_msgClick(); });
     item(PM_send_msg_list, PM_back_send_msg, "PM_back_send_msg", 99931,
          [this] { BTN_tab_cancel_msgClick(); });
     item(PM_send_msg_list, PM_del_send_msg, "PM_del_send_msg", 30012,
          [this] { PL_delete_tree_msg(false); });
+}
+
+void TFM_inout_box::build_body_menu() {
+    PM_edit_popup_menu = new QMenu(this);
+    PM_edit_popup_menu->setObjectName(QStringLiteral("PM_edit_popup_menu"));
+    QMenu* m = PM_edit_popup_menu;
+    PM_popup_copy = add_menu_item(m, "PM_popup_copy", 20001, [this] { PM_popup_copyClick(); });
+    PM_popup_selectAll =
+        add_menu_item(m, "PM_popup_selectAll", 20003, [this] { PM_popup_selectAllClick(); });
+    PM_popup_view_src =
+        add_menu_item(m, "PM_popup_view_src", 30023, [this] { PM_popup_view_srcClick(); });
+}
+
+void TFM_inout_box::PM_edit_popup_menuPopup(const QPoint& global) {
+    if (FC_form_close || !DED_msg_content) return;
+    PM_popup_view_src->setVisible(config()->Env_web_view_source);
+    PM_edit_popup_menu->popup(global);
+}
+
+void TFM_inout_box::PM_popup_copyClick() {
+    if (DED_msg_content) DED_msg_content->copy_selection();
+}
+
+void TFM_inout_box::PM_popup_selectAllClick() {
+    if (DED_msg_content) DED_msg_content->select_all();
+}
+
+void TFM_inout_box::PM_popup_view_srcClick() {
+    if (DED_msg_content) DED_msg_content->view_source(form_caption);
+}
+
+void TFM_inout_box::PM_chat_recv_msgClick() {
+    // The rows' chat takes the pane's partners: a received memo's sender, a sent one's readers.
+    PM_msg_chatClick();
 }
 
 void TFM_inout_box::PL_popup_msg(TNYChatLineInfo* line) {

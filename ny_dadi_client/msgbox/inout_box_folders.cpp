@@ -27,6 +27,12 @@
 #include "rows/row_frame.h"
 #include "trees/tree_interaction.h"
 
+void TFM_inout_box::PL_init_drag_drop() {
+    // Memo rows dragged from the list (or from the main window) drop on a folder.
+    TR_msg_box->setAcceptDrops(true);
+    TR_msg_box->installEventFilter(this);
+}
+
 void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns = plain_label(dictionary_text(900935), left);
     PA_card_msg_kind_user_btns->setObjectName(QStringLiteral("PA_card_msg_kind_user_btns"));
@@ -35,17 +41,14 @@ void TFM_inout_box::build_msg_folders(QWidget* left, QVBoxLayout* layout) {
     PA_card_msg_kind_user_btns->setToolTip(dictionary_text(900954));
     PA_card_msg_kind_user_btns->installEventFilter(this);
     layout->insertWidget(layout->indexOf(TR_msg_box), PA_card_msg_kind_user_btns);
-    TR_msg_box->setAcceptDrops(true);
-    TR_msg_box->installEventFilter(this);
+    PL_init_drag_drop();
     TR_msg_box->OnClick = [this](TOnTreeviewWidget*) {
         FC_curr_msg_treenode = TR_msg_box->Selected();
     };
     PM_msg_rule = new QMenu(this);
     PM_msg_rule->setObjectName(QStringLiteral("PM_msg_rule"));
-    const auto item = [this](QAction*& a, const char* name, int text, auto click) {
-        a = PM_msg_rule->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, click);
+    const auto item = [this](QAction*& a, const char* name, int text, std::function<void()> click) {
+        a = add_menu_item(PM_msg_rule, name, text, std::move(click));
     };
     item(PM_msg_rule_add, "PM_msg_rule_add", 900930, [this] { BTN_msg_box_addClick(); });
     item(PM_msg_rule_mod, "PM_msg_rule_mod", 900932, [this] { PM_msg_rule_modClick(); });

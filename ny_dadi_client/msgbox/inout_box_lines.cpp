@@ -48,14 +48,7 @@ void TFM_inout_box::build_line_list() {
     QLayoutItem* rows = list ? list->itemAt(1) : nullptr;
     if (auto* row = rows ? qobject_cast<QBoxLayout*>(rows->layout()) : nullptr)
         row->insertWidget(0, VIEW_msg_list, 1);
-    VIEW_msg_list->OnReadData = [this](QObject*) {
-        if (app_terminating() || FC_reading_list || VIEW_msg_list->IsReadData ||
-            FC_link_last_page || !FC_link_box)
-            return;
-        queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
-            if (box) box->PL_read_link_list();
-        });
-    };
+    VIEW_msg_list->OnReadData = [this](QObject*) { VIEW_msg_listReadData(); };
     VIEW_msg_list->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo*, int) {
         VIEW_msg_listNYChatDblClick();
     };
@@ -77,16 +70,31 @@ void TFM_inout_box::build_line_list() {
 
     PM_msg_view_list = new QMenu(this);
     PM_msg_view_list->setObjectName(QStringLiteral("PM_msg_view_list"));
-    const auto item = [this](QAction*& a, const char* name, int text, auto click) {
-        a = PM_msg_view_list->addAction(dictionary_text(text));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, click);
+    const auto item = [this](QAction*& a, const char* name, int text, std::function<void()> click) {
+        a = add_menu_item(PM_msg_view_list, name, text, std::move(click));
     };
     item(PM_msg_view_list_chat, "PM_msg_view_list_chat", 500103,
-         [this] { PL_chat_with_sender(FC_select_msg_lineinfo); });
+         [this] { PM_msg_view_list_chatClick(); });
     item(PM_msg_view_list_popup, "PM_msg_view_list_popup", 500190,
-         [this] { VIEW_msg_listNYChatDblClick(); });
+         [this] { PM_msg_view_list_popupClick(); });
     PL_set_view_list_buttons();
+}
+
+void TFM_inout_box::VIEW_msg_listReadData() {
+    if (app_terminating() || FC_reading_list || VIEW_msg_list->IsReadData || FC_link_last_page ||
+        !FC_link_box)
+        return;
+    queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
+        if (box) box->PL_read_link_list();
+    });
+}
+
+void TFM_inout_box::PM_msg_view_list_chatClick() {
+    PL_chat_with_sender(FC_select_msg_lineinfo);
+}
+
+void TFM_inout_box::PM_msg_view_list_popupClick() {
+    VIEW_msg_listNYChatDblClick();
 }
 
 void TFM_inout_box::PL_set_view_list_buttons() {
@@ -117,10 +125,13 @@ bool TFM_inout_box::line_list_event(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
-        is_line_move_key(static_cast<QKeyEvent*>(event)->key()))
-        VIEW_msg_listClick();
+    if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        VIEW_msg_listKeyUp(static_cast<QKeyEvent*>(event)->key());
     return false;
+}
+
+void TFM_inout_box::VIEW_msg_listKeyUp(int key) {
+    if (is_line_move_key(key)) VIEW_msg_listClick();
 }
 
 void TFM_inout_box::VIEW_msg_listClick() {

@@ -430,6 +430,7 @@ void TFM_inout_box::PL_view_msg_content(const QString& html, const QString& key,
         DED_msg_content->OnLink = [this](const QUrl& url) {
             PL_memo_link(QUrl::fromPercentEncoding(url.toEncoded()));
         };
+        DED_msg_content->OnContextMenu = [this](const QPoint& at) { PM_edit_popup_menuPopup(at); };
     }
     const auto c = config();
     FC_loading_web_msg_doc = true;

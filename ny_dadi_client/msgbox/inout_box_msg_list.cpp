@@ -111,43 +111,8 @@ void TFM_inout_box::build_msg_card() {
     list->setSpacing(0);
     PA_card_msg_find = new QWidget(PA_card_msg_sub_left);
     PA_card_msg_find->setObjectName(QStringLiteral("PA_card_msg_find"));
-    auto* find = new QHBoxLayout(PA_card_msg_find);
-    find->setContentsMargins(6, 6, 6, 6);
-    FC_find_edit = new TOnEdit(PA_card_msg_find);
-    FC_find_edit->setObjectName(QStringLiteral("FC_find_edit"));
-    FC_find_edit->setFixedHeight(28);
-    FC_find_edit->EditLabel().SetCaption({});
-    FC_find_edit->EditLabel().SetWidth(0);
-    FC_find_edit->SetEmptyText(dictionary_text(2454));
-    FC_find_edit->OnChange = [this] { PL_find_edit_change(); };
-    FC_find_edit->installEventFilter(this);
-    for (QWidget* child : FC_find_edit->findChildren<QWidget*>()) child->installEventFilter(this);
-    find->addWidget(FC_find_edit, 1);
-    FC_find_refresh_srh = new TOnGraphicButton(PA_card_msg_find);
-    FC_find_refresh_srh->setObjectName(QStringLiteral("FC_find_refresh_srh"));
-    FC_find_refresh_srh->SetCaption(QStringLiteral("×"));
-    FC_find_refresh_srh->setFixedSize(24, 24);
-    FC_find_refresh_srh->OnClick = [this](QObject*) { PL_reset_msg_search(); };
-    FC_find_refresh_srh->hide();
-    find->addWidget(FC_find_refresh_srh);
-    FC_find_popup_menu = new TOnGraphicButton(PA_card_msg_find);
-    FC_find_popup_menu->setObjectName(QStringLiteral("FC_find_popup_menu"));
-    FC_find_popup_menu->SetCaption(QStringLiteral("▾"));
-    FC_find_popup_menu->setFixedSize(24, 24);
-    find->addWidget(FC_find_popup_menu);
-    PM_msg_opt = new QMenu(this);
-    PM_msg_opt->setObjectName(QStringLiteral("PM_msg_opt"));
-    static const int kSearchTexts[5] = {91200, 91201, 91202, 91203, 91205};
-    for (int k = 0; k < 5; ++k) {
-        PM_inout_srh[k] = PM_msg_opt->addAction(dictionary_text(kSearchTexts[k]));
-        PM_inout_srh[k]->setCheckable(true);
-        connect(PM_inout_srh[k], &QAction::triggered, this,
-                [this, k] { PM_inout_srh_kindClick(k); });
-    }
-    PM_inout_srh[0]->setChecked(true);
-    FC_find_popup_menu->OnClick = [this](QObject*) {
-        PM_msg_opt->popup(FC_find_popup_menu->mapToGlobal(QPoint(0, FC_find_popup_menu->height())));
-    };
+    // The find bar's controls come with the other cards' (PL_make_find_bars).
+    (new QHBoxLayout(PA_card_msg_find))->setContentsMargins(6, 6, 6, 6);
     list->addWidget(PA_card_msg_find);
 
     auto* rows = new QHBoxLayout;

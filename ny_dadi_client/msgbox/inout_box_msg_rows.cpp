@@ -248,17 +248,32 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
 
 // ---- keys and the mouse -----------------------------------------------------------------------
 
-bool TFM_inout_box::msg_tree_key(int key, bool release) {
-    if (key != Qt::Key_Up && key != Qt::Key_Down) {
-        if (release && key == Qt::Key_Delete) PL_delete_tree_msg(true);
-        return false;
-    }
-    if (release) {
-        TR_msg_listClick();
-        return false;
-    }
+bool TFM_inout_box::TR_msg_listKeyDown(int key) {
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
     // Rows open one at a time: a held key moves at most once per 500 ms.
     return working || PL_is_too_soon(FC_list_tickcnt, 500);
+}
+
+void TFM_inout_box::TR_msg_listKeyUp(int key) {
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        TR_msg_listClick();
+    else if (key == Qt::Key_Delete)
+        PL_delete_tree_msg(true);
+}
+
+void TFM_inout_box::TR_msg_listMouseDown(const QMouseEvent* e) {
+    FC_drag_from = e->position().toPoint();
+}
+
+void TFM_inout_box::TR_msg_listMouseUp(const QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
+    const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+    if (row && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
+        inside(row->Fpic_rect, p))
+        TR_msg_list_picture_click(node);
+    if (node && e->button() == Qt::RightButton && e->modifiers() == Qt::NoModifier)
+        PL_popup_row_menu(node, e->globalPosition().toPoint());
 }
 
 QColor box_qcolor(TColor colour, int alpha) {
@@ -282,22 +297,14 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TR_msg_list) {
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);
-            if (e->isAutoRepeat() && type == QEvent::KeyRelease) return false;
-            return msg_tree_key(e->key(), type == QEvent::KeyRelease);
+            if (type == QEvent::KeyPress) return TR_msg_listKeyDown(e->key());
+            if (!e->isAutoRepeat()) TR_msg_listKeyUp(e->key());
+            return false;
         }
-        if (type == QEvent::MouseButtonRelease) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            const QPoint p = e->position().toPoint();
-            TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
-            const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
-            if (row && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
-                inside(row->Fpic_rect, p))
-                TR_msg_list_picture_click(node);
-            if (node && e->button() == Qt::RightButton && e->modifiers() == Qt::NoModifier)
-                PL_popup_row_menu(node, e->globalPosition().toPoint());
-        }
+        if (type == QEvent::MouseButtonRelease)
+            TR_msg_listMouseUp(static_cast<QMouseEvent*>(event));
         if (type == QEvent::MouseButtonPress)
-            FC_drag_from = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TR_msg_listMouseDown(static_cast<QMouseEvent*>(event));
         if (type == QEvent::MouseMove) {
             auto* e = static_cast<QMouseEvent*>(event);
             const QPoint p = e->position().toPoint();

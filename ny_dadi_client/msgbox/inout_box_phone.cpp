@@ -123,32 +123,8 @@ void TFM_inout_box::build_phone_card() {
 
     PA_card_phone_left_top = new QWidget(PA_card_phone_left);
     PA_card_phone_left_top->setObjectName(QStringLiteral("PA_card_phone_left_top"));
-    auto* find = new QHBoxLayout(PA_card_phone_left_top);
-    find->setContentsMargins(6, 6, 6, 6);
-    FC_find_phone_edit = new TOnEdit(PA_card_phone_left_top);
-    FC_find_phone_edit->setObjectName(QStringLiteral("FC_find_phone_edit"));
-    FC_find_phone_edit->setFixedHeight(28);
-    FC_find_phone_edit->EditLabel().SetCaption({});
-    FC_find_phone_edit->EditLabel().SetWidth(0);
-    FC_find_phone_edit->SetEmptyText(dictionary_text(30220));
-    // The check runs after the edit has taken the change.
-    FC_find_phone_edit->OnChange = [this] {
-        queue_to_main_thread([box = QPointer<TFM_inout_box>(this)] {
-            if (box) box->PL_check_change_find_phone_edit();
-        });
-    };
-    FC_find_phone_edit->installEventFilter(this);
-    for (QWidget* child : FC_find_phone_edit->findChildren<QWidget*>())
-        child->installEventFilter(this);
-    find->addWidget(FC_find_phone_edit, 1);
-    FC_find_phone_refresh_srh = new TOnGraphicButton(PA_card_phone_left_top);
-    FC_find_phone_refresh_srh->setObjectName(QStringLiteral("FC_find_phone_refresh_srh"));
-    FC_find_phone_refresh_srh->SetCaption(QStringLiteral("×"));
-    FC_find_phone_refresh_srh->setFixedSize(24, 24);
-    FC_find_phone_refresh_srh->setEnabled(false);
-    FC_find_phone_refresh_srh->setToolTip(dictionary_text(21340));
-    FC_find_phone_refresh_srh->OnClick = [this](QObject*) { PL_reset_phone_search(); };
-    find->addWidget(FC_find_phone_refresh_srh);
+    // The find bar's controls come with the other cards' (PL_make_find_bars).
+    (new QHBoxLayout(PA_card_phone_left_top))->setContentsMargins(6, 6, 6, 6);
     left->addWidget(PA_card_phone_left_top);
 
     VIEW_phone_list = new TOnChatView(PA_card_phone_left);

@@ -254,9 +254,8 @@ public:
             *PA_srh_detail = nullptr, *PA_bottom = nullptr;
     // The detail search's link: the skin's picture before its text (markup with "/" marks).
     TOnSectionLabel* LA_detail = nullptr;
-    QLabel *LA_all = nullptr, *LA_result_cnt = nullptr,
-           *LA_srh_detail = nullptr, *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr,
-           *LA_company = nullptr;
+    QLabel *LA_all = nullptr, *LA_result_cnt = nullptr, *LA_srh_detail = nullptr,
+           *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr, *LA_company = nullptr;
     QLineEdit *ED_all = nullptr, *ED_name = nullptr, *ED_dept_tel = nullptr, *ED_tel = nullptr;
     // The search picture at the front of the unified box.
     QAction* FC_all_icon = nullptr;
@@ -292,6 +291,23 @@ public:
     void PM_msgClick();
     void PM_profileClick();
     void PM_right_popupPopup();
+    // The number items: a call to the item's number (its hint) for the one selected person.
+    void PM_tel_companyClick();
+    void PM_tel_officeClick();
+    void PM_tel_mobileClick();
+    void PL_tel_click(const QAction* item, int inner);
+    // Enter in the unified box: the box's search; the field form is emptied after it.
+    void ED_allKeyUp();
+    // Enter in a field of the classic form: the field search.
+    void ED_nameKeyUp();
+    // Empties the classic form's fields.
+    void PL_set_empty();
+    // The add-as-buddy button is drawn chosen while a row is selected.
+    void LV_resultSelectItem();
+    // The context press: the row menu while a row is selected.
+    void LV_resultMouseDown();
+    // The profile card of the first selected person.
+    void LV_resultDblClick();
     void PL_make_call(TNY_contacts_item* person, const QString& number, int inner);
     // The user ids of the shown rows, in order.
     [[nodiscard]] QStringList result_ids() const;
@@ -430,10 +446,9 @@ public:
     QWidget *PA_search_phone_left = nullptr, *PA_search_phone_list = nullptr,
             *PA_search_phone_view = nullptr, *PA_search_phone_view_empty = nullptr,
             *PA_search_phone_view_content = nullptr, *SP_search_phone_keyword = nullptr;
-    TOnGraphicButton *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr,
-                     *BTN_phone_send = nullptr, *BTN_phone_busy = nullptr,
-                     *BTN_search_phone_filter = nullptr, *BTN_phone_call = nullptr,
-                     *BTN_phone_memo_save = nullptr;
+    TOnGraphicButton *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr, *BTN_phone_send = nullptr,
+                     *BTN_phone_busy = nullptr, *BTN_search_phone_filter = nullptr,
+                     *BTN_phone_call = nullptr, *BTN_phone_memo_save = nullptr;
     QLabel *LA_search_phone_sdate = nullptr, *LA_search_phone_edate = nullptr,
            *LA_search_phone_list_empty = nullptr, *LA_search_phone_empty = nullptr,
            *LA_phone_title = nullptr, *LA_my_num_title = nullptr, *LA_my_num = nullptr,

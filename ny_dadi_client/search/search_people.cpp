@@ -219,26 +219,14 @@ void TFM_srh_user::build_user_card() {
     connect(PM_chat, &QAction::triggered, this, [this] { PM_chatClick(); });
     connect(PM_msg, &QAction::triggered, this, [this] { PM_msgClick(); });
     connect(PM_profile, &QAction::triggered, this, [this] { PM_profileClick(); });
-    const auto call = [this](QAction* item, int inner) {
-        connect(item, &QAction::triggered, this, [this, item, inner] {
-            const auto people = selected_people();
-            if (people.size() == 1) PL_make_call(people.front(), item->toolTip(), inner);
-        });
-    };
-    call(PM_tel_company, 1);
-    call(PM_tel_office, 0);
-    call(PM_tel_mobile, 0);
+    connect(PM_tel_company, &QAction::triggered, this, &TFM_srh_user::PM_tel_companyClick);
+    connect(PM_tel_office, &QAction::triggered, this, &TFM_srh_user::PM_tel_officeClick);
+    connect(PM_tel_mobile, &QAction::triggered, this, &TFM_srh_user::PM_tel_mobileClick);
 
     // Enter in the box or a field runs the search; the key is not passed on.
-    connect(ED_all, &QLineEdit::returnPressed, this, [this] {
-        PL_search(ED_all->text(), QStringLiteral("ALL"));
-        if (!ED_all->text().isEmpty()) {
-            FC_detail = false;
-            for (QLineEdit* e : {ED_name, ED_dept_tel, ED_tel}) e->clear();
-        }
-    });
+    connect(ED_all, &QLineEdit::returnPressed, this, &TFM_srh_user::ED_allKeyUp);
     for (QLineEdit* e : {ED_name, ED_dept_tel, ED_tel})
-        connect(e, &QLineEdit::returnPressed, this, [this] { PL_search({}, {}); });
+        connect(e, &QLineEdit::returnPressed, this, &TFM_srh_user::ED_nameKeyUp);
     BTN_search->OnClick = [this](QObject*) { PL_search({}, {}); };
     BTN_reset->OnClick = [this](QObject*) { BTN_resetClick(); };
     BTN_next->OnClick = [this](QObject*) { BTN_nextClick(); };
@@ -246,19 +234,42 @@ void TFM_srh_user::build_user_card() {
     BTN_contacts->OnClick = [this](QObject*) { BTN_contactsClick(); };
     QAbstractItemView* view = LV_result->View();
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(view, &QAbstractItemView::doubleClicked, this, [this] { PM_profileClick(); });
+    connect(view, &QAbstractItemView::doubleClicked, this, &TFM_srh_user::LV_resultDblClick);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this] {
-        if (!selected_people().empty()) PM_right_popupPopup();
-    });
+    connect(view, &QWidget::customContextMenuRequested, this, &TFM_srh_user::LV_resultMouseDown);
     LV_result->installEventFilter(this);
-    LV_result->OnSelectItem = [this](TOnListview*) {
-        const bool any = !selected_people().empty();
-        BTN_contacts->StartColor = BTN_contacts->EndColor =
-            any ? config()->Env_btns_color : clWhite;
-        BTN_contacts->Font.Color = any ? clWhite : clBlack;
-        BTN_contacts->update();
-    };
+    LV_result->OnSelectItem = [this](TOnListview*) { LV_resultSelectItem(); };
+}
+
+void TFM_srh_user::ED_allKeyUp() {
+    PL_search(ED_all->text(), QStringLiteral("ALL"));
+    if (!ED_all->text().isEmpty()) {
+        FC_detail = false;
+        PL_set_empty();
+    }
+}
+
+void TFM_srh_user::ED_nameKeyUp() {
+    PL_search({}, {});
+}
+
+void TFM_srh_user::PL_set_empty() {
+    for (QLineEdit* e : {ED_name, ED_dept_tel, ED_tel}) e->clear();
+}
+
+void TFM_srh_user::LV_resultSelectItem() {
+    const bool any = !selected_people().empty();
+    BTN_contacts->StartColor = BTN_contacts->EndColor = any ? config()->Env_btns_color : clWhite;
+    BTN_contacts->Font.Color = any ? clWhite : clBlack;
+    BTN_contacts->update();
+}
+
+void TFM_srh_user::LV_resultMouseDown() {
+    if (!selected_people().empty()) PM_right_popupPopup();
+}
+
+void TFM_srh_user::LV_resultDblClick() {
+    PM_profileClick();
 }
 
 void TFM_srh_user::PL_fill_company_list() {
@@ -524,7 +535,7 @@ void TFM_srh_user::BTN_resetClick() {
     LV_result->ItemsChanged();
     FC_detail = false;
     FC_srh_data.clear();
-    for (QLineEdit* e : {ED_name, ED_dept_tel, ED_tel}) e->clear();
+    PL_set_empty();
     BTN_contacts->StartColor = BTN_contacts->EndColor = clWhite;
     BTN_contacts->Font.Color = clBlack;
     BTN_contacts->update();
@@ -592,6 +603,24 @@ void TFM_srh_user::PM_right_popupPopup() {
     }
     PM_tel->setVisible(phone && any);
     PM_right_popup->popup(QCursor::pos());
+}
+
+void TFM_srh_user::PL_tel_click(const QAction* item, int inner) {
+    const auto people = selected_people();
+    if (people.size() == 1) PL_make_call(people.front(), item->toolTip(), inner);
+}
+
+// The extension rings inside the exchange; the direct and mobile numbers go outside.
+void TFM_srh_user::PM_tel_companyClick() {
+    PL_tel_click(PM_tel_company, 1);
+}
+
+void TFM_srh_user::PM_tel_officeClick() {
+    PL_tel_click(PM_tel_office, 0);
+}
+
+void TFM_srh_user::PM_tel_mobileClick() {
+    PL_tel_click(PM_tel_mobile, 0);
 }
 
 void TFM_srh_user::PL_make_call(TNY_contacts_item* person, const QString& number, int inner) {

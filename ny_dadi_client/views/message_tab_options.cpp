@@ -2,7 +2,6 @@
 // (all, favourites, urgent, unread) and the field a find text searches in; and the content
 // menu of the memo and link browsers (copy, select all, the source, the program search).
 #include <QMenu>
-#include <QPlainTextEdit>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -82,16 +81,7 @@ void TNY_message_tab::build_collect_menu() {
             calls.run_search_url(DED_msg_content->selected_text());
     });
     connect(PM_popup_view_src, &QAction::triggered, this, [this, document] {
-        TNY_memo_view* d = document();
-        if (!d) return;
-        // The markup as text in a window of its own: the source never becomes a page.
-        auto* source = new QPlainTextEdit;
-        source->setAttribute(Qt::WA_DeleteOnClose);
-        source->setObjectName(QStringLiteral("FM_view_source"));
-        source->setReadOnly(true);
-        source->setPlainText(d->document_html());
-        source->resize(640, 480);
-        source->show();
+        if (TNY_memo_view* d = document()) d->view_source({});
     });
     DED_msg_content->OnContextMenu = [this](const QPoint& at) {
         PM_msg_edit_popup_menuPopup(DED_msg_content, at);

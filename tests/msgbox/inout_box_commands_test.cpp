@@ -2,9 +2,13 @@
 // buttons each box offers and where they stand, whom reply-all and resend address, the read
 // receipt that goes out once, the reservation's edit and cancel, and the delete of the shown
 // memo or of every selected row.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QWebEngineView>
 
 #include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
@@ -627,4 +631,39 @@ TEST_F(InoutBoxCommandsTest, TheListHeightButtonSlidesOneToTenLinesThroughTheMai
     box = open(uibk_recv_msg);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->FC_popup_selector, nullptr);
+}
+
+TEST_F(InoutBoxCommandsTest, TheBodyMenuSelectsCopiesAndShowsTheSourceOfTheShownMemo) {
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    auto* web = box->DED_msg_content->findChild<QWebEngineView*>();
+    ASSERT_TRUE(web && web->focusProxy());
+    // A right click in the body: the body takes the focus and its menu opens at the pointer.
+    const auto pop = [&] {
+        QWidget* page = web->focusProxy();
+        QTest::mouseClick(page, Qt::RightButton, {}, QPoint(30, 20));
+        return wait_until(5000, [&] { return box->PM_edit_popup_menu->isVisible(); });
+    };
+    ASSERT_TRUE(pop());
+    EXPECT_FALSE(box->PM_popup_view_src->isVisible()) << "the source needs its setting";
+    QGuiApplication::clipboard()->clear();
+    box->PM_popup_selectAll->trigger();
+    box->PM_popup_copy->trigger();
+    box->PM_edit_popup_menu->hide();
+    EXPECT_TRUE(wait_until(
+        3000, [&] { return QGuiApplication::clipboard()->text().contains("body of R1"); }));
+
+    update_config([](TNY_dadi_config& c) { c.Env_web_view_source = true; });
+    ASSERT_TRUE(pop());
+    ASSERT_TRUE(box->PM_popup_view_src->isVisible());
+    box->PM_popup_view_src->trigger();
+    box->PM_edit_popup_menu->hide();
+    QPlainTextEdit* source = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "FM_view_source") source = qobject_cast<QPlainTextEdit*>(top);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->toPlainText().contains("<p>body of R1</p>"));
+    EXPECT_EQ(source->windowTitle(), box->form_caption);
+    delete source;
 }
