@@ -7,6 +7,7 @@
 // an input event or an arrival from the servers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 
@@ -17,6 +18,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
 #include "main/main_badges.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_rows.h"
 #include "views/message_tab.h"
@@ -125,7 +127,9 @@ TEST_F(MainArrivalsRoad, TheMemoBadgeCountsAnArrivingMemoAndGoesDownWhenItIsRead
     EXPECT_EQ(unread_counts().msg_count, before + 1);
     // The button paints the badge.
     EXPECT_GT(badge_pixels(), 40);
-    // Read in the message tab, it leaves the count.
+    // The Messages button brings up the memo's window when one waits for the arrival (its
+    // showing reads the memo); otherwise the memo is read from the message tab's list. Either
+    // way the memo leaves the count.
     TNY_message_tab* tab = show_memos();
     ASSERT_TRUE(tab);
     TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
@@ -134,16 +138,24 @@ TEST_F(MainArrivalsRoad, TheMemoBadgeCountsAnArrivingMemoAndGoesDownWhenItIsRead
         [&] {
             for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !urgent; n = n->GetNext())
                 if (const auto* row = n->DataAs<TNY_msglist_item>();
-                    row && row->Funread &&
-                    row->Fcontents.contains("server room", Qt::CaseInsensitive))
+                    row && row->Fcontents.contains("server room", Qt::CaseInsensitive))
                     urgent = n;
             return urgent != nullptr;
         },
         10000));
     grab("main-memo-badge");
-    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, urgent), apart());
-    ASSERT_TRUE(run_until(
-        [&] { return tab->DED_msg_content->body_text().contains("closed for repairs"); }, 10000));
+    if (urgent->DataAs<TNY_msglist_item>()->Funread) {
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, urgent), apart());
+        ASSERT_TRUE(run_until(
+            [&] { return tab->DED_msg_content->body_text().contains("closed for repairs"); },
+            10000));
+    } else {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TFM_recv_msg*>(w); window && window->isVisible())
+                shown = true;
+        EXPECT_TRUE(shown) << "the memo was read without a window that shows it";
+    }
     EXPECT_TRUE(run_until([&] { return memo_badge() == before; }, 15000)) << memo_badge();
     EXPECT_EQ(unread_counts().msg_count, before);
 }
