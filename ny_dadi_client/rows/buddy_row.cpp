@@ -29,7 +29,10 @@ const QImage& skin_picture(const QString& file) {
     }
     auto it = pictures.find(file);
     if (it == pictures.end()) {
-        QImage image(skin_image(file));
+        // A picture the skin lacks has no path: nothing to open.
+        const QString path = skin_image(file);
+        QImage image;
+        if (!path.isEmpty()) image.load(path);
         if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         it = pictures.insert(file, image);
     }

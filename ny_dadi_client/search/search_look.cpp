@@ -296,7 +296,9 @@ void TFM_srh_user::PL_load_image_file() {
     if (!FC_state_images) FC_state_images = std::make_unique<TNY_image_list>();
     FC_state_images->Images.clear();
     for (int state = 0; state <= 15; ++state) {
-        FC_state_images->Images.emplace_back(skin_image(state_list_picture(state)));
+        // A state without a picture keeps its place in the list, empty.
+        const QString file = skin_image(state_list_picture(state));
+        FC_state_images->Images.emplace_back(file.isEmpty() ? QImage() : QImage(file));
     }
     LV_result->SmallImages = FC_state_images.get();
     LV_result->update();
