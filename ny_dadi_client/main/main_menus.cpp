@@ -126,9 +126,8 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
         const auto c = config();
         if (calls.run_web) calls.run_web(c->Env_main_menu_doc_url, c->Env_main_menu_doc_opt);
     });
-    QObject::connect(PM_main_prg_upgrade, &QAction::triggered, PM_main_menu, [this] {
-        if (calls.check_upgrade && calls.check_upgrade()) w_.login().PL_upgrade_program();
-    });
+    QObject::connect(PM_main_prg_upgrade, &QAction::triggered, PM_main_menu,
+                     [this] { PM_main_prg_upgradeClick(); });
     QObject::connect(PM_main_menu, &QMenu::aboutToShow, PM_main_menu,
                      [this] { PM_main_menuPopup(); });
     QObject::connect(PM_setup, &QMenu::aboutToShow, PM_setup, [this] { PM_setupPopup(); });
@@ -296,4 +295,8 @@ void TNY_main_menus::PM_main_lock_progClick() {
     if (w_.visible_card() != mc_main) return;
     w_.PL_save_form();
     ::PL_lock_program(w_);
+}
+
+void TNY_main_menus::PM_main_prg_upgradeClick() {
+    if (calls.check_upgrade && calls.check_upgrade()) w_.login().PL_upgrade_program();
 }

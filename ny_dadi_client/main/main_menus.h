@@ -111,6 +111,8 @@ public:
     void PM_main_logoutClick();
     void PM_main_closeClick();
     void PM_main_lock_progClick();
+    // The program's upgrade, when the server has a newer release.
+    void PM_main_prg_upgradeClick();
     // The panels and bars of the main window after the settings changed.
     void PL_apply_main_panels();
 
