@@ -29,6 +29,7 @@
 #include "forms/form_list.h"
 #include "forms/one_window.h"
 #include "forms/plain_label.h"
+#include "forms/window_helpers.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
 #include "web/focus_window.h"
@@ -184,11 +185,7 @@ void TFM_linkbox::build_filter_bar() {
     SP_link_system = shape("SP_link_system", 100);
     SP_link_type = shape("SP_link_type", 100);
     SP_link_unread = shape("SP_link_unread", 60);
-    int x = 10;
-    for (TNY_link_filter_shape* s : {SP_link_system, SP_link_type, SP_link_unread}) {
-        s->move(x, (PA_link_filter->height() - s->height()) / 2);
-        x += s->width() + 6;
-    }
+    place_centred_row({SP_link_system, SP_link_type, SP_link_unread}, 10, 6);
     CB_link_system = filter_combo(PA_link_filter, "CB_link_system");
     CB_link_type = filter_combo(PA_link_filter, "CB_link_type");
     for (auto [cb, s] : {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}}) {
