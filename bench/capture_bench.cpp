@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "capture/capture_host.h"
 #include "capture_overlay/capture_rect_form.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -105,11 +105,9 @@ BENCHMARK(BM_LibjpegTurbo)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double move = reporter.find("BM_CaptureSelectionMove");
     const double full = reporter.find("BM_FullPictureCopy");
     if (full > 0)

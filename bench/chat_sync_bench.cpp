@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
@@ -26,7 +27,6 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "peers/fetch_peer.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -66,21 +66,15 @@ QByteArray page_after(const QByteArray& sql) {
 
 // A fresh data folder with one room and its cache files, for one measured run.
 struct TRoomFolder {
-    QTemporaryDir dir;
+    TBenchHome home{false, false};
     TNY_chat_room_list list;
     TNY_chat_room_item* room = nullptr;
     TRoomFolder() {
-        set_program_path_override(dir.path() + "/prog/Tandrel6");
         set_own_user_id("me");
         // A new search index: the keys stored in the one before are not in it.
         clear_chat_search_keys();
-        db_create_components();
-        db_create_all_tables();
-        install_chat_room_db();
-        TNY_dadi_fetch_fields row;
-        row.AddString("room_key", "room1");
-        row.AddString("room_entry_ids", "me|kim|");
-        room = list.create_room_item(utnck_none, row, 0, false, false, false, false, true);
+        open_bench_store();
+        room = make_bench_room(list, "room1", "me|kim|");
         // The room's two cache files exist with their tables before either run writes them.
         room->connect_database();
         room->connect_database_collect();
@@ -252,10 +246,8 @@ BENCHMARK(BM_bare_insert_paged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const double ours = reporter.median("BM_sync_from_fetch/iterations:1"),
                  base = reporter.median("BM_bare_insert/iterations:1"),
                  paged = reporter.median("BM_bare_insert_paged/iterations:1");

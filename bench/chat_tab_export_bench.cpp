@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
@@ -19,7 +20,6 @@
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -94,25 +94,15 @@ BENCHMARK(BM_floor_format)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    QDir().mkpath(root.path() + "/prog");
-    set_program_path_override(root.path() + "/prog/Tandrel6");
-    set_registry_file(TRegRoot::current_user, root.path() + "/registry.ini");
-    set_folder_options({});
+    TBenchApp<QApplication> app(argc, argv);
+    const TBenchHome home;
     set_own_user_id(QStringLiteral("me"));
-    for (const char* id : {"me", "lee", "park"}) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QString::fromLatin1(id);
-        u->user_name = u->user_id.toUpper();
-        u->user_comp_name = QStringLiteral("Acme");
-        u->user_group_name = QStringLiteral("Sales");
-        register_contacts_item(u, false);
-    }
-    benchmark::Initialize(&argc, argv);
+    register_bench_users({"me", "lee", "park"}, [](TNY_contacts_item& u) {
+        u.user_comp_name = QStringLiteral("Acme");
+        u.user_group_name = QStringLiteral("Sales");
+    });
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_export_lines", "BM_floor_format",
                          "export lines / plain formatting loop");
     return 0;

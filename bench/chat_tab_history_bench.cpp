@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_support.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "core/fetch_rows.h"
@@ -26,7 +27,6 @@
 #include "model/chat_line_record.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 
@@ -89,11 +89,7 @@ struct TTab {
         host.resize(1000, 640);
         tab = std::make_unique<TNY_chat_tab>(&host, &host);
         tab->CARD_tab_chat->setGeometry(0, 0, 1000, 640);
-        TNY_dadi_fetch_fields row;
-        row.AddString("room_key", "bench_room");
-        row.AddString("room_entry_ids", "me|lee|");
-        room = chat_room_list_main().create_room_item(utnck_none, row, 0, false, false, false,
-                                                      false, true);
+        room = make_bench_room(chat_room_list_main(), "bench_room", "me|lee|");
         room->prepare_caches();
         room->FMainForm = &host;
         tab->chat_tab_room = room;
@@ -182,28 +178,14 @@ BENCHMARK(BM_floor_insert_and_append)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    QDir().mkpath(root.path() + "/prog");
-    set_program_path_override(root.path() + "/prog/Tandrel6");
-    set_registry_file(TRegRoot::current_user, root.path() + "/registry.ini");
-    set_folder_options({});
+    TBenchApp<QApplication> app(argc, argv);
+    const TBenchHome home;
     set_own_user_id(QStringLiteral("me"));
-    for (const char* id : {"me", "lee"}) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QString::fromLatin1(id);
-        u->user_name = u->user_id.toUpper();
-        register_contacts_item(u, false);
-    }
-    db_create_components();
-    db_create_all_tables();
-    install_chat_room_db();
+    register_bench_users({"me", "lee"});
+    open_bench_store();
     // Nine runs a side, interleaved at random: the ratio is of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     reporter.print_median_spread("BM_tab_history_page", "BM_floor_insert_and_append",
                                  "tab history page / prepared inserts + transcript insertion (ms)",
                                  "at most 2");

@@ -54,9 +54,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatview/on_chat_view.h"
 #include "graphics/emoticons.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -467,8 +467,7 @@ BENCHMARK(BM_find_view)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     std::vector<char*> args{argv, argv + argc};
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleaving.data());

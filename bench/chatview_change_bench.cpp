@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -139,13 +139,10 @@ BENCHMARK(BM_sort_view)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sort_keys)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     // Nine runs a side, interleaved at random: the ratios are of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     reporter.print_median_spread("BM_receipts_view", "BM_receipts_hash",
                                  "receipts view / hash (ms)", "at most 3");
     reporter.print_median_spread("BM_sort_view", "BM_sort_keys", "sort view / keys (ms)",

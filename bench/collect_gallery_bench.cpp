@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -29,7 +30,6 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "room/collect_view.h"
 
 namespace {
@@ -68,13 +68,11 @@ const QString& hex_of(int i) {
 
 TNY_chat_room_item* gallery_room() {
     static TNY_chat_room_item* room = [] {
-        TNY_dadi_fetch_fields row;
-        row.AddInteger("room_type", 2);
-        row.AddString("room_key", "bench_gallery");
-        row.AddString("room_entry_ids", "me|lee|park");
-        row.AddString("chat_type", "U");
-        TNY_chat_room_item* r = chat_room_list_main().create_room_item(utnck_none, row, 0, false,
-                                                                       false, false, false, true);
+        TNY_chat_room_item* r = make_bench_room(chat_room_list_main(), "bench_gallery",
+                                                "me|lee|park", [](TNY_dadi_fetch_fields& row) {
+                                                    row.AddInteger("room_type", 2);
+                                                    row.AddString("chat_type", "U");
+                                                });
         r->prepare_caches();
         // Ten days of pictures, newest first in the gallery.
         for (int i = 0; i < kTiles; ++i) {
@@ -171,32 +169,19 @@ BENCHMARK(BM_gallery_all_tiles)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    QDir().mkpath(root.path() + "/prog");
-    set_program_path_override(root.path() + "/prog/Tandrel6");
-    set_registry_file(TRegRoot::current_user, root.path() + "/registry.ini");
-    set_folder_options({});
+    TBenchApp<QApplication> app(argc, argv);
+    const TBenchHome home;
     set_own_user_id(QStringLiteral("me"));
-    for (const char* id : {"me", "lee", "park"}) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QString::fromLatin1(id);
-        u->user_name = u->user_id.toUpper();
-        register_contacts_item(u, false);
-    }
+    register_bench_users({"me", "lee", "park"});
     update_config([&](TNY_dadi_config& c) {
         c.Env_download_file_yes = true;
         c.Env_save_file_day = 30;
-        c.Env_downloadDir = root.path() + "/down";
+        c.Env_downloadDir = home.path() + "/down";
     });
-    db_create_components();
-    db_create_all_tables();
-    install_chat_room_db();
+    open_bench_store();
     (void)gallery_room();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_gallery_first_screen", "BM_decode_loop",
                          "gallery first screen / plain decode loop");
     chat_room_list_main().clear_all_chat_rooms();

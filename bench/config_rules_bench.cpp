@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
 #include "config/dadi_rules_apply.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -85,9 +85,8 @@ BENCHMARK(BM_LookupsOnlyBaseline)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double a = reporter.times["BM_GetRules2000"],
                  b = reporter.times["BM_LookupsOnlyBaseline"];
     if (a > 0 && b > 0) std::printf("BM_GetRules2000 / BM_LookupsOnlyBaseline = %.2f\n", a / b);

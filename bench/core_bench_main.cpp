@@ -1,12 +1,11 @@
 // The core and net benchmark programs' main: the runs, each with its own counters.
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench_support.h"
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/cipher_hash.h"
 #include "core/cipher_primitives.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ const QByteArray& sample() {
         return d;
     }();
     return data;
-}
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 using ctx_ptr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;

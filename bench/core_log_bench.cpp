@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -48,8 +47,8 @@ void BM_BaselineFwriteFflush(benchmark::State& state) {
         for (int t = 0; t < kThreads; ++t)
             for (int i = 0; i < kLines / kThreads; ++i) {
                 const QByteArray line =
-                    (QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss:zzz") +
-                     " [False]" + line_text(t, i) + "\r\n")
+                    (QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss:zzz") + " [False]" +
+                     line_text(t, i) + "\r\n")
                         .toLocal8Bit();
                 std::fwrite(line.constData(), 1, size_t(line.size()), f);
                 std::fflush(f);

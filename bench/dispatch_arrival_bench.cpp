@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/dadi_buffer.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
@@ -29,7 +30,6 @@
 #include "model/contacts_item.h"
 #include "ns/chat_packet.h"
 #include "ns/ns_client.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -135,27 +135,19 @@ BENCHMARK(BM_handler_and_parser_in_turn)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    set_program_path_override(dir.path() + "/prog/Tandrel6");
+    const TBenchHome home(false, false);
     set_own_user_id(QStringLiteral("me"));
-    auto* lee = new TNY_contacts_item;
-    lee->user_id = QStringLiteral("lee");
-    lee->user_name = QStringLiteral("Lee");
-    register_contacts_item(lee, false);
-    db_create_components();
-    db_create_all_tables();
-    install_chat_room_db();
+    register_bench_user(QStringLiteral("lee"), QStringLiteral("Lee"));
+    open_bench_store();
     TNY_ns_packet_object ns;
     ns.set_user_id(QStringLiteral("me"));
     set_ns_client(&ns);
-    for (int i = 0; i < kRooms; ++i) {
-        TNY_dadi_fetch_fields f;
-        f.AddInteger(QStringLiteral("room_type"), 1);
-        f.AddString(QStringLiteral("room_key"), room_key(i));
-        f.AddString(QStringLiteral("room_entry_ids"), QStringLiteral("me|lee"));
-        f.AddString(QStringLiteral("chat_type"), QStringLiteral("U"));
-        chat_room_list_main().create_room_item(utnck_none, f, 0, false, false, false, false, true);
-    }
+    for (int i = 0; i < kRooms; ++i)
+        make_bench_room(chat_room_list_main(), room_key(i), QStringLiteral("me|lee"),
+                        [](TNY_dadi_fetch_fields& f) {
+                            f.AddInteger(QStringLiteral("room_type"), 1);
+                            f.AddString(QStringLiteral("chat_type"), QStringLiteral("U"));
+                        });
     // Popups on: the main window shows the buddy card and every line asks for its popup.
     chat_window_calls().main.shows_buddy_or_lock = [] { return true; };
     arrival_calls().shows_buddy_or_lock = [] { return true; };
@@ -163,9 +155,8 @@ int main(int argc, char** argv) {
                                     const TNY_info_chat_record&,
                                     std::function<void(const QString&)>) { ++g_popups; };
 
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     if (g_pair_ratio > 0)
         std::printf("main window handler / parser alone, in turn = %.2f (goal <= 2)\n",
                     g_pair_ratio);

@@ -13,13 +13,14 @@
 #include <QImage>
 #include <chrono>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "dispatch/presence_updates.h"
-#include "model/contacts_item.h"
-#include "controls/on_treeview_widget.h"
 #include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr int kBuddies = 5000;
 constexpr int kGroups = 50;
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class BuddyTreeSetup {
 public:
@@ -145,12 +140,9 @@ BENCHMARK(BM_presence_batch_into_buddy_tree)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString root = QStringLiteral(NY_SOURCE_DIR);
-    set_image_directory(QStringLiteral("default"), root, root);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TBenchApp<QApplication> app(argc, argv);
+    use_source_skin(NY_SOURCE_DIR);
+    run_benchmarks(argc, argv);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -20,7 +21,6 @@
 #include "model/chat_room_lists.h"
 #include "net/rest_auth.h"
 #include "peers/fetch_peer.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -139,10 +139,8 @@ BENCHMARK(BM_rooms_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // Nine runs a side, interleaved at random: the ratio is of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     reporter.print_median_spread("BM_rooms_from_fetch", "BM_rooms_direct",
                                  "rooms from fetch / rooms direct (ms)", "at most 1.5");
     benchmark::Shutdown();

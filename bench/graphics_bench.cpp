@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -93,11 +93,9 @@ BENCHMARK(BM_QLinearGradient)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QGuiApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double cached = reporter.find("BM_SkinPngCached"),
                  decode = reporter.find("BM_SkinPngDecodeEach");
     const double ours = reporter.find("BM_GradientDown"), qt = reporter.find("BM_QLinearGradient");

@@ -11,13 +11,13 @@
 #include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -77,10 +77,8 @@ BENCHMARK(BM_OpenWriteClosePerCall)->Unit(benchmark::kMillisecond)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     // Per write: the two runs make different numbers of writes.
     const double kept = reporter.median("BM_KeptConnection1000Writes") / kKeptWrites,
                  reopen = reporter.median("BM_OpenWriteClosePerCall/iterations:1") / kReopenWrites;

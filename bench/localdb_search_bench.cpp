@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -35,7 +36,6 @@
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
 #include "localdb/line_word_index.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -120,17 +120,12 @@ const char kSearchSql[] =
 
 // The per-user files of one bench user, filled once, with plain copies beside them.
 struct SearchFiles {
-    QTemporaryDir dir;
+    TBenchHome home;
     QString plain_lines, plain_list;
     bool ok = false;
     const char* failed = "";
 
     SearchFiles() {
-        const QString root = dir.path() + "/prog/";
-        QDir().mkpath(root);
-        set_program_path_override(root + "Tandrel6");
-        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
-        set_folder_options({});
         set_own_user_id("bench01");
         update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
         db_create_components();
@@ -157,8 +152,8 @@ struct SearchFiles {
             return;
         }
         const TNY_db_file_paths p = db_file_paths();
-        plain_lines = dir.path() + "/plain_lines.db";
-        plain_list = dir.path() + "/plain_list.db";
+        plain_lines = home.path() + "/plain_lines.db";
+        plain_list = home.path() + "/plain_list.db";
         ok = export_plain(p.chat_search, plain_lines) && export_plain(p.chat_list, plain_list);
         if (!ok) failed = "plain copies";
     }
@@ -498,10 +493,8 @@ BENCHMARK(BM_Insert100kBatchedPlain)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv) {
     // Nine repetitions in random order: the median of each side is compared.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const double store = reporter.median("BM_LineSearchStoreEnciphered"),
                  direct = reporter.median("BM_LineSearchDirectEnciphered"),
                  plain = reporter.median("BM_LineSearchDirectPlain"),

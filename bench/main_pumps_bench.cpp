@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/client_start.h"
+#include "bench_support.h"
 #include "core/callbacks.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
@@ -21,7 +22,6 @@
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "platform/registry.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ BENCHMARK(BM_MainWindowPumps)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     start_private_files();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     QTemporaryDir dir;
     set_program_path_override(dir.path() + "/Tandrel6");
     set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
@@ -104,10 +103,8 @@ int main(int argc, char** argv) {
     main_context().start.show_message = [](const QString&) {};
     auto window = std::make_unique<TFM_main>();
 
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const double pumps = reporter.median("BM_MainWindowPumps/iterations:2"),
                  bare = reporter.median("BM_BaselineBareMillisecondTimer/iterations:1");
     if (pumps > 0 && bare > 0) {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "graphics/markup_text.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -77,11 +77,9 @@ BENCHMARK(BM_QPainterDrawText)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QGuiApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double ours = reporter.find("BM_MarkupMeasurePaint"),
                  qt = reporter.find("BM_QPainterDrawText");
     if (ours > 0 && qt > 0)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "browser/web_container.h"
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
@@ -17,7 +18,6 @@
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -83,20 +83,15 @@ BENCHMARK(BM_bare_forms)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    web_host_prepare_application();
-    QApplication app(argc, argv);
-    auto* lee = new TNY_contacts_item;
-    lee->user_id = QStringLiteral("lee");
-    lee->user_name = QStringLiteral("Lee");
-    register_contacts_item(lee, false);
+    TBenchApp<QApplication> app(argc, argv, [] {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        web_host_prepare_application();
+    });
+    register_bench_user(QStringLiteral("lee"), QStringLiteral("Lee"));
     set_own_user_id(QStringLiteral("kim"));
     // Nine runs a side, interleaved at random: the ratio is of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     reporter.print_median_spread("BM_blink_read_windows", "BM_bare_forms",
                                  "50 blink read windows / 50 bare forms (ms)", "at most 2");
     benchmark::Shutdown();

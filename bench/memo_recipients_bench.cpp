@@ -9,13 +9,13 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "browser/web_container.h"
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "edits/on_list_editor.h"
 #include "memo/send_msg_form.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -53,22 +53,17 @@ BENCHMARK(BM_split_dedupe)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    web_host_prepare_application();
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv, [] {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        web_host_prepare_application();
+    });
     update_config([](TNY_dadi_config& c) { c.Env_max_send_msg_cnt = 0; });
     set_own_user_id(QStringLiteral("me"));
-    for (int i = 0; i < kIds; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QStringLiteral("user%1").arg(i);
-        u->user_name = QStringLiteral("Person %1").arg(i);
-        u->user_f_status = QStringLiteral("A");
-        register_contacts_item(u, false);
-    }
-    benchmark::Initialize(&argc, argv);
+    for (int i = 0; i < kIds; ++i)
+        register_bench_user(QStringLiteral("user%1").arg(i), QStringLiteral("Person %1").arg(i),
+                            [](TNY_contacts_item& u) { u.user_f_status = QStringLiteral("A"); });
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_paste_ids", "BM_split_dedupe",
                          "paste of 1,000 ids / split and dedupe (target at most 20)");
     benchmark::Shutdown();

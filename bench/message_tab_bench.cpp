@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "browser/web_container.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -22,7 +23,6 @@
 #include "forms/ny_form.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
-#include "ratio_reporter.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -122,18 +122,16 @@ BENCHMARK(BM_tree_nodes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    web_host_prepare_application();
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv, [] {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        web_host_prepare_application();
+    });
     set_own_user_id(QStringLiteral("me"));
-    // Nine runs a side, interleaved at random: the ratio is of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     auto tab = std::make_unique<TTab>();
     g_tab = tab.get();
+    // Nine runs a side, interleaved at random: the ratio is of the medians.
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     tab.reset();
     reporter.print_median_spread("BM_tab_rows", "BM_tree_nodes", "tab rows / plain row nodes (ms)",
                                  "none set");

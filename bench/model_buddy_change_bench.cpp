@@ -9,13 +9,13 @@
 #include <chrono>
 #include <memory>
 
-#include "treenodes/tree_nodes.h"
+#include "bench_support.h"
 #include "core/process_state.h"
 #include "messages/buddy_change_in.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -109,9 +109,8 @@ BENCHMARK(BM_build_from_scratch)->UseManualTime()->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     set_own_user_id(QStringLiteral("me"));
     (void)users();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double change = reporter.find("BM_add_user_change");
     const double build = reporter.find("BM_build_from_scratch");
     if (build > 0) std::printf("ratio_build (change / build) = %.3f\n", change / build);

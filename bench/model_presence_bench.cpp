@@ -14,6 +14,7 @@
 #include <ctime>
 #include <thread>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "model/contacts_item.h"
@@ -36,12 +37,6 @@ double cpu_seconds_of(const std::function<void()>& run) {
     const double start = now();
     run();
     return now() - start;
-}
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct TCountingView : TNY_presence_view {
@@ -185,9 +180,5 @@ BENCHMARK(BM_presence_batch_to_entries)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_core_bench_program(argc, argv);
 }

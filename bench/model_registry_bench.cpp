@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -85,8 +86,7 @@ BENCHMARK(BM_baseline_scan_phone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    run_benchmarks(argc, argv);
     free_all_contacts_items();
     return 0;
 }

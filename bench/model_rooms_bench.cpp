@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
@@ -29,16 +30,11 @@
 #include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_lists.h"
-#include "ratio_reporter.h"
 
 namespace {
 
 int open_files() {
     return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void make_rooms(TNY_chat_room_list& list, int rooms) {
@@ -142,10 +138,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRoomsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     for (const char* files : {"0", "1"}) {
         const std::string tail =
             std::string("/existing_files:") + files + "/iterations:1/manual_time";

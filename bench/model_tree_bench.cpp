@@ -36,6 +36,7 @@
 #include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "core/personal_filter.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
@@ -86,10 +87,6 @@ QString reply(int users = kUsers) {
     }
     x += "</nodes>";
     return QString::fromUtf8(x);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 // Builds the organisation tree under root from a reply, as the tree builder does.
@@ -380,9 +377,8 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     TCounterReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     for (const char* view : {"view:0", "view:1"}) {
         const auto& c =
             reporter.counters[std::string("BM_first_key_after_build/users:100000/") + view];

@@ -11,13 +11,13 @@
 #include <QHash>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "core/process_state.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "msgbox/view_kinds_form.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -92,24 +92,17 @@ BENCHMARK(BM_hash_lookup);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
-                        QStringLiteral(NY_SOURCE_DIR));
+    TBenchApp<QApplication> app(argc, argv);
+    use_source_skin(NY_SOURCE_DIR);
     set_own_user_id(QStringLiteral("me"));
-    for (int i = 0; i < kUsers; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QStringLiteral("user%1").arg(i);
-        u->user_name = QStringLiteral("Person %1").arg(i);
-        register_contacts_item(u, false);
-        g_ids << u->user_id;
-    }
+    for (int i = 0; i < kUsers; ++i)
+        g_ids << register_bench_user(QStringLiteral("user%1").arg(i),
+                                     QStringLiteral("Person %1").arg(i))
+                     ->user_id;
     update_config([](TNY_dadi_config& c) { c.Env_msg_max_view_list_person = kUsers; });
     // Nine runs a side, interleaved at random: the ratios are of the medians.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     reporter.print_median_spread(
         "BM_presence_into_popup", "BM_hash_lookup",
         "presence change into the popup / hash lookup, paint left out (ns)", "at most 20");

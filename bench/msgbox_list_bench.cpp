@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -31,7 +32,6 @@
 #include "fetch/local_memo_requests.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -165,10 +165,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the memo file could not be made\n");
         return 1;
     }
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const double box = reporter.median("BM_box_first_page"),
                  store = reporter.median("BM_store_sql");
     if (box > 0 && store > 0) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "bench_support.h"
 #include "net/xml_reader.h"
 
 namespace {
@@ -41,12 +42,6 @@ QString rule_list() {
         x = x.arg(i).arg(i * 3);
     }
     return x + QStringLiteral("</RULES>\r\n");
-}
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // What a caller takes from the items: every name, content and attribute value.

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/builtin_keys.h"
 #include "net/fs_client.h"
@@ -63,12 +64,6 @@ const QString& bench_file() {
     return path;
 }
 
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Reads kFileBytes, then answers one byte.
 void sink_peer(TPeerConnection& c) {
     QByteArray buffer(1024 * 1024, '\0');
@@ -80,14 +75,7 @@ void sink_peer(TPeerConnection& c) {
 
 double plain_copy(quint16 port) {
     return seconds_of([&] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int one = 1;
-        ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        const int s = plain_loopback_connect(port);
         QFile f(bench_file());
         f.open(QIODevice::ReadOnly);
         char block[4096];

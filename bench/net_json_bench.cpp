@@ -12,9 +12,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "bench_support.h"
 #include "core/ny_thread.h"
 #include "net/json_rows.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -36,12 +36,6 @@ QByteArray person_list() {
         x += '}';
     }
     return x + "]}";
-}
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_JsonRowsVsQtAndNlohmann(benchmark::State& state) {

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <functional>
 
+#include "bench_support.h"
 #include "net/net_packet.h"
 #include "net/network_component.h"
 #include "peers/peer_server.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -59,18 +59,6 @@ QByteArray count_body(qint64 n) {
 
 // ---- the plain blocking loop ----------------------------------------------------------------
 
-int plain_connect(quint16 port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return s;
-}
-
 bool plain_send(int s, const char* p, qint64 n) {
     while (n > 0) {
         const ssize_t r = ::send(s, p, size_t(n), MSG_NOSIGNAL);
@@ -107,7 +95,7 @@ void BM_RoundTripVsPlainSocket(benchmark::State& state) {
     const QByteArray req = request(4006, QByteArray(16, 'r'));
     char reply[24];
     Ours ours(peer.port());
-    const int s = plain_connect(peer.port());
+    const int s = plain_loopback_connect(peer.port());
     TSideTimes sides;
     for (auto _ : state)
         sides = alternate_sides(
@@ -137,7 +125,7 @@ void BM_BulkReadVsPlainSocket(benchmark::State& state) {
     const QByteArray req = request(kSendMe, count_body(kBulkBytes));
     QByteArray buffer(kChunk, Qt::Uninitialized);
     Ours ours(peer.port());
-    const int s = plain_connect(peer.port());
+    const int s = plain_loopback_connect(peer.port());
     TSideTimes sides;
     for (auto _ : state)
         sides = alternate_sides(
@@ -166,7 +154,7 @@ void BM_BulkWriteVsPlainSocket(benchmark::State& state) {
     const QByteArray chunk(kChunk, 'w');
     char ack[8];
     Ours ours(peer.port());
-    const int s = plain_connect(peer.port());
+    const int s = plain_loopback_connect(peer.port());
     TSideTimes sides;
     for (auto _ : state)
         sides = alternate_sides(

@@ -15,11 +15,11 @@
 #include <chrono>
 #include <thread>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "ns/ns_client.h"
 #include "peers/ns_peer.h"
 #include "platform/event_wait.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -132,9 +132,5 @@ BENCHMARK(BM_ns_receive_to_queue)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_core_bench_program(argc, argv);
 }

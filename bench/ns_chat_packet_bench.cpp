@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/cipher_hash.h"
 #include "core/info_records.h"
 #include "ns/chat_packet.h"
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr int kPackets = 100000;
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct Sample {
     std::vector<QByteArray> packets;

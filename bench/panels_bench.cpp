@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "graphics/picture_cache.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -125,11 +125,9 @@ BENCHMARK(BM_QtWidgetsWindowRepaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double skinned = reporter.find("BM_SkinnedWindowRepaint");
     const double plain = reporter.find("BM_QtWidgetsWindowRepaint");
     if (plain > 0)

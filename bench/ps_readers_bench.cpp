@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
+#include "bench_support.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "model/ps_readers.h"
@@ -43,10 +44,6 @@ QString reply() {
     }
     x += "</nodes>";
     return QString::fromUtf8(x);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 void BM_read_base_tree(benchmark::State& state) {
@@ -93,9 +90,5 @@ BENCHMARK(BM_read_base_tree)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_core_bench_program(argc, argv);
 }

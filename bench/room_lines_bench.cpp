@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "room/chat_form.h"
 #include "rows/chat_line_builder.h"
 
@@ -107,18 +107,12 @@ BENCHMARK(BM_view_add_chat)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     set_own_user_id(QStringLiteral("me"));
-    for (int i = 0; i < kSenders; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = sender(i);
-        u->user_name = QStringLiteral("User %1").arg(i);
-        register_contacts_item(u, false);
-    }
-    benchmark::Initialize(&argc, argv);
+    for (int i = 0; i < kSenders; ++i)
+        register_bench_user(sender(i), QStringLiteral("User %1").arg(i));
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_window_add_chat", "BM_view_add_chat",
                          "window PL_add_chat / bare view add_chat");
     return 0;

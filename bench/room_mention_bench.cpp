@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "views/chat_input_mention.h"
 
 namespace {
@@ -66,12 +66,10 @@ BENCHMARK(BM_prefix_scan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     setup_members();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_picker_filter", "BM_prefix_scan",
                          "picker filter / prefix scan (target at most 3)");
     const double per_key = reporter.find("BM_picker_filter") / std::size(kWords);

@@ -10,12 +10,12 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "rows/buddy_row.h"
 #include "rows/persons_image.h"
 #include "rows/row_frame.h"
@@ -36,15 +36,12 @@ void setup_users() {
         c.Env_send_msg_yes = c.Env_send_chat_yes = true;
         c.Env_view_id = c.Env_view_company = true;
     });
-    for (int i = 0; i < kRows; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QStringLiteral("user%1").arg(i);
-        u->user_name = name_of(i);
-        u->user_state = i % 3 ? 0 : 9;
-        u->user_comp_name = QStringLiteral("Velmor");
-        u->user_msg_enabled = u->user_chat_enabled = true;
-        register_contacts_item(u, false);
-    }
+    for (int i = 0; i < kRows; ++i)
+        register_bench_user(QStringLiteral("user%1").arg(i), name_of(i), [i](TNY_contacts_item& u) {
+            u.user_state = i % 3 ? 0 : 9;
+            u.user_comp_name = QStringLiteral("Velmor");
+            u.user_msg_enabled = u.user_chat_enabled = true;
+        });
 }
 
 void BM_buddy_rows(benchmark::State& state) {
@@ -112,14 +109,11 @@ BENCHMARK(BM_plain_rows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString root = QStringLiteral(NY_SOURCE_DIR);
-    set_image_directory(QStringLiteral("default"), root, root);
+    TBenchApp<QApplication> app(argc, argv);
+    use_source_skin(NY_SOURCE_DIR);
     setup_users();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double rows = reporter.find("BM_buddy_rows"), plain = reporter.find("BM_plain_rows");
     if (rows > 0 && plain > 0)
         std::printf(

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "core/date_time.h"
@@ -30,7 +31,6 @@
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "rows/chat_line_builder.h"
 #include "rows/chat_line_builders.h"
 
@@ -275,20 +275,13 @@ void print_insert_figures(const TRatioReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     set_own_user_id(QStringLiteral("me"));
-    for (int i = 0; i < kSenders; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = sender(i);
-        u->user_name = QStringLiteral("User %1").arg(i);
-        register_contacts_item(u, false);
-    }
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
+    for (int i = 0; i < kSenders; ++i)
+        register_bench_user(sender(i), QStringLiteral("User %1").arg(i));
     TRatioReporter reporter;
     const double load_before = machine_load();
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     std::printf("machine load (one minute) before / after: %.1f / %.1f\n", load_before,
                 machine_load());
     reporter.print_median_ratio("BM_append_add_chat/iterations:3",

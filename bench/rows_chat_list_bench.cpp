@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -24,7 +25,6 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
-#include "ratio_reporter.h"
 #include "rows/chat_list_rows.h"
 #include "rows/persons_image.h"
 #include "rows/row_frame.h"
@@ -55,12 +55,8 @@ Rooms& rooms() {
 
 void setup_rooms() {
     set_own_user_id(QStringLiteral("me"));
-    for (int i = 0; i < 40; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QStringLiteral("user%1").arg(i);
-        u->user_name = QStringLiteral("Person %1").arg(i);
-        register_contacts_item(u, false);
-    }
+    for (int i = 0; i < 40; ++i)
+        register_bench_user(QStringLiteral("user%1").arg(i), QStringLiteral("Person %1").arg(i));
     for (int i = 0; i < kRooms; ++i) {
         auto* room = new TNY_chat_room_item(&chat_room_list_main());
         room->Froom_key = QStringLiteral("ROOM%1").arg(i);
@@ -141,14 +137,11 @@ BENCHMARK(BM_text_rows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString root = QStringLiteral(NY_SOURCE_DIR);
-    set_image_directory(QStringLiteral("default"), root, root);
+    TBenchApp<QApplication> app(argc, argv);
+    use_source_skin(NY_SOURCE_DIR);
     setup_rooms();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double rows = reporter.find("BM_chat_list_rows"), text = reporter.find("BM_text_rows");
     if (rows > 0 && text > 0)
         std::printf("chat-room rows / text-only rows = %.2f (target at most 3); frame %.2f ms\n",

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "bench_support.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -44,7 +45,6 @@
 #include "model/chat_room_item.h"
 #include "platform/context_post.h"
 #include "platform/event_wait.h"
-#include "ratio_reporter.h"
 #include "rows/chat_history_params.h"
 #include "rows/chat_line_builder.h"
 #include "search/search_form.h"
@@ -79,15 +79,10 @@ QString stamp(int i) {
 }
 
 struct SearchFiles {
-    QTemporaryDir dir;
+    TBenchHome home;
     bool ok = false;
     const char* failed = "";
     SearchFiles() {
-        const QString root = dir.path() + "/prog/";
-        QDir().mkpath(root);
-        set_program_path_override(root + "Tandrel6");
-        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
-        set_folder_options({});
         set_own_user_id("bench01");
         update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
         db_create_components();
@@ -483,12 +478,9 @@ BENCHMARK(BM_ChatSearchFetchCapped)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
+    TBenchApp<QApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const double alone = reporter.median("BM_MemoPageAlone/real_time"),
                  pool = reporter.median("BM_MemoPageOnPool/real_time"),
                  sql = reporter.median("BM_ChatSearchCappedSql"),

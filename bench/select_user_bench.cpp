@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/select_user.h"
@@ -26,7 +27,6 @@
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
 #include "peers/ps_peer.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -43,10 +43,8 @@ void setup_tree() {
             QStringLiteral("G%1").arg(g), QStringLiteral("Team %1").arg(g), buddy_save, chat, 2, g,
             nullptr, false, false, true, {}, 0, {}));
     for (int i = 0; i < kUsers; ++i) {
-        auto* u = new TNY_contacts_item;
-        u->user_id = QStringLiteral("user%1").arg(i);
-        u->user_name = QStringLiteral("Person %1").arg(i);
-        register_contacts_item(u, false);
+        TNY_contacts_item* u = register_bench_user(QStringLiteral("user%1").arg(i),
+                                                   QStringLiteral("Person %1").arg(i));
         TNY_contacts_node::add_grop_node(u->user_id, {}, buddy_save, groups[i % kGroups], 3, 0, u,
                                          false, false, true, {}, 0, {});
     }
@@ -167,12 +165,10 @@ BENCHMARK(BM_org_expand_against_model)->Unit(benchmark::kMillisecond)->MinTime(2
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     setup_tree();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double picker = reporter.find("BM_picker_buddy_fill");
     const double model = reporter.find("BM_model_copy");
     const double picker_cpu = reporter.cpu("BM_picker_buddy_fill");

@@ -11,6 +11,8 @@
 //     parse-walk-and-write; the ratio without the files (build without cache / the parse and
 //     walk alone) is printed too. Both sides run in turn, in random order, nine times.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,16 +21,14 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "bench_support.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/friends.h"
 #include "model/ps_tree.h"
-#include "ratio_reporter.h"
 #include "trees/buddy_tree.h"
 
 namespace {
@@ -163,8 +163,7 @@ void parse_walk(bool write) {
         for (auto it = go.begin(); it != go.end(); ++it) chars += it.value().toString().size();
         for (const QJsonValue& m : go.value(QLatin1String("subArray")).toArray()) {
             const QJsonObject mo = m.toObject();
-            for (auto it = mo.begin(); it != mo.end(); ++it)
-                chars += it.value().toString().size();
+            for (auto it = mo.begin(); it != mo.end(); ++it) chars += it.value().toString().size();
             members += mo.value(QLatin1String("u_id")).toString() + u'|';
         }
     }
@@ -193,10 +192,7 @@ BENCHMARK(BM_parse_walk_and_write)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/prog");
-    set_program_path_override(dir.path() + "/prog/Tandrel6");
-    set_folder_options({});
+    const TBenchHome home(false);
     make_folder_tree();
     set_own_user_id(QStringLiteral("me"));
     for (int m = 0; m < kMembers; ++m) {
@@ -208,10 +204,8 @@ int main(int argc, char** argv) {
     std::printf("answer: %lld bytes, %d members in %d groups\n", (long long)text().size(), kMembers,
                 kGroups);
     // Nine repetitions in random order: the median of each side is compared.
-    TRepeatedArgs args(argc, argv, 9);
-    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_repeated_benchmarks(argc, argv, 9, &reporter);
     const auto print = [&](const char* ours, const char* base, const char* what) {
         const double a = reporter.median(ours), b = reporter.median(base);
         const double ac = reporter.median(ours, true), bc = reporter.median(base, true);

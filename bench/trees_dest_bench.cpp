@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/process_state.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
-#include "ratio_reporter.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/dest_lists.h"
 
@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     set_own_user_id(QStringLiteral("me"));
     (void)groups();
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double collect = reporter.cpu("BM_dest_list");
     const double base = reporter.cpu("BM_plain_loop");
     if (base > 0) std::printf("ratio collect / plain loop: %.2f (CPU time)\n", collect / base);

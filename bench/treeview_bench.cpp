@@ -12,9 +12,9 @@
 #include <QMouseEvent>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -84,11 +84,9 @@ BENCHMARK(BM_scroll_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double small = reporter.find("BM_frame/19"), big = reporter.find("BM_frame/2000");
     if (small > 0 && big > 0)
         std::printf("frame: 22,000 rows / 209 rows = %.2f (target at most 1.5)\n", big / small);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/html_text.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -84,11 +84,9 @@ BENCHMARK(BM_HtmlToPlainTextSize)->Arg(50)->Arg(500)->Unit(benchmark::kMicroseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchApp<QGuiApplication> app(argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     const double ours = reporter.find("BM_HtmlToPlainText1000");
     const double qt = reporter.find("BM_QTextFragment1000");
     if (ours > 0 && qt > 0)

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench_support.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "net/internet_transfer.h"
 #include "peers/http_peer.h"
 #include "platform/registry.h"
-#include "ratio_reporter.h"
 #include "web/picture_queue.h"
 
 namespace {
@@ -84,10 +84,7 @@ BENCHMARK(BM_picture_queue)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir data;
-    QDir().mkpath(data.path() + "/prog");
-    set_program_path_override(data.path() + "/prog/Tandrel6");
-    set_registry_file(TRegRoot::current_user, data.path() + "/registry.ini");
+    const TBenchHome home(true, false);
     make_folder_tree();
     const QString cache = folder_tree().picture_cache_dir;
     for (int i = 0; i < kPictures; ++i) {
@@ -109,9 +106,8 @@ int main(int argc, char** argv) {
         if (r->user_id == QLatin1String(kPictureEndMarker)) g_end = true;
     });
 
-    benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    run_benchmarks(argc, argv, &reporter);
     reporter.print_ratio("BM_picture_queue", "BM_plain_head_loop",
                          "picture queue / plain HEAD loop");
     std::printf("batch events: %d\n", g_last_events);

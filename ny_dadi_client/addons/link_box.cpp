@@ -27,7 +27,9 @@
 #include "dialogs/dialog_common.h"
 #include "edits/on_custom_edit.h"
 #include "forms/form_list.h"
+#include "forms/one_window.h"
 #include "forms/plain_label.h"
+#include "forms/window_helpers.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
 #include "web/focus_window.h"
@@ -130,12 +132,8 @@ void TFM_linkbox::FormCreate() {
     NoSaveForm = true;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    PA_form = new QWidget(this);
-    PA_form->setObjectName(QStringLiteral("PA_form"));
+    QVBoxLayout* form = make_one_window_panel(this, PA_form);
     root->addWidget(PA_form);
-    auto* form = new QVBoxLayout(PA_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
     build_title();
     form->addWidget(PA_buddy_title);
     CARD_link = new QWidget(PA_form);
@@ -187,11 +185,7 @@ void TFM_linkbox::build_filter_bar() {
     SP_link_system = shape("SP_link_system", 100);
     SP_link_type = shape("SP_link_type", 100);
     SP_link_unread = shape("SP_link_unread", 60);
-    int x = 10;
-    for (TNY_link_filter_shape* s : {SP_link_system, SP_link_type, SP_link_unread}) {
-        s->move(x, (PA_link_filter->height() - s->height()) / 2);
-        x += s->width() + 6;
-    }
+    place_centred_row({SP_link_system, SP_link_type, SP_link_unread}, 10, 6);
     CB_link_system = filter_combo(PA_link_filter, "CB_link_system");
     CB_link_type = filter_combo(PA_link_filter, "CB_link_type");
     for (auto [cb, s] : {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}}) {
@@ -514,53 +508,38 @@ TFM_linkbox* show_box(TNY_form* main, TNY_box_kind kind, const QString& caption,
                       const QString& empty_text) {
     if (!main) return nullptr;
     add_log(QStringLiteral("[RUN show_box-] Start...."), 0);
-    TFM_linkbox* made = nullptr;
-    if (!g_box) {
-        TFM_linkbox* w = nullptr;
-        try {
-            w = new TFM_linkbox(main);
-            g_box = w;
-            if (!caption.isEmpty()) w->setWindowTitle(caption);
-            w->set_title({});
-            w->set_box_kind(kind);
-            w->empty_text = empty_text;
-            w->main_form = main;
-            w->top_most = false;
-            if (TNY_form_list* list = form_list())
-                list->add_form(uft_modaless, w, false, w->form_key());
-            dialog_form_list().add_dialog(w);
-            w->PL_load_form();
-            // The box keeps its own size; the geometry file gives only the place.
-            w->resize(310, 679);
-            w->ShowDelay(false);
-            w->showing_end = true;
-            w->working_end = true;
-            w->activateWindow();
-            made = w;
-            // The first read runs once the box is on screen: one page from the tree's own
-            // starting key, then the load step, which reloads when that page was empty.
-            queue_to_main_thread([box = QPointer<TFM_linkbox>(w)] {
-                if (!box || box->FC_form_close) return;
-                box->FC_cur_treeview = box->TR_link_list;
-                box->PL_copy_system_list();
-                box->PL_read_link_list();
-                if (box && !box->FC_form_close) box->PL_load_link();
-            });
-        } catch (const std::exception& e) {
-            add_log(QStringLiteral("[ERROR] [show_box] ") + QString::fromUtf8(e.what()), 1);
-            g_box = nullptr;
-            delete w;
-            return nullptr;
-        }
-    }
+    TFM_linkbox* const made = open_one_window<TFM_linkbox>(
+        g_box, "show_box", false, [main] { return new TFM_linkbox(main); },
+        {.setup =
+             [&](TFM_linkbox* w) {
+                 if (!caption.isEmpty()) w->setWindowTitle(caption);
+                 w->set_title({});
+                 w->set_box_kind(kind);
+                 w->empty_text = empty_text;
+                 w->main_form = main;
+                 w->top_most = false;
+             },
+         .listed = [](TFM_linkbox* w) { dialog_form_list().add_dialog(w); },
+         // The box keeps its own size; the geometry file gives only the place.
+         .loaded = [](TFM_linkbox* w) { w->resize(310, 679); },
+         .shown =
+             [](TFM_linkbox* w) {
+                 w->showing_end = true;
+                 w->working_end = true;
+                 // The first read runs once the box is on screen: one page from the tree's own
+                 // starting key, then the load step, which reloads when that page was empty.
+                 queue_to_main_thread([box = QPointer<TFM_linkbox>(w)] {
+                     if (!box || box->FC_form_close) return;
+                     box->FC_cur_treeview = box->TR_link_list;
+                     box->PL_copy_system_list();
+                     box->PL_read_link_list();
+                     if (box && !box->FC_form_close) box->PL_load_link();
+                 });
+             }});
     TFM_linkbox* box = g_box.data();
     if (!box) return made;
     if (g_calls.main_top_most && g_calls.main_top_most()) {
-        if (!box->top_most) {
-            box->top_most = true;
-            box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            box->show();
-        }
+        if (!box->top_most) pin_one_window_on_top(box);
     } else if (!made) {
         restore_and_focus_form(box);
     }

@@ -213,6 +213,15 @@ TNY_survey_reply read_survey_reply(const QString& kind, const QString& msg_key,
     return r;
 }
 
+bool take_survey_reply(TNY_survey_reply& reply, std::shared_ptr<TNY_survey_recv_item>& survey,
+                       std::shared_ptr<TNY_survey_answer_item>& answer) {
+    if (!reply.ok || reply.survey.survey_list.empty()) return false;
+    survey = std::make_shared<TNY_survey_recv_item>(std::move(reply.survey));
+    answer = reply.has_answers ? std::make_shared<TNY_survey_answer_item>(std::move(reply.answer))
+                               : nullptr;
+    return true;
+}
+
 int survey_query_command(const QString& kind) {
     if (kind == u"recv") return kSurveyRecvCommand;
     if (kind == u"res") return kSurveyResCommand;

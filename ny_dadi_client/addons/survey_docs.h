@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "config/small_lists.h"
@@ -63,6 +64,10 @@ struct TNY_survey_reply {
 // kind "recv", "send" or "res"; msg_key the memo's line key.
 [[nodiscard]] TNY_survey_reply read_survey_reply(const QString& kind, const QString& msg_key,
                                                  const QString& json);
+// The reply's survey and (when it has them) answers moved into a view's items, answer null
+// without answers; false, and nothing moved, when the reply holds no question.
+bool take_survey_reply(TNY_survey_reply& reply, std::shared_ptr<TNY_survey_recv_item>& survey,
+                       std::shared_ptr<TNY_survey_answer_item>& answer);
 // The query command of a kind: 25100 "recv", 25104 "res", 25101 otherwise.
 [[nodiscard]] int survey_query_command(const QString& kind);
 

@@ -139,12 +139,7 @@ void TFM_backup_database::FormCreate() {
     FC_download_end = FC_downloading = FC_upload_end = FC_uploading = false;
     // The keyboard's code page: a Korean desktop types in code page 949.
     apply_form_charset(is_korean_locale() ? 949 : 0, c->Env_language_name.toLower(), this);
-    PL_load_image_file();
-    PL_assign_dictionary();
-    PL_apply_scale(false);
-    PL_apply_skin_form();
-    PL_apply_form();
-    PL_apply_skin_color(c->Env_skin_color);
+    PL_apply_looks(false);
     DialogResult = umk_none;
     setFixedSize(kWidth, kHeight);
     Skin_form->SetFormMinWidth(kWidth);

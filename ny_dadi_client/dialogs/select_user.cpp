@@ -120,12 +120,7 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     if (const QString first = skin_image(QStringLiteral("loading_och_big_01.png"));
         !first.isEmpty())
         for (TOnTreeviewWidget* tree : wait_trees()) tree->LoadAniImagefile(first.chopped(6), 18);
-    PL_load_image_file();
-    PL_assign_dictionary();
-    PL_apply_scale(false);
-    PL_apply_skin_form();
-    PL_apply_form();
-    PL_apply_skin_color(config()->Env_skin_color);
+    PL_apply_looks(false);
 }
 
 TFM_select_user::~TFM_select_user() {

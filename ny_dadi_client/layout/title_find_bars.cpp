@@ -16,6 +16,7 @@
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
 #include "forms/plain_label.h"
+#include "forms/window_helpers.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
@@ -207,11 +208,7 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     SP_link_system = strip_shape(strip, "SP_link_system", 0xDAD4CE, 100, 24);
     SP_link_type = strip_shape(strip, "SP_link_type", 0xDAD4CE, 100, 24);
     SP_link_unread = strip_shape(strip, "SP_link_unread", 0xDAD4CE, 60, 24);
-    int x = 10;
-    for (TNY_round_shape* s : {SP_link_system, SP_link_type, SP_link_unread}) {
-        s->move(x, (strip->height() - s->height()) / 2);
-        x += s->width() + 6;
-    }
+    place_centred_row({SP_link_system, SP_link_type, SP_link_unread}, 10, 6);
     CB_link_system = combo(strip, "CB_link_system");
     CB_link_type = combo(strip, "CB_link_type");
     for (auto [cb, shape] :

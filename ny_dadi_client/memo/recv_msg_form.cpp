@@ -27,6 +27,7 @@
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
+#include "memo/memo_heading_rows.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_view.h"
@@ -178,15 +179,7 @@ void TFM_recv_msg::PL_create_controls() {
         title->setFixedWidth(80);
         value = make_label(PA_msg_title, value_name);
     };
-    pair(LA_msg_subject_title, "LA_msg_subject_title", 2429, LA_msg_subject_text,
-         "LA_msg_subject_text");
-    pair(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user");
-    pair(LA_msg_refer_title, "LA_msg_refer_title", 8000679, LA_msg_recv_refer_user,
-         "LA_msg_recv_refer_user");
-    pair(LA_msg_hidden_refer_title, "LA_msg_hidden_refer_title", 99901,
-         LA_msg_recv_hidden_refer_user, "LA_msg_recv_hidden_refer_user");
-    pair(LA_msg_survey, "LA_msg_survey", 8000464, LA_msg_survey_detail, "LA_msg_survey_detail");
-    pair(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
+    make_memo_heading_rows(*this, pair);
     BTN_recv_open = make_button(PA_msg_title, "BTN_recv_open", 0, 20);
     BTN_recv_open->SetCaption(QStringLiteral("▼"));
     BTN_recv_open->setFixedSize(20, 20);
@@ -203,11 +196,7 @@ void TFM_recv_msg::PL_create_controls() {
     PA_msg_file->setObjectName(QStringLiteral("PA_msg_file"));
     auto* file_layout = new QVBoxLayout(PA_msg_file);
     file_layout->setContentsMargins(96, 0, 20, 0);
-    LV_msg_files = new TOnChatView(PA_msg_file);
-    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
-    LV_msg_files->UseFileList = true;
-    CHS_style = new TOnChatStyle;
-    LV_msg_files->SetStyle(CHS_style);
+    LV_msg_files = make_file_list_view(PA_msg_file, CHS_style);
     file_layout->addWidget(LV_msg_files);
     if (const auto& bind = recv_msg_calls().files.bind_list) bind(this, LV_msg_files);
     // A double click opens the attachment.

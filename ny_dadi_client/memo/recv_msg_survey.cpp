@@ -56,14 +56,10 @@ void TFM_recv_msg::PL_view_survey(const QString& kind, const QString& line_key) 
 void TFM_recv_msg::PL_create_survey_item(const QString& kind, const QString& json) {
     TNY_survey_reply reply = read_survey_reply(kind, FC_select_msg_lineinfo->Linekey, json);
     // Nothing readable, or no question: the panel stays as it was.
-    if (!reply.ok || reply.survey.survey_list.empty()) {
+    if (!take_survey_reply(reply, FC_survey_item, FC_answer_item)) {
         add_log(QStringLiteral("[PL_create_survey_item] no survey in the reply of ") + FC_key, 3);
         return;
     }
-    FC_survey_item = std::make_shared<TNY_survey_recv_item>(std::move(reply.survey));
-    FC_answer_item = reply.has_answers
-                         ? std::make_shared<TNY_survey_answer_item>(std::move(reply.answer))
-                         : nullptr;
     // Names and departments of the people asked, for the result's text answers.
     if (FC_answer_item && !FC_answer_item->survey_all_list.isEmpty()) {
         const QPointer<TFM_recv_msg> guard(this);

@@ -72,9 +72,11 @@ void save_memo_pictures(const QString& key, const QByteArray& pack) {
                 1);
 }
 
-void queue_collection(const TNY_info_message_record& m) {
+}  // namespace
+
+void queue_memo_collection(const TNY_info_message_record& m, int cmd) {
     auto job = std::make_unique<TNY_collection_data>();
-    job->cmd = m.cmd == NS_SEND_RETRIEVE ? 3 : 2;
+    job->cmd = cmd;
     job->gubun = QStringLiteral("msg");
     job->msg_key = m.msg_key;
     job->send_date = m.send_date;
@@ -84,8 +86,6 @@ void queue_collection(const TNY_info_message_record& m) {
     job->content = m.file_list;
     push_collection_data(std::move(job));
 }
-
-}  // namespace
 
 void file_into_local_box(TNY_info_message_record& memo) {
     if (!config()->Env_msg_use_auto_goto_local_box) return;
@@ -175,7 +175,7 @@ TNY_info_message_record recieved_ns_send_msg(TNY_ns_packet_object& ns, const QBy
         step = 5;
         const bool from_other = m.send_id != own_id;
         if (from_other && (!m.file_list.isEmpty() || m.cmd == NS_SEND_RETRIEVE))
-            queue_collection(m);
+            queue_memo_collection(m, m.cmd == NS_SEND_RETRIEVE ? 3 : 2);
 
         step = 6;
         if (m.cmd == NS_RES_SEND_MSG_EXEED) {

@@ -51,6 +51,9 @@ using TNY_memo_line_finder =
 // set to it). Nothing without such a folder.
 void file_into_local_box(TNY_info_message_record& memo);
 
+// Queues the memo's files for the collection (cmd 2: add them, 3: the memo was retrieved).
+void queue_memo_collection(const TNY_info_message_record& m, int cmd);
+
 // Lets send_confirm_msg record read dates in the memo store. Once at start-up.
 void install_memo_read_recorder();
 

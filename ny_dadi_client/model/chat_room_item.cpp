@@ -589,3 +589,9 @@ void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, i
     data.chat_info.unread_line = line && line->unread_line;
     room->dml_chat_line_recv(data, false);
 }
+
+TNY_dadi_ViewKinds room_members_view_kind(const TNY_chat_room_item& room) {
+    const bool open = room.Fchat_gubun == u"open";
+    if (room.Ftreenode) return open ? utvk_chat_open_person_server : utvk_chat_person_server;
+    return open ? utvk_chat_open_person : utvk_chat_person;
+}

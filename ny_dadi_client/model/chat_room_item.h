@@ -35,9 +35,10 @@ class TNYChatLineInfo;     // the transcript line of the room's row (transcript 
 class TOnTreeNode;         // a tree-view node (tree control)
 class TNY_chat_room_list;  // model/chat_room_lists.h
 class TNY_chat_room_item;
-class TNY_chat_setup;      // model/chat_room_setup.h
-class TOnTreeview;         // a tree view (tree control)
-struct TNY_chatlist_item;  // model/list_rows.h
+class TNY_chat_setup;           // model/chat_room_setup.h
+enum TNY_dadi_ViewKinds : int;  // model/list_lines.h
+class TOnTreeview;              // a tree view (tree control)
+struct TNY_chatlist_item;       // model/list_rows.h
 
 // Longest room key accepted as a folder name, in UTF-8 bytes.
 inline constexpr int kMaxRoomKeyBytes = 128;
@@ -102,8 +103,7 @@ public:
 // One row of the per-user chat search index.
 struct TNY_chat_search_row {
     QString room_key, line_key, line_num_date, chat_type, chat_send_id, chat_send_name,
-        chat_contents, chat_title, chat_users, chat_gubun, chat_font_name, target_id,
-        send_device;
+        chat_contents, chat_title, chat_users, chat_gubun, chat_font_name, target_id, send_device;
 };
 
 // The per-user chat search index and the room caches' factory.
@@ -388,3 +388,7 @@ private:
     std::unique_ptr<TNY_chat_setup> Fchat_setup_info;
     std::unique_ptr<TNY_chat_room_db> db_;
 };
+
+// The people popup's kind for the room's members: an open room's or not, read from the server
+// when the room has a row in a room tree.
+[[nodiscard]] TNY_dadi_ViewKinds room_members_view_kind(const TNY_chat_room_item& room);

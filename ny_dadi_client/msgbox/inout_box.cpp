@@ -26,6 +26,7 @@
 #include "fetch/fetch_client.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/one_window.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -93,13 +94,6 @@ TFM_inout_box::~TFM_inout_box() {
     delete CHS_msg_list;
 }
 
-QWidget* TFM_inout_box::make_card(const char* name) {
-    auto* card = new QWidget(CARD_panel_main);
-    card->setObjectName(QLatin1String(name));
-    CARD_panel_main->addWidget(card);
-    return card;
-}
-
 void TFM_inout_box::build_top_menu() {
     PA_top_menu = new QWidget(PA_form);
     PA_top_menu->setObjectName(QStringLiteral("PA_top_menu"));
@@ -136,25 +130,19 @@ void TFM_inout_box::PL_init_variable() {
 void TFM_inout_box::FormCreate() {
     PL_init_variable();
     // Everything lies on the panel that the skinned frame keeps below its caption.
-    PA_form = new QWidget(this);
-    PA_form->setObjectName(QStringLiteral("PA_form"));
+    QVBoxLayout* form = make_one_window_panel(this, PA_form);
     Skin_form = make_memo_frame(this, PA_form);
-    auto* form = new QVBoxLayout(PA_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
     build_top_menu();
     form->addWidget(PA_top_menu);
 
-    CARD_panel_main = new QStackedWidget(PA_form);
-    CARD_panel_main->setObjectName(QStringLiteral("CARD_panel_main"));
-    form->addWidget(CARD_panel_main, 1);
-    CARD_msg = make_card("CARD_msg");
-    CARD_chat = make_card("CARD_chat");
-    CARD_phone = make_card("CARD_phone");
-    CARD_web = make_card("CARD_web");
-    CARD_link = make_card("CARD_link");
-    CARD_file = make_card("CARD_file");
-    CARD_addr = make_card("CARD_addr");
+    CARD_panel_main = add_one_window_cards(form, PA_form, "CARD_panel_main");
+    CARD_msg = add_one_window_card(CARD_panel_main, "CARD_msg");
+    CARD_chat = add_one_window_card(CARD_panel_main, "CARD_chat");
+    CARD_phone = add_one_window_card(CARD_panel_main, "CARD_phone");
+    CARD_web = add_one_window_card(CARD_panel_main, "CARD_web");
+    CARD_link = add_one_window_card(CARD_panel_main, "CARD_link");
+    CARD_file = add_one_window_card(CARD_panel_main, "CARD_file");
+    CARD_addr = add_one_window_card(CARD_panel_main, "CARD_addr");
     build_msg_card();
     // The chat and phone cards keep their left panels' sizes; their lists are their own.
     const auto left_panel = [](QWidget* card, QWidget*& panel, const char* name) {
@@ -489,42 +477,28 @@ void TFM_inout_box::keyPressEvent(QKeyEvent* event) {
 
 TFM_inout_box* show_inout_box(TNY_inout_box_kind kind, const TNY_inout_box_views& views,
                               bool stay_on_top, const QString& target) {
-    TFM_inout_box* made = nullptr;
-    if (!g_box) {
-        TFM_inout_box* w = nullptr;
-        try {
-            w = new TFM_inout_box;
-            g_box = w;
-            w->main_form = get_main_form();
-            w->FC_inout_target = target;
-            w->FC_inout_kind = kind;
-            w->FC_views = views;
-            if (TNY_form_list* list = form_list())
-                list->add_form(uft_modaless, w, true, w->form_key());
-            w->PL_change_card(kind <= uibk_send_res_msg   ? w->CARD_msg
-                              : kind == uibk_chat         ? w->CARD_chat
-                              : kind == uibk_absent_phone ? w->CARD_phone
-                                                          : w->CARD_link);
-            w->PL_load_form();
-            w->ShowDelay(false);
-            w->activateWindow();
-            made = w;
-        } catch (...) {
-            add_log(QStringLiteral("[ERROR] [show_inout_box] ") + current_exception_text(), 1);
-            g_box = nullptr;
-            delete w;
-            return nullptr;
-        }
-    }
+    TFM_inout_box* const made = open_one_window<TFM_inout_box>(
+        g_box, "show_inout_box", true, [] { return new TFM_inout_box; },
+        {.setup =
+             [&](TFM_inout_box* w) {
+                 w->main_form = get_main_form();
+                 w->FC_inout_target = target;
+                 w->FC_inout_kind = kind;
+                 w->FC_views = views;
+             },
+         .listed =
+             [kind](TFM_inout_box* w) {
+                 w->PL_change_card(kind <= uibk_send_res_msg   ? w->CARD_msg
+                                   : kind == uibk_chat         ? w->CARD_chat
+                                   : kind == uibk_absent_phone ? w->CARD_phone
+                                                               : w->CARD_link);
+             }});
     TFM_inout_box* box = g_box.data();
     if (!box) return made;
-    if (stay_on_top && !box->top_most) {
-        box->top_most = true;
-        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box->show();
-    } else if (!made) {
+    if (stay_on_top && !box->top_most)
+        pin_one_window_on_top(box);
+    else if (!made)
         restore_and_focus_form(box);
-    }
     return made;
 }
 

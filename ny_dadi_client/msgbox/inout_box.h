@@ -698,7 +698,6 @@ private:
     void place_msg_buttons();
     int FC_msg_button_set = 0;
     void hook_msg_row_painter();
-    QWidget* make_card(const char* name);
     void FormClose();
     void hint(const QString& text, int ms, bool error);
     // The memo card's rows of one memo record; null when the builder makes no line.

@@ -643,18 +643,8 @@ void TFM_inout_box::TR_chat_list_picture_click(TOnTreeNode* node) {
 }
 
 void TFM_inout_box::BTN_chat_countClick() {
-    TNY_chat_room_item* room = FC_selected_room_item;
-    if (!room) return;
-    const bool open = room->Fchat_gubun == u"open";
-    const bool node = room->Ftreenode != nullptr;
-    const TNY_dadi_ViewKinds kind =
-        node ? (open ? utvk_chat_open_person_server : utvk_chat_person_server)
-             : (open ? utvk_chat_open_person : utvk_chat_person);
-    picker_open_flag() = true;
-    (void)show_view_kinds_picker(
-        this, kind, dictionary_text(500117), room->Fattend_ids, room->Fchat_gubun, BTN_chat_count,
-        false, [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {},
-        room->room_key(), room->Fopen_owner, room);
+    if (FC_selected_room_item)
+        show_room_members_picker(this, FC_selected_room_item, BTN_chat_count, false);
 }
 
 bool TFM_inout_box::chat_tree_key(int key, bool release) {

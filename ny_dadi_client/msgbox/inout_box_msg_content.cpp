@@ -36,6 +36,7 @@
 #include "dialogs/msgbox.h"
 #include "forms/plain_label.h"
 #include "graphics/picture_loading.h"
+#include "memo/memo_heading_rows.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_texts.h"
@@ -109,15 +110,7 @@ void TFM_inout_box::build_msg_pane() {
         title = make_label(t, title_name, text);
         value = make_label(t, value_name);
     };
-    pair(LA_msg_subject_title, "LA_msg_subject_title", 2429, LA_msg_subject_text,
-         "LA_msg_subject_text");
-    pair(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user");
-    pair(LA_msg_refer_title, "LA_msg_refer_title", 8000679, LA_msg_recv_refer_user,
-         "LA_msg_recv_refer_user");
-    pair(LA_msg_hidden_refer_title, "LA_msg_hidden_refer_title", 99901,
-         LA_msg_recv_hidden_refer_user, "LA_msg_recv_hidden_refer_user");
-    pair(LA_msg_survey, "LA_msg_survey", 8000464, LA_msg_survey_detail, "LA_msg_survey_detail");
-    pair(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
+    make_memo_heading_rows(*this, pair);
     LA_msg_survey_detail->setText(dictionary_text(8000851));
     LA_msg_survey_detail->setWordWrap(true);
     LA_msg_survey_detail->setCursor(Qt::PointingHandCursor);
@@ -161,11 +154,7 @@ void TFM_inout_box::build_msg_pane() {
     PA_tab_right_msg_file->setObjectName(QStringLiteral("PA_tab_right_msg_file"));
     auto* files = new QVBoxLayout(PA_tab_right_msg_file);
     files->setContentsMargins(96, 0, 20, 0);
-    LV_msg_files = new TOnChatView(PA_tab_right_msg_file);
-    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
-    LV_msg_files->UseFileList = true;
-    CHS_msg_files = new TOnChatStyle;
-    LV_msg_files->SetStyle(CHS_msg_files);
+    LV_msg_files = make_file_list_view(PA_tab_right_msg_file, CHS_msg_files);
     files->addWidget(LV_msg_files);
     pane->addWidget(PA_tab_right_msg_file);
     // The transfers of attachments are those of file lines: one component does both.

@@ -62,10 +62,9 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
                    bool& paint_images, bool& default_draw) {
     const TNY_row_scope scope(tree, node, canvas, row, stage, rsk_expanding, paint_images,
                               default_draw);
-    TNY_msglist_item* item = scope.paint() ? node->DataAs<TNY_msglist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_msglist_item>();
     if (!item || !item->Flineinfo) return;
     const TNYChatLineInfo& line = *item->Flineinfo;
-    const auto c = config();
     QPainter* p = canvas.painter();
     if (!p) return;
     const QRect r(row.Left, row.Top, row.Width(), row.Height());

@@ -7,7 +7,9 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
+#include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "model/chat_room_item.h"
 #include "model/ps_records.h"
 #include "msgbox/view_kinds_form.h"
 
@@ -194,6 +196,16 @@ TNY_select_view_kinds_picker* show_view_kinds_picker(
     g_last_owner_height = owner ? owner->height() : 0;
     if (qobject_cast<TNYPositionXY*>(anchor_guard.data())) delete anchor_guard.data();
     return picker;
+}
+
+void show_room_members_picker(TNY_form* owner, TNY_chat_room_item* room, QWidget* anchor,
+                              bool no_deactive) {
+    picker_open_flag() = true;
+    (void)show_view_kinds_picker(
+        owner, room_members_view_kind(*room), dictionary_text(500117), room->Fattend_ids,
+        room->Fchat_gubun, anchor, no_deactive,
+        [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {}, room->room_key(),
+        room->Fopen_owner, room);
 }
 
 void close_view_kinds_pickers() {

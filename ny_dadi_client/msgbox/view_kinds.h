@@ -143,6 +143,11 @@ TNY_select_view_kinds_picker* show_view_kinds_picker(
     const QString& room_key = {}, const QString& owner_id = {},
     TNY_chat_room_item* room_item = nullptr);
 
+// The room's members in the people popup under anchor (see room_members_view_kind), the
+// open-popup flag set while it is up; returns after it closed.
+void show_room_members_picker(TNY_form* owner, TNY_chat_room_item* room, QWidget* anchor,
+                              bool no_deactive);
+
 // The typed text reaches the open popup (its person find refills).
 void find_select_view_picker(const QString& text);
 // A presence change reaches every open popup.

@@ -50,13 +50,11 @@ void TFM_chat::PL_set_recommend(const TNY_chat_params* param) {
     if (!cfg->Env_use_recommend || form_close) return;
     auto& calls = chat_room_form_calls();
     const TNY_recommend_list* list = calls.recommend_list ? calls.recommend_list() : nullptr;
-    const int n = VIEW_chat->LineCount();
-    const TNYChatLineInfo* last = n > 0 ? VIEW_chat->PeekChatLineInfo(n - 1) : nullptr;
-    QString key = FC_recommend_linekey;
+    // The key of the line answered changes only when the step is not keep.
     std::vector<const TNY_recommend_info*> answers;
-    const TNY_recommend_step step = recommend_answers(list, param, last, key, answers);
+    const TNY_recommend_step step = recommend_answers(
+        list, param, VIEW_chat->PeekLastChatLineInfo(), FC_recommend_linekey, answers);
     if (step == TNY_recommend_step::keep) return;
-    FC_recommend_linekey = key;
     BTN_chat_recommend_closeClick();
     if (step == TNY_recommend_step::close) return;
     auto* box = static_cast<QVBoxLayout*>(PA_chat_recommend->layout());

@@ -447,9 +447,7 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     }
 
     step() = QStringLiteral("LineDDA-9");
-    canvas.Pen = {c->Env_list_line_color, psSolid, 1};
-    canvas.MoveTo(row.Left + 5, row.Bottom - 1);
-    canvas.LineTo(row.Right - 5, row.Bottom - 1);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
     if ((c->Env_show_addr_line && args.is_org_tree) || c->Env_treeview_group_use_line)
         draw_guide_lines(tree, node, canvas, row);
     add_icon_rect(*user, node);

@@ -145,19 +145,15 @@ TNY_chat_row_texts chat_row_texts(const TNY_chatlist_flags& flags, TNY_chatlist_
     return t;
 }
 
-void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags& flags,
+void custom_drawitem_treeview_chatlist(QObject* /*window*/, const TNY_chatlist_flags& flags,
                                        TOnTreeviewWidget* Sender, TOnTreeNode* Node,
                                        TNY_canvas& canvas, const TRect& row, unsigned State,
                                        int Stage, bool& PaintImages, bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    TNY_chatlist_item* item = scope.paint() ? Node->DataAs<TNY_chatlist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_chatlist_item>();
     if (!item || !item->Flineinfo) return;
     const TNYChatLineInfo& line = *item->Flineinfo;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
 
     const TNY_chat_row_texts texts = chat_row_texts(flags, *item);
     if (!texts.found) return;
@@ -275,8 +271,7 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
     const QString time =
         row_time_text(line.utc_date, line.real_date, !flags.is_inout, flags.is_inout);
     row_set_font(canvas, false, c->Env_treeview_date_color, big ? fs - 2 : 8);
-    const int time_w = row_text_width(canvas, time);
-    const TRect time_box{row.Right - 16 - time_w, d + 3, row.Right - 16, d + 16};
+    const TRect time_box = row_time_box(canvas, row, time, d + 3);
     row_draw_text(canvas, time_box, time, rtf_right);
 
     // Marks on the title line.
@@ -319,14 +314,7 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
 
     const TRect last_box{P.Right + 6, title_box.Bottom + 4, P.Right + 6 + L, block_end};
     row_set_font(canvas, false, kLastLine, big ? fs - 1 : 9);
-    if (two) {
-        const auto [first, rest] = row_split_text(canvas, last, L);
-        row_draw_text(canvas, last_box, first, rtf_top_line);
-        row_draw_text(canvas, {last_box.Left, last_box.Top + V, last_box.Right, last_box.Bottom},
-                      rest, rtf_top_line_cut);
-    } else {
-        row_draw_text(canvas, last_box, last, rtf_wrapped);
-    }
+    row_draw_body(canvas, last_box, last, two, L, V);
     if (texts.count_shown) {
         row_set_font(canvas, true, kCount, big ? fs : 10);
         row_draw_text(
@@ -334,9 +322,7 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
             {title_box.Right + 6, title_box.Top, title_box.Right + 6 + count_w, title_box.Bottom},
             count_text, rtf_wrapped);
     }
-    canvas.Pen = {c->Env_list_line_color, psSolid, 1};
-    canvas.MoveTo(row.Left + 10, row.Bottom - 1);
-    canvas.LineTo(row.Right - 10, row.Bottom - 1);
+    row_draw_divider(canvas, row, c->Env_list_line_color, 10);
 
     item->Fpic_rect = P;
     item->Ftitle_rect = title_box;
@@ -355,18 +341,14 @@ TNY_chat_data_texts chat_data_texts(const TNY_chat_data_item& item) {
     return t;
 }
 
-void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_chatdata(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                        TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                        unsigned State, int Stage, bool& PaintImages,
                                        bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    TNY_chat_data_item* item = scope.paint() ? Node->DataAs<TNY_chat_data_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_chat_data_item>();
     if (!item) return;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
     const QString title = item->Fsender_name;
     const auto [text, time] = chat_data_texts(*item);
 
@@ -411,8 +393,7 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
     const int d = row.Top + (row.Height() - block) / 2;
 
     row_set_font(canvas, false, c->Env_treeview_date_color, big ? fs - 2 : 8);
-    const int time_w = row_text_width(canvas, time);
-    const TRect time_box{row.Right - 16 - time_w, d + 3, row.Right - 16, d + 16};
+    const TRect time_box = row_time_box(canvas, row, time, d + 3);
     row_draw_text(canvas, time_box, time, rtf_right);
 
     const TRect title_box = time_box.Left - P.Right - 36 < title_w
@@ -424,12 +405,5 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
 
     const TRect box{P.Right + 6, title_box.Bottom + 4, P.Right + 6 + L, d + block};
     row_set_font(canvas, false, kLastLine, big ? fs - 1 : 9);
-    if (two) {
-        const auto [first, rest] = row_split_text(canvas, text, L);
-        row_draw_text(canvas, box, first, rtf_top_line);
-        row_draw_text(canvas, {box.Left, box.Top + V, box.Right, box.Bottom}, rest,
-                      rtf_top_line_cut);
-    } else {
-        row_draw_text(canvas, box, text, rtf_wrapped);
-    }
+    row_draw_body(canvas, box, text, two, L, V);
 }

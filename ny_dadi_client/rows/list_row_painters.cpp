@@ -80,11 +80,10 @@ void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNo
                                             TNY_canvas& canvas, const TRect& row, unsigned State,
                                             int Stage, bool& PaintImages, bool& DefaultDraw) {
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_none, PaintImages, DefaultDraw);
-    TNY_open_chatlist_item* item = scope.paint() ? Node->DataAs<TNY_open_chatlist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_open_chatlist_item>();
     TNY_chat_room_item* room =
         item ? chat_room_list_openchat().get_chat_item_in_chattingroom(item->Froom_key) : nullptr;
     if (!room) return;
-    const auto c = config();
     // The title's black and the second line's grey stay readable on a dark list.
     const TColor ground = fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
@@ -136,9 +135,8 @@ void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* 
                                         bool full_date) {
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    const TNY_phone_list_data* call = scope.paint() ? Node->DataAs<TNY_phone_list_data>() : nullptr;
+    const auto [call, c, fs, big] = scope.open<const TNY_phone_list_data>();
     if (!call) return;
-    const auto c = config();
     fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
     const QString title = phone_call_title(*call);
@@ -167,7 +165,5 @@ void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* 
               {icon.Right + 6, title_box.Bottom + 2, icon.Right + 6 + room,
                title_box.Bottom + 2 + second_h},
               call->dadiDurationTime, true);
-    canvas.Pen = {c->Env_list_line_color, psSolid, 1};
-    canvas.MoveTo(row.Left + 5, row.Bottom - 1);
-    canvas.LineTo(row.Right - 5, row.Bottom - 1);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
 }

@@ -138,6 +138,23 @@ void row_draw_text(TNY_canvas& canvas, const TRect& box, const QString& text,
                          pictures ? &eml_emoticons() : nullptr, o);
 }
 
+TRect row_time_box(TNY_canvas& canvas, const TRect& row, const QString& time, int top) {
+    const int w = row_text_width(canvas, time);
+    return {row.Right - 16 - w, top, row.Right - 16, top + 13};
+}
+
+void row_draw_body(TNY_canvas& canvas, const TRect& box, const QString& text, bool two, int width,
+                   int gap, bool emoticons) {
+    if (!two) {
+        row_draw_text(canvas, box, text, rtf_wrapped, emoticons);
+        return;
+    }
+    const auto [first, rest] = row_split_text(canvas, text, width);
+    row_draw_text(canvas, box, first, rtf_top_line, emoticons);
+    row_draw_text(canvas, {box.Left, box.Top + gap, box.Right, box.Bottom}, rest, rtf_top_line_cut,
+                  emoticons);
+}
+
 void row_set_font(TNY_canvas& canvas, bool bold, TColor colour, int size) {
     canvas.Font.Style = bold ? fsBold : 0;
     canvas.Font.Color = colour;

@@ -59,6 +59,14 @@ enum TNY_row_text_form {
 void row_draw_text(TNY_canvas& canvas, const TRect& box, const QString& text,
                    TNY_row_text_form form, bool emoticons = true, TColor chip_back = clWhite,
                    TColor mention = 0x00FF0000);
+// The box of a time text measured in the canvas's current font: right-aligned 16 px in from the
+// row's right edge, 13 px high from top.
+[[nodiscard]] TRect row_time_box(TNY_canvas& canvas, const TRect& row, const QString& time,
+                                 int top);
+// Body lines at box: split at width on two top lines (the second gap lower, with an ellipsis)
+// or one wrapped text.
+void row_draw_body(TNY_canvas& canvas, const TRect& box, const QString& text, bool two, int width,
+                   int gap, bool emoticons = true);
 // Font of the canvas: bold or regular, colour, size (above 0).
 void row_set_font(TNY_canvas& canvas, bool bold, TColor colour, int size);
 // The line height of the canvas's current font (height plus external leading).

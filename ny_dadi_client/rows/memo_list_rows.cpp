@@ -25,12 +25,6 @@ const TColor kLabel = row_hex(0x7A858F);
 const TColor kBody = row_hex(0x86909A);
 const TColor kSaved = row_hex(0xADB5BD);
 
-void divider(TNY_canvas& canvas, const TRect& row) {
-    canvas.Pen = {config()->Env_list_line_color, psSolid, 1};
-    canvas.MoveTo(row.Left + 5, row.Bottom - 1);
-    canvas.LineTo(row.Right - 5, row.Bottom - 1);
-}
-
 // The shaped picture of a row from its bytes; the default picture when they hold none.
 void draw_row_picture(TNY_canvas& canvas, const TRect& P, const QByteArray& picture,
                       TColor outside) {
@@ -40,24 +34,10 @@ void draw_row_picture(TNY_canvas& canvas, const TRect& P, const QByteArray& pict
         row_person_bitmap(skin_image(QStringLiteral("no_person.png")), P.Width(), outside, {}));
 }
 
-// Body lines at box: split at width on two top lines (the second width a lower, with an
-// ellipsis) or one wrapped text.
-void draw_body(TNY_canvas& canvas, const TRect& box, const QString& text, bool two, int width,
-               int gap, bool emoticons = true) {
-    if (!two) {
-        row_draw_text(canvas, box, text, rtf_wrapped, emoticons);
-        return;
-    }
-    const auto [first, rest] = row_split_text(canvas, text, width);
-    row_draw_text(canvas, box, first, rtf_top_line, emoticons);
-    row_draw_text(canvas, {box.Left, box.Top + gap, box.Right, box.Bottom}, rest, rtf_top_line_cut,
-                  emoticons);
-}
-
-// A time text right-aligned with its right edge 16 px from the row's, 13 px high from top.
-TRect time_box_at(TNY_canvas& canvas, const TRect& row, const QString& time, int top) {
-    const int w = row_text_width(canvas, time);
-    return {row.Right - 16 - w, top, row.Right - 16, top + 13};
+// The time box (see row_time_box) level with a title box.
+TRect time_box_beside(TNY_canvas& canvas, const TRect& row, const QString& time,
+                      const TRect& title_box) {
+    return row_time_box(canvas, row, time, title_box.Top + (title_box.Height() - 13) / 2);
 }
 
 // The text block of a memo row: line gap a, body width B, one or two body lines, block height
@@ -79,6 +59,15 @@ Block memo_block(TNY_canvas& canvas, const TRect& row, const TRect& P, const QSt
     k.block = k.two ? 2 * k.a + 23 : k.a + 23;
     k.top = row.Top + (row.Height() - k.block) / 2;
     return k;
+}
+
+// A memo row's body (one or two lines, see Block) under its title box, right of the picture P,
+// in the body font.
+void draw_memo_body(TNY_canvas& canvas, const Block& k, const TRect& P, const TRect& title_box,
+                    const QString& body, int fs) {
+    row_set_font(canvas, false, kBody, fs > 10 ? fs - 1 : 9);
+    row_draw_body(canvas, {P.Right + 6, title_box.Bottom + 4, P.Right + 6 + k.B, k.top + k.block},
+                  body, k.two, k.B, k.a);
 }
 
 }  // namespace
@@ -113,19 +102,15 @@ QString link_alert_body(const QString& html) {
     return second < 0 ? body : body.left(second);
 }
 
-void custom_drawitem_treeview_linklist(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_linklist(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                        TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                        unsigned State, int Stage, bool& PaintImages,
                                        bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    TNY_msglist_item* item = scope.paint() ? Node->DataAs<TNY_msglist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_msglist_item>();
     if (!item || !item->Flineinfo) return;
     const TNYChatLineInfo& line = *item->Flineinfo;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
     const QString label = line.extra().Value1;
     const QString title = line.extra().Subject;
     const QString body = link_alert_body(line.extra().html);
@@ -155,7 +140,7 @@ void custom_drawitem_treeview_linklist(QObject* window, TOnTreeviewWidget* Sende
 
     const QString time = row_time_text(line.utc_date, line.real_date, true, false);
     row_set_font(canvas, false, c->Env_treeview_date_color, big ? fs - 2 : 8);
-    const TRect time_box = time_box_at(canvas, row, time, row.Top + (two ? 8 : 16));
+    const TRect time_box = row_time_box(canvas, row, time, row.Top + (two ? 8 : 16));
     row_draw_text(canvas, time_box, time, rtf_right);
 
     row_set_font(canvas, false, kLabel, big ? fs - 2 : 8);
@@ -184,23 +169,18 @@ void custom_drawitem_treeview_linklist(QObject* window, TOnTreeviewWidget* Sende
             {row.Left + 16, title_box.Bottom + 2, M, title_box.Bottom + g + 9 + canvas.Font.Size},
             body, rtf_wrapped);
     }
-    divider(canvas, row);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
 }
 
-void custom_drawitem_treeview_msglist(QObject* window, bool is_sent, bool unused,
+void custom_drawitem_treeview_msglist(QObject* /*window*/, bool is_sent, bool /*unused*/,
                                       TOnTreeviewWidget* Sender, TOnTreeNode* Node,
                                       TNY_canvas& canvas, const TRect& row, unsigned State,
                                       int Stage, bool& PaintImages, bool& DefaultDraw) {
-    (void)window;
-    (void)unused;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    TNY_msglist_item* item = scope.paint() ? Node->DataAs<TNY_msglist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_msglist_item>();
     if (!item || !item->Flineinfo) return;
     const TNYChatLineInfo& line = *item->Flineinfo;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
     const QString title = line.sender_name;
     const QString body = line.extra().Subject;
 
@@ -215,7 +195,7 @@ void custom_drawitem_treeview_msglist(QObject* window, bool is_sent, bool unused
     }
 
     const Block k = memo_block(canvas, row, P, body, fs);
-    const int a = k.a, B = k.B, block = k.block, e = k.top;
+    const int e = k.top;
     const bool two = k.two;
 
     TRect unread_mark{};
@@ -250,32 +230,26 @@ void custom_drawitem_treeview_msglist(QObject* window, bool is_sent, bool unused
     }
     if (line.survey) row_draw_image(canvas, row_mark_image(5), x, e, 16, 16);
 
-    row_set_font(canvas, false, kBody, big ? fs - 1 : 9);
-    draw_body(canvas, {P.Right + 6, title_box.Bottom + 4, P.Right + 6 + B, e + block}, body, two, B,
-              a);
+    draw_memo_body(canvas, k, P, title_box, body, fs);
 
     const QString time = memo_row_time_text(line, is_sent);
-    const int t = title_box.Top + (title_box.Height() - 13) / 2;
-    const TRect time_box = time_box_at(canvas, row, time, t);  // measured in the body font
+    const TRect time_box = time_box_beside(canvas, row, time, title_box);  // in the body font
     row_set_font(canvas, false, c->Env_treeview_date_color, big ? fs - 2 : 8);
     row_draw_text(canvas, time_box, time, rtf_right);
 
     item->Fpic_rect = P;
-    divider(canvas, row);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
 }
 
-void custom_drawitem_treeview_msg_box(QObject* window, TOnTreeviewWidget* Sender, TOnTreeNode* Node,
-                                      TNY_canvas& canvas, const TRect& row, unsigned State,
-                                      int Stage, bool& PaintImages, bool& DefaultDraw) {
-    (void)window;
+void custom_drawitem_treeview_msg_box(QObject* /*window*/, TOnTreeviewWidget* Sender,
+                                      TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
+                                      unsigned State, int Stage, bool& PaintImages,
+                                      bool& DefaultDraw) {
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    TNY_msglist_item* item = scope.paint() ? Node->DataAs<TNY_msglist_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<TNY_msglist_item>();
     if (!item || !item->Flineinfo) return;
     const TNYChatLineInfo& line = *item->Flineinfo;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
     row_fill_selection(*c, Sender, Node, State, canvas, row);
     const QString title = line.sender_name;
     const QString body = line.extra().Subject;
@@ -306,8 +280,7 @@ void custom_drawitem_treeview_msg_box(QObject* window, TOnTreeviewWidget* Sender
     item->Fpic_rect = P;
 
     const Block k = memo_block(canvas, row, P, body, fs);
-    const int a = k.a, B = k.B, block = k.block, b = k.top;
-    const bool two = k.two;
+    const int b = k.top;
 
     TRect title_box{P.Right + 6, b, row.Right - 100, b + 19};
     if (line.urgency) {
@@ -318,27 +291,23 @@ void custom_drawitem_treeview_msg_box(QObject* window, TOnTreeviewWidget* Sender
     row_set_font(canvas, true, clBlack, big ? fs : 10);
     row_draw_text(canvas, title_box, title, rtf_line);
 
-    row_set_font(canvas, false, kBody, big ? fs - 1 : 9);
-    draw_body(canvas, {P.Right + 6, title_box.Bottom + 4, P.Right + 6 + B, b + block}, body, two, B,
-              a);
+    draw_memo_body(canvas, k, P, title_box, body, fs);
 
     // The search window's rows carry local stamps.
     const QString time = row_time_text(line.utc_date, line.real_date, false, false);
     row_set_font(canvas, false, c->Env_treeview_date_color, 8);
-    const int t = title_box.Top + (title_box.Height() - 13) / 2;
-    row_draw_text(canvas, time_box_at(canvas, row, time, t), time, rtf_right);
+    row_draw_text(canvas, time_box_beside(canvas, row, time, title_box), time, rtf_right);
 }
 
-void custom_drawitem_treeview_tmp_msglist(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_tmp_msglist(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                           TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                           unsigned State, int Stage, bool& PaintImages,
                                           bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    const TNY_temp_msg_item* item = scope.paint() ? Node->DataAs<TNY_temp_msg_item>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<const TNY_temp_msg_item>();
     if (!item) return;
-    row_fill_selection(*config(), Sender, Node, State, canvas, row);
+    row_fill_selection(*c, Sender, Node, State, canvas, row);
     QString title = item->Ftitle;
     title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     row_set_font(canvas, true, clBlack, 10);
@@ -349,18 +318,14 @@ void custom_drawitem_treeview_tmp_msglist(QObject* window, TOnTreeviewWidget* Se
                   stamp_to_minute_text(item->Fdatetime), rtf_wrapped);
 }
 
-void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_filelist(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                        TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                        unsigned State, int Stage, bool& PaintImages,
                                        bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
                               DefaultDraw);
-    const TNY_collection_data* item = scope.paint() ? Node->DataAs<TNY_collection_data>() : nullptr;
+    const auto [item, c, fs, big] = scope.open<const TNY_collection_data>();
     if (!item) return;
-    const auto c = config();
-    const int fs = c->Env_font_size;
-    const bool big = fs > 10;
     TColor ground = Sender->Color;
     row_fill_selection(*c, Sender, Node, State, canvas, row, &ground);
     // The fixed text colours of a light list, made readable on a dark one.
@@ -392,6 +357,5 @@ void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sende
 
     const QString time = row_time_text(item->send_date, item->send_date, true, false);
     row_set_font(canvas, false, on(c->Env_treeview_date_color), 8);
-    const int tt = title_box.Top + (title_box.Height() - 13) / 2;
-    row_draw_text(canvas, time_box_at(canvas, row, time, tt), time, rtf_right, false);
+    row_draw_text(canvas, time_box_beside(canvas, row, time, title_box), time, rtf_right, false);
 }

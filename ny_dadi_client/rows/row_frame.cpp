@@ -52,10 +52,17 @@ void row_paint_end(TOnTreeviewWidget* tree) {
     if (tree) tree->FPaintMouseMove = false;
 }
 
+TNY_row_look row_look() {
+    TNY_row_look look{config()};
+    look.fs = look.c->Env_font_size;
+    look.big = look.fs > 10;
+    return look;
+}
+
 TNY_row_scope::TNY_row_scope(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas,
                              const TRect& row, int stage, TNY_row_skip skip, bool& PaintImages,
                              bool& DefaultDraw)
-    : tree_(tree), canvas_(canvas) {
+    : tree_(tree), node_(node), canvas_(canvas) {
     paint_ = row_paint_begin(tree, node, canvas, stage, skip, PaintImages, DefaultDraw);
     if (paint_ && (row.Right <= row.Left || row.Bottom <= row.Top)) {
         canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
@@ -66,6 +73,12 @@ TNY_row_scope::TNY_row_scope(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_can
 TNY_row_scope::~TNY_row_scope() {
     if (clipped_) canvas_.ClearClip();
     row_paint_end(tree_);
+}
+
+void row_draw_divider(TNY_canvas& canvas, const TRect& row, TColor colour, int inset) {
+    canvas.Pen = {colour, psSolid, 1};
+    canvas.MoveTo(row.Left + inset, row.Bottom - 1);
+    canvas.LineTo(row.Right - inset, row.Bottom - 1);
 }
 
 TRect row_text_rect(const TOnTreeviewWidget* tree, const TOnTreeNode* node, const TRect& row) {
@@ -139,7 +152,7 @@ void custom_drawitem_treeview_zoomlist(TOnTreeviewWidget* Sender, TOnTreeNode* N
                                        int Stage, bool& PaintImages, bool& DefaultDraw) {
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_added, PaintImages,
                               DefaultDraw);
-    const TNY_zoom* zoom = scope.paint() ? Node->DataAs<TNY_zoom>() : nullptr;
+    const TNY_zoom* zoom = scope.open<const TNY_zoom>().item;
     if (!zoom) return;
     const TRect text = row_text_rect(Sender, Node, row);
     if (Sender->VisibleButtonArea)

@@ -10,13 +10,15 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "config/color_math.h"
 #include "core/rect.h"
+#include "treenodes/tree_nodes.h"
 
 class TNY_canvas;
-class TOnTreeNode;
 class TOnTreeviewWidget;
+struct TNY_dadi_config;
 
 // Set by the buddy painter while it paints a row; cleared by every painter after its row.
 [[nodiscard]] bool& tree_painting();
@@ -40,6 +42,25 @@ bool row_paint_begin(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& can
 // Run after every painted row: clears the painting flag and the tree's FPaintMouseMove.
 void row_paint_end(TOnTreeviewWidget* tree);
 
+// What a painter reads of the settings for a row: the settings, the list font size and whether
+// it is above 10 points (the painters' sizes grow with it only then).
+struct TNY_row_look {
+    std::shared_ptr<const TNY_dadi_config> c;
+    int fs = 0;
+    bool big = false;
+};
+[[nodiscard]] TNY_row_look row_look();
+
+// The opening of a row: its data as T (null when the row is not to be painted or holds
+// another type) and the row's look (see TNY_row_look).
+template <class T>
+struct TNY_row_open {
+    T* item = nullptr;
+    std::shared_ptr<const TNY_dadi_config> c;
+    int fs = 0;
+    bool big = false;
+};
+
 // One row of a painter: the entry rules run on construction; the destructor lifts the clip
 // that keeps an empty row blank (its rectangles are still computed) and ends the row.
 class TNY_row_scope {
@@ -51,13 +72,23 @@ public:
     TNY_row_scope& operator=(const TNY_row_scope&) = delete;
     // The entry rules let the row be painted.
     [[nodiscard]] bool paint() const { return paint_; }
+    // The row's data as T and its look, as a painter opens with them.
+    template <class T>
+    [[nodiscard]] TNY_row_open<T> open() const {
+        TNY_row_look look = row_look();
+        return {paint_ ? node_->DataAs<T>() : nullptr, std::move(look.c), look.fs, look.big};
+    }
 
 private:
     TOnTreeviewWidget* tree_;
+    TOnTreeNode* node_;
     TNY_canvas& canvas_;
     bool paint_ = false;
     bool clipped_ = false;
 };
+
+// The one-pixel line in the colour along the row's bottom, inset from both ends.
+void row_draw_divider(TNY_canvas& canvas, const TRect& row, TColor colour, int inset = 5);
 
 // The text-only part of a row: right of the node's indent.
 [[nodiscard]] TRect row_text_rect(const TOnTreeviewWidget* tree, const TOnTreeNode* node,

@@ -43,6 +43,8 @@ void draw_picture(TNY_canvas& canvas, const TRect& P, const QString& ids) {
 // made readable on) come back.
 struct Back {
     TColor mention, ground;
+    // The fixed text colours of a light list, made readable on a dark one.
+    [[nodiscard]] TColor on(TColor text) const { return gfx_contrast_color(ground, text); }
 };
 Back paint_back(const TNY_dadi_config& c, TOnTreeviewWidget* tree, TOnTreeNode* node,
                 unsigned state, TNY_canvas& canvas, const TRect& row) {
@@ -51,16 +53,9 @@ Back paint_back(const TNY_dadi_config& c, TOnTreeviewWidget* tree, TOnTreeNode* 
     return {marked ? c.Env_select_item_color : tree->Color, ground};
 }
 
-void divider(const TNY_dadi_config& c, TNY_canvas& canvas, const TRect& row) {
-    canvas.Pen = {c.Env_list_line_color, psSolid, 1};
-    canvas.MoveTo(row.Left + 5, row.Bottom - 1);
-    canvas.LineTo(row.Right - 5, row.Bottom - 1);
-}
-
 TRect draw_time(TNY_canvas& canvas, const TRect& row, const QString& time, TColor ground) {
     row_set_font(canvas, false, gfx_contrast_color(ground, row_hex(0xADB5BD)), 8);
-    const int w = row_text_width(canvas, time);
-    const TRect box{row.Right - 16 - w, row.Top + 10, row.Right - 16, row.Top + 23};
+    const TRect box = row_time_box(canvas, row, time, row.Top + 10);
     row_draw_text(canvas, box, time, rtf_right);
     return box;
 }
@@ -123,21 +118,16 @@ QString search_msg_time(const TNY_local_message& msg) {
     return get_elapsed_time_text(msg.msg_send_date, true);
 }
 
-void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_search_chatlist(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                               TOnTreeNode* Node, TNY_canvas& canvas,
                                               const TRect& row, unsigned State, int Stage,
                                               bool& PaintImages, bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_added, PaintImages,
                               DefaultDraw);
-    const TNY_local_chat_room* room = scope.paint() ? Node->DataAs<TNY_local_chat_room>() : nullptr;
+    const auto [room, c, fs, big] = scope.open<const TNY_local_chat_room>();
     if (!room || row.is_empty()) return;
-    const auto c = config();
-    const int fs = c->Env_font_size;
     const Back back = paint_back(*c, Sender, Node, State, canvas, row);
     const TColor mention_back = back.mention;
-    // The fixed text colours of a light list, made readable on a dark one.
-    const auto on = [&back](TColor text) { return gfx_contrast_color(back.ground, text); };
     const TNY_search_chat_texts texts = search_chat_texts(*room);
     Layout l = layout_of(canvas, row, true);
     if (texts.picture) {
@@ -148,7 +138,7 @@ void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget
     const QString time = get_elapsed_time_text(room->last_date_time, false);
     const TRect time_box = draw_time(canvas, row, time, back.ground);
 
-    row_set_font(canvas, true, on(clBlack), 10);
+    row_set_font(canvas, true, back.on(clBlack), 10);
     const QString count = texts.members > 0 ? QString::number(texts.members) : QString();
     const int count_w = row_text_width(canvas, count) + 10;
     const int title_w = row_text_width(canvas, texts.title) + 10;
@@ -161,7 +151,7 @@ void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget
     add_log(QStringLiteral("%1/%2").arg(title_box.Top).arg(title_box.Left), 0);
     row_draw_text(canvas, title_box, texts.title, rtf_line);
     if (texts.members > 0) {
-        row_set_font(canvas, true, on(row_hex(0x7A858F)), fs > 10 ? fs : 10);
+        row_set_font(canvas, true, back.on(row_hex(0x7A858F)), big ? fs : 10);
         row_draw_text(
             canvas,
             {title_box.Right + 6, title_box.Top, title_box.Right + 6 + count_w, title_box.Bottom},
@@ -169,41 +159,37 @@ void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget
     }
     const TRect last_box{l.P.Right + 6, title_box.Bottom + l.q, row.Right - 24,
                          title_box.Bottom + l.q + l.H9};
-    row_set_font(canvas, false, on(row_hex(0x808080)), 9);
+    row_set_font(canvas, false, back.on(row_hex(0x808080)), 9);
     add_log(QStringLiteral("%1/%2").arg(last_box.Top).arg(last_box.Left), 0);
     row_draw_text(canvas, last_box, texts.last, rtf_line, true, mention_back, c->Env_mention_color);
-    divider(*c, canvas, row);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
 }
 
-void custom_drawitem_treeview_search_msglist(QObject* window, TOnTreeviewWidget* Sender,
+void custom_drawitem_treeview_search_msglist(QObject* /*window*/, TOnTreeviewWidget* Sender,
                                              TOnTreeNode* Node, TNY_canvas& canvas,
                                              const TRect& row, unsigned State, int Stage,
                                              bool& PaintImages, bool& DefaultDraw) {
-    (void)window;
     const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_added, PaintImages,
                               DefaultDraw);
-    const TNY_local_message* msg = scope.paint() ? Node->DataAs<TNY_local_message>() : nullptr;
+    const auto [msg, c, fs, big] = scope.open<const TNY_local_message>();
     if (!msg || row.is_empty()) return;
-    const auto c = config();
     const Back back = paint_back(*c, Sender, Node, State, canvas, row);
-    const auto on = [&back](TColor text) { return gfx_contrast_color(back.ground, text); };
     Layout l = layout_of(canvas, row, false);
     l.P = row_picture_box(row);
     draw_picture(canvas, l.P, msg->msg_kind != u"recv" ? msg->msg_recv_ids : msg->msg_send_id);
     // The retrieval state keeps the box measured for the time text.
-    row_set_font(canvas, false, on(row_hex(0xADB5BD)), 8);
+    row_set_font(canvas, false, back.on(row_hex(0xADB5BD)), 8);
     const QString elapsed = get_elapsed_time_text(msg->msg_send_date, true);
-    const int w = row_text_width(canvas, elapsed);
-    const TRect time_box{row.Right - 16 - w, row.Top + 10, row.Right - 16, row.Top + 23};
+    const TRect time_box = row_time_box(canvas, row, elapsed, row.Top + 10);
     row_draw_text(canvas, time_box, search_msg_time(*msg), rtf_right);
 
     const QString title = search_msg_title(*msg);
-    row_set_font(canvas, true, on(clBlack), 10);
+    row_set_font(canvas, true, back.on(clBlack), 10);
     const int top = row.Top + 2 + l.q;
     const int tw = row_text_width(canvas, title);
     const TRect title_box{l.P.Right + 6, top, l.P.Right + 6 + tw + 20, top + l.T};
     row_draw_text(canvas, title_box, title, rtf_line);
-    row_set_font(canvas, false, on(row_hex(0x86909A)), 9);
+    row_set_font(canvas, false, back.on(row_hex(0x86909A)), 9);
     row_draw_text(canvas,
                   {l.P.Right + 6, title_box.Bottom + l.q,
                    l.P.Right + 6 + (row.Right - l.P.Right - 50), title_box.Bottom + l.q + l.H9},
@@ -214,5 +200,5 @@ void custom_drawitem_treeview_search_msglist(QObject* window, TOnTreeviewWidget*
         x += 16;
     }
     if (msg->msg_etc3 == u"1") row_draw_image(canvas, row_mark_image(5), x, title_box.Top, 16, 16);
-    divider(*c, canvas, row);
+    row_draw_divider(canvas, row, c->Env_list_line_color);
 }

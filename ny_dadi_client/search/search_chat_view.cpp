@@ -415,18 +415,8 @@ void TFM_srh_user::PL_show_chat_title(const TNY_local_chat_room& row) {
 }
 
 void TFM_srh_user::BTN_top_countClick() {
-    TNY_chat_room_item* room = FC_selected_room_item.get();
-    if (!room) return;
-    const bool open = room->Fchat_gubun == u"open";
-    const bool node = room->Ftreenode != nullptr;
-    const TNY_dadi_ViewKinds kind =
-        node ? (open ? utvk_chat_open_person_server : utvk_chat_person_server)
-             : (open ? utvk_chat_open_person : utvk_chat_person);
-    picker_open_flag() = true;
-    (void)show_view_kinds_picker(
-        this, kind, dictionary_text(500117), room->Fattend_ids, room->Fchat_gubun, BTN_top_count,
-        true, [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {},
-        room->room_key(), room->Fopen_owner, room);
+    if (TNY_chat_room_item* room = FC_selected_room_item.get())
+        show_room_members_picker(this, room, BTN_top_count, true);
 }
 
 void TFM_srh_user::BTN_top_collectClick() {

@@ -19,6 +19,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "forms/one_window.h"
 #include "forms/scheme_form.h"
 #include "graphics/markup_pictures.h"
 #include "main_context/main_context.h"
@@ -104,23 +105,12 @@ void TFM_srh_user::FormCreate() {
     DialogResult = umk_none;
     FC_ps_items = std::make_unique<TNY_PS_recieved_items>();
     // Everything lies on the panel that the skinned frame keeps below its caption.
-    PA_form = new QWidget(this);
-    PA_form->setObjectName(QStringLiteral("PA_form"));
+    QVBoxLayout* form = make_one_window_panel(this, PA_form);
     Skin_form = make_memo_frame(this, PA_form);
-    auto* form = new QVBoxLayout(PA_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
     build_title();
     form->addWidget(PA_title);
-    CARD_search = new QStackedWidget(PA_form);
-    CARD_search->setObjectName(QStringLiteral("CARD_search"));
-    form->addWidget(CARD_search, 1);
-    const auto card = [this](const char* name) {
-        auto* w = new QWidget(CARD_search);
-        w->setObjectName(QLatin1String(name));
-        CARD_search->addWidget(w);
-        return w;
-    };
+    CARD_search = add_one_window_cards(form, PA_form, "CARD_search");
+    const auto card = [this](const char* name) { return add_one_window_card(CARD_search, name); };
     CARD_user = card("CARD_user");
     CARD_box = card("CARD_box");
     CARD_chat = card("CARD_chat");
@@ -308,28 +298,14 @@ void TFM_srh_user::PL_apply_form() {
 // ---- the one window ----------------------------------------------------------------------------
 
 TFM_srh_user* show_srh_user(bool tab_user) {
-    TFM_srh_user* made = nullptr;
-    if (!g_form) {
-        TFM_srh_user* w = nullptr;
-        try {
-            w = new TFM_srh_user;
-            g_form = w;
-            w->main_form = get_main_form();
-            w->FC_tab_user = tab_user;
-            if (TNY_form_list* list = form_list())
-                list->add_form(uft_modaless, w, true, w->form_key());
-            w->PL_load_form();
-            w->resize(kSrhUserWidth, kSrhUserHeight);
-            w->ShowDelay(false);
-            w->activateWindow();
-            made = w;
-        } catch (...) {
-            add_log(QStringLiteral("[ERROR] [show_srh_user] ") + current_exception_text(), 1);
-            g_form = nullptr;
-            delete w;
-            return nullptr;
-        }
-    }
+    TFM_srh_user* const made = open_one_window<TFM_srh_user>(
+        g_form, "show_srh_user", true, [] { return new TFM_srh_user; },
+        {.setup =
+             [tab_user](TFM_srh_user* w) {
+                 w->main_form = get_main_form();
+                 w->FC_tab_user = tab_user;
+             },
+         .loaded = [](TFM_srh_user* w) { w->resize(kSrhUserWidth, kSrhUserHeight); }});
     TFM_srh_user* form = g_form.data();
     if (!form) return made;
     if (get_main_topmost()) {

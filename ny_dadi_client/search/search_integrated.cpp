@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "config/dadi_config.h"
 #include "controls/on_scroll_bar.h"
@@ -433,6 +434,25 @@ void show_result(TOnTreeviewWidget* tree, TOnScrollBar* bar, QLabel* empty) {
     tree->update();
 }
 
+// Hands each row of the look-up's result to each, into tree (one update), up to the cap of the
+// card's lists; true when rows beyond the cap were left out.
+bool add_capped_rows(const TNY_fetch_packet_object& client, bool ok, TOnTreeviewWidget* tree,
+                     const std::function<void(const TNY_dadi_fetch_fields&)>& each) {
+    bool cut = false;
+    tree->Items.BeginUpdate();
+    for (int i = 0; ok; ++i) {
+        const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
+        if (!row) break;
+        if (i >= kBoxRowCap) {
+            cut = true;
+            break;
+        }
+        each(*row);
+    }
+    tree->Items.EndUpdate();
+    return cut;
+}
+
 }  // namespace
 
 void TFM_srh_user::hint_cut() {
@@ -458,43 +478,35 @@ void TFM_srh_user::PL_find_chat(const QString& keyword) {
          CB_view_out_room->isChecked() ? QStringLiteral("OUT") : QString()},
         &chat_search_connection());
     const bool open_kind = CB_type->currentIndex() == 1;
-    bool cut = false;
-    TR_chat_list->Items.BeginUpdate();
-    for (int i = 0; ok; ++i) {
-        const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
-        if (!row) break;
-        if (i >= kBoxRowCap) {
-            cut = true;
-            break;
-        }
-        const QString key = field(*row, "room_key");
-        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
-        if (!room) room = chat_room_list_openchat().get_chat_item_in_chattingroom(key);
-        if (!room) continue;  // a room in neither list is not shown
-        if (!CB_view_out_room->isChecked() && room->Froom_state == u"O") continue;
-        const QString gubun = room->Fchat_gubun;
-        if (open_kind ? gubun != u"open" : (gubun == u"open" || gubun == u"agile")) continue;
-        auto* hit = new TNY_local_chat_room;
-        hit->room_key = key;
-        hit->last_line_key = field(*row, "line_key");
-        hit->last_date_time = field(*row, "last_date_time");
-        hit->last_chat_type = field(*row, "last_chat_type");
-        QString text = field(*row, "last_chat_data");
-        if (const int at = text.indexOf(QLatin1String("|CONTENTS=")); at >= 0)
-            text = text.mid(at + 10);
-        hit->last_chat_data = text;
-        hit->list_etc1 = field(*row, "list_etc1");
-        hit->list_etc2 = field(*row, "list_etc2");
-        hit->room_users = field(*row, "room_users");
-        hit->room_gubun = gubun;
-        hit->room_state = room->Froom_state;
-        hit->room_title =
-            !room->Froom_new_title.isEmpty() ? room->Froom_new_title : room->Fmy_room_title;
-        TOnTreeNode* node = TR_chat_list->Items.Add(nullptr, hit->room_title);
-        node->SetData(hit);
-        TR_chat_list->SetItemHeight(node, 2);
-    }
-    TR_chat_list->Items.EndUpdate();
+    const bool cut =
+        add_capped_rows(client, ok, TR_chat_list, [&](const TNY_dadi_fetch_fields& row) {
+            const QString key = field(row, "room_key");
+            TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+            if (!room) room = chat_room_list_openchat().get_chat_item_in_chattingroom(key);
+            if (!room) return;  // a room in neither list is not shown
+            if (!CB_view_out_room->isChecked() && room->Froom_state == u"O") return;
+            const QString gubun = room->Fchat_gubun;
+            if (open_kind ? gubun != u"open" : (gubun == u"open" || gubun == u"agile")) return;
+            auto* hit = new TNY_local_chat_room;
+            hit->room_key = key;
+            hit->last_line_key = field(row, "line_key");
+            hit->last_date_time = field(row, "last_date_time");
+            hit->last_chat_type = field(row, "last_chat_type");
+            QString text = field(row, "last_chat_data");
+            if (const int at = text.indexOf(QLatin1String("|CONTENTS=")); at >= 0)
+                text = text.mid(at + 10);
+            hit->last_chat_data = text;
+            hit->list_etc1 = field(row, "list_etc1");
+            hit->list_etc2 = field(row, "list_etc2");
+            hit->room_users = field(row, "room_users");
+            hit->room_gubun = gubun;
+            hit->room_state = room->Froom_state;
+            hit->room_title =
+                !room->Froom_new_title.isEmpty() ? room->Froom_new_title : room->Fmy_room_title;
+            TOnTreeNode* node = TR_chat_list->Items.Add(nullptr, hit->room_title);
+            node->SetData(hit);
+            TR_chat_list->SetItemHeight(node, 2);
+        });
     FC_loading = false;
     // Pinned rooms first in their pin order, then the newest line first.
     std::vector<TOnTreeNode*> nodes = TR_chat_list->Items.Nodes();
@@ -535,23 +547,15 @@ void TFM_srh_user::PL_find_msg(const QString& keyword) {
                     QLatin1String(kKinds[std::clamp(CB_type->currentIndex(), 0, 2)]),
                     QLatin1String(kFields[std::clamp(CB_target->currentIndex(), 0, 4)])},
                    &msg_connection());
-    bool cut = false;
     QString ids;
-    TR_msg_list->Items.BeginUpdate();
-    for (int i = 0; ok; ++i) {
-        const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
-        if (!row) break;
-        if (i >= kBoxRowCap) {
-            cut = true;
-            break;
-        }
-        auto* m = new TNY_local_message(memo_of_row(*row));
-        ids += m->msg_send_id + u'|' + m->msg_recv_ids;
-        TOnTreeNode* node = TR_msg_list->Items.Add(nullptr, m->msg_key);
-        node->SetData(m);
-        TR_msg_list->SetItemHeight(node, 2);
-    }
-    TR_msg_list->Items.EndUpdate();
+    const bool cut =
+        add_capped_rows(client, ok, TR_msg_list, [&](const TNY_dadi_fetch_fields& row) {
+            auto* m = new TNY_local_message(memo_of_row(row));
+            ids += m->msg_send_id + u'|' + m->msg_recv_ids;
+            TOnTreeNode* node = TR_msg_list->Items.Add(nullptr, m->msg_key);
+            node->SetData(m);
+            TR_msg_list->SetItemHeight(node, 2);
+        });
     FC_loading = false;
     if (!ids.isEmpty() && srh_user_calls().search_ps) srh_user_calls().search_ps(ids);
     show_result(TR_msg_list, SCR_msg, LA_box_empty);

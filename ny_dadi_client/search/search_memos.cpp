@@ -23,8 +23,8 @@
 #include "config/dadi_rules_globals.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
-#include "controls/on_section_label.h"
 #include "controls/on_scroll_bar.h"
+#include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -314,11 +314,7 @@ void TFM_srh_user::build_msg_pane() {
     }
     pane->addWidget(PA_tab_right_msg_title);
 
-    LV_msg_files = new TOnChatView(PA_search_msg_view);
-    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
-    LV_msg_files->UseFileList = true;
-    CHS_msg_files = new TOnChatStyle;
-    LV_msg_files->SetStyle(CHS_msg_files);
+    LV_msg_files = make_file_list_view(PA_search_msg_view, CHS_msg_files);
     LV_msg_files->setFixedHeight(90);
     LV_msg_files->hide();
     pane->addWidget(LV_msg_files);

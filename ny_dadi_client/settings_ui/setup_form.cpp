@@ -111,12 +111,7 @@ void TFM_setup::FormCreate() {
     FC_first = true;
     PL_build_controls();
     PL_apply_charset();
-    PL_load_image_file();
-    PL_assign_dictionary();
-    PL_apply_scale(false);
-    PL_apply_skin_form();
-    PL_apply_form();
-    PL_apply_skin_color(c->Env_skin_color);
+    PL_apply_looks(false);
     PL_layout_side_list();
     DialogResult = umk_none;
 }

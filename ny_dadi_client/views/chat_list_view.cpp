@@ -153,18 +153,7 @@ void TNY_chat_list_view::VIEW_chat_listKeyDown(int key, const QString& row_key) 
 }
 
 void TNY_chat_list_view::VIEW_chat_listKeyUp(int key, const QString& row_key) {
-    switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            VIEW_chat_listClick(row_key);
-            break;
-        default:
-            break;
-    }
+    if (is_line_move_key(key)) VIEW_chat_listClick(row_key);
 }
 
 void TNY_chat_list_view::VIEW_chat_listTopButtonClick(const QString& row_key, int button) {

@@ -467,12 +467,7 @@ void TNY_chat_tab::BTN_chat_top_collectClick() {
 void TNY_chat_tab::BTN_chat_top_countClick() {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room || !calls.show_member_picker) return;
-    const bool open = room->Fchat_gubun == u"open";
-    const bool listed = room->Ftreenode != nullptr;
-    const TNY_dadi_ViewKinds kind =
-        listed ? (open ? utvk_chat_open_person_server : utvk_chat_person_server)
-               : (open ? utvk_chat_open_person : utvk_chat_person);
-    calls.show_member_picker(room, int(kind), BTN_chat_top_count);
+    calls.show_member_picker(room, int(room_members_view_kind(*room)), BTN_chat_top_count);
 }
 
 void TNY_chat_tab::PL_check_and_start_background_data() {

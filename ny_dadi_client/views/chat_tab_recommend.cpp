@@ -64,13 +64,11 @@ void TNY_chat_tab::BTN_chat_recommend_closeClick() {
 void TNY_chat_tab::PL_set_recommend(const TNY_chat_params* param) {
     if (!config()->Env_use_recommend || !PA_chat_recommend) return;
     const TNY_recommend_list* list = calls.recommend_list ? calls.recommend_list() : nullptr;
-    const int n = VIEW_chat->LineCount();
-    const TNYChatLineInfo* last = n > 0 ? VIEW_chat->PeekChatLineInfo(n - 1) : nullptr;
-    QString key = FC_recommend_linekey;
+    // The key of the line answered changes only when the step is not keep.
     std::vector<const TNY_recommend_info*> answers;
-    const TNY_recommend_step step = recommend_answers(list, param, last, key, answers);
+    const TNY_recommend_step step = recommend_answers(
+        list, param, VIEW_chat->PeekLastChatLineInfo(), FC_recommend_linekey, answers);
     if (step == TNY_recommend_step::keep) return;
-    FC_recommend_linekey = key;
     BTN_chat_recommend_closeClick();
     if (step == TNY_recommend_step::close) return;
     int top = kLabelTop + LA_chat_recommend->height() + 4;

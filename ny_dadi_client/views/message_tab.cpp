@@ -174,11 +174,7 @@ void TNY_message_tab::build_pane() {
     files_head->addWidget(LA_msg_filelist, 1);
     files_head->addWidget(BTN_msg_file_open);
     files->addLayout(files_head);
-    LV_msg_files = new TOnChatView(PA_tab_right_msg_file);
-    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
-    LV_msg_files->UseFileList = true;
-    CHS_style = new TOnChatStyle;
-    LV_msg_files->SetStyle(CHS_style);
+    LV_msg_files = make_file_list_view(PA_tab_right_msg_file, CHS_style);
     files_guard_ = LV_msg_files;
     LV_msg_files->setMinimumHeight(48);
     files->addWidget(LV_msg_files);

@@ -337,6 +337,12 @@ public:
     void PL_chat_with_selected_msg_users(bool sender_only);
     void VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYChatLineInfo* line, int index);
     void VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYChatLineInfo* line, int index);
+    // Chats with the people of the memo ("|"-ended ids); only a notice when that is oneself.
+    void PL_chat_with_memo_people(const QString& ids_with_bar);
+    // Asks (title: the question's dictionary number) and deletes the memo of key from the view:
+    // at the server as received or sent, from the favourites and from the box's view. True
+    // when deleted.
+    bool PL_delete_memo_row(TOnChatView* view, const QString& key, bool sent, int title);
     void VIEW_recv_msg_listNYChatDblClick(TOnChatView* view);
     // The button row laid out for the memo shown and the list it came from.
     void PL_reposition_msg_btns(const QWidget* list);

@@ -467,14 +467,9 @@ void TNY_message_tab::VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYCha
                 calls.compose_memo(line->sender_id, line, 2, line->extra().html, nullptr);
             break;
         case 2:
-        case 30: {
-            const QString ids = without_trailing_bar(line->sender_id);
-            if (ids == own_user_id())
-                notice(500186, 3000, true);
-            else if (calls.chat_with)
-                calls.chat_with(ids);
+        case 30:
+            PL_chat_with_memo_people(line->sender_id);
             break;
-        }
         case 3:
         case 10:
         case 22:
@@ -485,24 +480,12 @@ void TNY_message_tab::VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYCha
         case 4:
         case 11:
         case 23:
-        case 32: {
-            const QString key = line->Linekey;
-            if (showmodal_dialog(
-                    ctl.host, nullptr,
-                    dictionary_text(FC_current_tab_kind_ctrl == VIEW_recv_msg_noti_list ? 500221
-                                                                                        : 500195),
-                    {}, dictionary_text(90978), dictionary_text(90979)) == umk_ok) {
-                if (calls.send_delete)
-                    calls.send_delete(QStringLiteral("RECV"), key);
-                else if (TNY_ns_packet_object* ns = ns_client())
-                    send_delete_message_linekey(*ns, QStringLiteral("RECV"), key, 0);
-                db_delete_message_of_msg_key_in_group(QLatin1String(kFavorGroupId), key);
-                view->delete_linekey(key);
-                PL_delete_recv_inout_view(key, true);
+        case 32:
+            if (PL_delete_memo_row(
+                    view, line->Linekey, false,
+                    FC_current_tab_kind_ctrl == VIEW_recv_msg_noti_list ? 500221 : 500195))
                 return;  // the line went with its row
-            }
             break;
-        }
         case 5:
         case 12:
         case 24:
@@ -514,6 +497,33 @@ void TNY_message_tab::VIEW_recv_msg_listTopButtonClick(TOnChatView* view, TNYCha
             break;
     }
     line->clicked = false;
+}
+
+void TNY_message_tab::PL_chat_with_memo_people(const QString& ids_with_bar) {
+    const QString ids = without_trailing_bar(ids_with_bar);
+    if (ids == own_user_id())
+        notice(500186, 3000, true);
+    else if (calls.chat_with)
+        calls.chat_with(ids);
+}
+
+bool TNY_message_tab::PL_delete_memo_row(TOnChatView* view, const QString& key, bool sent,
+                                         int title) {
+    if (showmodal_dialog(ctl.host, nullptr, dictionary_text(title), {}, dictionary_text(90978),
+                         dictionary_text(90979)) != umk_ok)
+        return false;
+    const QString side = sent ? QStringLiteral("SEND") : QStringLiteral("RECV");
+    if (calls.send_delete)
+        calls.send_delete(side, key);
+    else if (TNY_ns_packet_object* ns = ns_client())
+        send_delete_message_linekey(*ns, side, key, 0);
+    db_delete_message_of_msg_key_in_group(QLatin1String(kFavorGroupId), key);
+    view->delete_linekey(key);
+    if (sent)
+        PL_delete_send_inout_view(key, true);
+    else
+        PL_delete_recv_inout_view(key, true);
+    return true;
 }
 
 void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYChatLineInfo* line,
@@ -529,33 +539,16 @@ void TNY_message_tab::VIEW_send_msg_listTopButtonClick(TOnChatView* view, TNYCha
             if (calls.compose_memo)
                 calls.compose_memo(line->read_user_ids, line, 5, line->extra().html, nullptr);
             break;
-        case 2: {
-            const QString ids = without_trailing_bar(line->read_user_ids);
-            if (ids == own_user_id())
-                notice(500186, 3000, true);
-            else if (calls.chat_with)
-                calls.chat_with(ids);
+        case 2:
+            PL_chat_with_memo_people(line->read_user_ids);
             break;
-        }
         case 3:
             view->BottomInfoVisible = false;
             open_memo_window(view, line);
             break;
-        case 4: {
-            const QString key = line->Linekey;
-            if (showmodal_dialog(ctl.host, nullptr, dictionary_text(500195), {},
-                                 dictionary_text(90978), dictionary_text(90979)) == umk_ok) {
-                if (calls.send_delete)
-                    calls.send_delete(QStringLiteral("SEND"), key);
-                else if (TNY_ns_packet_object* ns = ns_client())
-                    send_delete_message_linekey(*ns, QStringLiteral("SEND"), key, 0);
-                db_delete_message_of_msg_key_in_group(QLatin1String(kFavorGroupId), key);
-                view->delete_linekey(key);
-                PL_delete_send_inout_view(key, true);
-                return;
-            }
+        case 4:
+            if (PL_delete_memo_row(view, line->Linekey, true, 500195)) return;
             break;
-        }
         case 5:
             PL_favor_message(false, line);
             view->update();

@@ -390,15 +390,11 @@ void TNY_message_tab::VIEW_msg_listClick(TOnChatView* view) {
 }
 
 void TNY_message_tab::VIEW_msg_keyUp(TOnChatView* view, int key) {
+    if (is_line_move_key(key)) {
+        VIEW_msg_listClick(view);
+        return;
+    }
     switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            VIEW_msg_listClick(view);
-            break;
         case Qt::Key_Delete:
             if (view == VIEW_link_list) {
                 if (calls.delete_link) calls.delete_link();

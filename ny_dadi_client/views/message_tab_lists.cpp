@@ -16,6 +16,7 @@
 #include "fetch/fetch_list_state.h"
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"
+#include "messages/memo_in.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "model/work_records.h"
@@ -320,18 +321,7 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
             if (!insert_tbl_message(m, false, error) && !error.contains(u"unique"))
                 add_log(QStringLiteral("[PL_view_msg_fetch_after_read] not stored: ") + m.msg_key,
                         1);
-            if (!m.file_list.isEmpty() && !retracted) {
-                auto job = std::make_unique<TNY_collection_data>();
-                job->cmd = 2;
-                job->gubun = QStringLiteral("msg");
-                job->msg_key = m.msg_key;
-                job->send_date = m.send_date;
-                job->send_id = m.send_id;
-                job->send_name = m.send_name;
-                job->subject = m.subject;
-                job->content = m.file_list;
-                push_collection_data(std::move(job));
-            }
+            if (!m.file_list.isEmpty() && !retracted) queue_memo_collection(m, 2);
         }
         add_msg_row_node(tree, line, sent ? QStringLiteral("send") : QStringLiteral("recv"),
                          picture, false, model);

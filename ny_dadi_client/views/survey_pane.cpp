@@ -86,15 +86,11 @@ void TNY_survey_pane::PL_view_survey(const QString& kind, const QString& msg_key
 
 void TNY_survey_pane::PL_create_survey_item(const QString& kind, const QString& json) {
     TNY_survey_reply reply = read_survey_reply(kind, FC_msg_key, json);
-    if (!reply.ok || reply.survey.survey_list.empty()) {
+    if (!take_survey_reply(reply, FC_survey_item, FC_answer_item)) {
         add_log(QStringLiteral("[PL_create_survey_item] no survey in the reply of ") + FC_msg_key,
                 3);
         return;
     }
-    FC_survey_item = std::make_shared<TNY_survey_recv_item>(std::move(reply.survey));
-    FC_answer_item = reply.has_answers
-                         ? std::make_shared<TNY_survey_answer_item>(std::move(reply.answer))
-                         : nullptr;
     if (FC_answer_item && !FC_answer_item->survey_all_list.isEmpty()) {
         const QPointer<TNY_survey_pane> guard(this);
         calls.search_users(FC_answer_item->survey_all_list);

@@ -380,6 +380,10 @@ public:
     // The line at a position without bringing the line numbers up to date first: for reads of
     // the line's own fields right after inserts, which would otherwise renumber every line.
     [[nodiscard]] const TNYChatLineInfo* PeekChatLineInfo(int Ano) const;
+    // The same of the last line; null when there is none.
+    [[nodiscard]] const TNYChatLineInfo* PeekLastChatLineInfo() const {
+        return LineCount() > 0 ? PeekChatLineInfo(LineCount() - 1) : nullptr;
+    }
     [[nodiscard]] const std::vector<TNYChatLinkInfo>* GetLinkinfo(int ALineNo);
     [[nodiscard]] const std::vector<TNYChatPersonInfo>* GetPersoninfo(int ALineNo);
     [[nodiscard]] QString GetLastLinekey();
@@ -1291,3 +1295,10 @@ private:
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };
+
+// An attachment list: a view named "LV_msg_files" on parent in file-list mode, drawn in a new
+// style (handed out in style; the caller frees it after the view).
+[[nodiscard]] TOnChatView* make_file_list_view(QWidget* parent, TOnChatStyle*& style);
+// Whether the key moves the selection along the lines (arrows up and down, Home, End, the page
+// keys): a list acts on its new current line when such a key comes up.
+[[nodiscard]] bool is_line_move_key(int key);

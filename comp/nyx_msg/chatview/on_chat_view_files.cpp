@@ -13,6 +13,15 @@
 #include "chatview/on_chat_view.h"
 #include "platform/event_wait.h"
 
+TOnChatView* make_file_list_view(QWidget* parent, TOnChatStyle*& style) {
+    auto* view = new TOnChatView(parent);
+    view->setObjectName(QStringLiteral("LV_msg_files"));
+    view->UseFileList = true;
+    style = new TOnChatStyle;
+    view->SetStyle(style);
+    return view;
+}
+
 namespace {
 // The partial file of a download; a cancel removes only this one, never a finished file.
 QString part_file(const QString& path) {

@@ -1,5 +1,5 @@
-// Neighbour and date look-ups, swapping two lines, clearing with a refresh, and the colour and
-// line-thickness swatch grids.
+// Neighbour and date look-ups, swapping two lines, clearing with a refresh, the colour and
+// line-thickness swatch grids, and the keys that move along the lines.
 #include <QFileInfo>
 
 #include "chatview/on_chat_view.h"
@@ -128,4 +128,18 @@ void TOnChatView::VIEW_line_thicness(int Awidth) {
     }
     format_thumnail();
     StopAni();
+}
+
+bool is_line_move_key(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+    }
 }

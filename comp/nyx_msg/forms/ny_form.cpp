@@ -146,6 +146,15 @@ void TNY_form::PL_apply_form() {
     UseBackColor = c->Env_btn_use_back_color;
 }
 
+void TNY_form::PL_apply_looks(bool apply_to_main) {
+    PL_load_image_file();
+    PL_assign_dictionary();
+    PL_apply_scale(apply_to_main);
+    PL_apply_skin_form();
+    PL_apply_form();
+    PL_apply_skin_color(config()->Env_skin_color);
+}
+
 void TNY_form::PL_load_image_file() {
     DoSetFont();
     apply_form_images(this);

@@ -165,6 +165,9 @@ public:
     virtual void PL_apply_scale(bool apply_to_main);
     virtual void PL_apply_form();
     virtual void PL_load_image_file();
+    // The look passes of a window's creation in their usual order: pictures, dictionary
+    // texts, scale, skinned frame, settings, skin colour (the setting's).
+    void PL_apply_looks(bool apply_to_main);
     virtual void PL_load_form();
     // Moves the window off another shown window of its kind that stands at the same place,
     // 30 pixels right and down at a time, and into the work area; only with cascade.

@@ -181,6 +181,13 @@ void stack_control_vertical(QWidget* control, int& top, bool place_at_top, int g
     if (!hide) top = gap + control->y();
 }
 
+void place_centred_row(std::initializer_list<QWidget*> controls, int left, int gap) {
+    for (QWidget* c : controls) {
+        c->move(left, (c->parentWidget()->height() - c->height()) / 2);
+        left += c->width() + gap;
+    }
+}
+
 void stack_control_horizontal(const QWidget* form, QWidget* control, const QWidget* previous,
                               bool at_start, int extra, int& left, const QString& caption) {
     if (!control) return;

@@ -1,8 +1,8 @@
 // Small helpers every window uses on its controls: emptying list views and owner-drawn trees,
 // row heights and repaints of tree rows, bringing a window forward, focusing a control safely,
 // the active-window and open-menu tests, text widths, the busy cursor on the screen, saving a
-// transcript's text, and the three layout steps that stack controls below or beside each
-// other with a running position the caller keeps.
+// transcript's text, the three layout steps that stack controls below or beside each other
+// with a running position the caller keeps, and a centred row of controls.
 //
 // A closed window is never touched: a deleted one (the caller's QPointer is null) or a base
 // form whose close has begun (form_close).
@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QFont;
 class QWidget;
@@ -94,3 +95,5 @@ void stack_control_vertical(QWidget* control, int& top, bool place_at_top, int g
 // becomes the control's left. A hidden control after a shown previous one only moves there.
 void stack_control_horizontal(const QWidget* form, QWidget* control, const QWidget* previous,
                               bool at_start, int extra, int& left, const QString& caption);
+// Places the controls left to right from left, gap apart, each centred on its parent's height.
+void place_centred_row(std::initializer_list<QWidget*> controls, int left, int gap);
