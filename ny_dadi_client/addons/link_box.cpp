@@ -314,13 +314,7 @@ void TFM_linkbox::build_bottom_bar() {
     };
     BTN_link_all_delete = button("BTN_link_all_delete");
     BTN_link_all_read = button("BTN_link_all_read");
-    const TColor face = config()->Env_btns_color;
-    BTN_link_all_read->SetStartColor(face);
-    BTN_link_all_read->SetEndColor(face);
-    BTN_link_all_read->SetLineColor(face);
-    TNY_font white = BTN_link_all_read->Font;
-    white.Color = clWhite;
-    BTN_link_all_read->SetFont(white);
+    set_solid_button(BTN_link_all_read, config()->Env_btns_color, clWhite);
     PA_link_bottom->installEventFilter(this);
 }
 

@@ -253,13 +253,7 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     };
     BTN_link_all_delete = bottom("BTN_link_all_delete", 8000884);
     BTN_link_all_read = bottom("BTN_link_all_read", 8000883);
-    const TColor face = config()->Env_btns_color;
-    BTN_link_all_read->SetStartColor(face);
-    BTN_link_all_read->SetEndColor(face);
-    BTN_link_all_read->SetLineColor(face);
-    TNY_font white = BTN_link_all_read->Font;
-    white.Color = clWhite;
-    BTN_link_all_read->SetFont(white);
+    set_solid_button(BTN_link_all_read, config()->Env_btns_color, clWhite);
     layout_link_bottom();
 }
 

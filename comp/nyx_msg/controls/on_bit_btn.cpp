@@ -396,3 +396,12 @@ int TOnBitBtn::CurrentImageIndex() {
     if (OnGetAnimateIndex) OnGetAnimateIndex(this, FCurrentAnimateFrame, index);
     return index;
 }
+
+void set_solid_button(TOnBitBtn* button, TColor face, TColor text) {
+    button->SetStartColor(face);
+    button->SetEndColor(face);
+    button->SetLineColor(face);
+    TNY_font font = button->Font;
+    font.Color = text;
+    button->SetFont(font);
+}

@@ -202,3 +202,6 @@ private:
     QShortcut* FDefaultKey = nullptr;
     QShortcut* FCancelKey = nullptr;
 };
+
+// A button in one solid face (gradient ends and line alike) with its caption in text.
+void set_solid_button(TOnBitBtn* button, TColor face, TColor text);
