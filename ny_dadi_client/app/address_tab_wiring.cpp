@@ -174,13 +174,10 @@ void fill_calls(TNY_address_tab_calls& c, const QPointer<TFM_main>& form) {
 
 }  // namespace
 
-TNY_address_tab* address_tab() {
-    return g_tab.get();
-}
-
 void compose_address_tab(TFM_main& window) {
     g_tab = std::make_unique<TNY_address_tab>();
     TNY_address_tab& tab = *g_tab;
+    set_address_tab(&tab);
     const QPointer<TFM_main> form(&window);
     TNY_main_layout& m = window.main_layout();
     fill_calls(tab.calls, form);
@@ -207,6 +204,7 @@ void compose_address_tab(TFM_main& window) {
 
 void release_address_tab() {
     if (!g_tab) return;
+    set_address_tab(nullptr);
     g_tab->calls = {};
     g_tab->detach();
     g_tab.reset();

@@ -4,10 +4,10 @@
 // Threads: main thread only.
 #pragma once
 
+#include "main_window/main_parts.h"  // address_tab()
+
 class TFM_main;
 class TNY_address_tab;
 
 void compose_address_tab(TFM_main& window);
 void release_address_tab();
-// The tab of the window made last; none before compose_address_tab and after the release.
-[[nodiscard]] TNY_address_tab* address_tab();

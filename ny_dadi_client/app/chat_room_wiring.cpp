@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include "app/chat_tab_wiring.h"
-#include "app/main_query_helpers.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -23,6 +22,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/main_query_helpers.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"

@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 
 #include "app/chat_room_wiring.h"
-#include "app/room_json_commands.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
@@ -16,6 +15,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/room_json_commands.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
@@ -80,15 +80,12 @@ void release_chat_tab() {
     delete g_tab.data();
 }
 
-TNY_chat_tab* main_chat_tab() {
-    return g_tab.data();
-}
-
 TNY_chat_tab* compose_chat_tab(TFM_main& window) {
     if (g_tab) return g_tab.data();
     auto* tab = new TNY_chat_tab(&window, window.PA_tab_card);
     window.PA_tab_card->addWidget(tab->CARD_tab_chat);
     g_tab = tab;
+    set_main_chat_tab(tab);
     QPointer<TFM_main> form(&window);
     TNY_chat_tab_calls& c = tab->calls;
     c.display_hint = [form](const QString& text, const QString& title, int ms) {

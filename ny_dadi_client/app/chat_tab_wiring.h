@@ -2,6 +2,8 @@
 // tab card, its calls filled from the program's call sets and its work message registered.
 #pragma once
 
+#include "main_window/main_parts.h"  // main_chat_tab()
+
 class TFM_main;
 class TNY_chat_tab;
 
@@ -9,5 +11,3 @@ class TNY_chat_tab;
 TNY_chat_tab* compose_chat_tab(TFM_main& window);
 // Frees the chat tab and its card before the main window goes (its rooms' rows first).
 void release_chat_tab();
-// The chat tab of the running main window; null before compose_chat_tab.
-[[nodiscard]] TNY_chat_tab* main_chat_tab();

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "addrbook/addr_node.h"
-#include "app/chat_list_store_job.h"
 #include "app/fetch_wiring.h"
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
@@ -43,6 +42,7 @@
 #include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
+#include "main_window/chat_list_store_job.h"
 #include "messages/memo_in.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "app/chat_window_wiring.h"
-#include "app/compose_ns_connection.h"
 #include "app/inout_box_wiring.h"
 #include "app/input_dialog_wiring.h"
 #include "app/main_badges_wiring.h"
+#include "app/main_parts_wiring.h"
 #include "app/memo_wiring.h"
 #include "app/message_tab_wiring.h"
 #include "app/sheets_wiring.h"
@@ -31,6 +31,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/compose_ns_connection.h"
 #include "messages/window_calls.h"
 #include "model/contacts_node.h"
 #include "net/ds_client.h"
@@ -185,6 +186,7 @@ void install_arrival_calls(const QPointer<TFM_main>& form) {
 }  // namespace
 
 void compose_main_dispatch(TFM_main& window) {
+    install_main_parts_calls();
     install_dispatch_rows();
     install_arrival_rows();
     QPointer<TFM_main> form = &window;

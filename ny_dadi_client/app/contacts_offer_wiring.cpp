@@ -3,10 +3,10 @@
 
 #include <QPointer>
 
-#include "app/buddy_commands.h"
-#include "app/room_json_commands.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/buddy_commands.h"
+#include "main_window/room_json_commands.h"
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
 #include "search/recv_contacts.h"

@@ -3,10 +3,10 @@
 
 #include <QStackedWidget>
 
-#include "app/compose_ns_connection.h"
 #include "controls/on_treeview_widget.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "main_window/compose_ns_connection.h"
 #include "model/contacts_item.h"
 #include "model/ps_requests.h"
 #include "net/ds_client.h"

@@ -7,9 +7,6 @@
 #include <QStackedWidget>
 
 #include "app/chat_tab_wiring.h"
-#include "app/compose_ns_connection.h"
-#include "app/list_helpers.h"
-#include "app/title_actions.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -28,6 +25,9 @@
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/list_helpers.h"
+#include "main_window/title_actions.h"
 #include "memo/send_msg_open.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"

@@ -5,8 +5,6 @@
 #include <QPointer>
 
 #include "addons/link_box.h"
-#include "app/compose_ns_connection.h"
-#include "app/func_buttons.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "dispatch/arrival.h"
@@ -14,6 +12,8 @@
 #include "layout/title_find_bars.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/func_buttons.h"
 #include "memo/recv_msg_open.h"
 #include "net/ps_client.h"
 #include "ns/ns_client.h"

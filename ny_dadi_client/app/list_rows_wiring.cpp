@@ -1,12 +1,12 @@
 // The link-alert rows, the allow list after login and the hot clips.
 #include "app/list_rows_wiring.h"
 
-#include "app/main_web_pages.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main_window/main_web_pages.h"
 #include "rows/memo_list_rows.h"
 #include "rows/row_frame.h"
 #include "web/file_updown_list.h"

@@ -8,13 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/chat_list_sorts.h"
 #include "app/chat_tab_wiring.h"
-#include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
 #include "app/list_rows_wiring.h"
-#include "app/main_look.h"
-#include "app/main_skin.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
@@ -45,6 +41,10 @@
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/chat_list_sorts.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/main_look.h"
+#include "main_window/main_skin.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"

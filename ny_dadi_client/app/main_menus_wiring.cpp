@@ -6,9 +6,6 @@
 #include <QStackedWidget>
 #include <utility>
 
-#include "app/compose_ns_connection.h"
-#include "app/func_buttons.h"
-#include "app/main_web_pages.h"
 #include "app/message_tab_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/button_bar_layout.h"
@@ -22,6 +19,9 @@
 #include "main/main_form.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/func_buttons.h"
+#include "main_window/main_web_pages.h"
 #include "views/message_tab.h"
 #include "web/web_link_openers.h"
 

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "addons/mcid_popup.h"
-#include "app/buddy_commands.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "dialogs/person.h"
@@ -16,6 +15,7 @@
 #include "forms/form_list.h"
 #include "main/main_form.h"
 #include "main_context/work_messages.h"
+#include "main_window/buddy_commands.h"
 #include "memo/memo_window_calls.h"
 #include "memo/send_msg_open.h"
 #include "model/call_table.h"

@@ -7,9 +7,7 @@
 #include "addons/ai_form.h"
 #include "addons/ai_requests.h"
 #include "app/chat_tab_wiring.h"
-#include "app/file_translation.h"
 #include "app/line_handlers_wiring.h"
-#include "app/main_query_helpers.h"
 #include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
 #include "config/dadi_buttons.h"
@@ -36,6 +34,8 @@
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main_context/main_context.h"
+#include "main_window/file_translation.h"
+#include "main_window/main_query_helpers.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
@@ -100,10 +100,6 @@ void PL_get_binary_data(const TNYChatLineInfo* line) {
     q.run();
 }
 
-TNY_message_tab* main_message_tab() {
-    return g_tab.data();
-}
-
 void release_message_tab() {
     delete g_tab.data();
 }
@@ -124,6 +120,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     ctl.PM_VIEW_send_msg_list = m.menus().PM_view_smsg;
     auto* tab = new TNY_message_tab(ctl);
     g_tab = tab;
+    set_main_message_tab(tab);
     QPointer<TFM_main> form(&window);
     TNY_message_tab_calls& c = tab->calls;
     c.hint = [form](const QString& text, const QString& title, int ms, bool) {

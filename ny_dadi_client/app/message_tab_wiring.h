@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "main_window/main_parts.h"  // main_message_tab()
+
 class QWidget;
 class TNYChatLineInfo;
 class TOnChatView;
@@ -13,8 +15,6 @@ class TNY_message_tab;
 
 // Makes the message tab of the main window (owned by the window) and wires it; once.
 TNY_message_tab* compose_message_tab(TFM_main& window);
-// The message tab of the running main window; null before compose_message_tab.
-[[nodiscard]] TNY_message_tab* main_message_tab();
 // Frees the tab while its trees still stand, so their rows free their memo lines; before the
 // main window goes.
 void release_message_tab();

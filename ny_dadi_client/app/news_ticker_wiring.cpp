@@ -18,6 +18,7 @@
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "main_window/main_parts.h"
 #include "memo/recv_msg_open.h"
 #include "platform/event_wait.h"
 #include "views/list_tab_events.h"
@@ -91,6 +92,8 @@ TNY_news_ticker* compose_news_ticker(TFM_main& window) {
     auto* news = new TNY_news_ticker(m.PA_buddy);
     news->setParent(m.PA_buddy);
     g_news = news;
+    main_parts_calls().refresh_news = refresh_main_news;
+    main_parts_calls().news_after_buttons = news_after_buttons;
     const QPointer<TFM_main> form(&window);
     TNY_news_ticker_calls& c = news->calls;
     c.notice_url = notice_address;

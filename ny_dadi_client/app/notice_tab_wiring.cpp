@@ -30,10 +30,6 @@ QPointer<TNY_notice_tab> g_notice;
 
 }  // namespace
 
-TNY_notice_tab* main_notice_tab() {
-    return g_notice.data();
-}
-
 void release_notice_tab() {
     if (TNY_message_tab* msg = main_message_tab()) {
         msg->calls.notice_base = nullptr;
@@ -52,6 +48,7 @@ TNY_notice_tab* compose_notice_tab(TFM_main& window) {
     ctl.PA_tab_right_msg_empty = m.PA_tab_right_msg_empty;
     auto* tab = new TNY_notice_tab(ctl);
     g_notice = tab;
+    set_main_notice_tab(tab);
     const QPointer<TFM_main> form(&window);
     TNY_notice_tab_calls& c = tab->calls;
     c.notice_url = [] {

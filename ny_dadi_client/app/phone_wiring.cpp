@@ -9,11 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "app/compose_ns_connection.h"
 #include "core/process_state.h"
 #include "dialogs/phone_windows.h"
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
+#include "main_window/compose_ns_connection.h"
 #include "memo/addr_form.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"

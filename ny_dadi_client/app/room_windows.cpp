@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "app/chat_list_store_job.h"
 #include "app/chat_tab_wiring.h"
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
@@ -13,6 +12,7 @@
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/chat_list_store_job.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "messages/chat_out.h"

@@ -6,12 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "app/buddy_commands.h"
 #include "app/chat_tab_wiring.h"
-#include "app/compose_ns_connection.h"
-#include "app/file_translation.h"
-#include "app/func_buttons.h"
-#include "app/list_helpers.h"
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/phone_rules.h"
@@ -27,6 +22,11 @@
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/buddy_commands.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/file_translation.h"
+#include "main_window/func_buttons.h"
+#include "main_window/list_helpers.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-#include "app/compose_ns_connection.h"
 #include "config/dadi_buttons.h"
 #include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
@@ -16,6 +15,8 @@
 #include "layout/title_find_bars.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/main_parts.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "model/url_params_item.h"
@@ -48,6 +49,7 @@ TNY_service_tab* compose_service_tab(TFM_main& window) {
     TNY_main_layout& m = window.main_layout();
     auto* tab = new TNY_service_tab(m.TR_svc);
     g_service = tab;
+    main_parts_calls().show_service_tab = show_service_tab;
     const QPointer<TFM_main> form(&window);
     TNY_service_tab_calls& c = tab->calls;
     c.run_explorer = [form](const QString& url, const QString& options) {

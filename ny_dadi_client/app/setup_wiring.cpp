@@ -4,9 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/compose_ns_connection.h"
-#include "app/main_skin.h"
-#include "app/phone_controls.h"
 #include "app/phone_wiring.h"
 #include "app/recommend_wiring.h"
 #include "chatlines/chat_line_data.h"
@@ -20,6 +17,9 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/main_skin.h"
+#include "main_window/phone_controls.h"
 #include "messages/ns_server_cmds.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"

@@ -6,9 +6,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "app/buddy_commands.h"
-#include "app/compose_ns_connection.h"
-#include "app/main_commands.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -20,6 +17,9 @@
 #include "layout/main_tab_kind.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/buddy_commands.h"
+#include "main_window/compose_ns_connection.h"
+#include "main_window/main_commands.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"

@@ -6,7 +6,6 @@
 #include <QSet>
 #include <vector>
 
-#include "app/compose_ns_connection.h"
 #include "chatlines/chat_line_data.h"
 #include "config/names_search.h"
 #include "config/small_lists.h"
@@ -16,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/ns_connection.h"
+#include "main_window/compose_ns_connection.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "platform/context_post.h"

@@ -24,7 +24,6 @@
 
 #include "addons/sms_form.h"
 #include "addrbook/addr_node.h"
-#include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -40,6 +39,7 @@
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
 #include "localdb/db_files.h"
+#include "main_window/addr_menus.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
 #include "model/search_text.h"

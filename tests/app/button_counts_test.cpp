@@ -1,5 +1,5 @@
 // The count read out of a counted button's answer, in every answer form.
-#include "app/button_counts.h"
+#include "main_window/button_counts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The chat lists' room orders: recent first and unread first, for the main lists and the agile
 // groups, through the sorts the list lines call.
-#include "app/chat_list_sorts.h"
+#include "main_window/chat_list_sorts.h"
 
 #include <gtest/gtest.h>
 

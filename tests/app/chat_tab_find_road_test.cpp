@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 
 #include "app/chat_tab_wiring.h"
-#include "app/list_helpers.h"
 #include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -28,6 +27,7 @@
 #include "edits/on_custom_edit.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
+#include "main_window/list_helpers.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/list_rows.h"

@@ -1,7 +1,7 @@
 // File translation requests against the file-server peer: the kind and key of a chat file and
 // of a memo attachment, the notice of each answer, a cancelled language dialog, and the
 // picker's choice of a translation for the line selected in the chat tab.
-#include "app/file_translation.h"
+#include "main_window/file_translation.h"
 
 #include <gtest/gtest.h>
 

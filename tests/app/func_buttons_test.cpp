@@ -1,7 +1,7 @@
 // The function buttons' choice of action and filled values, and the assembled client against
 // the local servers: a program button downloads, unpacks and starts its program, the lock card
 // locks and unlocks by the password and brings the earlier function tab back.
-#include "app/func_buttons.h"
+#include "main_window/func_buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,8 @@
 #include <QTemporaryDir>
 
 #include "../../local_servers/demo_buttons.h"
-#include "app/button_counts.h"
 #include "app/chat_tab_wiring.h"
-#include "app/imported_files.h"
-#include "app/main_skin.h"
-#include "app/member_exports.h"
 #include "app/message_tab_wiring.h"
-#include "app/show_requests.h"
 #include "assembled_client.h"
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
@@ -47,6 +42,11 @@
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/work_messages.h"
+#include "main_window/button_counts.h"
+#include "main_window/imported_files.h"
+#include "main_window/main_skin.h"
+#include "main_window/member_exports.h"
+#include "main_window/show_requests.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_form.h"

@@ -1,6 +1,6 @@
 // The person clicks of the main window's list views on a sent-memo list: one recipient opens
 // the card, five (or the name text) no card, the built-in helpers nothing.
-#include "app/list_person_clicks.h"
+#include "main_window/list_person_clicks.h"
 
 #include <gtest/gtest.h>
 

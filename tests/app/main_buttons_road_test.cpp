@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "app/link_tab_wiring.h"
-#include "app/list_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
@@ -33,6 +32,7 @@
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "main_window/list_helpers.h"
 #include "meeting_peer.h"
 #include "memo/recv_msg_form.h"
 #include "memo/send_msg_form.h"

@@ -17,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/main_look.h"
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -34,6 +33,7 @@
 #include "layout/person_menus.h"
 #include "main/main_auto_login.h"
 #include "main/main_badges.h"
+#include "main_window/main_look.h"
 #include "memo/addr_form.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"

@@ -1,7 +1,7 @@
 // The main window's pictures, texts and options over the composed window: captions, marks and
 // pictures of its controls, the skin folder of the theme, the re-applied settings and the chat
 // input's phrase menu.
-#include "app/main_look.h"
+#include "main_window/main_look.h"
 
 #include <gtest/gtest.h>
 

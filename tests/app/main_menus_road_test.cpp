@@ -15,8 +15,6 @@
 #include <QTimer>
 
 #include "app/chat_tab_wiring.h"
-#include "app/main_skin.h"
-#include "app/main_web_pages.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
@@ -29,6 +27,8 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
+#include "main_window/main_skin.h"
+#include "main_window/main_web_pages.h"
 #include "msgbox/inout_box.h"
 #include "settings_ui/setup_form.h"
 #include "trees/person_trees.h"

@@ -1,7 +1,7 @@
 // The main window's small requests against the local peers: the vacation check and its time
 // limit, the room notice with one person search for all rows, the survey data and the read
 // alert of a notification, the first unread memo.
-#include "app/main_query_helpers.h"
+#include "main_window/main_query_helpers.h"
 
 #include <gtest/gtest.h>
 

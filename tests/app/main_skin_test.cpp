@@ -1,7 +1,7 @@
 // The main window's frame, colours, scale, size and card looks over a program folder that
 // holds the shipped skin, driven through the card switch and typed input, checked in the
 // controls' colours, sizes and places; the cards are grabbed for a person to look at.
-#include "app/main_skin.h"
+#include "main_window/main_skin.h"
 
 #include <gtest/gtest.h>
 

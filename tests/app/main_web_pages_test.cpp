@@ -1,6 +1,6 @@
 // The configured web pages and hot clips of the main window, with the opener recorded, and the
 // room rows of the local chat list written by the database worker's commands.
-#include "app/main_web_pages.h"
+#include "main_window/main_web_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 
 #include "../localdb/stores_fixture.h"
-#include "app/chat_list_store_job.h"
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "localdb/chat_list_store.h"
+#include "main_window/chat_list_store_job.h"
 #include "model/chat_room_item.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QStackedWidget>
 
 #include "app/compose_dispatch.h"
-#include "app/main_look.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
@@ -15,6 +14,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/scheme_form.h"
 #include "main/main_login.h"
+#include "main_window/main_look.h"
 #include "settings_ui/setup_calls.h"
 
 class MainWindowTest : public ClientTest {

@@ -3,7 +3,7 @@
 // top phone button, the IVR, forwarding and do-not-disturb toggles show the server's answer,
 // the period and filter buttons read the counts and the list, a call-history push adds its
 // row, and the phone tab reads the history page by page and stores a call's memo.
-#include "app/phone_controls.h"
+#include "main_window/phone_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,6 @@
 
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
-#include "app/main_skin.h"
-#include "app/phone_menus.h"
 #include "app/phone_tab_wiring.h"
 #include "client_fixture.h"
 #include "config/dadi_buttons.h"
@@ -44,6 +42,8 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
+#include "main_window/main_skin.h"
+#include "main_window/phone_menus.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"

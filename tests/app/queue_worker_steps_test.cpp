@@ -2,7 +2,7 @@
 // list read on its worker and handed to the chat tab, each room written to the local chat list
 // by a room job, link alerts stored and marked read through the link worker, and the server's
 // link alerts fetched by a link-sync job.
-#include "app/queue_worker_steps.h"
+#include "main_window/queue_worker_steps.h"
 
 #include <gtest/gtest.h>
 

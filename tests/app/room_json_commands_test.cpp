@@ -1,6 +1,6 @@
 // The open-room, agile-room and contact commands that the NS peer pushes, answered by the
 // assembled main window: checked in the room lists, the rooms' transcripts and the hints.
-#include "app/room_json_commands.h"
+#include "main_window/room_json_commands.h"
 
 #include <gtest/gtest.h>
 

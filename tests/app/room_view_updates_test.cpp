@@ -1,5 +1,5 @@
 // The notification server's reaction command reaches the line of the room the chat tab shows.
-#include "app/room_view_updates.h"
+#include "main_window/room_view_updates.h"
 
 #include <gtest/gtest.h>
 

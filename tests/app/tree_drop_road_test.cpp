@@ -21,7 +21,6 @@
 #include <QUrl>
 
 #include "addons/sms_form.h"
-#include "app/main_drop.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -35,6 +34,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main_window/main_drop.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"

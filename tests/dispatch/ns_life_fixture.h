@@ -6,13 +6,13 @@
 #include <QDateTime>
 #include <QtEndian>
 
-#include "app/compose_ns_connection.h"
 #include "core/process_state.h"
 #include "dispatch/ns_connection.h"
 #include "dispatch/presence_updates.h"
 #include "dispatch_fixture.h"
 #include "main/main_login.h"
 #include "main_context/work_messages.h"
+#include "main_window/compose_ns_connection.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/friends.h"

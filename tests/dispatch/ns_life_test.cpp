@@ -4,8 +4,6 @@
 
 #include <thread>
 
-#include "app/buddy_commands.h"
-#include "app/compose_ns_connection.h"
 #include "controls/on_treeview_widget.h"
 #include "core/schedules.h"
 #include "core/text_lookup.h"
@@ -15,6 +13,8 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/own_state.h"
+#include "main_window/buddy_commands.h"
+#include "main_window/compose_ns_connection.h"
 #include "model/buddy_treeview.h"
 #include "ns_life_fixture.h"
 #include "trees/buddy_requests.h"

@@ -10,13 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/button_counts.h"
-#include "app/imported_files.h"
-#include "app/main_small_controls.h"
 #include "app/recommend_wiring.h"
 #include "config/small_lists.h"
 #include "fuzz_support.h"
 #include "main/main_login.h"
+#include "main_window/button_counts.h"
+#include "main_window/imported_files.h"
+#include "main_window/main_small_controls.h"
 #include "net/count_poller.h"
 #include "web/url_template.h"
 

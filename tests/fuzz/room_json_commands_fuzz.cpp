@@ -11,12 +11,12 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/client_start.h"
-#include "app/room_json_commands.h"
 #include "core/work_queue.h"
 #include "dispatch/json_commands.h"
 #include "fuzz_gui.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/room_json_commands.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 

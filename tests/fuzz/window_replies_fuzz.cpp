@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "addons/survey_docs.h"
-#include "app/member_exports.h"
 #include "dialogs/phone_packet.h"
 #include "fuzz_support.h"
+#include "main_window/member_exports.h"
 #include "peers/http_peer.h"
 #include "search/search_form.h"
 

@@ -1,0 +1,152 @@
+// The show requests of outside programs and the start button of a login.
+#include "main_window/show_requests.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "core/work_queue.h"
+#include "dialogs/msgbox.h"
+#include "dispatch/dispatch_table.h"
+#include "forms/common_form.h"
+#include "layout/list_menus.h"
+#include "layout/main_layout.h"
+#include "layout/right_pane.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "main_window/func_buttons.h"
+#include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
+#include "messages/ns_server_cmds.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "room/chat_form_open.h"
+
+namespace {
+
+constexpr int kRunFuncBtn = 100618;
+constexpr int kExternalCheck = 100621;
+constexpr int kShowMsgView = 100613;
+constexpr int kShowChatRoom = 100615;
+constexpr int kTopClass = 8;  // member classes above it are outside staff
+
+// The users' profiles from the person server (6005), waited for, so that the windows name them.
+void load_users(const QString& ids) {
+    if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+}
+
+}  // namespace
+
+int PL_data_velmor_run_func_btn(TFM_main& w) {
+    if (w.FC_final_work) return 0;
+    w.FC_final_work = true;
+    const auto cfg = config();
+    TNY_main_layout& m = w.main_layout();
+    m.FC_tab_right_visible = cfg->Env_visible_right_tab;
+    m.right().PL_change_form_mode(false, false);
+    const int index = cfg->Env_auto_visible_tab_idx;
+    if (TNY_dadi_btn_object* button = func_btn_list().get_btn_info(index)) {
+        button->Fbtn_imageindex = index;
+        PL_click_main_func_btn(w, button);
+    }
+    return 0;
+}
+
+void PL_external_check(TFM_main& w, const QString& local_ips) {
+    const QString member_class = own_member_class();
+    if (office_ip_prefixes().isEmpty() || member_class.isEmpty()) return;
+    const bool top = member_class.toInt() <= kTopClass;
+    int notice = 0;
+    if (find_local_ip_in_list(local_ips)) {
+        if (top) notice = 8000650;
+    } else if (!top) {
+        notice = 8000651;
+    } else {
+        return;
+    }
+    update_config([](TNY_dadi_config& c) { c.Env_permit_file = false; });
+    if (notice)
+        (void)showmodal_dialog(&w, nullptr, dictionary_text(notice), {}, dictionary_text(90980),
+                               {});
+}
+
+void PL_data_velmor_show_send_msg_form(const QString& ids) {
+    if (ids.isEmpty()) return;
+    load_users(ids);
+    TNY_memo_recipients recipients;
+    for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
+        if (TNY_contacts_item* user = find_contacts_item_of_id(id))
+            recipients.contacts.push_back(user);
+    (void)PL_show_send_msg_form(recipients, {}, {}, {}, {}, get_main_topmost(), false, {}, false);
+}
+
+void PL_data_velmor_show_blinked_chat(const QString& ids) {
+    if (ids.isEmpty()) return;
+    load_users(ids);
+    if (TNY_form* chat = show_chat_form_of_users(ids, get_main_topmost(), ucom_plain))
+        force_foreground_window(chat);
+}
+
+void PL_data_velmor_show_msg_view(const QString& url, const QString& text) {
+    // Only web pages: the address comes from an outside program.
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        add_log(QStringLiteral("[PL_data_velmor_show_msg_view] refused address scheme ") + scheme,
+                1);
+        return;
+    }
+    (void)show_recv_msg_form_kind(get_main_form(), text, {}, url, {}, get_main_topmost(),
+                                  umfk_web_button, {});
+}
+
+void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key) {
+    if (room_key.isEmpty()) return;
+    TNY_main_layout& m = w.main_layout();
+    if (m.TR_chat_list && !m.TR_chat_list->FFirstReadData) {
+        m.FC_current_treeview = m.TR_chat_list;
+        m.menus().PM_chat_col_orderClick(m.menus().PM_chat_col_recent);
+    }
+    TNY_chat_room_item* room = nullptr;
+    for (TNY_chat_room_list* list :
+         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
+        if (!room) room = list->get_chat_item_in_chattingroom(room_key);
+    if (!room) return;
+    if (TNY_form* chat =
+            PL_show_chat_form(room, get_main_topmost(), ucom_plain, nullptr, {}, {}, false, {}))
+        force_foreground_window(chat);
+}
+
+void install_show_requests(TFM_main& window) {
+    QPointer<TFM_main> form(&window);
+    set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
+        if (form) PL_data_velmor_run_func_btn(*form);
+    });
+    set_dispatch_row(kExternalCheck, [form](TNY_message_recieved_data&) {
+        if (form) PL_external_check(*form);
+    });
+    set_dispatch_row(kShowMsgView, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_msg_view(record.user_ids, record.user_data);
+    });
+    set_dispatch_row(kShowChatRoom, [form](TNY_message_recieved_data& record) {
+        if (form) PL_data_velmor_show_chat_room(*form, record.user_ids);
+    });
+    set_dispatch_row(DATA_VELMOR_SHOW_SEND_MSG_FORM, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_send_msg_form(record.user_ids);
+    });
+    set_dispatch_row(DATA_VELMOR_SHOW_BLINKED_CHAT, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_blinked_chat(record.user_ids);
+    });
+}
+
+void release_show_requests() {
+    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom,
+                          DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT})
+        set_dispatch_row(row, {});
+}
