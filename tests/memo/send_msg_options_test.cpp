@@ -266,16 +266,18 @@ TEST_F(MemoOptions, TheCloseQuestionDimsTheWindowUntilItIsAnswered) {
     type_into(w->DED_content->view(), "Half a thought");
     ASSERT_TRUE(wait_until(2000, [&] { return w->PL_is_content_changed(); }));
     bool covered = false;
-    QRect cover;
+    QRect cover, window;
     // Esc keeps the window (the dialog's close button): the cover goes with the question.
+    // The cover spans the window as it is while the question shows.
     script->answer(umk_close, {}, std::nullopt, [&](const TNY_dialog_question&) {
         covered = w->PopupPanel_msg && w->PopupPanel_msg->isVisible();
         if (covered) cover = w->PopupPanel_msg->geometry();
+        window = QRect(-1, 0, w->width() + 2, w->height());
         return true;
     });
     w->close();
     EXPECT_TRUE(covered);
-    EXPECT_EQ(cover, QRect(-1, 0, w->width() + 2, w->height()));
+    EXPECT_EQ(cover, window);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->PopupPanel_msg, nullptr);
     // Closed without a draft: the cover again, and the window goes.
