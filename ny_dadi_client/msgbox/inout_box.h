@@ -717,10 +717,6 @@ void prepare_box_list_view(TOnChatView* view);
 // A colour of the settings or the skin ($00BBGGRR) for the painter.
 [[nodiscard]] QColor box_qcolor(TColor colour, int alpha = 255);
 
-// Up, Down, Home, End, Page Up and Page Down: the keys whose release opens the line they moved
-// to in the box's lists.
-[[nodiscard]] bool is_line_move_key(int key);
-
 // The system's chat bot and birthday accounts, whose person clicks do nothing.
 [[nodiscard]] bool is_system_account(const QString& user_id);
 

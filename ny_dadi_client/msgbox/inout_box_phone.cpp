@@ -73,11 +73,6 @@ TCallRow call_row(const TNY_dadi_fetch_fields& r) {
 
 }  // namespace
 
-bool is_line_move_key(int key) {
-    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-}
-
 QString& inout_phone_cursor(int kind) {
     return g_phone_cursor[std::clamp(kind, 0, 3)];
 }
