@@ -13,6 +13,7 @@
 #include "core/process_state.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
@@ -29,10 +30,8 @@ const QImage& skin_picture(const QString& file) {
     }
     auto it = pictures.find(file);
     if (it == pictures.end()) {
-        // A picture the skin lacks has no path: nothing to open.
-        const QString path = skin_image(file);
-        QImage image;
-        if (!path.isEmpty()) image.load(path);
+        // A picture the skin lacks has no path: the cache opens nothing for it.
+        QImage image = gfx_cached_picture(skin_image(file));
         if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         it = pictures.insert(file, image);
     }

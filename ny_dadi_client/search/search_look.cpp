@@ -32,6 +32,7 @@
 #include "forms/scheme_form.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 #include "memo/memo_frame.h"
 #include "msgbox/box_frame.h"
 #include "search/search_form.h"
@@ -297,8 +298,8 @@ void TFM_srh_user::PL_load_image_file() {
     FC_state_images->Images.clear();
     for (int state = 0; state <= 15; ++state) {
         // A state without a picture keeps its place in the list, empty.
-        const QString file = skin_image(state_list_picture(state));
-        FC_state_images->Images.emplace_back(file.isEmpty() ? QImage() : QImage(file));
+        FC_state_images->Images.emplace_back(
+            gfx_cached_picture(skin_image(state_list_picture(state))));
     }
     LV_result->SmallImages = FC_state_images.get();
     LV_result->update();
