@@ -12,6 +12,11 @@ public:
     TTestHome() {
         if (home_.isValid()) qputenv("HOME", QFile::encodeName(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
+        // The files' key derivation at a few rounds (the sanitizer builds take the setting;
+        // the processes the tests start inherit it): thousands of logins otherwise spend half
+        // a second each in it. A test timing the real derivation sets its own count.
+        if (!qEnvironmentVariableIsSet("NYX_TEST_KEY_ROUNDS"))
+            qputenv("NYX_TEST_KEY_ROUNDS", "1000");
     }
     [[nodiscard]] bool valid() const { return home_.isValid(); }
 

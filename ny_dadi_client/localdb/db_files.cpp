@@ -71,6 +71,19 @@ constexpr int kKeyIterations = 256000;
 constexpr int kKeyBytes = 32;
 constexpr int kSaltBytes = 16;
 
+// The derivation's rounds. The sanitizer builds (the test builds) take a lower count from
+// NYX_TEST_KEY_ROUNDS: their programs log in thousands of times, and under the sanitizers'
+// allocator each derivation costs half a second. The files stay enciphered; the shipped
+// build has no such setting.
+int key_iterations() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("NYX_TEST_KEY_ROUNDS", &ok);
+    if (ok && rounds > 0) return rounds;
+#endif
+    return kKeyIterations;
+}
+
 struct TSessionKey {
     QString user, password;
     QByteArray raw;
@@ -182,7 +195,7 @@ QByteArray derive_raw_key(const QString& password, const QByteArray& salt) {
     unsigned char key[kKeyBytes];
     if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), kKeyIterations, EVP_sha512(), kKeyBytes, key) != 1)
+                          int(salt.size()), key_iterations(), EVP_sha512(), kKeyBytes, key) != 1)
         return {};
     const QByteArray raw =
         "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeyBytes).toHex() + "'";
