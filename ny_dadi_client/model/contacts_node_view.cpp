@@ -108,14 +108,32 @@ std::vector<TDeferredRows*>& deferred_list() {
     return list;
 }
 
+// The lists of the last deferral freed, kept for the next: a keystroke's lists (a megabyte at
+// 100,000 users) are then not new memory, whose first touch costs a page fault a page.
+struct TDeferredSpare {
+    std::vector<TDeferredRows::Rec> recs;
+    std::vector<TNY_tree_row*> rows;
+};
+TDeferredSpare& deferred_spare() {
+    static TDeferredSpare spare;
+    return spare;
+}
+
 TDeferredRows::TDeferredRows() {
     deferred_list().push_back(this);
     deferred_count.fetch_add(1, std::memory_order_relaxed);
+    recs.swap(deferred_spare().recs);
+    rows.swap(deferred_spare().rows);
 }
 
 TDeferredRows::~TDeferredRows() {
     std::erase(deferred_list(), this);
     deferred_count.fetch_sub(1, std::memory_order_relaxed);
+    TDeferredSpare& spare = deferred_spare();
+    recs.clear();
+    rows.clear();
+    if (recs.capacity() > spare.recs.capacity()) spare.recs.swap(recs);
+    if (rows.capacity() > spare.rows.capacity()) spare.rows.swap(rows);
 }
 
 void TDeferredRows::enter(std::int32_t r) {
@@ -325,6 +343,12 @@ void TNY_contacts_node::prepare_search_index() {
     if (!search_index_->sync_tree(*this)) return;
     TNY_registry_lock lock;  // entry fields are written by the presence worker
     search_index_->sync_keys();
+}
+
+void TNY_contacts_node::prepare_detached_search_index() {
+    if (count() == 0) return;
+    if (!search_index_) search_index_.reset(new TNY_contacts_search_index);
+    if (search_index_->sync_tree(*this)) search_index_->make_first_keys();
 }
 
 void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
@@ -749,10 +773,16 @@ bool TNY_contacts_node::defer_found_rows(ViewBuild& b, bool sort) {
         rec_of[size_t(item)] = at;
     };
     std::vector<std::int32_t> chain;
-    for (const std::int32_t f : index.found) {
-        const auto& u = users[size_t(f)];
+    const auto& found = index.found;
+    const bool active = b.kind == ViewKind::active;
+    // Entries lie apart in memory: the status an active build reads is fetched ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (active && k + kAhead < found.size())
+            __builtin_prefetch(&users[size_t(found[k + kAhead])].entry->user_f_status);
+        const auto& u = users[size_t(found[k])];
         TNY_contacts_item* user = u.entry;
-        if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
+        if (active && user->user_f_status == QLatin1String("W")) continue;
         chain.clear();
         for (std::int32_t p = items[size_t(u.item)].parent; p >= 0 && rec_of[size_t(p)] < 0;
              p = items[size_t(p)].parent)

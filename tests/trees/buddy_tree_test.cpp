@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "model/contacts_node_search.h"
 #include "platform/event_wait.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees_fixture.h"
@@ -221,6 +222,20 @@ TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     tree.PL_filter_user_buddy("KIM");
     EXPECT_EQ(animation, QStringList({"off"}));
     EXPECT_LT(buddy_view.count(), rows);
+}
+
+// The build task makes the search index with the tree: once the tree is in, the first
+// keystroke walks nothing and makes no text on the window thread.
+TEST_F(BuddyTree, TheSearchIndexComesWithTheBuiltTree) {
+    login();
+    const TNY_contacts_search_index* index = self_tree_user_node->search_index();
+    ASSERT_NE(index, nullptr);
+    ASSERT_TRUE(index->is_current());
+    const int texts = index->keys_made(), walks = index->full_rebuilds();
+    EXPECT_GT(texts, 0);
+    tree.PL_filter_user_buddy("KIM");
+    EXPECT_EQ(index->keys_made(), texts);
+    EXPECT_EQ(index->full_rebuilds(), walks);
 }
 
 TEST_F(BuddyTree, AnInitialConsonantFiltersTheTree) {
