@@ -485,6 +485,15 @@ void TNY_contacts_search_index::make_first_keys() {
     entries_generation_ = generation;
 }
 
+void TNY_contacts_search_index::prepare_search_lists() {
+    shown.assign(items_.size(), 0);
+    matched.assign(users_.size(), 0);
+    key_hits.assign(keys_.size(), 0);
+    found.assign(users_.size(), 0);
+    found.clear();
+    rec_of.assign(items_.size(), -1);
+}
+
 void TNY_contacts_search_index::sync_keys() {
     // Read before the texts are: a change made meanwhile moves it again.
     const std::uint64_t now = contacts_fields_revision();

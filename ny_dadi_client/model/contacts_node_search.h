@@ -85,6 +85,9 @@ public:
     // only while the entries' fields are copied (the texts are made from the copies): for a
     // tree no other thread reaches yet, on the worker that built it.
     void make_first_keys();
+    // The lists a search build fills (below) sized and written once, so that the first
+    // keystroke finds their memory in place: for the worker that made the index.
+    void prepare_search_lists();
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }
     [[nodiscard]] const std::vector<User>& users() const { return users_; }
     // Counts of list changes (whole or in part), of whole list builds, of entries whose texts

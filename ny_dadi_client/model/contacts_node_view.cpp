@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "config/dadi_config.h"
@@ -109,8 +110,10 @@ std::vector<TDeferredRows*>& deferred_list() {
 }
 
 // The lists of the last deferral freed, kept for the next: a keystroke's lists (a megabyte at
-// 100,000 users) are then not new memory, whose first touch costs a page fault a page.
+// 100,000 users) are then not new memory, whose first touch costs a page fault a page. The
+// worker that made a tree's search index sizes them for it (reserve_deferred_lists).
 struct TDeferredSpare {
+    std::mutex lock;
     std::vector<TDeferredRows::Rec> recs;
     std::vector<TNY_tree_row*> rows;
 };
@@ -119,19 +122,38 @@ TDeferredSpare& deferred_spare() {
     return spare;
 }
 
+// The spare lists sized for a build of up to n records, their memory written.
+void reserve_deferred_lists(size_t n) {
+    TDeferredSpare& spare = deferred_spare();
+    {
+        std::lock_guard g(spare.lock);
+        if (spare.recs.capacity() >= n && spare.rows.capacity() >= n) return;
+    }
+    std::vector<TDeferredRows::Rec> recs(n);
+    std::vector<TNY_tree_row*> rows(n);
+    recs.clear();
+    rows.clear();
+    std::lock_guard g(spare.lock);
+    if (recs.capacity() > spare.recs.capacity()) spare.recs.swap(recs);
+    if (rows.capacity() > spare.rows.capacity()) spare.rows.swap(rows);
+}
+
 TDeferredRows::TDeferredRows() {
     deferred_list().push_back(this);
     deferred_count.fetch_add(1, std::memory_order_relaxed);
-    recs.swap(deferred_spare().recs);
-    rows.swap(deferred_spare().rows);
+    TDeferredSpare& spare = deferred_spare();
+    std::lock_guard g(spare.lock);
+    recs.swap(spare.recs);
+    rows.swap(spare.rows);
 }
 
 TDeferredRows::~TDeferredRows() {
     std::erase(deferred_list(), this);
     deferred_count.fetch_sub(1, std::memory_order_relaxed);
-    TDeferredSpare& spare = deferred_spare();
     recs.clear();
     rows.clear();
+    TDeferredSpare& spare = deferred_spare();
+    std::lock_guard g(spare.lock);
     if (recs.capacity() > spare.recs.capacity()) spare.recs.swap(recs);
     if (rows.capacity() > spare.rows.capacity()) spare.rows.swap(rows);
 }
@@ -348,7 +370,10 @@ void TNY_contacts_node::prepare_search_index() {
 void TNY_contacts_node::prepare_detached_search_index() {
     if (count() == 0) return;
     if (!search_index_) search_index_.reset(new TNY_contacts_search_index);
-    if (search_index_->sync_tree(*this)) search_index_->make_first_keys();
+    if (!search_index_->sync_tree(*this)) return;
+    search_index_->make_first_keys();
+    search_index_->prepare_search_lists();
+    reserve_deferred_lists(search_index_->items().size());
 }
 
 void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
