@@ -12,8 +12,9 @@
 //     others use it ("ms_per_search_indexed", "ms_max_indexed"). "ms_after_rename": the
 //     keystroke after one user was renamed (the index finds whose texts changed);
 //     "ms_broad_key": a one-letter keystroke ("ㄱ", a quarter of the users) once indexed.
-//     "ms_index_made": the index made ahead after the tree was built, as the client does at
-//     the first idle moment ("ms_first_search" is the first keystroke after it);
+//     "ms_index_made": the index made ahead after the tree was built, on this thread
+//     ("ms_first_search" is the first keystroke after it; the client makes it on the build
+//     task's worker, BM_first_key_after_build);
 //     "ms_after_move": the keystroke after one user moved to another group (the index walks
 //     the two groups whose children changed again; the users' texts are kept).
 //   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
