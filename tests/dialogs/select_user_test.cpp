@@ -281,6 +281,7 @@ TEST_F(SelectUser, ServerFindsMakeTheRowsInViewAndTheRestWhenRead) {
                        EXPECT_EQ(tree->RowCount(), 3000);  // the scroll range counts them all
                        (void)tree->grab();                 // the first screen painted
                        EXPECT_GT(tree->PendingRows(), 2500);
+                       grab_png(f, "dialogs_select_user_many_found");
                        QStringList shown, expected;
                        for (TOnTreeNode* n : tree->Items.Nodes())
                            if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
