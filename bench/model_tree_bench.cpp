@@ -12,8 +12,9 @@
 //     others use it ("ms_per_search_indexed", "ms_max_indexed"). "ms_after_rename": the
 //     keystroke after one user was renamed (the index finds whose texts changed);
 //     "ms_broad_key": a one-letter keystroke ("ㄱ", a quarter of the users) once indexed.
-//     "ms_index_made": the index made ahead after the tree was built, as the client does at
-//     the first idle moment ("ms_first_search" is the first keystroke after it);
+//     "ms_index_made": the index made ahead after the tree was built, on this thread
+//     ("ms_first_search" is the first keystroke after it; the client makes it on the build
+//     task's worker, BM_first_key_after_build);
 //     "ms_after_move": the keystroke after one user moved to another group (the index walks
 //     the two groups whose children changed again; the users' texts are kept).
 //   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
@@ -22,8 +23,9 @@
 //     matches over unmade, as the buddy list does, and the control makes the rows in view.
 //   BM_search_per_keystroke_picker: the same into a picker's buddy card (emptied, then the
 //     active users copied in, sorted by kind), deferred 0 / 1 as above.
-//   BM_first_key_after_build: the first key after the tree was built with the search index
-//     made by that key (no idle moment before it), into the buddy list and a picker.
+//   BM_first_key_after_build: the first key after the tree was built, its search index made
+//     on a worker with the tree as the build task does (or, "index:0", by that key), into the
+//     buddy list and a picker.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -35,6 +37,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench_support.h"
 #include "core/personal_filter.h"
@@ -290,12 +294,16 @@ void BM_search_per_keystroke_picker(benchmark::State& state) {
         });
 }
 
-// The first key after the tree was built, its search index made by that key (no idle moment
-// came before it), until the first 30 rows can be painted: into the buddy list's control
-// (view 0) and into a picker's buddy card (view 1), both making the rows in view.
+// The first key after the tree was built, as the client goes: the build task makes the tree
+// and its search index on a worker, the window thread takes the tree, then the first key until
+// the first 30 rows can be painted: into the buddy list's control (view 0) and into a picker's
+// buddy card (view 1), both making the rows in view. "index:0" makes no index ahead: the first
+// key makes it on the window thread (as before the build task made it). Nine trees a side, the
+// median, lowest and highest first key and the index's time on the worker.
 void BM_first_key_after_build(benchmark::State& state) {
     const int user_count = int(state.range(0));
-    double took = 0;
+    const bool ahead = state.range(2) != 0;
+    std::vector<double> keys, index;
     for (auto _ : state) {
         state.PauseTiming();
         TOnTreeview tree;
@@ -303,6 +311,14 @@ void BM_first_key_after_build(benchmark::State& state) {
         view.set_defer_rows(true);
         TNY_contacts_node root;
         build_tree(root, reply(user_count));
+        if (ahead) {
+            std::thread worker([&] {
+                const auto t = std::chrono::steady_clock::now();
+                root.prepare_detached_search_index();
+                index.push_back(seconds_since(t));
+            });
+            worker.join();
+        }
         state.ResumeTiming();
         const auto t = std::chrono::steady_clock::now();
         if (state.range(1) == 0)
@@ -312,14 +328,22 @@ void BM_first_key_after_build(benchmark::State& state) {
             root.copy_user_buddy_treeview_active(&view, keystrokes().front(), false, false,
                                                  nullptr);
         for (int i = 0; i < 30; ++i) benchmark::DoNotOptimize(tree.RowNode(i));
-        took = seconds_since(t);
+        keys.push_back(seconds_since(t));
         state.PauseTiming();
         clear_treenode_in_treeview(&view, false);
         root.ClearAll();
         free_all_contacts_items();
         state.ResumeTiming();
     }
-    state.counters["ms_first_key_index_included"] = 1000.0 * took;
+    const auto put = [&](const char* name, std::vector<double> v) {
+        if (v.empty()) return;
+        std::sort(v.begin(), v.end());
+        state.counters[std::string(name)] = 1000.0 * v[v.size() / 2];
+        state.counters[std::string(name) + "_lo"] = 1000.0 * v.front();
+        state.counters[std::string(name) + "_hi"] = 1000.0 * v.back();
+    };
+    put("ms_first_key", keys);
+    put("ms_index_on_worker", index);
 }
 
 // The three sizes of the person-search benchmarks.
@@ -352,11 +376,13 @@ BENCHMARK(BM_search_per_keystroke_picker)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_first_key_after_build)
-    ->ArgNames({"users", "view"})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->ArgNames({"users", "view", "index"})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(9);
 
 namespace {
 
@@ -379,14 +405,26 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TCounterReporter reporter;
     run_benchmarks(argc, argv, &reporter);
-    for (const char* view : {"view:0", "view:1"}) {
+    for (const char* args :
+         {"view:0/index:1", "view:1/index:1", "view:0/index:0", "view:1/index:0"}) {
         const auto& c =
-            reporter.counters[std::string("BM_first_key_after_build/users:100000/") + view];
-        if (const auto it = c.find("ms_first_key_index_included"); it != c.end())
-            std::printf(
-                "first key after the tree was built, 100k users, index included, %s: %.2f ms "
-                "(goal under 10 ms a key)\n",
-                view[5] == '0' ? "buddy list" : "picker", it->second);
+            reporter.counters[std::string("BM_first_key_after_build/users:100000/") + args];
+        const auto at = [&](const char* name) {
+            const auto it = c.find(name);
+            return it != c.end() ? it->second : 0.0;
+        };
+        if (c.find("ms_first_key") == c.end()) continue;
+        const bool ahead = args[13] == '1';
+        std::printf(
+            "first key after the tree was built, 100k users, %s, %s: %.2f ms [%.2f-%.2f] (goal "
+            "under 10 ms a key)",
+            args[5] == '0' ? "buddy list" : "picker",
+            ahead ? "index made by the build task" : "index made by the key", at("ms_first_key"),
+            at("ms_first_key_lo"), at("ms_first_key_hi"));
+        if (ahead)
+            std::printf("; the index on the worker %.1f ms [%.1f-%.1f]", at("ms_index_on_worker"),
+                        at("ms_index_on_worker_lo"), at("ms_index_on_worker_hi"));
+        std::printf("\n");
     }
     for (const char* bench :
          {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview/deferred:0",

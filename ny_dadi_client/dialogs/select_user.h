@@ -333,7 +333,7 @@ private:
     [[nodiscard]] TOnTreeNode* selected_row_of(const QString& user_id) const;
     void repaint_sources();
     void fill_agile(const QString& filter);
-    void fill_userlist();
+    std::shared_ptr<const std::vector<TNY_contacts_item*>> fill_userlist();
     [[nodiscard]] std::vector<TOnTreeviewWidget*> source_trees() const;
 
     std::vector<std::unique_ptr<TNY_buddy_treeview>> views_;

@@ -469,17 +469,17 @@ void TFM_select_user::PL_search_users_server(const QString& text, const QString&
     const bool ok = FC_person_search->PL_search_user(common ? 6059 : 6053, json, {}, false, false,
                                                      {FC_search_tree.get(), nullptr}, kind);
     unsetCursor();
-    fill_userlist();
+    const auto found = fill_userlist();
     show_card(PA_card_userlist);
-    if (ok && TR_userlist->Items.Count() > 0) {
+    if (ok && !found->empty()) {
         PA_user_empty->hide();
         PA_search_buddy_treeview->SetCaption({});
         PA_search_buddy_treeview->SetBackImageFile({});
-        // Pictures once the rows exist, then the end marker of the batch.
+        // Pictures of the people shown (their rows paint them when made), then the end marker
+        // of the batch.
         if (const auto& request = select_user_calls().request_user_picture) {
             if (c->Env_buddy_picture)
-                for (TOnTreeNode* n : TR_userlist->Items.Nodes())
-                    if (TNY_contacts_item* u = TNY_buddy_treeview::node_user(n)) request(u);
+                for (TNY_contacts_item* u : *found) request(u);
             request(nullptr);
         }
     } else {
@@ -488,23 +488,41 @@ void TFM_select_user::PL_search_users_server(const QString& text, const QString&
     }
 }
 
-// The found people become rows of TR_userlist, one per user, in the reply's order.
-void TFM_select_user::fill_userlist() {
+// The found people become rows of TR_userlist, one per user, in the reply's order, made as
+// they come into view (a broad find answers thousands). Gives the people.
+std::shared_ptr<const std::vector<TNY_contacts_item*>> TFM_select_user::fill_userlist() {
     TNY_buddy_treeview* view = view_of(TR_userlist);
     clear_treenode_in_treeview(view, false);
-    const bool pics = config()->Env_view_use_pic;
-    std::vector<TNY_contacts_item*> seen;
+    const int height = config()->Env_view_use_pic ? 5 : 3;
+    auto users = std::make_shared<std::vector<TNY_contacts_item*>>();
+    QSet<const TNY_contacts_item*> seen;
     std::function<void(const TNY_ps_tree_node*)> walk = [&](const TNY_ps_tree_node* n) {
-        if (TNY_contacts_item* u = n->user_item();
-            u && std::find(seen.begin(), seen.end(), u) == seen.end()) {
-            seen.push_back(u);
-            view->add_row(nullptr, u->user_name, 2, nullptr, u, pics ? 5 : 3);
+        if (TNY_contacts_item* u = n->user_item(); u && !seen.contains(u)) {
+            seen.insert(u);
+            users->push_back(u);
         }
         for (const auto& child : n->children()) walk(child.get());
     };
     for (const auto& root : FC_search_tree->roots()) walk(root.get());
+    if (!users->empty()) {
+        // Entries freed at a logout are never read.
+        const std::uint64_t generation = contacts_entries_generation();
+        auto next = std::make_shared<size_t>(0);
+        view->defer_rows(int(users->size()), int(users->size()) * height,
+                         [view, users, next, height, generation](int n) {
+                             if (generation != contacts_entries_generation()) return false;
+                             TNY_registry_lock lock;  // the presence worker writes the entries
+                             int made = 0;
+                             for (; made < n && *next < users->size(); ++made) {
+                                 TNY_contacts_item* u = (*users)[(*next)++];
+                                 view->add_row(nullptr, u->user_name, 2, nullptr, u, height);
+                             }
+                             return made > 0;
+                         });
+    }
     for (TNY_contacts_item* u : FC_selected_memory_users) u->selected = true;
     TR_userlist->update();
+    return users;
 }
 
 // ---- clicks ----------------------------------------------------------------------------------

@@ -220,6 +220,10 @@ public:
     // Brings the search index up to date now (made when missing), so that the next search
     // keystroke only matches; for idle moments after the tree was built or changed.
     void prepare_search_index();
+    // The same for a tree no other thread reaches yet (a new tree, on the worker that built
+    // it), so that the window thread gets it made: the registry lock is held only while the
+    // entries' fields are copied.
+    void prepare_detached_search_index();
     // The search index, when a search made it (for tests).
     [[nodiscard]] const TNY_contacts_search_index* search_index() const {
         return search_index_.get();

@@ -444,27 +444,62 @@ void TNY_contacts_search_index::assign_keys(std::vector<User>& users) {
                        by_address_.end());
 }
 
-void TNY_contacts_search_index::sync_keys() {
-    // Read before the texts are: a change made meanwhile moves it again.
-    const std::uint64_t now = contacts_fields_revision();
-    const std::uint64_t since = fields_revision_;
+void TNY_contacts_search_index::hold_new_texts() {
+    // Entries new to the index: their texts are made from the entries as they are now, so the
+    // changes logged since touch them no more.
+    for (const std::int32_t i : unkeyed_) {
+        Held& h = held_[size_t(i)];
+        for (int f = 0; f < f_count; ++f) h.fields[size_t(f)] = field_of(*h.entry, f);
+    }
+}
+
+void TNY_contacts_search_index::make_held_keys() {
     if (!keys_made_) {
         // Every text made in one pass, the buffer sized first.
         qsizetype size = 0;
         for (const Held& h : held_)
-            for (int f = 0; f < f_count; ++f) size += field_of(*h.entry, f).size() * 2 + 1;
+            for (const QString& field : h.fields) size += field.size() * 2 + 1;
         text_.reserve(size);
     }
-    if (!unkeyed_.empty()) {
-        // Entries new to the index: their texts are made from the entries as they are now, so
-        // the changes logged since touch them no more.
-        for (const std::int32_t i : unkeyed_) {
-            Held& h = held_[size_t(i)];
-            for (int f = 0; f < f_count; ++f) h.fields[size_t(f)] = field_of(*h.entry, f);
-            make_key(size_t(i));
-        }
-        unkeyed_.clear();
+    for (const std::int32_t i : unkeyed_) make_key(size_t(i));
+    unkeyed_.clear();
+}
+
+void TNY_contacts_search_index::make_first_keys() {
+    if (keys_made_) {
+        TNY_registry_lock lock;
+        sync_keys();
+        return;
     }
+    std::uint64_t now = 0, generation = 0;
+    {
+        // Only the copies need the entries; the texts are made from the copies unlocked.
+        TNY_registry_lock lock;
+        now = contacts_fields_revision();
+        generation = contacts_entries_generation();
+        hold_new_texts();
+    }
+    make_held_keys();
+    keys_made_ = true;
+    fields_revision_ = now;
+    entries_generation_ = generation;
+}
+
+void TNY_contacts_search_index::prepare_search_lists() {
+    shown.assign(items_.size(), 0);
+    matched.assign(users_.size(), 0);
+    key_hits.assign(keys_.size(), 0);
+    found.assign(users_.size(), 0);
+    found.clear();
+    rec_of.assign(items_.size(), -1);
+}
+
+void TNY_contacts_search_index::sync_keys() {
+    // Read before the texts are: a change made meanwhile moves it again.
+    const std::uint64_t now = contacts_fields_revision();
+    const std::uint64_t since = fields_revision_;
+    hold_new_texts();
+    make_held_keys();
     if (!keys_made_) {
         keys_made_ = true;
         fields_revision_ = now;

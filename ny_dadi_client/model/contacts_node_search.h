@@ -20,7 +20,9 @@
 // freed text can never be taken for the held one. A keystroke with neither change reads no entry
 // before matching.
 //
-// Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
+// Main thread only, but for the first build of a tree no other thread reaches yet (on the
+// worker that built it, make_first_keys); sync_keys and the matches under the registry lock
+// (entry fields are read).
 #pragma once
 
 #include <QString>
@@ -76,8 +78,16 @@ public:
     bool sync_tree(const TNY_contacts_node& root);
     // True when the list was made and the tree has not changed since.
     [[nodiscard]] bool is_current() const;
-    // Brings the users' texts up to date with their entries (see above).
+    // Brings the users' texts up to date with their entries (see above). Under the registry
+    // lock.
     void sync_keys();
+    // The same, taking the registry lock itself, and for an index whose texts were never made
+    // only while the entries' fields are copied (the texts are made from the copies): for a
+    // tree no other thread reaches yet, on the worker that built it.
+    void make_first_keys();
+    // The lists a search build fills (below) sized and written once, so that the first
+    // keystroke finds their memory in place: for the worker that made the index.
+    void prepare_search_lists();
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }
     [[nodiscard]] const std::vector<User>& users() const { return users_; }
     // Counts of list changes (whole or in part), of whole list builds, of entries whose texts
@@ -197,6 +207,10 @@ private:
     void index_groups();
     void clear_keys();
     void make_key(size_t key);
+    // The fields of the entries new to the index copied (under the registry lock), then their
+    // texts made from the copies (no lock needed).
+    void hold_new_texts();
+    void make_held_keys();
     // Makes the entry's texts again when one of its fields changed.
     void rekey_if_changed(size_t key);
     // Adds the keys of the entry that holds the field at this address.

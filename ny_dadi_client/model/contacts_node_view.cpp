@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "config/dadi_config.h"
@@ -108,14 +109,53 @@ std::vector<TDeferredRows*>& deferred_list() {
     return list;
 }
 
+// The lists of the last deferral freed, kept for the next: a keystroke's lists (a megabyte at
+// 100,000 users) are then not new memory, whose first touch costs a page fault a page. The
+// worker that made a tree's search index sizes them for it (reserve_deferred_lists).
+struct TDeferredSpare {
+    std::mutex lock;
+    std::vector<TDeferredRows::Rec> recs;
+    std::vector<TNY_tree_row*> rows;
+};
+TDeferredSpare& deferred_spare() {
+    static TDeferredSpare spare;
+    return spare;
+}
+
+// The spare lists sized for a build of up to n records, their memory written.
+void reserve_deferred_lists(size_t n) {
+    TDeferredSpare& spare = deferred_spare();
+    {
+        std::lock_guard g(spare.lock);
+        if (spare.recs.capacity() >= n && spare.rows.capacity() >= n) return;
+    }
+    std::vector<TDeferredRows::Rec> recs(n);
+    std::vector<TNY_tree_row*> rows(n);
+    recs.clear();
+    rows.clear();
+    std::lock_guard g(spare.lock);
+    if (recs.capacity() > spare.recs.capacity()) spare.recs.swap(recs);
+    if (rows.capacity() > spare.rows.capacity()) spare.rows.swap(rows);
+}
+
 TDeferredRows::TDeferredRows() {
     deferred_list().push_back(this);
     deferred_count.fetch_add(1, std::memory_order_relaxed);
+    TDeferredSpare& spare = deferred_spare();
+    std::lock_guard g(spare.lock);
+    recs.swap(spare.recs);
+    rows.swap(spare.rows);
 }
 
 TDeferredRows::~TDeferredRows() {
     std::erase(deferred_list(), this);
     deferred_count.fetch_sub(1, std::memory_order_relaxed);
+    recs.clear();
+    rows.clear();
+    TDeferredSpare& spare = deferred_spare();
+    std::lock_guard g(spare.lock);
+    if (recs.capacity() > spare.recs.capacity()) spare.recs.swap(recs);
+    if (rows.capacity() > spare.rows.capacity()) spare.rows.swap(rows);
 }
 
 void TDeferredRows::enter(std::int32_t r) {
@@ -325,6 +365,15 @@ void TNY_contacts_node::prepare_search_index() {
     if (!search_index_->sync_tree(*this)) return;
     TNY_registry_lock lock;  // entry fields are written by the presence worker
     search_index_->sync_keys();
+}
+
+void TNY_contacts_node::prepare_detached_search_index() {
+    if (count() == 0) return;
+    if (!search_index_) search_index_.reset(new TNY_contacts_search_index);
+    if (!search_index_->sync_tree(*this)) return;
+    search_index_->make_first_keys();
+    search_index_->prepare_search_lists();
+    reserve_deferred_lists(search_index_->items().size());
 }
 
 void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
@@ -749,10 +798,16 @@ bool TNY_contacts_node::defer_found_rows(ViewBuild& b, bool sort) {
         rec_of[size_t(item)] = at;
     };
     std::vector<std::int32_t> chain;
-    for (const std::int32_t f : index.found) {
-        const auto& u = users[size_t(f)];
+    const auto& found = index.found;
+    const bool active = b.kind == ViewKind::active;
+    // Entries lie apart in memory: the status an active build reads is fetched ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (active && k + kAhead < found.size())
+            __builtin_prefetch(&users[size_t(found[k + kAhead])].entry->user_f_status);
+        const auto& u = users[size_t(found[k])];
         TNY_contacts_item* user = u.entry;
-        if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
+        if (active && user->user_f_status == QLatin1String("W")) continue;
         chain.clear();
         for (std::int32_t p = items[size_t(u.item)].parent; p >= 0 && rec_of[size_t(p)] < 0;
              p = items[size_t(p)].parent)

@@ -130,6 +130,9 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     const int generation = generation_.load();
     start_in_pool(&pool_, [this, answer, first_fill, friends, generation] {
         built_ = PL_set_contacts_user_tree(answer, built_outside_);
+        // The person search's index is made here, off the window thread: the first keystroke
+        // after the swap then only matches.
+        built_->prepare_detached_search_index();
         post_to_context(&context_, [this, first_fill, friends, generation] {
             // A logout since the start freed the entries this build points at.
             if (generation != generation_.load()) return;
@@ -232,7 +235,8 @@ void TNY_buddy_tree::PL_task_finish_make_user_buddy_tree(bool first_fill, bool f
     PL_make_user_buddy_treeview(ctx_.buddy_view, calls.find_text ? calls.find_text() : QString(),
                                 first_fill, false);
     PL_auto_expand_buddy_group();
-    // The search index is made once the new tree has been painted, not on the first keystroke.
+    // The index was made with the tree; what changed since the build is walked again once the
+    // new tree has been painted, not on the first keystroke.
     QTimer::singleShot(50, &context_, [] {
         if (TNY_contacts_node* root = self_tree_user_node) root->prepare_search_index();
     });

@@ -2,6 +2,8 @@
 #include "trees/org_trees.h"
 
 #include <QElapsedTimer>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "config/dadi_config.h"
@@ -95,13 +97,44 @@ TNY_ps_tree* TNY_org_trees::bind_search(TOnTreeviewWidget* tree) {
 
 void TNY_org_trees::PL_show_search_result() {
     if (!search_ || !search_->tree) return;
-    // The person search refilled its data: the rows are made anew, every category open.
-    search_->tree->Items.Clear();
-    search_->rows.clear();
-    search_->nodes.clear();
-    mirror(*search_, nullptr, nullptr);
-    search_->tree->Items.ExpandAll();
-    search_->tree->show();
+    // The person search refilled its data: the rows are made anew, every category open, as
+    // they come into view (a broad search finds thousands of people).
+    Slot& slot = *search_;
+    slot.tree->Items.Clear();
+    slot.rows.clear();
+    slot.nodes.clear();
+    int rows = 0, units = 0;
+    slot.data->for_each([&](const TNY_ps_tree_node* n) {
+        ++rows;
+        units += n->HeightKind;
+    });
+    if (rows > 0) {
+        // The data rows still to show, each with the row of its parent; the last comes next.
+        using TTodo = std::vector<std::pair<TNY_ps_tree_node*, TOnTreeNode*>>;
+        auto todo = std::make_shared<TTodo>();
+        const auto push_children = [todo](const auto& children, TOnTreeNode* parent) {
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                todo->emplace_back(it->get(), parent);
+        };
+        push_children(slot.data->roots(), nullptr);
+        // A change of the data (the next search empties it first) ends the making: the
+        // rows left would show freed nodes.
+        const TNY_ps_tree* data = slot.data.get();
+        const std::uint64_t revision = data->rows_revision();
+        slot.tree->SetPendingRows(rows, units, [this, todo, push_children, data, revision](int n) {
+            if (!search_ || search_->data.get() != data || data->rows_revision() != revision)
+                return false;
+            int made = 0;
+            for (; made < n && !todo->empty(); ++made) {
+                const auto [node, parent] = todo->back();
+                todo->pop_back();
+                push_children(node->children(), show_row(*search_, parent, *node));
+            }
+            return made > 0;
+        });
+        slot.tree->MakePendingRows(1);
+    }
+    slot.tree->show();
 }
 
 void TNY_org_trees::PL_clear_search_result() {
@@ -139,19 +172,7 @@ void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node*
     for (const auto& child : children) {
         TOnTreeNode* r = slot.rows.value(child.get());
         if (!r) {
-            r = slot.tree->Items.AddChild(row, child->Text);
-            // A row of the organisation (a class or a person of it), or a person alone (the
-            // person search's hits).
-            if (child->Row)
-                r->SetData(child->Row);
-            else if (child->User)
-                r->SetData(child->User);
-            const TNY_contacts_item* user = child->Row ? child->Row->Fuser_item : child->User;
-            // People show their presence; classes their folder (0 closed, 1 open).
-            r->SetImageIndex(user ? user->user_state : 0, user ? user->user_state : 0);
-            r->SetHeight(child->HeightKind);
-            slot.rows.insert(child.get(), r);
-            slot.nodes.insert(r, child.get());
+            r = show_row(slot, row, *child);
         } else if (r->Text != child->Text) {
             // A class's own record came with its children: its row reads its name now.
             r->SetText(child->Text);
@@ -159,6 +180,23 @@ void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node*
         }
         mirror(slot, r, child.get());
     }
+}
+
+TOnTreeNode* TNY_org_trees::show_row(Slot& slot, TOnTreeNode* parent, TNY_ps_tree_node& node) {
+    TOnTreeNode* r = slot.tree->Items.AddChild(parent, node.Text);
+    // A row of the organisation (a class or a person of it), or a person alone (the person
+    // search's hits).
+    if (node.Row)
+        r->SetData(node.Row);
+    else if (node.User)
+        r->SetData(node.User);
+    const TNY_contacts_item* user = node.Row ? node.Row->Fuser_item : node.User;
+    // People show their presence; classes their folder (0 closed, 1 open).
+    r->SetImageIndex(user ? user->user_state : 0, user ? user->user_state : 0);
+    r->SetHeight(node.HeightKind);
+    slot.rows.insert(&node, r);
+    slot.nodes.insert(r, &node);
+    return r;
 }
 
 bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, int class_id,

@@ -120,6 +120,8 @@ private:
     TOnTreeNode* find_row(TOnTreeviewWidget* tree, int seq) const;
     // The data rows not shown yet become rows of the control, under row.
     void mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node* parent);
+    // The control row of one data row, under parent.
+    TOnTreeNode* show_row(Slot& slot, TOnTreeNode* parent, TNY_ps_tree_node& node);
     void clear(Slot& slot);
     void set_expanding(bool on);
     TNY_ps_tree_node* add_top_row(Slot& slot, const QString& org_code);

@@ -184,6 +184,7 @@ protected:
     std::unique_ptr<TTestQueuePump> pump;
     std::mutex found_lock;
     QString found_id = QStringLiteral("choi"), found_name = QStringLiteral("Choi Dan");
+    int found_count = 1;  // more than one: that many numbered people
     // Organisation requests by their command (6009 base level, 6013 children), compressed or
     // not; empty: the text-search answer.
     std::function<QByteArray(int command, const TPsPeerRequest&)> org_answer;
@@ -193,6 +194,18 @@ protected:
         std::lock_guard g(found_lock);
         if (org_answer && r.command >= 6009 && r.command != 6053 && r.command != 6059)
             return std::vector<TPsPeerReply>{{r.command, org_answer(org_command(r.command), r)}};
+        if (found_count > 1) {
+            // Numbered people, the first one again at the end (found under two headings).
+            QList<QByteArray> people;
+            for (int i = 0; i <= found_count; ++i) {
+                const QString n = QString::number(i % found_count);
+                people << ps_json_object({{"user_id", found_id + n},
+                                          {"user_name", found_name + u' ' + n},
+                                          {"user_state", "1"}});
+            }
+            return std::vector<TPsPeerReply>{
+                {r.command, "{\"result\":" + ps_json_array(people) + "}"}};
+        }
         const QByteArray body =
             ps_json_object({{"user_id", found_id}, {"user_name", found_name}, {"user_state", "1"}});
         return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + ps_json_array({body}) + "}"}};

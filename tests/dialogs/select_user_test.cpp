@@ -267,6 +267,35 @@ TEST_F(SelectUser, BuddyCardFindsMakeTheRowsInViewAndTheRestWhenRead) {
               umk_cancel);
 }
 
+// A server find of many people makes the rows that come into view; the rest come when read,
+// in the reply's order, each person once, and pick as any.
+TEST_F(SelectUser, ServerFindsMakeTheRowsInViewAndTheRestWhenRead) {
+    found_count = 3000;
+    EXPECT_EQ(open(usuk_chat,
+                   [this](TFM_select_user* f) {
+                       click_tab(f->BTN_srh);
+                       type_enter(f, QStringLiteral("choi"));
+                       TOnTreeviewWidget* tree = f->TR_userlist;
+                       EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_userlist);
+                       EXPECT_TRUE(f->PA_user_empty->isHidden());
+                       EXPECT_EQ(tree->RowCount(), 3000);  // the scroll range counts them all
+                       (void)tree->grab();                 // the first screen painted
+                       EXPECT_GT(tree->PendingRows(), 2500);
+                       grab_png(f, "dialogs_select_user_many_found");
+                       QStringList shown, expected;
+                       for (TOnTreeNode* n : tree->Items.Nodes())
+                           if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
+                               shown << u->user_id;
+                       for (int i = 0; i < 3000; ++i) expected << QStringLiteral("choi%1").arg(i);
+                       EXPECT_EQ(tree->PendingRows(), 0);
+                       EXPECT_EQ(shown, expected);
+                       click_row(tree, QStringLiteral("choi2999"));
+                       EXPECT_EQ(selected_rows(f), QStringList{"choi2999"});
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
 TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     EXPECT_EQ(open(usuk_person_select_buddy,
                    [](TFM_select_user* f) {

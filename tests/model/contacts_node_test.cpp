@@ -626,6 +626,24 @@ TEST_F(TreeView, ATreeChangeKeepsTheTextsOfUsersAlreadyIndexed) {
     EXPECT_EQ(found(QStringLiteral("ㅊ")).size(), 4);
 }
 
+// The index made on the thread that built the tree: the first keystroke on the window thread
+// walks nothing and makes no text, and a rename after it is still seen.
+TEST_F(TreeView, AnIndexMadeOnTheBuildersThreadServesTheFirstKeystroke) {
+    sales_and_dev();
+    std::thread([&] { root.prepare_detached_search_index(); }).join();
+    const TNY_contacts_search_index* index = root.search_index();
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->keys_made(), 3);
+    EXPECT_EQ(index->full_rebuilds(), 1);
+    const auto found = [&](const QString& find) { return search_rows(find, true); };
+    EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList({"kim:김철수"}));
+    EXPECT_EQ(index->keys_made(), 3);
+    EXPECT_EQ(index->full_rebuilds(), 1);
+    find_contacts_item_of_id("kim")->user_name = QStringLiteral("박철수");
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList({"kim:박철수", "park:박민수"}));
+    EXPECT_EQ(index->keys_made(), 4);
+}
+
 // Renames found through the change log, and after more changes than it keeps; a user shown
 // in two groups is renamed in both.
 TEST_F(TreeView, RenamesAreSeenFewOrMany) {
@@ -727,7 +745,8 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
     for (int step = 0; step < 300; ++step) {
         TNY_contacts_node* g = pick_group();
         const auto users = users_below(g);
-        TNY_contacts_node* some_user = users.empty() ? nullptr : users[size_t(next(int(users.size())))];
+        TNY_contacts_node* some_user =
+            users.empty() ? nullptr : users[size_t(next(int(users.size())))];
         const int rebuilds = index->rebuilds();
         bool changed = true;
         switch (next(9)) {
@@ -739,12 +758,16 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
                 changed = false;
                 break;
             case 2:
-                if (some_user) changed = some_user->MoveTo(pick_group(), true);
-                else changed = false;
+                if (some_user)
+                    changed = some_user->MoveTo(pick_group(), true);
+                else
+                    changed = false;
                 break;
             case 3:
-                if (some_user) g->delete_of_user_id(some_user->Fdata->user_id);
-                else changed = false;
+                if (some_user)
+                    g->delete_of_user_id(some_user->Fdata->user_id);
+                else
+                    changed = false;
                 break;
             case 4:
                 new_group(g);
@@ -784,8 +807,8 @@ TEST_F(TreeView, ChangesOfTheTreeAreWalkedInPlaceAndSearchesStayRight) {
             default: {  // a user shown in a second group
                 changed = false;
                 if (!made_users) break;
-                TNY_contacts_item* e = find_contacts_item_of_id(
-                    QStringLiteral("u%1").arg(1 + next(made_users)));
+                TNY_contacts_item* e =
+                    find_contacts_item_of_id(QStringLiteral("u%1").arg(1 + next(made_users)));
                 if (e)
                     changed = TNY_contacts_node::add_grop_node(e->user_id, {}, buddy_save, g,
                                                                g->Flevel + 1, 0, e, false, false,

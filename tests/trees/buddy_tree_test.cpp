@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "model/contacts_node_search.h"
 #include "platform/event_wait.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees_fixture.h"
@@ -221,6 +222,49 @@ TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     tree.PL_filter_user_buddy("KIM");
     EXPECT_EQ(animation, QStringList({"off"}));
     EXPECT_LT(buddy_view.count(), rows);
+}
+
+// The build task makes the search index with the tree: once the tree is in, the first
+// keystroke walks nothing and makes no text on the window thread.
+TEST_F(BuddyTree, TheSearchIndexComesWithTheBuiltTree) {
+    login();
+    const TNY_contacts_search_index* index = self_tree_user_node->search_index();
+    ASSERT_NE(index, nullptr);
+    ASSERT_TRUE(index->is_current());
+    const int texts = index->keys_made(), walks = index->full_rebuilds();
+    EXPECT_GT(texts, 0);
+    tree.PL_filter_user_buddy("KIM");
+    EXPECT_EQ(index->keys_made(), texts);
+    EXPECT_EQ(index->full_rebuilds(), walks);
+}
+
+// A key typed while the build task makes a new tree and its index is answered at once from the
+// tree shown; the new tree comes in indexed and answers the same key alike.
+TEST_F(BuddyTree, AKeyDuringARebuildSearchesTheTreeShown) {
+    login();
+    const auto kim_shown = [&] {
+        bool found = false;
+        buddy_view.for_each([&](const TNY_ps_tree_node* n) {
+            const TNY_contacts_item* u = n->User ? n->User : n->Model ? n->Model->Fdata : nullptr;
+            found = found || (u && u->user_id == "kim");
+        });
+        return found;
+    };
+    const TNY_contacts_node* shown = self_tree_user_node;
+    tree.PL_build_user_buddy(false, false, false);
+    ASSERT_TRUE(ctx.build_running.load());
+    tree.PL_filter_user_buddy("KIM");  // the new tree comes in through the event loop only
+    EXPECT_EQ(self_tree_user_node, shown);
+    EXPECT_TRUE(kim_shown());
+    for (int i = 0; i < 500 && ctx.build_running.load(); ++i) delay(10);
+    ASSERT_FALSE(ctx.build_running.load());
+    ASSERT_NE(self_tree_user_node, shown);
+    const TNY_contacts_search_index* index = self_tree_user_node->search_index();
+    ASSERT_NE(index, nullptr);
+    const int walks = index->full_rebuilds();
+    tree.PL_filter_user_buddy("KIM");
+    EXPECT_TRUE(kim_shown());
+    EXPECT_EQ(index->full_rebuilds(), walks);  // no whole walk of the tree on the window thread
 }
 
 TEST_F(BuddyTree, AnInitialConsonantFiltersTheTree) {
