@@ -121,7 +121,7 @@ public:
                 item.reset(items_.front());
                 items_.pop_front();
                 members_.erase(item.get());
-                size_.store(items_.size(), std::memory_order_release);
+                size_.store(items_.size());
             }
         }
         if (DeleteEvent) DeleteEvent(this);
@@ -141,7 +141,7 @@ public:
                         items_.erase(it);
                         break;
                     }
-                size_.store(items_.size(), std::memory_order_release);
+                size_.store(items_.size());
                 found = true;
             }
         }
@@ -151,7 +151,9 @@ public:
 
     // Read without the lock (every change writes it under the lock): the workers ask it on
     // each push and each pass, and a count is out of date once the lock is let go anyway.
-    [[nodiscard]] int Count() const { return int(size_.load(std::memory_order_acquire)); }
+    // Sequentially consistent with the worker's event: a worker that resets its event and then
+    // counts, and a pusher that counts in and then looks at the event, never both miss.
+    [[nodiscard]] int Count() const { return int(size_.load()); }
 
     // Frees (when owning) and drops every queued item, oldest first. Pushes, pops and removes
     // that arrive meanwhile, from other threads or from the items' destructors, are refused.
@@ -162,7 +164,7 @@ public:
             std::lock_guard lock(lock_);
             taken.swap(items_);
             members_.clear();
-            size_.store(0, std::memory_order_release);
+            size_.store(0);
         }
         if (Use_free_memory) {
             for (T* item : taken) {
@@ -185,7 +187,7 @@ private:
             if (clearing_.load()) return false;
             if (members_.insert(item)) {
                 front ? items_.push_front(item) : items_.push_back(item);
-                size_.store(items_.size(), std::memory_order_release);
+                size_.store(items_.size());
             }
         }
         if (AddEvent) AddEvent(this);

@@ -186,7 +186,13 @@ void TNY_thread::Execute() {
             if (GetStopped()) break;
             if (!Runable()) {
                 add_log(QStringLiteral("[TNY_thread] idle [%1]").arg(ThreadName), 0);
-                if (!terminated_.load()) StopEvent();
+                if (!terminated_.load()) {
+                    StopEvent();
+                    // An Add between the look and the reset saw the event still set and left
+                    // it so; this pass takes one item at most, so look again now the reset is
+                    // seen by every later Add.
+                    if (Runable()) StartEvent();
+                }
             }
             running_ = true;
             if (OnBeginExecute) OnBeginExecute(this);
