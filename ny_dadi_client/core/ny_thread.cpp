@@ -13,6 +13,9 @@ namespace {
 
 std::atomic<int> g_next_handle{1};
 
+// Some microseconds of looking at the event before a worker sleeps.
+constexpr int kIdleSpins = 200;
+
 std::uint32_t tick32() {
     using namespace std::chrono;
     return std::uint32_t(
@@ -178,6 +181,12 @@ void TNY_thread::Execute() {
     while (!terminated_.load()) {
         try {
             if (GetStopped()) break;
+            if (event_ && !event_->set.load() && !stop_.load()) {
+                // Work handed over in a stream comes again within microseconds: look for it
+                // a moment before sleeping, as a sleep and its wake-up cost far more.
+                for (int i = 0; i < kIdleSpins && !event_->set.load(std::memory_order_relaxed); ++i)
+                    cpu_relax();
+            }
             if (event_ && !event_->set.load() && !stop_.load()) {
                 std::unique_lock g(event_->m);
                 event_->cv.wait(g, [this] { return event_->set.load() || stop_.load(); });

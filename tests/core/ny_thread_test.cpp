@@ -127,6 +127,29 @@ TEST(QueueThread, PushesWhileTheWorkerGoesIdleAreEachHandled) {
     EXPECT_EQ(w.seen.back(), pushed - 1);
 }
 
+// More than half the limit waiting, taken by the worker while more come: the new items are all
+// queued (none refused as if the queue were full) and handled in order.
+TEST(QueueThread, BatchesOverHalfTheLimitTakeEveryNewItem) {
+    Worker w;
+    int pushed = 0;
+    for (int round = 0; round < 6; ++round) {
+        w.hold();
+        for (int i = 0; i < 3000; ++i) {
+            auto item = std::make_unique<Item>(pushed++);
+            ASSERT_TRUE(w.Add(item));
+        }
+        ASSERT_TRUE(w.wait_held());
+        w.release();
+        for (int i = 0; i < 1500; ++i) {
+            auto item = std::make_unique<Item>(pushed++);
+            ASSERT_TRUE(w.Add(item)) << "round " << round << ", item " << i;
+        }
+        ASSERT_TRUE(w.wait_for_items(pushed));
+    }
+    std::lock_guard g(w.m);
+    for (int i = 0; i < pushed; ++i) ASSERT_EQ(w.seen[size_t(i)], i);
+}
+
 TEST(QueueThread, FullQueueFreesTheNewItemAndReports) {
     Worker w;
     std::atomic<int> freed{0};
