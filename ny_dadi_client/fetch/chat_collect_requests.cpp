@@ -144,6 +144,45 @@ bool is_picture_name(const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// The query of a collection page: for the paged commands the rooms after the paging key. A
+// page asked for ahead keeps the request key of the page before it, in the request sent ahead
+// and in its own turn, which so sends the same request and reads the reply already asked for.
+bool collect_page_query(TNY_fetch_packet_object& f, bool ahead, TNY_named_query& q) {
+    const int c = f.command;
+    q.tag = QStringLiteral("get_chat_collect");
+    if (c == 100633 || c == 100634) {
+        if (f.sqlParams.size() < 2) return false;
+        q.key = ahead || f.has_request_ahead()
+                    ? f.sqlKey
+                    : stamped_key(QStringLiteral("GET_CHAT_COLLRECT_PAGE_"), f);
+        q.name = QStringLiteral("GET_CHAT_COLLRECT_PAGE");
+        if (c == 100634) f.sql = QStringList{QStringLiteral("OPEN_CHAT")};
+        q.params = {{QStringLiteral("LIMIT"), QStringLiteral("100")},
+                    {QStringLiteral("LAST_LINE_KEY"), param(f, 1)}};
+    } else {
+        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_"), f);
+        q.name = QStringLiteral("GET_CHAT_COLLRECT");
+        f.sql = QStringList{QStringLiteral("AGILE_CHAT")};
+    }
+    q.marker = f.sql.join(QStringLiteral("\r\n"));
+    return true;
+}
+
+// The next page is asked for while this one's rooms are made, when the paging loop will ask
+// for it (a full page, the paging key moved and the dates still within reach).
+void ask_next_page_ahead(TNY_fetch_packet_object& f, int rows) {
+    const int c = f.command;
+    if ((c != 100633 && c != 100634) || !f.UseAllRead || f.OccursError || f.AllReadEof) return;
+    f.DataRowCount = rows;
+    if (f.DataEof() || !fetch_account_matches(f)) return;
+    TNY_named_query q;
+    if (collect_page_query(f, true, q)) send_named_query_ahead(f, q);
+}
+
+}  // namespace
+
 int splite_chat_collect_page(TNY_fetch_packet_object& f, const QString& body) {
     f.RunAfterReadEvent = false;
     f.sqlResult.clear_object();
@@ -155,32 +194,18 @@ int splite_chat_collect_page(TNY_fetch_packet_object& f, const QString& body) {
         page_on(f, s.value(QStringLiteral("last_line_key")), 1);
         if (f.CheckDate > s.value(QStringLiteral("line_num_date")).left(8)) f.AllReadEof = true;
     });
+    ask_next_page_ahead(f, rows);
     fire_after_read(f, ids);
     return rows;
 }
 
 bool get_chat_collect_page(TNY_fetch_packet_object& f) {
     f.CheckDate = cut_off_day(param(f, 0), 30);
-    const int c = f.command;
     TNY_named_query q;
-    q.tag = QStringLiteral("get_chat_collect");
-    if (c == 100633 || c == 100634) {
-        if (f.sqlParams.size() < 2) {
-            f.set_occurs_error(QStringLiteral("[get_chat_collect] SQL parameter is zero."), true,
-                               -1);
-            return false;
-        }
-        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_PAGE_"), f);
-        q.name = QStringLiteral("GET_CHAT_COLLRECT_PAGE");
-        if (c == 100634) f.sql = QStringList{QStringLiteral("OPEN_CHAT")};
-        q.params = {{QStringLiteral("LIMIT"), QStringLiteral("100")},
-                    {QStringLiteral("LAST_LINE_KEY"), param(f, 1)}};
-    } else {
-        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_"), f);
-        q.name = QStringLiteral("GET_CHAT_COLLRECT");
-        f.sql = QStringList{QStringLiteral("AGILE_CHAT")};
+    if (!collect_page_query(f, false, q)) {
+        f.set_occurs_error(QStringLiteral("[get_chat_collect] SQL parameter is zero."), true, -1);
+        return false;
     }
-    q.marker = f.sql.join(QStringLiteral("\r\n"));
     // The login pages list the same rooms as the other collection requests: same guard.
     if (!fetch_account_guard(f)) return false;
     const bool ok = send_named_query(f, q, splite_chat_collect_page);

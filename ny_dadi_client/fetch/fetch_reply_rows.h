@@ -81,6 +81,9 @@ struct TNY_named_query {
 };
 bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
                       const TNY_fetch_row_reader& reader);
+// The same query sent before its turn (TNY_fetch_packet_object::send_request_ahead): the
+// send_named_query of the same query then reads its reply. False when nothing was sent.
+bool send_named_query_ahead(TNY_fetch_packet_object& client, const TNY_named_query& query);
 
 // "OPEN_CHAT" for "open", "AGILE_CHAT" for "agile", else empty (case as given).
 [[nodiscard]] QString room_kind_marker(const QString& kind);
