@@ -50,16 +50,21 @@ TFetchPeerOptions collection(int rooms, int recent) {
     return o;
 }
 
+// The login pages of ten rooms (the request asks for 100).
+TFetchPeerOptions in_pages_of_ten(TFetchPeerOptions o) {
+    o.queries["GET_CHAT_COLLRECT_PAGE"] =
+        "select * from rooms where last_line_key < :LAST_LINE_KEY and :LIMIT <> '' "
+        "order by last_line_key desc limit 10";
+    return o;
+}
+
 }  // namespace
 
 using ChatCollect = FetchListTest;
 
 TEST_F(ChatCollect, LoginPagesBecomeRoomsUntilTheCutOffDay) {
-    // Pages of ten rooms (the request asks for 100); rooms 16 on are two months old.
-    TFetchPeerOptions o = collection(25, 15);
-    o.queries["GET_CHAT_COLLRECT_PAGE"] =
-        "select * from rooms where last_line_key < :LAST_LINE_KEY and :LIMIT <> '' "
-        "order by last_line_key desc limit 10";
+    // Rooms 16 on are two months old.
+    TFetchPeerOptions o = in_pages_of_ten(collection(25, 15));
     TFetchPeer peer(o);
     auto f = client(100633, peer.port(), {"30", "9999999999999999"});
     f->UseAllRead = true;
@@ -97,10 +102,7 @@ TEST_F(ChatCollect, LoginPagesBecomeRoomsUntilTheCutOffDay) {
 // every page once, in order, under the request key of the first page, and nothing after the
 // last one.
 TEST_F(ChatCollect, PagesAskedAheadAreEachSentOnceInOrder) {
-    TFetchPeerOptions o = collection(25, 25);
-    o.queries["GET_CHAT_COLLRECT_PAGE"] =
-        "select * from rooms where last_line_key < :LAST_LINE_KEY and :LIMIT <> '' "
-        "order by last_line_key desc limit 10";
+    TFetchPeerOptions o = in_pages_of_ten(collection(25, 25));
     TFetchPeer peer(o);
     auto f = client(100633, peer.port(), {"30", "9999999999999999"});
     f->UseAllRead = true;
