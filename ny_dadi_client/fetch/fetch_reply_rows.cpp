@@ -8,13 +8,12 @@
 #include "platform/ansi_codec.h"
 #include "platform/event_wait.h"
 
-const TNY_xml_row_slots::TSlot* TNY_xml_row_slots::find(const QString& name) const {
-    for (const TSlot& slot : slots_)
-        if (slot.name == name) return &slot;
-    return nullptr;
+QString TNY_xml_row_slots::value(const QString& name) const {
+    const TSlot* slot = find(name);
+    return slot ? slot->text : QString();
 }
 
-QString TNY_xml_row_slots::value(const QString& name) const {
+QString TNY_xml_row_slots::value(QLatin1StringView name) const {
     const TSlot* slot = find(name);
     return slot ? slot->text : QString();
 }

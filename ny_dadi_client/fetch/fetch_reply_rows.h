@@ -21,6 +21,8 @@
 class TNY_xml_row_slots {
 public:
     [[nodiscard]] QString value(const QString& name) const;
+    // The same for a name written in the code, without making a string of it.
+    [[nodiscard]] QString value(QLatin1StringView name) const;
     [[nodiscard]] bool has(const QString& name) const;
     // Position of the element in the row (0-based); -1 when absent.
     [[nodiscard]] int position(const QString& name) const;
@@ -38,7 +40,12 @@ private:
         QString name, text;
         int position;
     };
-    [[nodiscard]] const TSlot* find(const QString& name) const;
+    template <typename Name>
+    [[nodiscard]] const TSlot* find(const Name& name) const {
+        for (const TSlot& slot : slots_)
+            if (slot.name == name) return &slot;
+        return nullptr;
+    }
     // A row has a handful of elements: a short list searched in order beats a hash that is
     // built anew for every row.
     std::vector<TSlot> slots_;
