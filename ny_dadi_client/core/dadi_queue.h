@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/log_thread.h"
+#include "core/spin_mutex.h"
 
 // The queue's record of which objects it holds: one open-addressed table of addresses (linear
 // probing, a removal shifts its followers back), so a check costs a multiply and a probe or
@@ -90,7 +92,10 @@ private:
 template <typename T>
 class TNY_dadi_queue {
 public:
-    TNY_dadi_queue() = default;
+    // check_queued: a push of an item already queued is refused (the queue keeps a record of
+    // its items for that). Without it the caller sees to it that an item is queued once, as
+    // an owner handing over its only pointer does.
+    explicit TNY_dadi_queue(bool check_queued = true) : check_queued_(check_queued) {}
     ~TNY_dadi_queue() { Clear(); }
     TNY_dadi_queue(const TNY_dadi_queue&) = delete;
     TNY_dadi_queue& operator=(const TNY_dadi_queue&) = delete;
@@ -120,12 +125,36 @@ public:
             if (!items_.empty()) {
                 item.reset(items_.front());
                 items_.pop_front();
-                members_.erase(item.get());
-                size_.store(items_.size(), std::memory_order_release);
+                if (check_queued_) members_.erase(item.get());
+                size_.store(items_.size());
             }
         }
         if (DeleteEvent) DeleteEvent(this);
         return item;
+    }
+
+    // Moves the oldest queued items, up to max of them and in their order, to the back of
+    // into, and adds their number to into_count before the queue's count drops, so that the
+    // two counts together never read short. The caller owns them from then on. While Clear
+    // runs: nothing. Raises no event.
+    std::size_t TakeOldest(std::deque<T*>& into, std::atomic<std::size_t>& into_count,
+                           std::size_t max) {
+        if (clearing_.load() || size_.load() == 0) return 0;
+        std::lock_guard lock(lock_);
+        const std::size_t n = std::min(items_.size(), max);
+        if (!n || clearing_.load()) return 0;
+        into_count.fetch_add(n);
+        const auto end = items_.begin() + std::ptrdiff_t(n);
+        if (check_queued_)
+            for (auto it = items_.begin(); it != end; ++it) members_.erase(*it);
+        if (into.empty() && n == items_.size()) {
+            into.swap(items_);
+        } else {
+            into.insert(into.end(), items_.begin(), end);
+            items_.erase(items_.begin(), end);
+        }
+        size_.store(items_.size());
+        return n;
     }
 
     // Takes that object out of the queue without freeing it (the caller owns it again) and
@@ -135,14 +164,13 @@ public:
         bool found = false;
         {
             std::lock_guard lock(lock_);
-            if (members_.erase(item)) {
-                for (auto it = items_.begin(); it != items_.end(); ++it)
-                    if (*it == item) {
-                        items_.erase(it);
-                        break;
-                    }
-                size_.store(items_.size(), std::memory_order_release);
-                found = true;
+            if (!check_queued_ || members_.erase(item)) {
+                const auto it = std::find(items_.begin(), items_.end(), item);
+                if (it != items_.end()) {
+                    items_.erase(it);
+                    size_.store(items_.size());
+                    found = true;
+                }
             }
         }
         if (DeleteEvent) DeleteEvent(this);
@@ -151,7 +179,9 @@ public:
 
     // Read without the lock (every change writes it under the lock): the workers ask it on
     // each push and each pass, and a count is out of date once the lock is let go anyway.
-    [[nodiscard]] int Count() const { return int(size_.load(std::memory_order_acquire)); }
+    // Sequentially consistent with the worker's event: a worker that resets its event and then
+    // counts, and a pusher that counts in and then looks at the event, never both miss.
+    [[nodiscard]] int Count() const { return int(size_.load()); }
 
     // Frees (when owning) and drops every queued item, oldest first. Pushes, pops and removes
     // that arrive meanwhile, from other threads or from the items' destructors, are refused.
@@ -162,7 +192,7 @@ public:
             std::lock_guard lock(lock_);
             taken.swap(items_);
             members_.clear();
-            size_.store(0, std::memory_order_release);
+            size_.store(0);
         }
         if (Use_free_memory) {
             for (T* item : taken) {
@@ -183,16 +213,18 @@ private:
         {
             std::lock_guard lock(lock_);
             if (clearing_.load()) return false;
-            if (members_.insert(item)) {
+            if (!check_queued_ || members_.insert(item)) {
                 front ? items_.push_front(item) : items_.push_back(item);
-                size_.store(items_.size(), std::memory_order_release);
+                size_.store(items_.size());
             }
         }
         if (AddEvent) AddEvent(this);
         return true;
     }
 
-    mutable std::mutex lock_;
+    // Held for a few steps only, by pushers and the popping worker at once.
+    const bool check_queued_;
+    mutable TNY_spin_mutex lock_;
     std::deque<T*> items_;
     TNY_queued_set members_;            // what items_ holds, under lock_
     std::atomic<std::size_t> size_{0};  // items_.size(), written under lock_

@@ -13,6 +13,9 @@ namespace {
 
 std::atomic<int> g_next_handle{1};
 
+// Some microseconds of looking at the event before a worker sleeps.
+constexpr int kIdleSpins = 200;
+
 std::uint32_t tick32() {
     using namespace std::chrono;
     return std::uint32_t(
@@ -179,6 +182,12 @@ void TNY_thread::Execute() {
         try {
             if (GetStopped()) break;
             if (event_ && !event_->set.load() && !stop_.load()) {
+                // Work handed over in a stream comes again within microseconds: look for it
+                // a moment before sleeping, as a sleep and its wake-up cost far more.
+                for (int i = 0; i < kIdleSpins && !event_->set.load(std::memory_order_relaxed); ++i)
+                    cpu_relax();
+            }
+            if (event_ && !event_->set.load() && !stop_.load()) {
                 std::unique_lock g(event_->m);
                 event_->cv.wait(g, [this] { return event_->set.load() || stop_.load(); });
             }
@@ -186,7 +195,13 @@ void TNY_thread::Execute() {
             if (GetStopped()) break;
             if (!Runable()) {
                 add_log(QStringLiteral("[TNY_thread] idle [%1]").arg(ThreadName), 0);
-                if (!terminated_.load()) StopEvent();
+                if (!terminated_.load()) {
+                    StopEvent();
+                    // An Add between the look and the reset saw the event still set and left
+                    // it so; this pass takes one item at most, so look again now the reset is
+                    // seen by every later Add.
+                    if (Runable()) StartEvent();
+                }
             }
             running_ = true;
             if (OnBeginExecute) OnBeginExecute(this);

@@ -15,13 +15,16 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "core/dadi_queue.h"
+#include "core/spin_mutex.h"
 
 class TNY_thread;
 
@@ -136,14 +139,23 @@ private:
 };
 
 // A worker that drains a private queue; Add may be called from any thread.
+//
+// Pop takes up to kTakeAtMost waiting items out of the shared queue at once and hands them out
+// one by one from its own list: pushers and the worker then meet once a batch rather than at
+// every item. Counts, the limit and DoClear take in both. An item comes from its only owner
+// (Add takes a unique_ptr), so the queue keeps no record to refuse a second push of it.
 template <typename T>
 class TNY_queue_thread : public TNY_thread {
 public:
     static constexpr int kQueueLimit = 5001;
+    static constexpr int kTakeAtMost = 64;
 
     // Always with an event, whatever the argument.
     explicit TNY_queue_thread(bool use_event = true) : TNY_thread(true) {}
-    ~TNY_queue_thread() override { StopAndJoin(); }
+    ~TNY_queue_thread() override {
+        StopAndJoin();
+        free_waiting();
+    }
 
     TNY_Error OnQueueExeed;
 
@@ -155,7 +167,9 @@ public:
         if (!item) return false;
         try {
             if (GetStopped()) return false;
-            if (DataQueue->Count() >= kQueueLimit) {
+            // The taken list holds kTakeAtMost at most, and is read (a line the worker writes
+            // at each pop) only when it could matter.
+            if (DataQueue->Count() + kTakeAtMost >= kQueueLimit && full()) {
                 item.reset();
                 if (OnQueueExeed) OnQueueExeed(this, QStringLiteral("Free a queue data"), 1);
                 return false;
@@ -169,16 +183,51 @@ public:
             return false;
         }
     }
-    // The oldest item (the caller owns it), or null.
-    std::unique_ptr<T> Pop() { return DataQueue ? DataQueue->Pop() : nullptr; }
-    void DoClear() { DataQueue->Clear(); }
-    [[nodiscard]] int QueueCount() const { return DataQueue->Count(); }
+    // The oldest item (the caller owns it), or null. Any thread.
+    std::unique_ptr<T> Pop() {
+        if (!DataQueue) return nullptr;
+        std::lock_guard g(taken_lock_);
+        if (taken_.empty() && !DataQueue->TakeOldest(taken_, taken_count_, kTakeAtMost))
+            return nullptr;
+        std::unique_ptr<T> item(taken_.front());
+        taken_.pop_front();
+        taken_count_.fetch_sub(1);
+        return item;
+    }
+    // Frees every waiting item, oldest first.
+    void DoClear() { free_waiting(); }
+    [[nodiscard]] int QueueCount() const { return DataQueue->Count() + int(taken_count_.load()); }
 
     bool Runable() override {
-        return DataQueue->Count() > 0 && !Terminated() && !GetStopped() && !GetSuspended();
+        return QueueCount() > 0 && !Terminated() && !GetStopped() && !GetSuspended();
     }
     bool IsNotQueue() override { return !DataQueue; }
 
 protected:
-    std::unique_ptr<TNY_dadi_queue<T>> DataQueue = std::make_unique<TNY_dadi_queue<T>>();
+    std::unique_ptr<TNY_dadi_queue<T>> DataQueue = std::make_unique<TNY_dadi_queue<T>>(false);
+
+private:
+    // Pop's move of a batch counts it twice for a moment (never short, so that the worker
+    // never goes idle over items): counted again under the lock of that move.
+    bool full() {
+        std::lock_guard g(taken_lock_);
+        return QueueCount() >= kQueueLimit;
+    }
+
+    // Both lists are emptied under the one lock, so that the worker takes none of their items
+    // meanwhile; the items are freed outside it, as an item's destructor may come back here.
+    void free_waiting() {
+        std::deque<T*> waiting;
+        {
+            std::lock_guard g(taken_lock_);
+            waiting.swap(taken_);
+            if (DataQueue) DataQueue->TakeOldest(waiting, taken_count_, SIZE_MAX);
+            taken_count_.store(0);
+        }
+        for (T* item : waiting) delete item;
+    }
+
+    TNY_spin_mutex taken_lock_;
+    std::deque<T*> taken_;                     // taken from DataQueue, oldest first
+    std::atomic<std::size_t> taken_count_{0};  // taken_.size(), changed under taken_lock_
 };

@@ -61,51 +61,51 @@ void add_collect_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, boo
         s.later_of(QStringLiteral("room_title"), QStringLiteral("agile_title"));
 
     auto row = std::make_unique<TNY_dadi_fetch_fields>();
-    const auto text = [&](const char* field, const QString& value) {
-        row->AddString(QLatin1String(field), value);
+    const auto text = [&](const QString& field, const QString& value) {
+        row->AddString(field, value);
     };
     row->AddInteger(QStringLiteral("room_type"), v("room_type").trimmed().toInt());
-    text("room_key", v("room_key"));
-    text("line_key", v("last_line_key"));
-    text("chat_type", v("chat_type"));
-    text("chat_send_id", v("chat_send_id"));
-    text("chat_send_name", v("chat_send_name"));
-    text("room_entry_ids", cut_last_delimiter(v("chat_entry_ids"), u'|'));
-    text("room_entry_names", names);
-    text("room_members", names);
+    text(QStringLiteral("room_key"), v("room_key"));
+    text(QStringLiteral("line_key"), v("last_line_key"));
+    text(QStringLiteral("chat_type"), v("chat_type"));
+    text(QStringLiteral("chat_send_id"), v("chat_send_id"));
+    text(QStringLiteral("chat_send_name"), v("chat_send_name"));
+    text(QStringLiteral("room_entry_ids"), cut_last_delimiter(v("chat_entry_ids"), u'|'));
+    text(QStringLiteral("room_entry_names"), names);
+    text(QStringLiteral("room_members"), names);
     row->AddInteger(QStringLiteral("room_new_count"), unread);
     row->AddInteger(QStringLiteral("room_unread_count"), unread);
     row->AddDate(QStringLiteral("room_last_date"), last_date(date));
-    text("room_last_datetime", date);
-    text("room_last_data", contents.section(QChar(7), 0, 0));
-    text("room_chat_emo_info", v("chat_font_name"));
-    text("room_create_date", date);
-    text("room_system_url", QString());
+    text(QStringLiteral("room_last_datetime"), date);
+    text(QStringLiteral("room_last_data"), contents.section(QChar(7), 0, 0));
+    text(QStringLiteral("room_chat_emo_info"), v("chat_font_name"));
+    text(QStringLiteral("room_create_date"), date);
+    text(QStringLiteral("room_system_url"), QString());
     for (const char* name :
          {"chat_state", "attdhash", "max5_entry_ids", "entry_ids_cnt", "target_id", "is_target",
           "my_room_title", "chat_gubun", "out_line_key", "upper_room_key", "agile_code"})
-        text(name, v(name));
-    text("agile_title", agile_title);
-    text("open_title", v("title"));
-    text("is_fixedup", v("is_fixedup"));
-    if (fixedup_order) text("fixedup_order", v("fixedup_order"));
-    text("child_cnt", v("child_cnt"));
-    text("agile_status", QString());
-    text("agile_title", agile_title);
-    text("open_title", v("title"));
-    text("open_desc", v("description"));
-    text("open_use_pic", v("img_used"));
-    text("open_pic_url", v("img_url_pc"));
-    text("open_max_count", v("max_user_cnt"));
-    text("open_cur_count", v("join_user_cnt"));
-    text("open_create_date", v("create_date"));
-    text("open_join_url", v("join_url"));
-    text("room_state", v("room_state"));
-    text("open_owner", v("chat_room_owner"));
-    text("open_use_pass", v("secret_gubun"));
-    text("open_use_alert", v("in_out_alert"));
-    text("open_join", v("is_join"));
-    text("open_pass", v("secret_pass"));
+        text(QLatin1String(name), v(name));
+    text(QStringLiteral("agile_title"), agile_title);
+    text(QStringLiteral("open_title"), v("title"));
+    text(QStringLiteral("is_fixedup"), v("is_fixedup"));
+    if (fixedup_order) text(QStringLiteral("fixedup_order"), v("fixedup_order"));
+    text(QStringLiteral("child_cnt"), v("child_cnt"));
+    text(QStringLiteral("agile_status"), QString());
+    text(QStringLiteral("agile_title"), agile_title);
+    text(QStringLiteral("open_title"), v("title"));
+    text(QStringLiteral("open_desc"), v("description"));
+    text(QStringLiteral("open_use_pic"), v("img_used"));
+    text(QStringLiteral("open_pic_url"), v("img_url_pc"));
+    text(QStringLiteral("open_max_count"), v("max_user_cnt"));
+    text(QStringLiteral("open_cur_count"), v("join_user_cnt"));
+    text(QStringLiteral("open_create_date"), v("create_date"));
+    text(QStringLiteral("open_join_url"), v("join_url"));
+    text(QStringLiteral("room_state"), v("room_state"));
+    text(QStringLiteral("open_owner"), v("chat_room_owner"));
+    text(QStringLiteral("open_use_pass"), v("secret_gubun"));
+    text(QStringLiteral("open_use_alert"), v("in_out_alert"));
+    text(QStringLiteral("open_join"), v("is_join"));
+    text(QStringLiteral("open_pass"), v("secret_pass"));
     if (!v("room_key").trimmed().isEmpty()) f.sqlResult.Push(row.release());
 }
 
@@ -144,6 +144,45 @@ bool is_picture_name(const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// The query of a collection page: for the paged commands the rooms after the paging key. A
+// page asked for ahead keeps the request key of the page before it, in the request sent ahead
+// and in its own turn, which so sends the same request and reads the reply already asked for.
+bool collect_page_query(TNY_fetch_packet_object& f, bool ahead, TNY_named_query& q) {
+    const int c = f.command;
+    q.tag = QStringLiteral("get_chat_collect");
+    if (c == 100633 || c == 100634) {
+        if (f.sqlParams.size() < 2) return false;
+        q.key = ahead || f.has_request_ahead()
+                    ? f.sqlKey
+                    : stamped_key(QStringLiteral("GET_CHAT_COLLRECT_PAGE_"), f);
+        q.name = QStringLiteral("GET_CHAT_COLLRECT_PAGE");
+        if (c == 100634) f.sql = QStringList{QStringLiteral("OPEN_CHAT")};
+        q.params = {{QStringLiteral("LIMIT"), QStringLiteral("100")},
+                    {QStringLiteral("LAST_LINE_KEY"), param(f, 1)}};
+    } else {
+        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_"), f);
+        q.name = QStringLiteral("GET_CHAT_COLLRECT");
+        f.sql = QStringList{QStringLiteral("AGILE_CHAT")};
+    }
+    q.marker = f.sql.join(QStringLiteral("\r\n"));
+    return true;
+}
+
+// The next page is asked for while this one's rooms are made, when the paging loop will ask
+// for it (a full page, the paging key moved and the dates still within reach).
+void ask_next_page_ahead(TNY_fetch_packet_object& f, int rows) {
+    const int c = f.command;
+    if ((c != 100633 && c != 100634) || !f.UseAllRead || f.OccursError || f.AllReadEof) return;
+    f.DataRowCount = rows;
+    if (f.DataEof() || !fetch_account_matches(f)) return;
+    TNY_named_query q;
+    if (collect_page_query(f, true, q)) send_named_query_ahead(f, q);
+}
+
+}  // namespace
+
 int splite_chat_collect_page(TNY_fetch_packet_object& f, const QString& body) {
     f.RunAfterReadEvent = false;
     f.sqlResult.clear_object();
@@ -155,32 +194,18 @@ int splite_chat_collect_page(TNY_fetch_packet_object& f, const QString& body) {
         page_on(f, s.value(QStringLiteral("last_line_key")), 1);
         if (f.CheckDate > s.value(QStringLiteral("line_num_date")).left(8)) f.AllReadEof = true;
     });
+    ask_next_page_ahead(f, rows);
     fire_after_read(f, ids);
     return rows;
 }
 
 bool get_chat_collect_page(TNY_fetch_packet_object& f) {
     f.CheckDate = cut_off_day(param(f, 0), 30);
-    const int c = f.command;
     TNY_named_query q;
-    q.tag = QStringLiteral("get_chat_collect");
-    if (c == 100633 || c == 100634) {
-        if (f.sqlParams.size() < 2) {
-            f.set_occurs_error(QStringLiteral("[get_chat_collect] SQL parameter is zero."), true,
-                               -1);
-            return false;
-        }
-        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_PAGE_"), f);
-        q.name = QStringLiteral("GET_CHAT_COLLRECT_PAGE");
-        if (c == 100634) f.sql = QStringList{QStringLiteral("OPEN_CHAT")};
-        q.params = {{QStringLiteral("LIMIT"), QStringLiteral("100")},
-                    {QStringLiteral("LAST_LINE_KEY"), param(f, 1)}};
-    } else {
-        q.key = stamped_key(QStringLiteral("GET_CHAT_COLLRECT_"), f);
-        q.name = QStringLiteral("GET_CHAT_COLLRECT");
-        f.sql = QStringList{QStringLiteral("AGILE_CHAT")};
+    if (!collect_page_query(f, false, q)) {
+        f.set_occurs_error(QStringLiteral("[get_chat_collect] SQL parameter is zero."), true, -1);
+        return false;
     }
-    q.marker = f.sql.join(QStringLiteral("\r\n"));
     // The login pages list the same rooms as the other collection requests: same guard.
     if (!fetch_account_guard(f)) return false;
     const bool ok = send_named_query(f, q, splite_chat_collect_page);

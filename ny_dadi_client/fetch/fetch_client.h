@@ -245,6 +245,8 @@ public:
     // sent (not connected, one already ahead, the write failed), which leaves the request to
     // its own turn. Nothing is reported.
     bool send_request_ahead(const TNY_fetch_request& request);
+    // A request was sent ahead and its reply is still unread.
+    [[nodiscard]] bool has_request_ahead() const { return !FAheadFrame.isEmpty(); }
     // SQL text in the job's dialect: the template's ":name" tokens replaced in one pass,
     // enciphered when encipher and Env_SQL_Encode is "AES-256".
     bool fetch_sql(const QString& tag, const QByteArray& key, const QString& sql_template,

@@ -50,11 +50,14 @@ void set_fetch_account_notice(TNY_fetch_account_notice notice) {
     g_notice = std::move(notice);
 }
 
-bool fetch_account_guard(const TNY_fetch_packet_object& client) {
+bool fetch_account_matches(const TNY_fetch_packet_object& client) {
     const QString digest = login_digest();
-    const bool ok = !digest.isEmpty() && get_sha256_text(client.user_id(), 1, true) == digest &&
-                    get_sha256_text(QString::fromUtf8(client.ansi_user_id()), 1, true) == digest;
-    if (ok) return true;
+    return !digest.isEmpty() && get_sha256_text(client.user_id(), 1, true) == digest &&
+           get_sha256_text(QString::fromUtf8(client.ansi_user_id()), 1, true) == digest;
+}
+
+bool fetch_account_guard(const TNY_fetch_packet_object& client) {
+    if (fetch_account_matches(client)) return true;
     add_log(QStringLiteral("[%1] The job's user id is not the logged-in user: nothing is sent.")
                 .arg(client.command_name()),
             1);

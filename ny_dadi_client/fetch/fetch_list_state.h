@@ -42,3 +42,5 @@ void set_fetch_account_notice(TNY_fetch_account_notice notice);
 // digest (an empty login digest never matches). Otherwise shows the re-login notice for
 // 3,000 ms and answers false; nothing is reported on the job.
 bool fetch_account_guard(const TNY_fetch_packet_object& client);
+// The same check without the notice.
+bool fetch_account_matches(const TNY_fetch_packet_object& client);

@@ -8,13 +8,12 @@
 #include "platform/ansi_codec.h"
 #include "platform/event_wait.h"
 
-const TNY_xml_row_slots::TSlot* TNY_xml_row_slots::find(const QString& name) const {
-    for (const TSlot& slot : slots_)
-        if (slot.name == name) return &slot;
-    return nullptr;
+QString TNY_xml_row_slots::value(const QString& name) const {
+    const TSlot* slot = find(name);
+    return slot ? slot->text : QString();
 }
 
-QString TNY_xml_row_slots::value(const QString& name) const {
+QString TNY_xml_row_slots::value(QLatin1StringView name) const {
     const TSlot* slot = find(name);
     return slot ? slot->text : QString();
 }
@@ -178,9 +177,11 @@ QString room_kind_marker(const QString& kind) {
     return {};
 }
 
-bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
-                      const TNY_fetch_row_reader& reader) {
-    TNY_fetch_request request;
+namespace {
+
+// The request of a named query; false (reported on the job) when a value is refused.
+bool named_request(TNY_fetch_packet_object& client, const TNY_named_query& query,
+                   TNY_fetch_request& request) {
     QString why;
     if (!build_named_params(query.params, query.bar, query.utf8, request.params, &why)) {
         client.set_occurs_error(QStringLiteral("[%1] %2").arg(query.tag, why), true, -1);
@@ -194,5 +195,18 @@ bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& qu
     request.page_rows = query.page_rows;
     request.paging = query.paging;
     request.statement_kind = query.statement_kind;
-    return client.send_request(request, reader);
+    return true;
+}
+
+}  // namespace
+
+bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
+                      const TNY_fetch_row_reader& reader) {
+    TNY_fetch_request request;
+    return named_request(client, query, request) && client.send_request(request, reader);
+}
+
+bool send_named_query_ahead(TNY_fetch_packet_object& client, const TNY_named_query& query) {
+    TNY_fetch_request request;
+    return named_request(client, query, request) && client.send_request_ahead(request);
 }

@@ -21,6 +21,8 @@
 class TNY_xml_row_slots {
 public:
     [[nodiscard]] QString value(const QString& name) const;
+    // The same for a name written in the code, without making a string of it.
+    [[nodiscard]] QString value(QLatin1StringView name) const;
     [[nodiscard]] bool has(const QString& name) const;
     // Position of the element in the row (0-based); -1 when absent.
     [[nodiscard]] int position(const QString& name) const;
@@ -38,7 +40,12 @@ private:
         QString name, text;
         int position;
     };
-    [[nodiscard]] const TSlot* find(const QString& name) const;
+    template <typename Name>
+    [[nodiscard]] const TSlot* find(const Name& name) const {
+        for (const TSlot& slot : slots_)
+            if (slot.name == name) return &slot;
+        return nullptr;
+    }
     // A row has a handful of elements: a short list searched in order beats a hash that is
     // built anew for every row.
     std::vector<TSlot> slots_;
@@ -81,6 +88,9 @@ struct TNY_named_query {
 };
 bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
                       const TNY_fetch_row_reader& reader);
+// The same query sent before its turn (TNY_fetch_packet_object::send_request_ahead): the
+// send_named_query of the same query then reads its reply. False when nothing was sent.
+bool send_named_query_ahead(TNY_fetch_packet_object& client, const TNY_named_query& query);
 
 // "OPEN_CHAT" for "open", "AGILE_CHAT" for "agile", else empty (case as given).
 [[nodiscard]] QString room_kind_marker(const QString& kind);

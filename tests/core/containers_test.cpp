@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <set>
 #include <thread>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "core/dadi_queue.h"
 #include "core/hash_list.h"
 #include "core/safe_thread_list.h"
+#include "core/spin_mutex.h"
 #include "core/string_object.h"
 #include "core/thread_dictionary.h"
 
@@ -229,6 +232,65 @@ TEST_F(Containers, QueueHoldsEachItemOnceThroughGrowthRemovesAndFrontPushes) {
     EXPECT_TRUE(q.Push(items[7].get()));
     EXPECT_EQ(q.Count(), 1);
     q.Clear();
+}
+
+TEST_F(Containers, UncheckedQueueTakesTheOldestInOrderAndRemovesByScan) {
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < 10; ++i) items.push_back(std::make_unique<Item>(i));
+    TNY_dadi_queue<Item> q(false);
+    q.Use_free_memory = false;
+    for (auto& item : items) ASSERT_TRUE(q.Push(item.get()));
+    EXPECT_TRUE(q.Remove(items[3].get()));
+    EXPECT_FALSE(q.Remove(items[3].get()));
+    std::deque<Item*> taken;
+    std::atomic<std::size_t> taken_count{0};
+    EXPECT_EQ(q.TakeOldest(taken, taken_count, 4), 4U);
+    EXPECT_EQ(q.Count(), 5);
+    EXPECT_EQ(q.TakeOldest(taken, taken_count, 100), 5U);
+    EXPECT_EQ(q.TakeOldest(taken, taken_count, 100), 0U);
+    EXPECT_EQ(q.Count(), 0);
+    EXPECT_EQ(taken_count.load(), 9U);
+    std::vector<int> order;
+    for (Item* item : taken) order.push_back(item->value);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    // A checked queue forgets what it handed over: the same items go in again.
+    TNY_dadi_queue<Item> checked;
+    checked.Use_free_memory = false;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(checked.Push(items[size_t(i)].get()));
+    taken.clear();
+    EXPECT_EQ(checked.TakeOldest(taken, taken_count, 2), 2U);
+    EXPECT_TRUE(checked.Push(items[0].get()));
+    EXPECT_TRUE(checked.Push(items[2].get()));  // still queued: not twice
+    EXPECT_EQ(checked.Count(), 2);
+    checked.Clear();
+}
+
+// Lockers that find the lock held past their spins sleep and are each woken: nobody is left
+// asleep and no two hold it at once.
+TEST(SpinMutex, ExcludesAndWakesEverySleeper) {
+    TNY_spin_mutex m;
+    long long counter = 0;
+    std::atomic<int> started{0};
+    m.lock();
+    EXPECT_FALSE(m.try_lock());
+    std::vector<std::thread> threads;
+    constexpr int kThreads = 4, kEach = 20000;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            ++started;
+            for (int i = 0; i < kEach; ++i) {
+                std::lock_guard g(m);
+                ++counter;
+            }
+        });
+    while (started.load() < kThreads) std::this_thread::yield();
+    // Held far longer than the spins, so that the others go to sleep on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m.unlock();
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, (long long)kThreads * kEach);
+    EXPECT_TRUE(m.try_lock());
+    m.unlock();
 }
 
 TEST(HashList, BucketCountsAndStableBuckets) {

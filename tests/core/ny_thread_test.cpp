@@ -102,6 +102,54 @@ TEST(QueueThread, DrainsItemsInOrderWithEvents) {
     EXPECT_EQ(begins.load(), ends.load());
 }
 
+// Items that come just as the worker finds its queue empty and goes idle are each handled
+// without a further push. The pushes (one to three at a time) alternate between right after the
+// last item was handled (the worker is then on its way to idle) and after it has gone idle.
+TEST(QueueThread, PushesWhileTheWorkerGoesIdleAreEachHandled) {
+    Worker w;
+    constexpr int kRounds = 3000;
+    int pushed = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        for (int k = 0; k <= i % 3; ++k) {
+            auto item = std::make_unique<Item>(pushed++);
+            ASSERT_TRUE(w.Add(item));
+        }
+        ASSERT_TRUE(w.wait_for_items(pushed, 2000)) << "round " << i << ": "
+                                                    << "an item waits for a next push";
+        if (i % 4 == 3) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!w.IsSuspended() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+    }
+    std::lock_guard g(w.m);
+    ASSERT_EQ(int(w.seen.size()), pushed);
+    EXPECT_EQ(w.seen.back(), pushed - 1);
+}
+
+// More than half the limit waiting, taken by the worker while more come: the new items are all
+// queued (none refused as if the queue were full) and handled in order.
+TEST(QueueThread, BatchesOverHalfTheLimitTakeEveryNewItem) {
+    Worker w;
+    int pushed = 0;
+    for (int round = 0; round < 6; ++round) {
+        w.hold();
+        for (int i = 0; i < 3000; ++i) {
+            auto item = std::make_unique<Item>(pushed++);
+            ASSERT_TRUE(w.Add(item));
+        }
+        ASSERT_TRUE(w.wait_held());
+        w.release();
+        for (int i = 0; i < 1500; ++i) {
+            auto item = std::make_unique<Item>(pushed++);
+            ASSERT_TRUE(w.Add(item)) << "round " << round << ", item " << i;
+        }
+        ASSERT_TRUE(w.wait_for_items(pushed));
+    }
+    std::lock_guard g(w.m);
+    for (int i = 0; i < pushed; ++i) ASSERT_EQ(w.seen[size_t(i)], i);
+}
+
 TEST(QueueThread, FullQueueFreesTheNewItemAndReports) {
     Worker w;
     std::atomic<int> freed{0};

@@ -3,6 +3,9 @@
 // collected items from its line cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/process_state.h"
@@ -47,16 +50,21 @@ TFetchPeerOptions collection(int rooms, int recent) {
     return o;
 }
 
+// The login pages of ten rooms (the request asks for 100).
+TFetchPeerOptions in_pages_of_ten(TFetchPeerOptions o) {
+    o.queries["GET_CHAT_COLLRECT_PAGE"] =
+        "select * from rooms where last_line_key < :LAST_LINE_KEY and :LIMIT <> '' "
+        "order by last_line_key desc limit 10";
+    return o;
+}
+
 }  // namespace
 
 using ChatCollect = FetchListTest;
 
 TEST_F(ChatCollect, LoginPagesBecomeRoomsUntilTheCutOffDay) {
-    // Pages of ten rooms (the request asks for 100); rooms 16 on are two months old.
-    TFetchPeerOptions o = collection(25, 15);
-    o.queries["GET_CHAT_COLLRECT_PAGE"] =
-        "select * from rooms where last_line_key < :LAST_LINE_KEY and :LIMIT <> '' "
-        "order by last_line_key desc limit 10";
+    // Rooms 16 on are two months old.
+    TFetchPeerOptions o = in_pages_of_ten(collection(25, 15));
     TFetchPeer peer(o);
     auto f = client(100633, peer.port(), {"30", "9999999999999999"});
     f->UseAllRead = true;
@@ -88,6 +96,42 @@ TEST_F(ChatCollect, LoginPagesBecomeRoomsUntilTheCutOffDay) {
     EXPECT_EQ(room->Fnew_count, 2);
     EXPECT_EQ(room->Flast_line_key, "2026099999999995");
     EXPECT_EQ(room->Froom_type, 1);
+}
+
+// Each next page is asked for while the rooms of the page before are made: the server sees
+// every page once, in order, under the request key of the first page, and nothing after the
+// last one.
+TEST_F(ChatCollect, PagesAskedAheadAreEachSentOnceInOrder) {
+    TFetchPeerOptions o = in_pages_of_ten(collection(25, 25));
+    TFetchPeer peer(o);
+    auto f = client(100633, peer.port(), {"30", "9999999999999999"});
+    f->UseAllRead = true;
+    std::vector<int> page_rows;
+    int requests_when_made = 0;
+    f->OnAfterReadEvent = [&](TNY_fetch_packet_object* s, TNY_fetch_read_after_kind,
+                              const QString&) {
+        page_rows.push_back(s->sqlResult.Count());
+        chat_collect_rows_to_rooms(s->sqlResult, list, s->command, utnck_none);
+        if (page_rows.size() != 1) return;
+        // The second page's request is on its way (to the peer's own thread) by now.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (peer.requests().size() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        requests_when_made = int(peer.requests().size());
+    };
+    ASSERT_TRUE(f->Execute());
+    EXPECT_FALSE(f->OccursError);
+    EXPECT_EQ(page_rows, (std::vector<int>{10, 10, 5}));
+    EXPECT_EQ(list.Count(), 25);
+    const auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].params, "LIMIT=100|LAST_LINE_KEY=9999999999999999");
+    EXPECT_EQ(seen[1].params, "LIMIT=100|LAST_LINE_KEY=2026099999999990");
+    EXPECT_EQ(seen[2].params, "LIMIT=100|LAST_LINE_KEY=2026099999999980");
+    EXPECT_EQ(seen[1].key, seen[0].key);
+    EXPECT_EQ(seen[2].key, seen[0].key);
+    // The second page was asked for before the first page's rooms were made.
+    EXPECT_EQ(requests_when_made, 2);
 }
 
 TEST_F(ChatCollect, RowReaderClearsEveryElementAtEachRow) {
