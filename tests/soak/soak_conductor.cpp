@@ -166,8 +166,9 @@ QStringList log_around_gap(const QString& folder, const QString& gap) {
 }
 
 // The longest window-thread call the client's slow-call log holds between two times of the run
-// (start-up and quit left out): its line and the first frames of its first stack taken, this
-// program's frames named by addr2line when it is there. Empty when none.
+// (start-up and quit left out, and so is a restarted client's start-up: a call whose first
+// stack has no event loop below it): its line and the first frames of its first stack taken,
+// this program's frames named by addr2line when it is there. Empty when none.
 QStringList longest_slow_call(const QString& folder, const QTime& from, const QTime& to) {
     static const QRegularExpression head(QStringLiteral("\\[slow call\\] (\\d+) ms on"));
     QStringList best;
@@ -178,10 +179,12 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
         if (!file.open(QIODevice::ReadOnly)) continue;
         QStringList current;
         int current_ms = -1;
+        bool in_first_stack = false, in_loop = false;
         const auto keep = [&] {
-            if (current_ms > best_ms) best_ms = current_ms, best = current;
+            if (in_loop && current_ms > best_ms) best_ms = current_ms, best = current;
             current.clear();
             current_ms = -1;
+            in_first_stack = in_loop = false;
         };
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -192,9 +195,13 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
                 if (m.hasMatch() && at >= from && at <= to) {
                     current_ms = m.captured(1).toInt();
                     current << line.mid(line.indexOf(QStringLiteral("[slow call]")));
+                    in_first_stack = true;
                 }
-            } else if (current_ms >= 0 && current.size() < 10 && !line.startsWith(u"stack 2")) {
-                current << line;
+            } else if (current_ms >= 0) {
+                if (line.startsWith(u"stack 2")) in_first_stack = false;
+                if (in_first_stack && line.contains(QStringLiteral("QCoreApplication4exec")))
+                    in_loop = true;
+                if (in_first_stack && current.size() < 10) current << line;
             }
         }
         keep();
@@ -647,6 +654,9 @@ int run_soak(const TSoakPlan& plan) {
         if (s.program->wait("memobox", 90000).isEmpty())
             failures << s.user + " did not open the memo box";
     note(QStringLiteral("both memo boxes are open"));
+    // The reports' own reads of the local files hold the window threads: the run's calls end
+    // before them.
+    const QTime run_to = QTime::currentTime();
     for (TClientSide& s : sides) {
         QStringList out;
         s.program->send(QStringLiteral("report"));
@@ -668,7 +678,6 @@ int run_soak(const TSoakPlan& plan) {
     }
 
     note(QStringLiteral("both reported"));
-    const QTime run_to = QTime::currentTime();
     // ---- the checks
     int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
     const auto check = [&](const QString& where, const QStringList& texts) {
