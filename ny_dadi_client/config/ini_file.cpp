@@ -590,30 +590,35 @@ QByteArray TNY_ini_file::to_bytes() const {
 
 TNY_ini_file::Status TNY_ini_file::save(Sync sync) const {
     if (path_.isEmpty()) return Status::unwritable;
-    const QByteArray target = QFile::encodeName(path_);
+    return replace_file_contents(path_, to_bytes(), sync) ? Status::ok : Status::unwritable;
+}
+
+bool replace_file_contents(const QString& path, const QByteArray& data, TNY_ini_file::Sync sync) {
+    if (path.isEmpty()) return false;
+    const QByteArray target = QFile::encodeName(path);
     const QByteArray tmp = temp_name(target);
     mode_t mode = 0600;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
     const int fd = open_locked_temp(tmp, mode);
-    if (fd < 0) return Status::unwritable;
+    if (fd < 0) return false;
     // The lock is held until the rename, so the rename happens while no other save writes.
-    const bool later = sync == Sync::later;
-    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 &&
-                    write_all(fd, to_bytes()) && (later || ::fsync(fd) == 0) &&
+    const bool later = sync == TNY_ini_file::Sync::later;
+    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 && write_all(fd, data) &&
+                    (later || ::fsync(fd) == 0) &&
                     ::rename(tmp.constData(), target.constData()) == 0;
     if (!ok) ::unlink(tmp.constData());
-    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     if (ok && later) {
         lock_file(fd, LOCK_UN);
         ini_syncs().hand(target, fd, dir);
-        return Status::ok;
+        return true;
     }
-    if (::close(fd) != 0 || !ok) return Status::unwritable;
+    if (::close(fd) != 0 || !ok) return false;
     const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return Status::ok;
+    return true;
 }

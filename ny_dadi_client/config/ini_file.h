@@ -141,6 +141,9 @@ private:
     mutable QHash<int, QHash<QString, int>> pair_index_;
 };
 
+// Replaces the file at path with data the way TNY_ini_file::save does (its temporary file, lock,
+// permissions and sync); false, the old file whole, when it could not. Any thread.
+bool replace_file_contents(const QString& path, const QByteArray& data, TNY_ini_file::Sync sync);
 // Waits until the syncs of every save made with Sync::later before the call have ended (the
 // program's end waits here, so what was saved is on the disk before it exits). Any thread.
 void ini_file_wait_syncs();

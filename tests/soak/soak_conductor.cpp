@@ -166,9 +166,10 @@ QStringList log_around_gap(const QString& folder, const QString& gap) {
 }
 
 // The longest window-thread call the client's slow-call log holds between two times of the run
-// (start-up and quit left out, and so is a restarted client's start-up: a call whose first
-// stack has no event loop below it): its line and the first frames of its first stack taken,
-// this program's frames named by addr2line when it is there. Empty when none.
+// (start-up and quit left out, and so is a restarted client's start-up: a call with no event
+// loop below it in any of its stacks): its line and the first frames of its first stack that
+// holds any (a sample can come back empty), this program's frames named by addr2line when it is
+// there. Empty when none.
 QStringList longest_slow_call(const QString& folder, const QTime& from, const QTime& to) {
     static const QRegularExpression head(QStringLiteral("\\[slow call\\] (\\d+) ms on"));
     QStringList best;
@@ -178,13 +179,14 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly)) continue;
         QStringList current;
-        int current_ms = -1;
-        bool in_first_stack = false, in_loop = false;
+        int current_ms = -1, frames = 0;
+        bool shown = false, in_loop = false;
         const auto keep = [&] {
             if (in_loop && current_ms > best_ms) best_ms = current_ms, best = current;
             current.clear();
             current_ms = -1;
-            in_first_stack = in_loop = false;
+            frames = 0;
+            shown = in_loop = false;
         };
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -195,13 +197,21 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
                 if (m.hasMatch() && at >= from && at <= to) {
                     current_ms = m.captured(1).toInt();
                     current << line.mid(line.indexOf(QStringLiteral("[slow call]")));
-                    in_first_stack = true;
                 }
             } else if (current_ms >= 0) {
-                if (line.startsWith(u"stack 2")) in_first_stack = false;
-                if (in_first_stack && line.contains(QStringLiteral("QCoreApplication4exec")))
-                    in_loop = true;
-                if (in_first_stack && current.size() < 10) current << line;
+                if (line.startsWith(u"stack ")) {
+                    // The first stack with frames is the one shown.
+                    if (frames > 0) shown = true;
+                    if (!shown) {
+                        current.resize(1);
+                        current << line;
+                    }
+                    frames = 0;
+                    continue;
+                }
+                ++frames;
+                if (line.contains(QStringLiteral("QCoreApplication4exec"))) in_loop = true;
+                if (!shown && frames < 10) current << line;
             }
         }
         keep();
