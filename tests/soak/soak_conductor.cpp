@@ -1,6 +1,7 @@
 // The conductor of a load run.
 #include "soak_conductor.h"
 
+#include <link.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,22 @@ QStringList log_around_gap(const QString& folder, const QString& gap) {
     return out;
 }
 
+// The lowest address of this program's loaded segments, as linked (0 for a program linked to
+// load anywhere).
+quint64 program_first_address() {
+    quint64 first = ~quint64(0);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* lowest = static_cast<quint64*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_LOAD)
+                    *lowest = std::min<quint64>(*lowest, info->dlpi_phdr[i].p_vaddr);
+            return 1;  // the first entry is the program itself
+        },
+        &first);
+    return first == ~quint64(0) ? 0 : first;
+}
+
 // The longest window-thread call the client's slow-call log holds between two times of the run
 // (start-up and quit left out, and so is a restarted client's start-up: a call with no event
 // loop below it in any of its stacks): its line and the first frames of its first stack that
@@ -220,10 +237,14 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
         static const QRegularExpression frame(QStringLiteral("^nyx_soak\\+(0x[0-9a-f]+)"));
         const QRegularExpressionMatch m = frame.match(l);
         if (!m.hasMatch()) continue;
+        // The log's offsets count from where the program is mapped; addr2line wants the
+        // program's own addresses, which start at its first segment's.
+        const quint64 address = m.captured(1).toULongLong(nullptr, 16) + program_first_address();
         QProcess name;
         name.start(QStringLiteral("addr2line"),
                    {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
-                    QCoreApplication::applicationFilePath(), m.captured(1)});
+                    QCoreApplication::applicationFilePath(),
+                    QStringLiteral("0x") + QString::number(address, 16)});
         if (name.waitForFinished(5000))
             l += u' ' + QString::fromUtf8(name.readAllStandardOutput()).section(u'\n', 0, 0);
     }
