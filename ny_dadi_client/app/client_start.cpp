@@ -9,6 +9,7 @@
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
+#include "config/ini_file.h"
 #include "config/prog_opt.h"
 #include "core/callbacks.h"
 #include "core/date_time.h"
@@ -245,7 +246,8 @@ std::vector<TNY_start_step> client_start_steps() {
                                        &options);
                          install_fetch_db_kind();  // the query client's dialect, by option
                      },
-                     {}});
+                     // What was saved reaches the disk before the program ends.
+                     [] { ini_file_wait_syncs(); }});
     // Notice windows, the focus window and the picture queue, after the settings they read.
     steps.push_back({QStringLiteral("web services"),
                      [] {

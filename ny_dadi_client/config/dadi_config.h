@@ -77,8 +77,8 @@ struct TNY_dadi_config {
     [[nodiscard]] QString ReadString(const QString& section, const QString& key,
                                      const QString& fallback) const;
     [[nodiscard]] int ReadInteger(const QString& section, const QString& key, int fallback) const;
-    // Write one key at once (temporary file + rename); a failure is logged and leaves the file
-    // as it was.
+    // Write one key at once (temporary file + rename; the disk's sync on the syncs' thread,
+    // see TNY_ini_file::Sync::later); a failure is logged and leaves the file as it was.
     void UpdateString(const QString& section, const QString& key, const QString& text) const;
     void UpdateInteger(const QString& section, const QString& key, int value) const;
     void UpdateBool(const QString& section, const QString& key, bool value) const;

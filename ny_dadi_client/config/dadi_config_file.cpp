@@ -163,8 +163,9 @@ bool open_for_update(const QString& path, TNY_ini_file& ini) {
     return false;
 }
 
+// The sync goes to the syncs' thread: a click that saves a setting never waits for the disk.
 void save_update(const TNY_ini_file& ini, const QString& section, const QString& key) {
-    if (ini.save() != TNY_ini_file::Status::ok)
+    if (ini.save(TNY_ini_file::Sync::later) != TNY_ini_file::Status::ok)
         add_log(QStringLiteral("Settings: [%1] %2 could not be written to %3")
                     .arg(section, key, ini.path()),
                 1);

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "config/dadi_button_groups.h"
 #include "config/dadi_rules_apply_private.h"
 #include "config/dadi_rules_globals.h"
+#include "config/ini_file.h"
 #include "config/names_search.h"
 #include "config/prog_opt.h"
 #include "core/folders.h"
@@ -313,11 +313,11 @@ QStringList load_lines(const QString& path) {
     return lines;
 }
 
+// The login writes these on the window thread: the disk's sync goes to the syncs' thread.
 void save_lines(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
     QByteArray data;
     for (const QString& line : lines) data += line.toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (!replace_file_contents(path, data, TNY_ini_file::Sync::later))
         add_log(QStringLiteral("Error (PL_get_rules) : %1 cannot be written").arg(path), 1);
 }
 

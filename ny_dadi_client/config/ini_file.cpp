@@ -10,7 +10,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
+#include "core/log_thread.h"
 #include "core/token_strings.h"
 #include "platform/ansi_codec.h"
 
@@ -124,7 +131,112 @@ void sweep_stale_temp(const QByteArray& target) {
     ::close(fd);
 }
 
+// The syncs of the saves made with Sync::later: each file's newest copy, held open after its
+// rename, synced with its folder on a thread of its own. An older copy of a file still
+// waiting is closed unsynced: the rename of the newer one has replaced it.
+class TIniSyncs {
+public:
+    ~TIniSyncs() {
+        {
+            std::lock_guard guard(lock_);
+            stopping_ = true;
+            held_ = false;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void hand(const QByteArray& target, int fd, const QByteArray& folder) {
+        {
+            std::lock_guard guard(lock_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            ++handed_;
+            bool replaced = false;
+            for (Copy& c : waiting_)
+                if (c.target == target) {
+                    ::close(c.fd);
+                    c.fd = fd;
+                    replaced = true;
+                }
+            if (!replaced) waiting_.push_back({target, folder, fd});
+        }
+        wake_.notify_all();
+    }
+
+    void wait() {
+        std::unique_lock guard(lock_);
+        const qint64 goal = handed_;
+        done_.wait(guard, [&] { return synced_ >= goal || !thread_.joinable(); });
+    }
+
+    void hold(bool on) {
+        {
+            std::lock_guard guard(lock_);
+            held_ = on;
+        }
+        wake_.notify_all();
+    }
+
+private:
+    struct Copy {
+        QByteArray target, folder;
+        int fd = -1;
+    };
+
+    void run() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
+            if (waiting_.empty()) return;  // stopping with nothing left
+            std::vector<Copy> batch;
+            batch.swap(waiting_);
+            const qint64 upto = handed_;
+            guard.unlock();
+            std::set<QByteArray> folders;
+            for (const Copy& c : batch) {
+                if (::fsync(c.fd) != 0) {
+                    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                    add_log(QStringLiteral("[ini_file] the disk refused %1: %2")
+                                .arg(QFile::decodeName(c.target), why),
+                            1);
+                }
+                ::close(c.fd);
+                folders.insert(c.folder);
+            }
+            for (const QByteArray& folder : folders) {
+                const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dfd < 0) continue;
+                ::fsync(dfd);
+                ::close(dfd);
+            }
+            guard.lock();
+            synced_ = upto;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::vector<Copy> waiting_;  // guarded by lock_
+    qint64 handed_ = 0, synced_ = 0;
+    bool held_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+TIniSyncs& ini_syncs() {
+    static TIniSyncs syncs;
+    return syncs;
+}
+
 }  // namespace
+
+void ini_file_wait_syncs() {
+    ini_syncs().wait();
+}
+
+void ini_file_hold_syncs(bool hold) {
+    ini_syncs().hold(hold);
+}
 
 TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
     path_ = path;
@@ -476,26 +588,37 @@ QByteArray TNY_ini_file::to_bytes() const {
     return text.toUtf8();
 }
 
-TNY_ini_file::Status TNY_ini_file::save() const {
+TNY_ini_file::Status TNY_ini_file::save(Sync sync) const {
     if (path_.isEmpty()) return Status::unwritable;
-    const QByteArray target = QFile::encodeName(path_);
+    return replace_file_contents(path_, to_bytes(), sync) ? Status::ok : Status::unwritable;
+}
+
+bool replace_file_contents(const QString& path, const QByteArray& data, TNY_ini_file::Sync sync) {
+    if (path.isEmpty()) return false;
+    const QByteArray target = QFile::encodeName(path);
     const QByteArray tmp = temp_name(target);
     mode_t mode = 0600;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
     const int fd = open_locked_temp(tmp, mode);
-    if (fd < 0) return Status::unwritable;
-    // The lock is held until the close, so the rename happens while no other save writes.
-    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 &&
-                    write_all(fd, to_bytes()) && ::fsync(fd) == 0 &&
+    if (fd < 0) return false;
+    // The lock is held until the rename, so the rename happens while no other save writes.
+    const bool later = sync == TNY_ini_file::Sync::later;
+    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 && write_all(fd, data) &&
+                    (later || ::fsync(fd) == 0) &&
                     ::rename(tmp.constData(), target.constData()) == 0;
     if (!ok) ::unlink(tmp.constData());
-    if (::close(fd) != 0 || !ok) return Status::unwritable;
-    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (ok && later) {
+        lock_file(fd, LOCK_UN);
+        ini_syncs().hand(target, fd, dir);
+        return true;
+    }
+    if (::close(fd) != 0 || !ok) return false;
     const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return Status::ok;
+    return true;
 }

@@ -93,10 +93,17 @@ public:
 
     // The file content in its encoding.
     [[nodiscard]] QByteArray to_bytes() const;
-    // Writes to path() atomically ("<path>.tmp", fsync, rename; the old file's permissions
+    // When a save waits for the disk: synced writes "<path>.tmp", syncs it and renames it over
+    // the file; later renames at once and leaves the syncs of the file and its folder to the
+    // syncs' thread (ini_file_wait_syncs), so the caller never waits for the disk. Readers see
+    // the new content as soon as save returns either way, and saves replace the file in the
+    // order they were made, so a later sync never puts an older copy back.
+    enum class Sync { synced, later };
+    // Writes to path() atomically ("<path>.tmp", then a rename; the old file's permissions
     // are kept, a new file is 0600). Saves of one file, from any thread or process, take
-    // turns on a lock of that temporary file. The folder must exist.
-    Status save() const;
+    // turns on a lock of that temporary file. The folder must exist. A failure leaves the
+    // old file whole.
+    Status save(Sync sync = Sync::synced) const;
 
 private:
     enum class Kind { other, section, pair };
@@ -133,3 +140,13 @@ private:
     // first header line of a folded section name -> folded key -> first pair line
     mutable QHash<int, QHash<QString, int>> pair_index_;
 };
+
+// Replaces the file at path with data the way TNY_ini_file::save does (its temporary file, lock,
+// permissions and sync); false, the old file whole, when it could not. Any thread.
+bool replace_file_contents(const QString& path, const QByteArray& data, TNY_ini_file::Sync sync);
+// Waits until the syncs of every save made with Sync::later before the call have ended (the
+// program's end waits here, so what was saved is on the disk before it exits). Any thread.
+void ini_file_wait_syncs();
+// Tests: holds the syncs' thread while on (saves still write and rename), to show that no
+// save waits for it.
+void ini_file_hold_syncs(bool hold);

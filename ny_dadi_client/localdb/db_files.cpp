@@ -9,12 +9,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -100,6 +103,8 @@ struct TPendingKey {
     std::shared_future<QByteArray> raw;
 };
 TPendingKey g_pending;  // guarded by g_key_lock
+// How long the last derivation took.
+std::atomic<int> g_derivation_ms{0};
 
 // Its calls run one after the other.
 struct TOneThreadPool : QThreadPool {
@@ -191,6 +196,8 @@ QByteArray read_or_make_salt(const QString& path) {
 }
 
 QByteArray derive_raw_key(const QString& password, const QByteArray& salt) {
+    QElapsedTimer clock;
+    clock.start();
     const QByteArray pass = password.toUtf8();
     unsigned char key[kKeyBytes];
     if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
@@ -200,6 +207,7 @@ QByteArray derive_raw_key(const QString& password, const QByteArray& salt) {
     const QByteArray raw =
         "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeyBytes).toHex() + "'";
     OPENSSL_cleanse(key, sizeof key);
+    g_derivation_ms.store(int(clock.elapsed()));
     return raw;
 }
 
@@ -588,21 +596,54 @@ void db_create_components() {
     forget_session_key();
 }
 
-void db_prepare_session_key(const QString& user) {
-    if (!config()->Env_db_encrypt || user.isEmpty()) return;
-    const QString path = salt_path_of(user);
-    if (path.isEmpty()) return;
-    const QString password = builtin_keys()->db_password;
-    auto promise = std::make_shared<std::promise<QByteArray>>();
+namespace {
+
+// Starts the derivation for the three on the key thread unless one for them is pending; one
+// pending for another user is dropped (its task still ends on the key thread, which runs one
+// at a time, so its salt file is made before this one starts). False when nothing can be
+// derived for the user (no salt file can be named). The pending derivation's state: ready or
+// under way.
+bool start_pending_key(const QString& user, const QString& password, const QString& path,
+                       bool* ready) {
+    if (path.isEmpty()) return false;
+    std::shared_ptr<std::promise<QByteArray>> promise;
     {
         std::lock_guard guard(g_key_lock);
-        if (g_pending.raw.valid()) return;
+        if (g_pending.raw.valid() && g_pending.user == user && g_pending.password == password &&
+            g_pending.salt_path == path) {
+            if (ready)
+                *ready =
+                    g_pending.raw.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            return true;
+        }
+        promise = std::make_shared<std::promise<QByteArray>>();
         g_pending = {user, password, path, promise->get_future().share()};
     }
+    if (ready) *ready = false;
     start_in_pool(&key_pool(), [promise, password, path] {
         const QByteArray salt = read_or_make_salt(path);
         promise->set_value(salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt));
     });
+    return true;
+}
+
+}  // namespace
+
+void db_prepare_session_key(const QString& user) {
+    if (!config()->Env_db_encrypt || user.isEmpty()) return;
+    start_pending_key(user, builtin_keys()->db_password, salt_path_of(user), nullptr);
+}
+
+bool db_login_key_ready() {
+    if (!config()->Env_db_encrypt) return true;
+    bool ready = true;
+    if (!start_pending_key(own_user_id(), builtin_keys()->db_password, salt_path(), &ready))
+        return true;
+    return ready;
+}
+
+int db_key_derivation_ms() {
+    return g_derivation_ms.load();
 }
 
 void db_free_components() {

@@ -131,6 +131,13 @@ bool db_set_password(bool encrypt, TNY_db_connection& connection);
 // prepared; otherwise it derives its own. Nothing while encryption is off. Main thread;
 // db_free_components waits for the derivation.
 void db_prepare_session_key(const QString& user);
+// The same for the user logging in now (own_user_id), and whether that key is ready: once it
+// is, db_create_all_tables opens the files without deriving, so the login waits for this with
+// its event loop running instead of inside the first open. True at once while encryption is
+// off or no salt file can be named for the user (nothing to derive then). Main thread.
+[[nodiscard]] bool db_login_key_ready();
+// How long the last derivation took, in ms (0 before the first).
+[[nodiscard]] int db_key_derivation_ms();
 
 // What the cipher switch sees in a file: "<unencrypted>" (a plain database), "<encrypted>"
 // (anything else with a full header) or "<unknown>" (missing, empty or shorter than a header).

@@ -288,7 +288,7 @@ void TNY_main_login::PL_login(int kind) {
                 .arg(kind),
             3);
     clear_logouting();
-    if (is_logining()) return;
+    if (is_logining() || key_waiting_) return;
     if (is_confirm_syncing()) {
         display_hint(8000845, 0, 3000);
         return;
@@ -325,6 +325,7 @@ void TNY_main_login::PL_login(int kind) {
         set_own_user_pass(saved_pass_);
         recompute_pass_hash();
     }
+    if (!wait_for_file_key()) return;
     // A login whose files cannot be opened would run without its address book and caches: say
     // so and give the card back instead of stopping without a word.
     if (!db_create_all_tables()) {
@@ -355,6 +356,24 @@ void TNY_main_login::PL_login(int kind) {
         success = false;
     }
     login_closing_block(success);
+}
+
+bool TNY_main_login::wait_for_file_key() {
+    if (db_login_key_ready()) return true;
+    // The files' key takes a few hundred milliseconds to derive, on a thread of its own: the
+    // window paints and takes input meanwhile, while the queued packets wait as they would
+    // for the open itself. A click or Enter in between starts no second login.
+    key_waiting_ = true;
+    const bool button = w_.BTN_login->isEnabled();
+    w_.BTN_login->setEnabled(false);
+    {
+        TNY_pump_hold hold;
+        // Past the bound the first open waits for what is left, as before.
+        delay_until(30000, {}, [](const QString&) { return db_login_key_ready(); });
+    }
+    key_waiting_ = false;
+    w_.BTN_login->setEnabled(button);
+    return !app_terminating();
 }
 
 bool TNY_main_login::login_steps(int kind, bool& success) {

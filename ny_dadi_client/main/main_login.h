@@ -211,6 +211,9 @@ private:
     // The closing block of PL_login.
     void login_closing_block(bool success);
     bool login_steps(int kind, bool& success);
+    // Waits, with the event loop running, until the key of the files of the user logging in
+    // is derived; false when the program ends meanwhile.
+    bool wait_for_file_key();
     void clear_before_variables(TNY_logout_kind kind);
     void clear_after_variables(TNY_logout_kind kind);
     void close_main_window();
@@ -223,6 +226,7 @@ private:
     bool upgrading_ = false;
     bool domain_set_ = false;
     int login_starts_ = 0;
+    bool key_waiting_ = false;
 };
 
 // The certification client of the login (one for the process). Main thread.

@@ -499,6 +499,13 @@ private:
     // Own lines under a key left to the server that no answer renamed: shown as not sent, or
     // (left by an earlier run) sent again once.
     void show_unconfirmed_lines(TNY_chat_room_item* room);
+    struct TUnconfirmedLine {
+        QString key, text;  // a file record's text is its description
+        bool file_record = false;
+    };
+    // Sends lines[from...] again, a slice per turn of the event loop.
+    void send_unconfirmed_lines(TNY_chat_room_item* room,
+                                std::shared_ptr<std::vector<TUnconfirmedLine>> lines, size_t from);
     void finish_close();
 
     TNY_chat_room_item* FC_room_item = nullptr;

@@ -314,8 +314,8 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
             room->Froom_cache_dir, path, VIEW_chat->ResizeImageWidth, VIEW_chat->ResizeImageHeight);
     }
     // Kept before the upload starts: a kill during it leaves the entry for the restart.
-    note_pending_upload({room->room_key(), key, info.absoluteFilePath(), info.size(),
-                         p.last_line_numdate, p2p});
+    note_pending_upload(
+        {room->room_key(), key, info.absoluteFilePath(), info.size(), p.last_line_numdate, p2p});
     TNYChatLineInfo* line = PL_add_chat(&p, nullptr, false);
     add_log(QStringLiteral("[after filename=%1").arg(path), 0);
     return line;
@@ -351,19 +351,38 @@ void TFM_chat::show_unconfirmed_lines(TNY_chat_room_item* room) {
     // An earlier run stored the line and died before the server's answer with its key, and
     // the servers' lines since did not bring it (it would have taken their key): it goes again
     // once under its key, which the server keeps once. A file line is the pending uploads'.
-    TNY_ns_packet_object* ns = chat_room_ns();
-    for (const auto& [key, text] : room->unconfirmed_own_lines()) {
-        if (is_unanswered_line(key) || is_unsent_line(key)) continue;
-        add_log(QStringLiteral("[show_unconfirmed_lines] line key[%1]").arg(key), 3);
-        if (!ns || !send_line_again(*ns, room, key, text, true)) PL_show_line_unsent(key);
-    }
     // A file whose upload ended and whose record went, but whose answer a kill cut off: the
     // record goes again (the pending uploads entry is struck off by its answer).
-    for (const auto& [key, description] : room->unconfirmed_own_lines(true)) {
-        if (is_unanswered_line(key) || is_unsent_line(key)) continue;
-        add_log(QStringLiteral("[show_unconfirmed_lines] file record key[%1]").arg(key), 3);
-        if (!ns || !send_file_record_again(*ns, room, key, description)) PL_show_line_unsent(key);
+    auto lines = std::make_shared<std::vector<TUnconfirmedLine>>();
+    for (auto& [key, text] : room->unconfirmed_own_lines()) lines->push_back({key, text, false});
+    for (auto& [key, description] : room->unconfirmed_own_lines(true))
+        lines->push_back({key, description, true});
+    send_unconfirmed_lines(room, std::move(lines), 0);
+}
+
+void TFM_chat::send_unconfirmed_lines(TNY_chat_room_item* room,
+                                      std::shared_ptr<std::vector<TUnconfirmedLine>> lines,
+                                      size_t from) {
+    // A killed run can leave hundreds: they go a few at a time, the window answering between.
+    constexpr size_t kSlice = 16;
+    TNY_ns_packet_object* ns = chat_room_ns();
+    size_t i = from;
+    for (; i < lines->size() && i < from + kSlice; ++i) {
+        const TUnconfirmedLine& l = (*lines)[i];
+        if (is_unanswered_line(l.key) || is_unsent_line(l.key)) continue;
+        add_log(
+            QStringLiteral("[show_unconfirmed_lines] %1 key[%2]")
+                .arg(l.file_record ? QStringLiteral("file record") : QStringLiteral("line"), l.key),
+            3);
+        const bool sent = ns && (l.file_record ? send_file_record_again(*ns, room, l.key, l.text)
+                                               : send_line_again(*ns, room, l.key, l.text, true));
+        if (!sent) PL_show_line_unsent(l.key);
     }
+    if (i >= lines->size()) return;
+    post_deferred("send_unconfirmed_lines", [this, room, lines = std::move(lines), i]() mutable {
+        // The window shows another room now: the rest go when this one opens again.
+        if (FC_room_item == room) send_unconfirmed_lines(room, std::move(lines), i);
+    });
 }
 
 void TFM_chat::show_pending_uploads(TNY_chat_room_item* room) {

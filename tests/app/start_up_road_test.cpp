@@ -1,13 +1,17 @@
 // The start of the assembled client: the web engine (its threads and its page processes) stays
-// unstarted through the login until a page is shown.
+// unstarted through the login until a page is shown; the login waits for its files' key with
+// the window still answering.
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "assembled_client.h"
+#include "core/folders.h"
+#include "core/slow_calls.h"
 
 namespace {
 
@@ -54,4 +58,62 @@ TEST_F(StartUpRoad, TheWebEngineStartsOnlyWithTheFirstPage) {
     view.show();
     ASSERT_TRUE(run_until([&] { return loaded; }, 30000));
     EXPECT_TRUE(run_until([] { return web_engine_started(); }, 10000));
+}
+
+TEST_F(StartUpRoad, TheLoginWaitsForItsFilesKeyWithTheWindowAnsweringAndOpensThemEnciphered) {
+    ASSERT_TRUE(start_client(company_rules()));
+    // No id is saved: the key of demo1's files is derived only once the login names him.
+    ASSERT_TRUE(config()->Env_db_encrypt);
+    ASSERT_TRUE(config()->Env_userid.isEmpty());
+
+    // The window thread's beat through the login: the longest time it did not come back to
+    // an event loop. An Enter in the password box while the login waits (its button off, the
+    // card still shown) starts no second login.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    bool pressed = false;
+    QTimer beat;
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (!pressed && !form->BTN_login->isEnabled() && form->visible_card() == mc_login) {
+            pressed = true;
+            QTest::keyClick(form->ED_password, Qt::Key_Return);
+        }
+    });
+    const int starts = form->login().login_starts();
+    start_slow_call_log(40);
+    beat.start();
+    last = clock.elapsed();
+    ASSERT_TRUE(log_in());
+    beat.stop();
+    stop_slow_call_log();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(form->login().login_starts(), starts + 1);
+
+    const int derivation = db_key_derivation_ms();
+    ASSERT_GE(derivation, 50) << "the key was not derived on its thread";
+    // What held the window thread, with its stacks, to say why when it fails.
+    QStringList slow;
+    bool in_call = false;
+    for (const QString& l : log->lines()) {
+        if (l.contains(QStringLiteral("[slow call]")))
+            in_call = true;
+        else if (!l.startsWith(u' '))
+            in_call = false;
+        if (in_call) slow << l;
+    }
+    EXPECT_LT(longest, derivation / 2) << "derivation " << derivation << " ms; slow calls:\n"
+                                       << slow.join(u'\n').toStdString();
+
+    // The files are enciphered and open with the session key only.
+    const QString file = QDir(get_home_db_dir(false)).filePath("data/msg/msg_data_demo1.db");
+    EXPECT_EQ(db_file_status(file), QStringLiteral("<encrypted>"));
+    TNY_sqlite_db keyed, bare;
+    ASSERT_TRUE(keyed.open(file, db_session_key(), false));
+    EXPECT_TRUE(keyed.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")));
+    EXPECT_FALSE(bare.open(file, {}, false) &&
+                 bare.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")));
 }

@@ -1,6 +1,7 @@
 // The conductor of a load run.
 #include "soak_conductor.h"
 
+#include <link.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,9 +166,27 @@ QStringList log_around_gap(const QString& folder, const QString& gap) {
     return out;
 }
 
+// The lowest address of this program's loaded segments, as linked (0 for a program linked to
+// load anywhere).
+quint64 program_first_address() {
+    quint64 first = ~quint64(0);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* lowest = static_cast<quint64*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_LOAD)
+                    *lowest = std::min<quint64>(*lowest, info->dlpi_phdr[i].p_vaddr);
+            return 1;  // the first entry is the program itself
+        },
+        &first);
+    return first == ~quint64(0) ? 0 : first;
+}
+
 // The longest window-thread call the client's slow-call log holds between two times of the run
-// (start-up and quit left out): its line and the first frames of its first stack taken, this
-// program's frames named by addr2line when it is there. Empty when none.
+// (start-up and quit left out, and so is a restarted client's start-up: a call with no event
+// loop below it in any of its stacks): its line and the first frames of its first stack that
+// holds any (a sample can come back empty), this program's frames named by addr2line when it is
+// there. Empty when none.
 QStringList longest_slow_call(const QString& folder, const QTime& from, const QTime& to) {
     static const QRegularExpression head(QStringLiteral("\\[slow call\\] (\\d+) ms on"));
     QStringList best;
@@ -177,11 +196,14 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly)) continue;
         QStringList current;
-        int current_ms = -1;
+        int current_ms = -1, frames = 0;
+        bool shown = false, in_loop = false;
         const auto keep = [&] {
-            if (current_ms > best_ms) best_ms = current_ms, best = current;
+            if (in_loop && current_ms > best_ms) best_ms = current_ms, best = current;
             current.clear();
             current_ms = -1;
+            frames = 0;
+            shown = in_loop = false;
         };
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -193,8 +215,20 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
                     current_ms = m.captured(1).toInt();
                     current << line.mid(line.indexOf(QStringLiteral("[slow call]")));
                 }
-            } else if (current_ms >= 0 && current.size() < 10 && !line.startsWith(u"stack 2")) {
-                current << line;
+            } else if (current_ms >= 0) {
+                if (line.startsWith(u"stack ")) {
+                    // The first stack with frames is the one shown.
+                    if (frames > 0) shown = true;
+                    if (!shown) {
+                        current.resize(1);
+                        current << line;
+                    }
+                    frames = 0;
+                    continue;
+                }
+                ++frames;
+                if (line.contains(QStringLiteral("QCoreApplication4exec"))) in_loop = true;
+                if (!shown && frames < 10) current << line;
             }
         }
         keep();
@@ -203,10 +237,14 @@ QStringList longest_slow_call(const QString& folder, const QTime& from, const QT
         static const QRegularExpression frame(QStringLiteral("^nyx_soak\\+(0x[0-9a-f]+)"));
         const QRegularExpressionMatch m = frame.match(l);
         if (!m.hasMatch()) continue;
+        // The log's offsets count from where the program is mapped; addr2line wants the
+        // program's own addresses, which start at its first segment's.
+        const quint64 address = m.captured(1).toULongLong(nullptr, 16) + program_first_address();
         QProcess name;
         name.start(QStringLiteral("addr2line"),
                    {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
-                    QCoreApplication::applicationFilePath(), m.captured(1)});
+                    QCoreApplication::applicationFilePath(),
+                    QStringLiteral("0x") + QString::number(address, 16)});
         if (name.waitForFinished(5000))
             l += u' ' + QString::fromUtf8(name.readAllStandardOutput()).section(u'\n', 0, 0);
     }
@@ -647,6 +685,9 @@ int run_soak(const TSoakPlan& plan) {
         if (s.program->wait("memobox", 90000).isEmpty())
             failures << s.user + " did not open the memo box";
     note(QStringLiteral("both memo boxes are open"));
+    // The reports' own reads of the local files hold the window threads: the run's calls end
+    // before them.
+    const QTime run_to = QTime::currentTime();
     for (TClientSide& s : sides) {
         QStringList out;
         s.program->send(QStringLiteral("report"));
@@ -668,7 +709,6 @@ int run_soak(const TSoakPlan& plan) {
     }
 
     note(QStringLiteral("both reported"));
-    const QTime run_to = QTime::currentTime();
     // ---- the checks
     int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
     const auto check = [&](const QString& where, const QStringList& texts) {
