@@ -61,6 +61,8 @@ TEST_F(StartUpRoad, TheWebEngineStartsOnlyWithTheFirstPage) {
 }
 
 TEST_F(StartUpRoad, TheLoginWaitsForItsFilesKeyWithTheWindowAnsweringAndOpensThemEnciphered) {
+    // The shipped derivation's rounds, which the test programs otherwise cut to a few.
+    qputenv("NYX_TEST_KEY_ROUNDS", "256000");
     ASSERT_TRUE(start_client(company_rules()));
     // No id is saved: the key of demo1's files is derived only once the login names him.
     ASSERT_TRUE(config()->Env_db_encrypt);
