@@ -118,12 +118,15 @@ const char* by_room_words(TNY_db_session& s, const QString& room_key, const QStr
         return st && st->bind(name, value) && st->bind("cap", cap) && st->next() ? st->int64(0)
                                                                                  : cap;
     };
-    // A line read through the index costs about four read by the room's key: the room is
-    // counted up to a cap, the word's lines up to a quarter of that (both counts read only
-    // index entries).
-    const qint64 room = count(kRoomLines, "room_key", room_key, kRoomCountCap);
-    if (room < kSmallRoom) return kKeyword;
-    return count(kWordLines, "words", words, room / 4) < room / 4 ? kKeywordByWords : kKeyword;
+    // A line read through the index costs about four read by the room's key: the index serves
+    // a room of kSmallRoom lines or more whose lines (counted up to a cap) are over four times
+    // the word's in the whole file. The word's lines are counted first, up to a quarter of the
+    // cap, and the room's only as far as the answer needs (both counts read only index entries).
+    const qint64 word = count(kWordLines, "words", words, kRoomCountCap / 4);
+    if (word >= kRoomCountCap / 4) return kKeyword;
+    const qint64 room =
+        count(kRoomLines, "room_key", room_key, std::max<qint64>(kSmallRoom, 4 * word + 4));
+    return room >= kSmallRoom && word < room / 4 ? kKeywordByWords : kKeyword;
 }
 
 void log_line_error(const QString& message) {
@@ -431,16 +434,20 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         const QString words = line_word_query(keyword);
         const bool by_index = limit > 0 && !words.isEmpty() && words_ready(s);
         if (by_index) {
-            add_log(by_words, 0);
-            TNY_sqlite_statement st = s.prepare(by_words);
+            if (log_wanted(0)) add_log(by_words, 0);
+            // Kept with the connection (one text per room kind): a page costs less than its
+            // statement's preparation.
+            const QByteArray sql = by_words.toUtf8();
+            TNY_sqlite_statement* st = s.kept(sql.constData());
+            TNY_kept_rewind rewind(st);
             std::vector<std::pair<QString, TNY_local_chat_room>> found;
-            const bool ok = st.bind("words", words) && st.bind("owner_id", own_user_id()) &&
-                            st.bind("room_type", QString::number(room_type)) &&
-                            st.bind("start_stamp", start_stamp) &&
-                            st.bind("end_stamp", end_stamp) &&
-                            st.bind("keyword", like_contains(keyword)) &&
+            const bool ok = st && st->bind("words", words) && st->bind("owner_id", own_user_id()) &&
+                            st->bind("room_type", QString::number(room_type)) &&
+                            st->bind("start_stamp", start_stamp) &&
+                            st->bind("end_stamp", end_stamp) &&
+                            st->bind("keyword", like_contains(keyword)) &&
                             read_word_page(
-                                st, 14, std::max(0, offset) + limit,
+                                *st, 14, std::max(0, offset) + limit,
                                 [&](TNY_sqlite_statement& row) {
                                     TNY_local_chat_room r = read_room(row);
                                     QString key = r.last_line_key;
@@ -454,7 +461,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                     rooms.push_back(std::move(found[i].second));
                 }
             } else {
-                message = store_failure(s, &st);
+                message = store_failure(s, st);
             }
         }
         // The key of the oldest line of the newest ones; none in a small file (the walk then
