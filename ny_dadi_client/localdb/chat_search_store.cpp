@@ -216,6 +216,8 @@ bool words_ready(TNY_db_session& s) {
         return true;
     if (at != ready.end()) ready.erase(at);
     if (line_word_index_state(s.db()) != TNY_line_words::ready) return false;
+    // Connections closed since leave their entries: a few a session.
+    if (ready.size() >= 16) ready.clear();
     if (schema >= 0) ready.push_back({handle, s.db().path(), schema});
     return true;
 }
