@@ -120,13 +120,15 @@ const char* by_room_words(TNY_db_session& s, const QString& room_key, const QStr
     };
     // A line read through the index costs about four read by the room's key: the index serves
     // a room of kSmallRoom lines or more whose lines (counted up to a cap) are over four times
-    // the word's in the whole file. The word's lines are counted first, up to a quarter of the
-    // cap, and the room's only as far as the answer needs (both counts read only index entries).
+    // the word's in the whole file. Each count reads only index entries and only as far as the
+    // choice needs: the room up to kSmallRoom, the word's lines up to a quarter of the cap, the
+    // room again up to four times those.
+    if (count(kRoomLines, "room_key", room_key, kSmallRoom) < kSmallRoom) return kKeyword;
     const qint64 word = count(kWordLines, "words", words, kRoomCountCap / 4);
     if (word >= kRoomCountCap / 4) return kKeyword;
-    const qint64 room =
-        count(kRoomLines, "room_key", room_key, std::max<qint64>(kSmallRoom, 4 * word + 4));
-    return room >= kSmallRoom && word < room / 4 ? kKeywordByWords : kKeyword;
+    const qint64 need = 4 * word + 4;
+    const qint64 room = need <= kSmallRoom ? need : count(kRoomLines, "room_key", room_key, need);
+    return word < room / 4 ? kKeywordByWords : kKeyword;
 }
 
 void log_line_error(const QString& message) {
