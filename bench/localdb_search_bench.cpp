@@ -5,8 +5,10 @@
 // character; each against its goal, and the first three against the same query read over the
 // whole file (what the search did before it had a word index). The common word against the
 // same page walked newest first by key, on the enciphered files and on plain copies (the page
-// cipher's cost). The word index made in the background over the stored lines. Also 100,000
-// line inserts in batches of 1,000 per transaction, enciphered against plain.
+// cipher's cost). The room keyword search and the fetch client's local look-ups, the content
+// search against its statement alone. The word index made in the background over the stored
+// lines. Also 100,000 line inserts in batches of 1,000 per transaction, enciphered against
+// plain.
 //
 // NY_BENCH_LINES overrides the number of stored lines (for a quick run). The files are made
 // once per run in a temporary folder; making them takes a while.
@@ -35,7 +37,9 @@
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
+#include "localdb/line_grams.h"
 #include "localdb/line_word_index.h"
+#include "localdb/sqlite_db.h"
 
 namespace {
 
@@ -386,6 +390,30 @@ void BM_FetchContentSearch(benchmark::State& state) {
     fetch_lookup(state, 25867);
 }
 BENCHMARK(BM_FetchContentSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// The content search's statement alone on a connection of its own, its six columns read as
+// text: the best plain read of every line holding the word (the fetch side makes a row of each).
+void BM_FetchContentSearchPlain(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    TNY_sqlite_db db;
+    if (!db.open(db_file_paths().chat_search, db_session_key(), false))
+        return state.SkipWithError("open failed");
+    const QString word = QString::fromUtf8(kFetchWords[state.range(0)]);
+    for (auto _ : state) {
+        TNY_sqlite_statement st = db.prepare(
+            "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_send_id, "
+            "s.chat_contents FROM " NY_CHAT_LINE_WORDS_FROM
+            " WHERE w.tbl_chat_line_words MATCH :words AND (s.chat_contents LIKE :k ESCAPE '\\' "
+            "OR s.chat_send_name LIKE :k ESCAPE '\\') ORDER BY s.line_num_date DESC");
+        st.bind("words", line_word_query(word));
+        st.bind("k", "%" + word + "%");
+        qsizetype chars = 0;
+        while (st.next())
+            for (int c = 0; c < 6; ++c) chars += st.text(c).size();
+        benchmark::DoNotOptimize(chars);
+        if (!st.error().isEmpty()) state.SkipWithError("failed");
+    }
+}
+BENCHMARK(BM_FetchContentSearchPlain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_FetchKeywordPage(benchmark::State& state) {
     fetch_lookup(state, 33055);
 }
@@ -542,6 +570,15 @@ int main(int argc, char** argv) {
                 std::printf("%s, %s: %.2f ms (%.2f-%.2f) (goal under 50 ms)\n", name + 3,
                             kFetchWords[i], reporter.median(full), lo, hi);
         }
+    for (int i = 0; i < 3; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const double fetch = reporter.median("BM_FetchContentSearch" + arg),
+                     bare = reporter.median("BM_FetchContentSearchPlain" + arg);
+        if (fetch > 0 && bare > 0)
+            std::printf(
+                "FetchContentSearch, %s: fetch / its statement alone = %.2f (%.2f / %.2f ms)\n",
+                kFetchWords[i], fetch / bare, fetch, bare);
+    }
     if (plain > 0 && direct > 0) std::printf("search: enciphered / plain = %.2f\n", direct / plain);
     if (plain > 0 && store > 0)
         std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);

@@ -12,6 +12,7 @@
 #include "fetch/sql_dialects.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
+#include "localdb/store_support.h"
 #include "model/friends.h"
 
 namespace {
@@ -37,39 +38,42 @@ bool find_chat_content_search(TNY_fetch_packet_object& f) {
     add_log(QStringLiteral("[find_chat_content_search SQL=") + f.room_key + QLatin1Char(']'), 0);
     TNY_id_list ids;
     int rows = 0;
-    // The word index names the lines that hold the word in either column; a word with a
-    // wildcard of LIKE in it matches more than its own text, and reads every line.
-    const QString words = word.contains(u'%') || word.contains(u'_')
-                              ? QString()
-                              : chat_line_words_match(chat_search_connection(), word);
-    TNY_sql_values values{
-        {QStringLiteral("find_data"), QLatin1Char('%') + word + QLatin1Char('%')}};
+    // The word index names the lines that hold the word in either column; the keyword matches
+    // as plain text ('%' and '_' escaped), so the index serves any keyword.
+    const QString words = chat_line_words_match(chat_search_connection(), word);
+    TNY_sql_values values{{QStringLiteral("find_data"), like_contains(word)}};
     if (!words.isEmpty()) values.insert(QStringLiteral("words"), words);
-    const bool ok = for_each_local_record(
+    const QString holds = QStringLiteral("(s.chat_contents LIKE :find_data" NY_LIKE_ESCAPE
+                                         " OR s.chat_send_name LIKE :find_data" NY_LIKE_ESCAPE
+                                         ") ORDER BY s.line_num_date DESC");
+    const QString columns = QStringLiteral(
+        "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_send_id, "
+        "s.chat_contents FROM ");
+    // Every line holding the word is the answer: the rows are made from the statement's
+    // columns, with no record of all of them first.
+    TNY_local_row::Repeat room, sender_text;
+    const bool ok = for_each_local_row(
         f, tag,
         words.isEmpty()
-            ? QStringLiteral("SELECT room_key, line_key, line_num_date, chat_type, chat_send_id, "
-                             "chat_contents   FROM tbl_chat_line_srh  WHERE (chat_contents LIKE "
-                             ":find_data       OR  chat_send_name LIKE :find_data)  ORDER BY "
-                             "line_num_date DESC ")
-            : QStringLiteral("SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, "
-                             "s.chat_send_id, s.chat_contents FROM ") +
-                  QLatin1String(kChatLineWordsFrom) +
-                  QStringLiteral(" WHERE w.tbl_chat_line_words MATCH :words AND "
-                                 "(s.chat_contents LIKE :find_data OR s.chat_send_name LIKE "
-                                 ":find_data) ORDER BY s.line_num_date DESC"),
-        values, &chat_search_connection(), [&](const TNY_dadi_fetch_fields& r) {
-            const auto v = [&](const char* name) { return r.FieldString(QLatin1String(name)); };
-            const QString type = v("chat_type");
-            const QString contents = v("chat_contents");
+            ? columns + QStringLiteral("tbl_chat_line_srh s WHERE ") + holds
+            : columns + QLatin1String(kChatLineWordsFrom) +
+                  QStringLiteral(" WHERE w.tbl_chat_line_words MATCH :words AND ") + holds,
+        values, &chat_search_connection(), [&](const TNY_local_row& r) {
+            const QString type = r.FieldString("chat_type");
+            if (type != QLatin1String("R") && !is_listed_text_type(type)) return;
+            const QString contents = r.FieldString("chat_contents");
+            QString sender = r.FieldString("chat_send_id", sender_text);
             auto row = std::make_unique<TNY_dadi_fetch_fields>();
             const auto text = [&](const char* field, const QString& value) {
                 row->AddString(QLatin1String(field), value);
             };
-            text("sort_value", v("line_num_date"));
-            for (const char* name :
-                 {"room_key", "line_key", "line_num_date", "chat_send_id", "chat_type"})
-                text(name, v(name));
+            const QString date = r.FieldString("line_num_date");
+            text("sort_value", date);
+            text("room_key", r.FieldString("room_key", room));
+            text("line_key", r.FieldString("line_key"));
+            text("line_num_date", date);
+            text("chat_send_id", sender);
+            text("chat_type", type);
             if (type == QLatin1String("R")) {
                 const QStringList lines = contents.split(QLatin1Char('\r'));
                 const QString info = lines.value(0);
@@ -81,13 +85,10 @@ bool find_chat_content_search(TNY_fetch_packet_object& f) {
                 text("chat_image", lines.value(1));
                 text("chat_filename", file);
                 text("chat_fileinfo", info);
-            } else if (is_listed_text_type(type)) {
-                text("chat_contents", contents);
             } else {
-                return;
+                text("chat_contents", contents);
             }
             f.sqlResult.Push(row.release());
-            const QString sender = v("chat_send_id");
             if (!user_friends().find_user(sender)) ids.add(sender);
             ++rows;
         });

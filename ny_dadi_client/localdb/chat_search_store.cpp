@@ -1,7 +1,12 @@
 // The chat-line copy: per-room reads and deletes, and the cross-file line search.
 #include "localdb/chat_search_store.h"
 
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <algorithm>
+#include <mutex>
 
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -71,8 +76,9 @@ const char kHistoryFrom[] =
 const char kHistoryAfter[] = NY_HISTORY_COLUMNS
     "WHERE room_key = :room_key AND line_key > :from_key ORDER BY line_key LIMIT :limit";
 
-// The chat list file rides on the line search connection only for the length of one search:
-// the connection stays open between searches, so the attachment is ended explicitly.
+// The chat list file stays attached to the line search connection as "listdb" between
+// searches: attaching opens and keys the file and reads its catalogue again, which cost more
+// than a page of results.
 const char kAttachKeyed[] = "ATTACH DATABASE :file AS listdb KEY :key";
 const char kAttachPlain[] = "ATTACH DATABASE :file AS listdb";
 const char kDetach[] = "DETACH DATABASE listdb";
@@ -99,40 +105,123 @@ bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&&
     return true;
 }
 
+bool words_ready(TNY_db_session& s);
+
 // The room keyword statement for the room and word: through the word index when it names the
 // word in fewer lines than the room holds, else by the room's key.
 const char* by_room_words(TNY_db_session& s, const QString& room_key, const QString& keyword) {
     const QString words = line_word_query(keyword);
-    if (words.isEmpty() || line_word_index_state(s.db()) != TNY_line_words::ready) return kKeyword;
+    if (words.isEmpty() || !words_ready(s)) return kKeyword;
     const auto count = [&](const char* sql, const char* name, const QString& value, qint64 cap) {
         TNY_sqlite_statement* st = s.kept(sql);
         TNY_kept_rewind rewind(st);
         return st && st->bind(name, value) && st->bind("cap", cap) && st->next() ? st->int64(0)
                                                                                  : cap;
     };
-    // A line read through the index costs about four read by the room's key: the room is
-    // counted up to a cap, the word's lines up to a quarter of that (both counts read only
-    // index entries).
-    const qint64 room = count(kRoomLines, "room_key", room_key, kRoomCountCap);
-    if (room < kSmallRoom) return kKeyword;
-    return count(kWordLines, "words", words, room / 4) < room / 4 ? kKeywordByWords : kKeyword;
+    // A line read through the index costs about four read by the room's key: the index serves
+    // a room of kSmallRoom lines or more whose lines (counted up to a cap) are over four times
+    // the word's in the whole file. Each count reads only index entries and only as far as the
+    // choice needs: the room up to kSmallRoom, the word's lines up to a quarter of the cap, the
+    // room again up to four times those.
+    if (count(kRoomLines, "room_key", room_key, kSmallRoom) < kSmallRoom) return kKeyword;
+    const qint64 word = count(kWordLines, "words", words, kRoomCountCap / 4);
+    if (word >= kRoomCountCap / 4) return kKeyword;
+    const qint64 need = 4 * word + 4;
+    const qint64 room = need <= kSmallRoom ? need : count(kRoomLines, "room_key", room_key, need);
+    return word < room / 4 ? kKeywordByWords : kKeyword;
 }
 
 void log_line_error(const QString& message) {
     add_log("DB error[db_select_chat_line_room_type] " + message, 1);
 }
 
-// False, with the message, when the file could not be attached; a file attached already is
-// no failure.
+struct TFileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool valid = false;
+    bool operator==(const TFileId&) const = default;
+};
+TFileId file_id(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// What the line search connection has attached: the list file by its name, its key and the
+// file it named then (a file renamed over it, as the cipher switch does, is another file).
+// Guarded by the connection's lock.
+struct TListAttachment {
+    sqlite3* handle = nullptr;
+    QString file;
+    QByteArray key;
+    TFileId id;
+};
+TListAttachment& list_attachment() {
+    static TListAttachment a;
+    return a;
+}
+
+void detach_list_file(TNY_db_session& s) {
+    list_attachment() = {};
+    if (!s.exec(QString::fromLatin1(kDetach)))
+        add_log("DB error[db_select_chat_line_room_type] detach: " + s.error(), 1);
+}
+
+// Attaches the current list file unless the connection holds it already. False, with the
+// message, when the file could not be attached.
 bool attach_list_file(TNY_db_session& s, QString* message) {
     const QString file = db_file_paths().chat_list;
     const bool keyed = config()->Env_db_encrypt;
+    const QByteArray key = keyed ? db_session_key() : QByteArray();
+    const TFileId id = file_id(file);
+    TListAttachment& a = list_attachment();
+    sqlite3* const handle = s.db().handle();
+    // A connection opened again holds nothing attached, whatever the record says.
+    const char* attached = sqlite3_db_filename(handle, "listdb");
+    if (attached) {
+        if (a.handle == handle && a.file == file && a.key == key && a.id == id && id.valid)
+            return true;
+        detach_list_file(s);
+    }
     TNY_sqlite_statement st = s.prepare(QString::fromLatin1(keyed ? kAttachKeyed : kAttachPlain));
     bool ok = st.bind("file", file);
-    if (ok && keyed) ok = st.bind("key", db_session_key());
-    if (ok && st.exec()) return true;
+    if (ok && keyed) ok = st.bind("key", key);
+    if (ok && st.exec()) {
+        a = {handle, file, key, id};
+        return true;
+    }
     *message = store_failure(s, &st);
-    return message->toLower().contains(QLatin1String("already"));
+    return false;
+}
+
+// Whether the word index of the connection's file is ready, read again only when the file's
+// catalogue changed (the index is made, filled or dropped): the state is asked at every page.
+// Guarded by the connection's lock.
+bool words_ready(TNY_db_session& s) {
+    struct TKnown {
+        sqlite3* handle = nullptr;
+        QString path;
+        qint64 schema = -1;
+    };
+    // The connections that found it ready, each with its file and catalogue version then.
+    static std::mutex lock;
+    static std::vector<TKnown> ready;
+    TNY_sqlite_statement* st = s.kept("PRAGMA main.schema_version");
+    TNY_kept_rewind rewind(st);
+    const qint64 schema = st && st->next() ? st->int64(0) : -1;
+    sqlite3* const handle = s.db().handle();
+    std::lock_guard guard(lock);
+    const auto at = std::find_if(ready.begin(), ready.end(),
+                                 [&](const TKnown& k) { return k.handle == handle; });
+    // A fill that ends writes only its state row: a file not ready yet is asked again.
+    if (at != ready.end() && schema >= 0 && at->schema == schema && at->path == s.db().path())
+        return true;
+    if (at != ready.end()) ready.erase(at);
+    if (line_word_index_state(s.db()) != TNY_line_words::ready) return false;
+    // Connections closed since leave their entries: a few a session.
+    if (ready.size() >= 16) ready.clear();
+    if (schema >= 0) ready.push_back({handle, s.db().path(), schema});
+    return true;
 }
 
 }  // namespace
@@ -150,8 +239,7 @@ QString chat_line_display_data(const QString& chat_type, const QString& contents
 
 QString chat_line_words_match(TNY_db_connection& connection, const QString& keyword) {
     TNY_db_session s(connection);
-    return s && line_word_index_state(s.db()) == TNY_line_words::ready ? line_word_query(keyword)
-                                                                       : QString();
+    return s && words_ready(s) ? line_word_query(keyword) : QString();
 }
 
 qint64 chat_line_words_below(const QString& line_key) {
@@ -348,19 +436,22 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         }
         message.clear();
         const QString words = line_word_query(keyword);
-        const bool by_index =
-            limit > 0 && !words.isEmpty() && line_word_index_state(s.db()) == TNY_line_words::ready;
+        const bool by_index = limit > 0 && !words.isEmpty() && words_ready(s);
         if (by_index) {
-            add_log(by_words, 0);
-            TNY_sqlite_statement st = s.prepare(by_words);
+            if (log_wanted(0)) add_log(by_words, 0);
+            // Kept with the connection (one text per room kind): a page costs less than its
+            // statement's preparation.
+            const QByteArray sql = by_words.toUtf8();
+            TNY_sqlite_statement* st = s.kept(sql.constData());
+            TNY_kept_rewind rewind(st);
             std::vector<std::pair<QString, TNY_local_chat_room>> found;
-            const bool ok = st.bind("words", words) && st.bind("owner_id", own_user_id()) &&
-                            st.bind("room_type", QString::number(room_type)) &&
-                            st.bind("start_stamp", start_stamp) &&
-                            st.bind("end_stamp", end_stamp) &&
-                            st.bind("keyword", like_contains(keyword)) &&
+            const bool ok = st && st->bind("words", words) && st->bind("owner_id", own_user_id()) &&
+                            st->bind("room_type", QString::number(room_type)) &&
+                            st->bind("start_stamp", start_stamp) &&
+                            st->bind("end_stamp", end_stamp) &&
+                            st->bind("keyword", like_contains(keyword)) &&
                             read_word_page(
-                                st, 14, std::max(0, offset) + limit,
+                                *st, 14, std::max(0, offset) + limit,
                                 [&](TNY_sqlite_statement& row) {
                                     TNY_local_chat_room r = read_room(row);
                                     QString key = r.last_line_key;
@@ -374,7 +465,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                     rooms.push_back(std::move(found[i].second));
                 }
             } else {
-                message = store_failure(s, &st);
+                message = store_failure(s, st);
             }
         }
         // The key of the oldest line of the newest ones; none in a small file (the walk then
@@ -435,9 +526,9 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 continue;
             break;
         }
-        // The statement is finalized above: a detach fails while one still reads listdb.
-        if (!s.exec(QString::fromLatin1(kDetach)))
-            add_log("DB error[db_select_chat_line_room_type] detach: " + s.error(), 1);
+        // A failed search starts the next from a fresh attachment (the statements are
+        // finalized above: a detach fails while one still reads listdb).
+        if (!message.isEmpty()) detach_list_file(s);
     }
     if (!message.isEmpty()) {
         log_line_error(message);

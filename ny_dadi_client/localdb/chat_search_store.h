@@ -52,8 +52,9 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_from(const QString& r
 // line_num_date in (start_stamp, end_stamp] and the keyword in their contents; newest line key
 // first, offset and limit as in the room search. Each line becomes a room row whose last line
 // is that line ("RP" lines show the text after "|CONTENTS=", "R" lines their first '|' field).
-// The chat list file is attached as "listdb" for this one call and detached again on every
-// path. Empty on failure ("DB error[db_select_chat_line_room_type] <message>", type 1).
+// The chat list file is attached as "listdb" and stays attached for the next search (attached
+// again when the connection, the file or its key changed; detached after a failure). Empty on
+// failure ("DB error[db_select_chat_line_room_type] <message>", type 1).
 std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     int room_type, const QString& start_stamp, const QString& end_stamp, QString& ids,
     const QString& room_kind, bool include_left, const QString& keyword, int offset, int limit);

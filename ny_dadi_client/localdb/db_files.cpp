@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -457,7 +458,12 @@ void TNY_db_connection_access::close_others_on(const QString& path, const TNY_db
     for (TNY_db_connection* other : registry()) {
         if (other == &self) continue;
         std::lock_guard other_guard(other->lock_);
-        if (!other->database_.isEmpty() && same_file_key(other->database_) == key) close(*other);
+        // The line search keeps the chat list file attached as "listdb".
+        const char* attached =
+            other->db_.is_open() ? sqlite3_db_filename(other->db_.handle(), "listdb") : nullptr;
+        if ((!other->database_.isEmpty() && same_file_key(other->database_) == key) ||
+            (attached && *attached && same_file_key(QString::fromUtf8(attached)) == key))
+            close(*other);
     }
 }
 

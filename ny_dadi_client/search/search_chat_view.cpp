@@ -507,6 +507,8 @@ void TFM_srh_user::BTN_top_searchClick() {
 }
 
 void TFM_srh_user::PL_reset_find(bool shown) {
+    ++FC_find_serial;
+    FC_finding = false;
     FC_find_idx = 0;
     FC_prev_find_data.clear();
     FC_load_data = false;
@@ -546,6 +548,8 @@ bool TFM_srh_user::show_find_hit(const QString& key) {
 void TFM_srh_user::ED_searchKeyPress() {
     const QString word = ED_search->Text().trimmed();
     if (word.isEmpty()) {
+        ++FC_find_serial;
+        FC_finding = false;
         FC_find_idx = 0;
         FC_prev_find_data.clear();
         FC_find_chat_linekey->clear();
@@ -569,20 +573,31 @@ void TFM_srh_user::ED_searchKeyPress() {
         BTN_srh_down->setEnabled(false);
         LA_find_count->clear();
         PL_find_in_room(FC_selected_room_item->room_key(), word);
-        if (FC_load_data && FC_find_chat_linekey->count() > 0) {
-            // The first hit is older than the lines read: read down to it.
-            FC_load_data = false;
-            FC_last_linekey = kTopKey;
-            VIEW_chat->clear_all(true);
-            PL_view_chat_history(FC_selected_room_item->room_key(), FC_find_chat_linekey->at(0));
-        }
         return;
     }
+    // The word's lines are still being read: the step waits for them.
+    if (FC_finding) return;
     PL_step_find(true);
 }
 
 void TFM_srh_user::PL_find_in_room(const QString& room_key, const QString& word) {
-    std::unique_ptr<TNY_dadi_fetch_result> rows = db_select_chat_line_keyword(room_key, word);
+    // Every line of a large room holding the word is read (thousands of rows, tens of
+    // milliseconds): the window goes on meanwhile.
+    const int serial = ++FC_find_serial, room_serial = FC_chat_view_serial;
+    FC_finding = true;
+    start_in_pool(nullptr, [w = QPointer<TFM_srh_user>(this), room_key, word, serial, room_serial] {
+        std::shared_ptr<TNY_dadi_fetch_result> rows = db_select_chat_line_keyword(room_key, word);
+        queue_to_main_thread([w, rows, word, serial, room_serial] {
+            // Another word or room was chosen meanwhile, or the find was closed.
+            if (!w || w->FC_form_close || serial != w->FC_find_serial) return;
+            w->FC_finding = false;
+            if (room_serial != w->FC_chat_view_serial || !w->FC_selected_room_item) return;
+            w->PL_found_in_room(rows.get(), word);
+        });
+    });
+}
+
+void TFM_srh_user::PL_found_in_room(const TNY_dadi_fetch_result* rows, const QString& word) {
     const int count = rows ? rows->Count() : 0;
     for (int i = 0; i < count; ++i) {
         const TNY_dadi_fetch_fields* row = rows->GetFields(i);
@@ -608,7 +623,12 @@ void TFM_srh_user::PL_find_in_room(const QString& room_key, const QString& word)
     BTN_srh_up->show();
     BTN_srh_down->show();
     PL_show_find_count();
-    if (!show_find_hit(FC_find_chat_linekey->at(0))) FC_load_data = true;
+    if (show_find_hit(FC_find_chat_linekey->at(0))) return;
+    // The first hit is older than the lines read: read down to it.
+    FC_load_data = false;
+    FC_last_linekey = kTopKey;
+    VIEW_chat->clear_all(true);
+    PL_view_chat_history(FC_selected_room_item->room_key(), FC_find_chat_linekey->at(0));
 }
 
 void TFM_srh_user::PL_step_find(bool older) {

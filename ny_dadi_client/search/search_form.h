@@ -515,6 +515,10 @@ public:
     int FC_find_idx = 0;
     // Bumped by every new room: a page read for another room is dropped.
     int FC_chat_view_serial = 0;
+    // Bumped by every new word of the room's find and by its reset: the lines read for an
+    // earlier word are dropped. FC_finding while they are read (on the pool).
+    int FC_find_serial = 0;
+    bool FC_finding = false;
 
     void PL_view_chat_history(const QString& room_key, const QString& goto_key);
     void PL_add_chat_data_list(const TNY_dadi_fetch_result* rows);
@@ -538,7 +542,10 @@ public:
     // Clears the find state; the box shown or hidden.
     void PL_reset_find(bool shown);
     void ED_searchKeyPress();
+    // Reads the room's lines holding the word off the window thread; PL_found_in_room takes
+    // them when they come.
     void PL_find_in_room(const QString& room_key, const QString& word);
+    void PL_found_in_room(const TNY_dadi_fetch_result* rows, const QString& word);
     void PL_step_find(bool older);
     [[nodiscard]] QString find_count_text() const;
     void PL_show_find_count();

@@ -234,6 +234,8 @@ TEST_F(StoredChatsRoad, TheSearchWindowFindsTheLineAndItsFindBarFindsItAgain) {
     w->ED_search->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "harbour");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The room's lines holding the word are read off the window thread.
+    EXPECT_TRUE(run_until([&] { return !w->FC_finding; }, 5000));
     EXPECT_EQ(w->LA_find_count->text(), "1/1");
     EXPECT_FALSE(w->BTN_srh_up->isEnabled());
     grab(w, "stored-chats-search");

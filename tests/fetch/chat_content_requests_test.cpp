@@ -9,6 +9,7 @@
 
 #include "fetch/chat_history_requests.h"
 #include "fetch_lists_fixture.h"
+#include "localdb/chat_search_store.h"
 #include "localdb/sqlite_db.h"
 
 namespace {
@@ -62,6 +63,47 @@ TEST_F(ChatContent, SearchListsPicturesByNameAndSkipsOtherTypes) {
             EXPECT_EQ(ids, "lee|kim|");
         }
     }
+}
+
+// Whatever the keyword (common, rare, absent, one character, with '%' or '_'), the search
+// finds exactly the lines holding it as plain text in their text or sender name, newest first.
+TEST_F(ChatContent, SearchFindsExactlyTheLinesHoldingTheKeywordAsText) {
+    {
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(db_file_paths().chat_search, {}, false)) << db.error().toStdString();
+        const char* texts[] = {"50% off today",  "5000 off", "file a_b.txt", "file axb.txt",
+                               "회의 자료 확인", "회의록",   "100%",         "under_score"};
+        const char* names[] = {"Kim", "Lee", "Park_J", "Choi", "Kim", "회의실", "Lee", "Park"};
+        for (int i = 0; i < 40; ++i) {
+            TNY_sqlite_statement st = db.prepare(
+                "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
+                "chat_send_id, chat_send_name, chat_contents) VALUES ('r1', :k, :d, 'U', 'kim', "
+                ":n, :c)");
+            ASSERT_TRUE(
+                st.bind("k", QString("k%1").arg(i, 2, 10, QChar('0'))) &&
+                st.bind("d", QString("202612010000%1").arg(i * 7 % 40, 2, 10, QChar('0'))) &&
+                st.bind("n", QString::fromUtf8(names[i % 8])) &&
+                st.bind("c", QString::fromUtf8(texts[i * 3 % 8])) && st.exec());
+        }
+    }
+    ASSERT_FALSE(chat_line_words_match(chat_search_connection(), "0%").isEmpty());
+    int found = 0;
+    for (const char* w : {"off", "0%", "%", "a_b", "_", "5000", "회의", "회", "없는말", "Park_"}) {
+        const QString word = QString::fromUtf8(w);
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(db_file_paths().chat_search, {}, false));
+        TNY_sqlite_statement st = db.prepare(
+            "SELECT line_key FROM tbl_chat_line_srh WHERE instr(lower(chat_contents), lower(:w)) "
+            "OR instr(lower(chat_send_name), lower(:w)) ORDER BY line_num_date DESC");
+        ASSERT_TRUE(st.bind("w", word));
+        QStringList holding;
+        while (st.next()) holding << st.text(0);
+        auto f = client(25867, 1, {word});
+        ASSERT_TRUE(f->Execute()) << f->error().toStdString();
+        EXPECT_EQ(column(f->sqlResult, "line_key"), holding) << w;
+        found += int(holding.size());
+    }
+    EXPECT_GT(found, 60);
 }
 
 TEST_F(ChatContent, UnreadCorrectionPagesByPageCountAndStopsOnAStuckKey) {

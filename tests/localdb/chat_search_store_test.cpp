@@ -5,6 +5,7 @@
 
 #include "config/dadi_config.h"
 #include "localdb/chat_list_store.h"
+#include "localdb/db_schema.h"
 #include "stores_fixture.h"
 
 namespace {
@@ -98,12 +99,39 @@ TEST_F(Stores, LineSearchJoinsRoomsSkipsHiddenLinesAndDetachesTheListFile) {
                            full->front().last_chat_type, full->front().room_gubun}),
               QStringList({"A", "2", "title A", "20240101000001", "T", "chat"}));
 
-    TNY_db_session s(chat_line_search_connection());
-    ASSERT_TRUE(s);
-    QStringList attached;
-    TNY_sqlite_statement list = s.prepare("PRAGMA database_list");
-    while (list.next()) attached << list.text(1);
-    EXPECT_EQ(attached, QStringList{"main"});
+    EXPECT_FALSE(logged("DB error"));
+}
+
+// The list file stays attached between searches: rooms written since are found, and a list
+// file the cipher switch renamed over the first one is the one read, not the file attached
+// before.
+TEST_F(Stores, LineSearchReadsTheListFileAsItIsNowAcrossSearches) {
+    add_room("A", "chat", "E");
+    add_line("A", "A001", "20240101000001", "T", "meet A");
+    add_line("B", "B001", "20240101000002", "T", "meet B");
+    add_line("C", "C001", "20240101000003", "T", "meet C");
+    const auto keys = [] {
+        QString ids;
+        const auto list =
+            db_select_chat_line_room_type(2, "0", "9", ids, "chat", false, "meet", 0, 50);
+        QStringList k;
+        if (!list) return QStringList{"failed"};
+        for (const auto& r : *list) k << r.last_line_key;
+        return k;
+    };
+    EXPECT_EQ(keys(), QStringList{"A001"});
+    add_room("B", "chat", "E");
+    EXPECT_EQ(keys(), (QStringList{"B001", "A001"}));
+
+    // The files rewritten without their cipher, each copy renamed over its file.
+    update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = false; });
+    ASSERT_TRUE(db_set_password(false, chat_list_connection()));
+    add_room("C", "chat", "E");
+    ASSERT_TRUE(db_set_password(false, chat_search_connection()));
+    ASSERT_EQ(head(paths.chat_list), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(keys(), (QStringList{"C001", "B001", "A001"}));
+    add_line("C", "C002", "20240101000004", "T", "meet C again");
+    EXPECT_EQ(keys(), (QStringList{"C002", "C001", "B001", "A001"}));
     EXPECT_FALSE(logged("DB error"));
 }
 

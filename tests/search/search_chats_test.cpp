@@ -125,7 +125,8 @@ protected:
         w->ED_search->setFocus();
         if (w->ED_search->Text() != word) w->ED_search->SetText(word);
         QTest::keyClick(w->ED_search, Qt::Key_Return);
-        wait_until(3000, [&] { return !w->FC_chat_reading; });
+        // The room's lines holding the word come from the pool.
+        wait_until(3000, [&] { return !w->FC_finding && !w->FC_chat_reading; });
     }
 };
 
@@ -188,6 +189,12 @@ TEST_F(SearchChatsTest, ALineHitShowsEveryNewerLineMarkedAndTheFindBarStepsAndWr
     EXPECT_EQ(w->LA_find_count->text(), "1/1");
     EXPECT_FALSE(w->BTN_srh_up->isEnabled());
     EXPECT_FALSE(w->BTN_srh_down->isEnabled());
+    // A word entered over one whose lines are still being read: only the last one counts.
+    w->ED_search->SetText("apple");
+    QTest::keyClick(w->ED_search, Qt::Key_Return);
+    find(w, "line 44");
+    EXPECT_EQ(w->LA_find_count->text(), "1/1");
+    EXPECT_EQ(w->VIEW_chat->FindWord, "line 44");
     w->ED_search->SetText({});
     find(w, {});
     EXPECT_TRUE(w->LA_find_count->text().isEmpty());
