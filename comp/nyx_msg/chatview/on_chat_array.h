@@ -1,8 +1,9 @@
 // One contiguous array with free room at both ends: an index reads one slot of one block (a
 // deque reads its block map, then a block of its own somewhere in the heap), and an insert
 // moves only the shorter side, so lines added at the top cost what lines added at the end do.
-// Inserts in the middle run (older lines handed over in order below the ones just put in):
-// the first opens a gap that the next ones fill, and any walk closes it again.
+// With Gaps (the view's line list), inserts in the middle may run (older lines handed over in
+// order below the ones just put in): the first opens a gap that the next ones fill, and any walk
+// closes it again. Without, an index is one add (the row arrays the scroll and hit tests read).
 //
 // The slots outside the used range hold default values; the elements are moved, never copied.
 // Long arrays lie on huge pages (TOnChatPages).
@@ -17,7 +18,7 @@
 
 #include "chatview/on_chat_pages.h"
 
-template <class T>
+template <class T, bool Gaps = false>
 class TOnChatArray {
 public:
     using value_type = T;
@@ -46,6 +47,11 @@ public:
     // it (older lines handed over in order) fills the gap instead of moving a side again, so
     // a run of n inserts moves the shorter side about once per growing gap, not n times.
     void insert(size_t at, T value) {
+        if constexpr (!Gaps) {
+            open(at, 1);
+            buf_[head_ + at] = std::move(value);
+            return;
+        }
         if (gap_ != 0 && at == gap_at_) {
             buf_[head_ + at] = std::move(value);
             ++gap_at_;
@@ -115,14 +121,19 @@ private:
     static constexpr size_t kGapFrom = 64;
 
     // The buffer slot of element i: past an open gap, the gap's length further on.
-    [[nodiscard]] size_t slot(size_t i) const { return head_ + i + (i >= gap_at_ ? gap_ : 0); }
+    [[nodiscard]] size_t slot(size_t i) const {
+        if constexpr (Gaps)
+            return head_ + i + (i >= gap_at_ ? gap_ : 0);
+        else
+            return head_ + i;
+    }
 
     static void reset(T* from, T* to) {
         for (; from != to; ++from) *from = T{};
     }
     // The elements in one run again, the gap's slots left with defaults: the shorter side moves.
     void close_gap() const {
-        if (gap_ == 0) return;
+        if (!Gaps || gap_ == 0) return;
         T* base = buf_.data() + head_;
         if (gap_at_ < size_ - gap_at_) {
             std::move_backward(base, base + gap_at_, base + gap_at_ + gap_);

@@ -352,8 +352,10 @@ TEST(ChatTops, InsertsAtTheTopKeepTopsBoxesAndBracketsOfEveryRow) {
 
 // The two-ended array against a deque through random inserts, erases and resizes at the front,
 // the back and in between, with move-only elements (as the view's lines are).
-TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
-    TOnChatArray<std::unique_ptr<int>> array;
+// Both kinds: with gaps (the line list) and without (the row arrays).
+template <bool Gaps>
+void keeps_the_order_of_a_deque() {
+    TOnChatArray<std::unique_ptr<int>, Gaps> array;
     std::deque<int> want;
     std::mt19937 rng(5);
     int next = 0;
@@ -387,6 +389,11 @@ TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
     EXPECT_TRUE(array.empty());
 }
 
+TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
+    keeps_the_order_of_a_deque<false>();
+    keeps_the_order_of_a_deque<true>();
+}
+
 // A run of inserts, each just below the one before, far from both ends (older lines handed
 // over in order above the shown ones): the elements read right by index between the inserts
 // and in a walk after them, and the run moves about as many elements as it inserts, not the
@@ -410,7 +417,7 @@ TEST(ChatArray, ARunOfInsertsInTheMiddleMovesTheArrayAboutOnce) {
         }
     };
     int moves = 0;
-    TOnChatArray<TCounted> array;
+    TOnChatArray<TCounted, true> array;
     std::deque<int> want;
     constexpr int kShown = 10000, kRun = 8000;
     for (int i = 0; i < kShown; ++i) {
