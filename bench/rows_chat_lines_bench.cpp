@@ -3,10 +3,10 @@
 //     appended one call at a time; add_chat decides the kind, checks the last ten lines for a
 //     duplicate, tracks the day and fills the line; the baseline hands the same lines, filled
 //     beforehand, to add_text (target: ratio <= 1.5).
-//   BM_insert_add_chat / BM_insert_add_text: 500, 2,000 and 8,000 older lines inserted above a
-//     view of 10,000, each at the insert position (duplicates among the first five), then one
-//     insert layout; the same baseline of lines filled beforehand (target: ratio <= 1.5 at each
-//     size); each side's time a line at 8,000 against 500.
+//   BM_insert_add_chat / BM_insert_add_text: 500, 1,000, 2,000, 4,000 and 8,000 older lines
+//     inserted above a view of 10,000, each at the insert position (duplicates among the first
+//     five), then one insert layout; the same baseline of lines filled beforehand (target: ratio
+//     <= 1.5 at each size); each side's time a line at 8,000 against 500 and 1,000 (linear: 1).
 //   The baseline's lines are the very data and texts add_chat hands the view, filled by the
 //   builder's own step (fill_chat_text_line) before the clock runs, and its view holds the same
 //   sender cards: both sides do the same adds into the same view, and the chat side's extra
@@ -188,9 +188,17 @@ BENCHMARK(BM_insert_add_chat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(insert_iterations(500));
 BENCHMARK(BM_insert_add_chat)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(1000));
+BENCHMARK(BM_insert_add_chat)
     ->Arg(kInserted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(insert_iterations(kInserted));
+BENCHMARK(BM_insert_add_chat)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(4000));
 BENCHMARK(BM_insert_add_chat)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
@@ -228,9 +236,17 @@ BENCHMARK(BM_insert_add_text)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(insert_iterations(500));
 BENCHMARK(BM_insert_add_text)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(1000));
+BENCHMARK(BM_insert_add_text)
     ->Arg(kInserted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(insert_iterations(kInserted));
+BENCHMARK(BM_insert_add_text)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(insert_iterations(4000));
 BENCHMARK(BM_insert_add_text)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
@@ -245,13 +261,14 @@ double machine_load() {
 // Per size: both sides' medians and ranges and their ratio; then per side, the time a line at
 // the largest size against the smallest.
 void print_insert_figures(const TRatioReporter& r) {
-    const int sizes[] = {500, kInserted, 8000};
+    constexpr int kSizes = 5;
+    const int sizes[kSizes] = {500, 1000, kInserted, 4000, 8000};
     const auto name = [](const char* side, int n) {
         return std::string(side) + "/" + std::to_string(n) +
                "/iterations:" + std::to_string(insert_iterations(n));
     };
-    double per_line[2][3] = {};
-    for (int k = 0; k < 3; ++k) {
+    double per_line[2][kSizes] = {};
+    for (int k = 0; k < kSizes; ++k) {
         const int n = sizes[k];
         const std::string chat = name("BM_insert_add_chat", n),
                           text = name("BM_insert_add_text", n);
@@ -267,9 +284,14 @@ void print_insert_figures(const TRatioReporter& r) {
         per_line[0][k] = a / n;
         per_line[1][k] = b / n;
     }
-    if (per_line[0][0] > 0 && per_line[0][2] > 0)
+    if (per_line[0][0] > 0 && per_line[0][kSizes - 1] > 0)
         std::printf("per line, 8000 / 500 inserted: add_chat %.2f, add_text %.2f\n",
-                    per_line[0][2] / per_line[0][0], per_line[1][2] / per_line[1][0]);
+                    per_line[0][kSizes - 1] / per_line[0][0],
+                    per_line[1][kSizes - 1] / per_line[1][0]);
+    if (per_line[0][1] > 0 && per_line[0][kSizes - 1] > 0)
+        std::printf("per line, 8000 / 1000 inserted: add_chat %.2f, add_text %.2f\n",
+                    per_line[0][kSizes - 1] / per_line[0][1],
+                    per_line[1][kSizes - 1] / per_line[1][1]);
 }
 
 }  // namespace

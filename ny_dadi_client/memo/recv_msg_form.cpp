@@ -117,6 +117,7 @@ void TFM_recv_msg::PL_apply_scale(bool) {
 
 void TFM_recv_msg::PL_create_controls() {
     if (PA_msg_title) return;
+    PL_unpark_frame();  // a panel with controls is laid out and shown with its window
     // Made when the window is first filled: memos arriving in blink mode cost a bare window
     // until they are brought up.
     auto* root = static_cast<QVBoxLayout*>(PA_form->layout());
@@ -484,6 +485,8 @@ void TFM_recv_msg::changeEvent(QEvent* event) {
     // The frame shows the window's caption: a frameless window has no other title to show.
     if (event->type() == QEvent::WindowTitleChange)
         set_memo_frame_caption(Skin_form, windowTitle(), {});
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible())
+        PL_unpark_frame();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Skin_formActivate();
     // The taskbar tab of a blink window restores it.
     if (event->type() == QEvent::WindowStateChange && blink_form && !isMinimized() && isVisible())
@@ -492,8 +495,30 @@ void TFM_recv_msg::changeEvent(QEvent* event) {
         });
 }
 
+void TFM_recv_msg::PL_park_frame() {
+    if (FC_frame_parked || isVisible()) return;
+    FC_frame_parked = true;
+    // The frame and the panel it keeps below its caption: the window's only children then.
+    Skin_form->hide();
+    PA_form->hide();
+}
+
+void TFM_recv_msg::PL_unpark_frame() {
+    if (!FC_frame_parked) return;
+    FC_frame_parked = false;
+    Skin_form->show();
+    PA_form->show();
+    Skin_form->ResizePanel();
+}
+
+void TFM_recv_msg::showEvent(QShowEvent* event) {
+    TNY_form::showEvent(event);
+    if (!isMinimized()) PL_unpark_frame();
+}
+
 void TFM_recv_msg::PL_blinked_msg_show(bool top_most, bool restore) {
     if (!blink_form) return;
+    PL_unpark_frame();
     PL_load_form();
     if (top_most) set_top_most_now(this, true);
     if (!restore) {

@@ -171,6 +171,10 @@ public:
     [[nodiscard]] const TNYChatLineInfo* line_copy() const { return FC_select_msg_lineinfo.get(); }
 
     // ---- life cycle
+    // A blink window waits minimised with its frame hidden: showing it then shows no child
+    // widget. The frame comes back as the window comes up (shown or restored unminimised).
+    void PL_park_frame();
+    [[nodiscard]] bool frame_parked() const { return FC_frame_parked; }
     void PL_blinked_msg_show(bool top_most, bool restore);
     void PL_read_message();
     [[nodiscard]] static QString PL_get_today_string();
@@ -329,10 +333,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void PL_unpark_frame();
+    bool FC_frame_parked = false;
     void PL_create_content();
     void PL_create_controls();
     // The button bar's buttons: their pictures left of the captions, the round box with its

@@ -135,6 +135,7 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
             w->ShowHideForm(true);
             w->move(kRecvMsgParkedPoint, kRecvMsgParkedPoint);
             w->FC_has_taskbar = true;
+            w->PL_park_frame();
             w->ShowBlink();
             w->FC_taskbar_preview = true;
             w->PL_load_form();

@@ -21,6 +21,7 @@
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_open.h"
 #include "memo/recv_msg_view.h"
@@ -148,12 +149,20 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     QTest::qWait(300);
     EXPECT_EQ(receipts(), 0);
     EXPECT_FALSE(w->PA_msg_title);
+    // Its frame and panel wait hidden: showing the parked window showed no child.
+    EXPECT_TRUE(w->frame_parked());
+    EXPECT_FALSE(w->Skin_form->isVisibleTo(w));
+    EXPECT_FALSE(w->PA_form->isVisibleTo(w));
 
     // The user brings it up from the taskbar: header and body.
     w->showNormal();
     w->activateWindow();
     ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
     EXPECT_FALSE(w->blink_form);
+    EXPECT_FALSE(w->frame_parked());
+    EXPECT_TRUE(w->Skin_form->isVisible());
+    EXPECT_TRUE(w->PA_form->isVisible());
+    EXPECT_EQ(w->Skin_form->geometry(), w->rect());
     EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
     EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
     EXPECT_TRUE(w->LA_msg_filelist->isVisible());
@@ -304,6 +313,7 @@ TEST_F(RecvMsg, OneWindowPerKeyAndABlinkWindowComesUpWhenAskedAgain) {
     ASSERT_TRUE(wait_until(8000, [&] { return loaded(first); }));
     ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
     EXPECT_TRUE(first->DED_msg_content->body_text().contains("once"));
+    EXPECT_TRUE(first->PA_form->isVisible());  // the parked frame came up with it
     int windows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         windows += qobject_cast<TFM_recv_msg*>(w) != nullptr;

@@ -1133,7 +1133,7 @@ private:
     TOnChatStyle* FStyle = nullptr;
     std::unique_ptr<TOnChatMetrics> metrics_;
     // Room at both ends: older lines inserted at the top move no other line.
-    TOnChatArray<TOnChatSlot> entries_;
+    TOnChatArray<TOnChatSlot, true> entries_;
     // The rows' tops and link boxes in flat arrays for the position searches and hit tests;
     // rebuilt by the next pass after inserts (tops_stale_).
     TOnChatTops tops_;

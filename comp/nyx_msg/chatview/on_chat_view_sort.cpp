@@ -58,7 +58,7 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
             return (reversed ? chat_sort_compare(b.first, a.first, a.second, b.second, flags)
                              : chat_sort_compare(a.first, b.first, a.second, b.second, flags)) < 0;
         });
-        TOnChatArray<TOnChatSlot> sorted;
+        TOnChatArray<TOnChatSlot, true> sorted;
         for (const auto& k : keys)
             sorted.push_back(std::move(entries_[static_cast<size_t>(k.index)]));
         entries_.swap(sorted);

@@ -352,8 +352,10 @@ TEST(ChatTops, InsertsAtTheTopKeepTopsBoxesAndBracketsOfEveryRow) {
 
 // The two-ended array against a deque through random inserts, erases and resizes at the front,
 // the back and in between, with move-only elements (as the view's lines are).
-TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
-    TOnChatArray<std::unique_ptr<int>> array;
+// Both kinds: with gaps (the line list) and without (the row arrays).
+template <bool Gaps>
+void keeps_the_order_of_a_deque() {
+    TOnChatArray<std::unique_ptr<int>, Gaps> array;
     std::deque<int> want;
     std::mt19937 rng(5);
     int next = 0;
@@ -385,6 +387,65 @@ TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
     }
     array.clear();
     EXPECT_TRUE(array.empty());
+}
+
+TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
+    keeps_the_order_of_a_deque<false>();
+    keeps_the_order_of_a_deque<true>();
+}
+
+// A run of inserts, each just below the one before, far from both ends (older lines handed
+// over in order above the shown ones): the elements read right by index between the inserts
+// and in a walk after them, and the run moves about as many elements as it inserts, not the
+// shorter side again at each insert.
+TEST(ChatArray, ARunOfInsertsInTheMiddleMovesTheArrayAboutOnce) {
+    struct TCounted {
+        int value = -1;
+        int* moves = nullptr;
+        TCounted() = default;
+        TCounted(int v, int* m) : value(v), moves(m) {}
+        TCounted(TCounted&& o) noexcept : value(o.value), moves(o.moves) {
+            if (moves) ++*moves;
+            o.value = -1;
+        }
+        TCounted& operator=(TCounted&& o) noexcept {
+            if (o.moves) ++*o.moves;
+            value = o.value;
+            moves = o.moves;
+            o.value = -1;
+            return *this;
+        }
+    };
+    int moves = 0;
+    TOnChatArray<TCounted, true> array;
+    std::deque<int> want;
+    constexpr int kShown = 10000, kRun = 8000;
+    for (int i = 0; i < kShown; ++i) {
+        array.push_back(TCounted(i, &moves));
+        want.push_back(i);
+    }
+    moves = 0;
+    for (int k = 0; k < kRun; ++k) {
+        const size_t at = 3000 + size_t(k);
+        array.insert(at, TCounted(kShown + k, &moves));
+        want.insert(want.begin() + std::ptrdiff_t(at), kShown + k);
+        // The element just put in and its neighbours, by index, with the gap still open.
+        ASSERT_EQ(array[at].value, kShown + k);
+        ASSERT_EQ(array[at + 1].value, want[at + 1]);
+        ASSERT_EQ(array[at - 1].value, want[at - 1]);
+        ASSERT_EQ(array.back().value, want.back());
+    }
+    EXPECT_LT(moves, 10 * (kShown + kRun)) << "the shorter side moved at each insert";
+    ASSERT_EQ(array.size(), want.size());
+    size_t i = 0;
+    for (const auto& e : array) ASSERT_EQ(e.value, want[i++]) << "slot " << i - 1;
+    // An insert elsewhere and an erase after the run.
+    array.insert(5000, TCounted(-7, &moves));
+    want.insert(want.begin() + 5000, -7);
+    array.erase(100, 200);
+    want.erase(want.begin() + 100, want.begin() + 200);
+    i = 0;
+    for (const auto& e : array) ASSERT_EQ(e.value, want[i++]) << "slot " << i - 1;
 }
 
 TEST(ChatArray, InsertsRunsOfCopiesAndResizes) {
