@@ -217,20 +217,23 @@ TEST_F(ComposeNoticeRoad, ClosingUnsentTextOverTheEditorPageLaysTheCoverUntilThe
     QPointer<TFM_send_msg> memo = compose_window();
     ASSERT_TRUE(memo);
     ASSERT_TRUE(memo->DED_content->editor_page());
-    // The page puts the caret into its editing area a moment after it loaded.
-    run_until([] { return false; }, 500);
     QWidget* input = memo->DED_content->view()->focusProxy();
     ASSERT_TRUE(input);
-    memo->activateWindow();
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(40, 20));
-    QTest::keyClicks(input, "Half a thought");
-    ASSERT_TRUE(run_until(
-        [&] {
-            memo->DED_content->export_page();
-            return memo->DED_content->html().contains("Half a thought");
-        },
-        5000))
-        << memo->DED_content->html().toStdString();
+    // The page puts the caret into its editing area a moment after it loaded: the click and
+    // the keys again until the text is in the page (a second copy changes nothing below).
+    bool typed = false;
+    for (int attempt = 0; attempt < 5 && !typed; ++attempt) {
+        memo->activateWindow();
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::keyClicks(input, "Half a thought");
+        typed = run_until(
+            [&] {
+                memo->DED_content->export_page();
+                return memo->DED_content->html().contains("Half a thought");
+            },
+            1500);
+    }
+    ASSERT_TRUE(typed) << memo->DED_content->html().toStdString();
     grab_with("compose-editor-page", memo);
 
     struct Seen {
