@@ -61,6 +61,8 @@ void add_collect_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, boo
         s.later_of(QStringLiteral("room_title"), QStringLiteral("agile_title"));
 
     auto row = std::make_unique<TNY_dadi_fetch_fields>();
+    // The row's field count, so its field list is sized once.
+    row->Reserve(fixedup_order ? 49 : 48);
     const auto text = [&](const QString& field, const QString& value) {
         row->AddString(field, value);
     };
@@ -81,10 +83,15 @@ void add_collect_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, boo
     text(QStringLiteral("room_chat_emo_info"), v("chat_font_name"));
     text(QStringLiteral("room_create_date"), date);
     text(QStringLiteral("room_system_url"), QString());
-    for (const char* name :
-         {"chat_state", "attdhash", "max5_entry_ids", "entry_ids_cnt", "target_id", "is_target",
-          "my_room_title", "chat_gubun", "out_line_key", "upper_room_key", "agile_code"})
-        text(QLatin1String(name), v(name));
+    // Made once: a field name made from its letters for each row cost an allocation a field.
+    static const QString kSameNames[] = {
+        QStringLiteral("chat_state"),     QStringLiteral("attdhash"),
+        QStringLiteral("max5_entry_ids"), QStringLiteral("entry_ids_cnt"),
+        QStringLiteral("target_id"),      QStringLiteral("is_target"),
+        QStringLiteral("my_room_title"),  QStringLiteral("chat_gubun"),
+        QStringLiteral("out_line_key"),   QStringLiteral("upper_room_key"),
+        QStringLiteral("agile_code")};
+    for (const QString& name : kSameNames) text(name, s.value(name));
     text(QStringLiteral("agile_title"), agile_title);
     text(QStringLiteral("open_title"), v("title"));
     text(QStringLiteral("is_fixedup"), v("is_fixedup"));

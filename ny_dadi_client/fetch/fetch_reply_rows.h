@@ -42,8 +42,9 @@ private:
     };
     template <typename Name>
     [[nodiscard]] const TSlot* find(const Name& name) const {
+        // The length first: most names asked for are absent, and most differ in length.
         for (const TSlot& slot : slots_)
-            if (slot.name == name) return &slot;
+            if (slot.name.size() == name.size() && slot.name == name) return &slot;
         return nullptr;
     }
     // A row has a handful of elements: a short list searched in order beats a hash that is

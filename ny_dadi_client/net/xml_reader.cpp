@@ -166,7 +166,9 @@ void TNY_xml_parser::scan_xml_data(const QString& text, bool no_amp) {
 }
 
 void TNY_xml_parser::scan_xml_parts(const QString& text, bool no_amp, TNY_xml_part_sink& sink) {
-    if (no_amp) {
+    // A text without "&" has nothing to escape: the search for it over a whole reply page is
+    // dearer than this one quick look.
+    if (no_amp || !text.contains(QLatin1Char('&'))) {
         scan_.LoadFromString(text);
     } else {
         QString escaped = text;
