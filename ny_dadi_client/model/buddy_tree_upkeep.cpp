@@ -92,9 +92,21 @@ struct TSortKey {
     TSortText name;                           // the user's name, for the kinds that fall back to it
 };
 
+// The sort's lists, kept from one sort to the next: a sort's first small allocations after a
+// large tree was freed can each cost a millisecond in the allocator.
+struct TSortLists {
+    std::string pool;
+    std::vector<TSortKey> keys;
+};
+TSortLists& sort_lists() {
+    thread_local TSortLists lists;
+    return lists;
+}
+
 class TRowSorter {
 public:
-    explicit TRowSorter(int kind) : kind_(kind) {}
+    explicit TRowSorter(int kind)
+        : kind_(kind), pool_(sort_lists().pool), keys_(sort_lists().keys) {}
 
     void order(const std::vector<TOnTreeNode*>& list, std::vector<int>& positions) {
         // Top-level rows compare equal (compare_buddy_rows): the list stays.
@@ -221,8 +233,8 @@ private:
     }
 
     int kind_;
-    std::string pool_;
-    std::vector<TSortKey> keys_;
+    std::string& pool_;
+    std::vector<TSortKey>& keys_;
 };
 
 TNY_contacts_node* row_parent_node(const TOnTreeNode* row) {
