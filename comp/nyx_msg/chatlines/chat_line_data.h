@@ -25,7 +25,7 @@
 class QObject;
 class TOnChatView;          // the transcript view (not built here)
 class TNYChatDrawLineInfo;  // the view's row of a line (not built here)
-class TNYChatUserInfo;      // the view's sender record (chat_line_rows.h)
+struct TNYChatUserInfo;     // the view's sender record (chat_line_rows.h)
 class TNYTimer;             // the timer of an animated line (chat_line_rows.h)
 
 // ---- enumerations ----------------------------------------------------------------------------
