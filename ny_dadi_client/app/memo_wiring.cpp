@@ -44,6 +44,7 @@
 #include "room/chat_form_open.h"
 #include "trees/dest_lists.h"
 #include "trees/person_search.h"
+#include "views/chat_view_look.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
 #include "web/picture_queue.h"
@@ -168,7 +169,9 @@ void install_memo_window_calls() {
                 if (select) select(a);
             });
     };
+    // Both memo windows' file lists show the skin's icon of each file's kind.
     calls.bind_file_list = [](TNY_form* window, TOnChatView* list) {
+        apply_file_list_icons(list);
         (void)file_handlers(window, list);
     };
     calls.get_virtual_group_user = [](const QString& request) {
@@ -184,6 +187,7 @@ void install_memo_window_calls() {
     read.link_confirm = [](TNYChatLineInfo& line) { PL_link_confirm(&line); };
     read.open_outside = [](const QString& url) { shell_open(url); };
     read.files.bind_list = [](TNY_form* window, TOnChatView* list) {
+        apply_file_list_icons(list);
         TNY_line_handlers* h = file_handlers(window, list);
         if (!h) return;
         // Its lines are file-list entries: their links (open, save, save as, cancel) take the

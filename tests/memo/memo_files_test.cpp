@@ -13,12 +13,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWebEngineView>
+#include <climits>
 
 #include "app/memo_wiring.h"
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/cipher_hash.h"
@@ -505,4 +507,74 @@ TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTh
     EXPECT_EQ(downloads[0].name, "svr_0001.dat");
 
     ns->FOnProcessRecieved = {};
+}
+
+// The attachment card paints the icon of the file's kind and gives the name the room left of its
+// buttons: a short name shows whole, a long one is cut only where the buttons begin.
+TEST_F(MemoFiles, TheAttachmentCardShowsTheIconAndTheNameUpToItsButtons) {
+    // The drawn skin of the build, whose icons the card shows.
+    set_image_directory("default", QStringLiteral(NY_PROGRAM_DIR), dir.path());
+    struct TSkin {
+        ~TSkin() { release_skin_paths(); }
+    } skin;
+    const QString short_name = "plan.txt";
+    const QString long_name = "quarterly-budget-plan-for-all-teams-final-version-two.txt";
+    TFM_recv_msg* w = show_memo("C1", "<p>Two files</p>",
+                                "127.0.0.1;1|" + short_name + "|660|SVR_A|127.0.0.1;1|" +
+                                    long_name + "|700|SVR_B|");
+    ASSERT_TRUE(w);
+    if (w->PA_msg_file->isHidden()) QTest::mouseClick(w->BTN_file_open, Qt::LeftButton);
+    ASSERT_TRUE(w->PA_msg_file->isVisible());
+    TOnChatView* v = w->LV_msg_files;
+    ASSERT_EQ(v->LineCount(), 2);
+    QApplication::processEvents();
+    grab(w, "memo_read_attachment_card");
+    const QImage shot = v->grab().toImage();
+    for (int i = 0; i < v->LineCount(); ++i) {
+        TNYChatLineInfo* L = v->GetChatLineInfo(i);
+        const TNYChatDrawLineInfo* R = v->GetChatDrawLineInfo(i);
+        ASSERT_TRUE(L && R);
+        const bool whole = L->Text == short_name;
+        SCOPED_TRACE(L->Text.toStdString());
+        const TNYChatDrawText* name = nullptr;
+        const TNYChatDrawText* first_button = nullptr;
+        for (const auto& run : R->ChatLines) {
+            if (run.kind == rvdtkFileList) name = &run;
+            if (run.kind == rvdtkButton && !first_button) first_button = &run;
+        }
+        ASSERT_TRUE(name && first_button);
+        const int top = name->Top - v->get_vert_pos(), left = name->Left;
+        const QColor ground = shot.pixelColor(R->Left + 3, top + name->Height / 2);
+        auto ink = [&](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                       std::abs(c.blue() - ground.blue()) >
+                   90;
+        };
+        // The icon of a text file in the room before the name, centred in the card.
+        const int card_top = R->CtrlTop - v->get_vert_pos();
+        int icon_ink = 0, ink_top = INT_MAX, ink_bottom = -1;
+        for (int y = card_top + 2; y < card_top + R->CtrlHeight - 2; ++y)
+            for (int x = left + 8; x < left + v->file_list_icon_room(); ++x)
+                if (ink(x, y)) {
+                    ++icon_ink;
+                    ink_top = std::min(ink_top, y);
+                    ink_bottom = std::max(ink_bottom, y);
+                }
+        EXPECT_GT(icon_ink, 40);
+        EXPECT_NEAR(ink_top + ink_bottom, 2 * card_top + R->CtrlHeight, 3);
+        // Where the painted name ends, left of the first button.
+        int name_right = -1;
+        for (int x = left + v->file_list_icon_room(); x < first_button->Left; ++x)
+            for (int y = top; y < top + name->Height; ++y)
+                if (ink(x, y)) name_right = x;
+        v->draw_assign_font(lk_filelist, L, rvdtkFileList);
+        const int name_width = v->calc_text_size(L->Text).width();
+        if (whole) {
+            EXPECT_GE(name_right, left + v->file_list_icon_room() + name_width - 4);
+        } else {
+            EXPECT_GE(name_right, first_button->Left - 24);
+            EXPECT_LE(name_right, first_button->Left - 4);
+        }
+    }
 }

@@ -519,6 +519,8 @@ public:
     void clear_all(bool Agubun);
     [[nodiscard]] int get_vert_pos() const { return Fvert_pos * Fsmall_step; }
     [[nodiscard]] int TextWidth() const { return FTextWidth; }
+    // What a file-list entry's icon takes before the name: the name is painted after it.
+    [[nodiscard]] int file_list_icon_room() const { return FileListTextWidth + 20; }
     [[nodiscard]] int TextHeight() const { return FTextHeight; }
     [[nodiscard]] int LastBaseline() const { return FLastBaseline; }
     [[nodiscard]] int InsertLineCount() const { return FInsertLineCount; }

@@ -209,10 +209,15 @@ bool TOnChatRunPainter::pictures() {
         const bool small = k == lk_filelist;
         const int size = small ? 24 : 32;
         const int x = box.Left + (small ? 10 : (L.display_left ? 12 : 4));
-        const int y = run.ImgTop - pass.voff + (small ? 4 : 6);
+        // The layout centres a list entry's icon already.
+        const int y = run.ImgTop - pass.voff + (small ? 0 : 6);
         if (QFileInfo::exists(icon))
             c.StretchDraw(chat_rect(x, y, size, size), gfx_cached_picture(icon));
-        box.Left += v.FileListTextWidth + ((!small && !L.display_left) ? 10 : 20);
+        const int room = small ? v.file_list_icon_room()
+                               : v.FileListTextWidth + (L.display_left ? 20 : 10);
+        box.Left += room;
+        // A file-list entry's name was measured without its icon: it moves right whole.
+        if (small) box.Right += room;
         return true;
     }
     if (!run.Imgfile.isEmpty() && QFileInfo::exists(run.Imgfile)) {
