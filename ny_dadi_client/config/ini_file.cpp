@@ -234,6 +234,11 @@ void ini_file_wait_syncs() {
     ini_syncs().wait();
 }
 
+void sync_file_later(const QString& path, int fd) {
+    ini_syncs().hand(QFile::encodeName(path), fd,
+                     QFile::encodeName(QFileInfo(path).absolutePath()));
+}
+
 void ini_file_hold_syncs(bool hold) {
     ini_syncs().hold(hold);
 }

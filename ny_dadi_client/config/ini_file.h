@@ -144,6 +144,10 @@ private:
 // Replaces the file at path with data the way TNY_ini_file::save does (its temporary file, lock,
 // permissions and sync); false, the old file whole, when it could not. Any thread.
 bool replace_file_contents(const QString& path, const QByteArray& data, TNY_ini_file::Sync sync);
+// Hands the open descriptor of a file just put in place at path to the syncs' thread, which
+// syncs it with its folder and closes it (a newer one for the same path replaces it unsynced);
+// ini_file_wait_syncs waits for it too. Any thread.
+void sync_file_later(const QString& path, int fd);
 // Waits until the syncs of every save made with Sync::later before the call have ended (the
 // program's end waits here, so what was saved is on the disk before it exits). Any thread.
 void ini_file_wait_syncs();

@@ -7,8 +7,9 @@
 // forgotten when the server's answer with the line's key comes, or when the upload was
 // cancelled or failed and its line left the room. A sent entry is not uploaded again: its
 // record is the NS client's to send again.
-// The file is replaced whole (written aside and renamed over it): a kill leaves the old list
-// or the new one, never a part. Main thread.
+// The file is replaced whole (written aside, then renamed in place of the old one): a kill
+// leaves the old list or the new one, never a part, and the window never waits for the disk
+// (its sync is left to the settings' syncs' thread). Main thread.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include "config/dadi_button_groups.h"
@@ -273,9 +274,12 @@ TEST_F(ServerCmds, TheKeyAnswerOfAFileLineStrikesItsUploadOffTheList) {
         return out;
     };
     QFile::remove(pending_uploads_file());
-    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim1", "/tmp/a.txt", 3, "20261228120000"}));
-    ASSERT_TRUE(note_pending_upload({"R52", "NO_LINE_KEY_kim2", "/tmp/b.txt", 4, "20261228120001"}));
-    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim3", "/tmp/c.txt", 5, "20261228120002"}));
+    ASSERT_TRUE(
+        note_pending_upload({"R51", "NO_LINE_KEY_kim1", "/tmp/a.txt", 3, "20261228120000"}));
+    ASSERT_TRUE(
+        note_pending_upload({"R52", "NO_LINE_KEY_kim2", "/tmp/b.txt", 4, "20261228120001"}));
+    ASSERT_TRUE(
+        note_pending_upload({"R51", "NO_LINE_KEY_kim3", "/tmp/c.txt", 5, "20261228120002"}));
     EXPECT_EQ(keys("R51"), (QStringList{"NO_LINE_KEY_kim1", "NO_LINE_KEY_kim3"}));
     const TNY_pending_upload first = pending_uploads("R51").front();
     EXPECT_EQ(first.path, "/tmp/a.txt");
@@ -288,8 +292,9 @@ TEST_F(ServerCmds, TheKeyAnswerOfAFileLineStrikesItsUploadOffTheList) {
 
     side->room("R51", "kim|lee", 1);
     const int before = handled;
-    ASSERT_TRUE(peer->push(NS_CHAT_LINEKEY_RESPONSE,
-                           Body(268).text(8, "R51").text(137, "NO_LINE_KEY_kim1|1700000000000051").bytes));
+    ASSERT_TRUE(
+        peer->push(NS_CHAT_LINEKEY_RESPONSE,
+                   Body(268).text(8, "R51").text(137, "NO_LINE_KEY_kim1|1700000000000051").bytes));
     ASSERT_TRUE(side->pump_until(3000, [&] { return handled > before; }));
     EXPECT_EQ(keys("R51"), QStringList{"NO_LINE_KEY_kim3"});
     EXPECT_EQ(keys("R52"), QStringList{"NO_LINE_KEY_kim2"});
@@ -303,9 +308,56 @@ TEST_F(ServerCmds, TheKeyAnswerOfAFileLineStrikesItsUploadOffTheList) {
     torn.write("[{\"room\":\"R51\",\"key\":\"NO_LI");
     torn.close();
     EXPECT_TRUE(pending_uploads("R51").empty());
-    ASSERT_TRUE(note_pending_upload({"R51", "NO_LINE_KEY_kim4", "/tmp/d.txt", 6, "20261228120003"}));
+    ASSERT_TRUE(
+        note_pending_upload({"R51", "NO_LINE_KEY_kim4", "/tmp/d.txt", 6, "20261228120003"}));
     EXPECT_EQ(keys("R51"), QStringList{"NO_LINE_KEY_kim4"});
     QFile::remove(pending_uploads_file());
+}
+
+// What a kill can leave while the list is replaced (the new list is written aside, the old one
+// renamed away, the new one renamed in its place): the new list alone aside is the list and takes
+// its name at the next change; a copy aside beside the list is a write cut short, not read, and
+// gone once the list empties, so it never comes back as the list.
+TEST_F(ServerCmds, AListOfUploadsAKillLeftAsideIsTheList) {
+    const QString list = pending_uploads_file(), aside = list + ".new";
+    const auto put = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const auto keys = [](const QString& room) {
+        QStringList out;
+        for (const TNY_pending_upload& u : pending_uploads(room))
+            out << u.line_key + (u.sent ? "+" : "");
+        return out;
+    };
+    const QByteArray entry_a =
+        R"([{"room":"R61","key":"NO_LINE_KEY_a","path":"/tmp/a.txt","size":1,"stamp":"1"}])";
+    const QByteArray entry_c =
+        R"([{"room":"R61","key":"NO_LINE_KEY_c","path":"/tmp/c.txt","size":1,"stamp":"3"}])";
+    QFile::remove(list);
+    ASSERT_TRUE(put(aside, entry_a));
+    EXPECT_EQ(keys("R61"), QStringList{"NO_LINE_KEY_a"});
+    ASSERT_TRUE(note_pending_upload({"R61", "NO_LINE_KEY_b", "/tmp/b.txt", 2, "2"}));
+    EXPECT_EQ(keys("R61"), (QStringList{"NO_LINE_KEY_a", "NO_LINE_KEY_b"}));
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_FALSE(QFile::exists(aside));
+
+    ASSERT_TRUE(put(aside, entry_c));
+    EXPECT_EQ(keys("R61"), (QStringList{"NO_LINE_KEY_a", "NO_LINE_KEY_b"}));
+    mark_pending_upload_sent("NO_LINE_KEY_a", true);
+    EXPECT_EQ(keys("R61"), (QStringList{"NO_LINE_KEY_a+", "NO_LINE_KEY_b"}));
+    ASSERT_TRUE(put(aside, entry_c));
+    forget_pending_upload("NO_LINE_KEY_a");
+    forget_pending_upload("NO_LINE_KEY_b");
+    EXPECT_TRUE(keys("R61").isEmpty());
+    EXPECT_FALSE(QFile::exists(list) || QFile::exists(aside));
+    // The old lists renamed away are removed behind the window: none stays.
+    const QFileInfo where(list);
+    const auto old_copies = [&] {
+        return QDir(where.absolutePath()).entryList({where.fileName() + ".old.*"}, QDir::Files);
+    };
+    EXPECT_TRUE(side->pump_until(3000, [&] { return old_copies().isEmpty(); }))
+        << qPrintable(old_copies().join(' '));
 }
 
 TEST_F(ServerCmds, PhoneEventIsWalkedOnTheMainThread) {
