@@ -104,6 +104,8 @@ void TFM_setup::PL_wire_page_actions() {
             frame, {}, skin_image(QStringLiteral("btn_select_dir.png")), false, 18, 18, 1);
         pick->setObjectName(e->objectName() + QStringLiteral("_button"));
         pick->UseNoBoxRect = true;
+        // A picture only: the window's look shows the caption of every picture button.
+        pick->SetCaption({});
         pick->setGeometry(frame->width() - 26, (frame->height() - 18) / 2, 18, 18);
         pick->show();
         pick->OnClick = [this, e](QObject*) {

@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -372,6 +374,34 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     // In the dark theme the window first offers the basic theme: declined, the pages show.
     TNY_dialog_script script;
     if (GetParam()) script.answer(umk_cancel);
+    // The folder boxes' picker shows its picture only, no caption over it: the grab
+    // matches the picture laid on the button's ground at some place.
+    const auto expect_pictures_only = [](TFM_setup* setup) {
+        for (auto* pick : setup->findChildren<TOnGraphicButton*>(
+                 QRegularExpression(QStringLiteral("_dir_button$|downdir_button$")))) {
+            if (!pick->isVisible()) continue;
+            const QImage shot = pick->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage picture =
+                QImage(pick->BitmapFile()).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(picture.isNull()) << qPrintable(pick->objectName());
+            int fewest = shot.width() * shot.height();
+            for (int dx = -4; dx <= 4; ++dx)
+                for (int dy = -4; dy <= 4; ++dy) {
+                    QImage expected(shot.size(), QImage::Format_RGB32);
+                    expected.fill(shot.pixel(0, 0));
+                    QPainter(&expected).drawImage((shot.width() - picture.width()) / 2 + dx,
+                                                  (shot.height() - picture.height()) / 2 + dy,
+                                                  picture);
+                    int differ = 0;
+                    for (int y = 0; y < shot.height(); ++y)
+                        for (int x = 0; x < shot.width(); ++x)
+                            differ +=
+                                marked_pixels(shot, QRect(x, y, 1, 1), expected.pixel(x, y), 90);
+                    fewest = std::min(fewest, differ);
+                }
+            EXPECT_LE(fewest, 4) << qPrintable(pick->objectName());
+        }
+    };
     bool seen = false;
     std::function<void(int)> visit = [&](int tries) {
         auto* setup = shown_window<TFM_setup>();
@@ -387,6 +417,7 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
                               apart());
             look(setup, "settings-" + page.name);
             SCOPED_TRACE(qPrintable(page.name));
+            expect_pictures_only(setup);
             EXPECT_GT(readable_texts(setup), 0);
         }
         setup->close();
