@@ -87,14 +87,19 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {
     return form->ShowModalDelay(disable_all_windows, is_pc_suspended(), false, is_program_close());
 }
 
+QString dialog_caption_file() {
+    return form_image(QStringLiteral("tit_chat_center.png"));
+}
+
 void apply_dialog_caption_frame(TOnSchemeForm* s) {
     const auto c = config();
     s->SetBorderWidth(c->Env_tit_form_border_width);
     s->LeftDistance = 0;
     s->Formiconleft = 10;
     s->OnlyPng = true;
-    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
-    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    const QString caption = dialog_caption_file();
+    s->Scheme.SetActiveCaptionFile(caption);
+    s->Scheme.SetInactiveCaptionFile(caption);
     s->Scheme.SetTopGap(c->Env_tit_top_gap);
     s->Scheme.SetUseTopButton(false);
     s->BtnMenuWidth = c->Env_tit_skin_menu_width;

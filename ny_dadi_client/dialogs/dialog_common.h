@@ -92,6 +92,8 @@ class TOnSchemeForm;
 // contrast colour of the title and the caption-button and divider pictures. The caller sets
 // the border colour, its sizing and activates the frame.
 void apply_dialog_caption_frame(TOnSchemeForm* frame);
+// The caption picture that frame takes (empty when the skin has none).
+[[nodiscard]] QString dialog_caption_file();
 
 // A short notice at the window: the title (dictionary text 91739 unless another is given) over
 // the text, with the skin's error or information picture, hidden after ms.

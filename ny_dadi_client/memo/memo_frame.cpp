@@ -36,6 +36,10 @@ TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel) {
     return s;
 }
 
+bool memo_frame_skinned() {
+    return QFileInfo::exists(dialog_caption_file());
+}
+
 void apply_memo_skin_form(TOnSchemeForm* s, int min_width, bool menu_frame_size) {
     const auto c = config();
     apply_dialog_caption_frame(s);

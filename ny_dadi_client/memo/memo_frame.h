@@ -15,6 +15,9 @@ class TOnSchemeForm;
 // button closes the window and its slider sets the window's transparency. Without its caption
 // picture the window system's frame stays.
 [[nodiscard]] TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel);
+// Whether a frame made now draws itself (the skin has its caption picture): its window is then
+// frameless.
+[[nodiscard]] bool memo_frame_skinned();
 // The frame settings of a memo window: pictures, buttons, the minimum size (min_width by 450),
 // the border and caption colours from the title colour, and the transparency of the setting.
 void apply_memo_skin_form(TOnSchemeForm* frame, int min_width, bool menu_frame_size);

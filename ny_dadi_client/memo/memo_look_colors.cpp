@@ -91,10 +91,12 @@ void picker_colours(TOnTimerPicker* picker, TColor colour) {
 }  // namespace
 
 void TFM_recv_msg::PL_apply_skin_color(TColor colour) {
+    // A window without its frame yet is coloured as the frame is made and the window filled.
+    if (!Skin_form) return;
     TNY_form::PL_apply_skin_color(colour);
     fill_colour(this, colour);
     fill_colour(PA_form, colour);
-    if (Skin_form) Skin_form->SetColor(colour);
+    Skin_form->SetColor(colour);
     // The header exists once the window was first filled; it is coloured then. Its panels
     // stay light under the fixed dark texts.
     if (!PA_msg_title) return;

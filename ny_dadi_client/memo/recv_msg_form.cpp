@@ -60,10 +60,10 @@ TOnBitBtn* make_button(QWidget* parent, const char* name, int text, int width = 
 
 }  // namespace
 
-TFM_recv_msg::TFM_recv_msg(QWidget* owner) : TNY_form(owner) {
+TFM_recv_msg::TFM_recv_msg(QWidget* owner, bool frame_later) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FM_recv_msg"));
-    FormCreate();
+    FormCreate(frame_later);
 }
 
 TFM_recv_msg::~TFM_recv_msg() {
@@ -73,14 +73,26 @@ TFM_recv_msg::~TFM_recv_msg() {
     delete CHS_style;
 }
 
-void TFM_recv_msg::FormCreate() {
+void TFM_recv_msg::FormCreate(bool frame_later) {
     set_form_key(QStringLiteral("recv_msg"));
     // The corner of the screen where a new read window appears (0: its saved or centred place).
     popup_position = config()->Env_msg_popup_position;
     FC_select_msg_lineinfo = std::make_unique<TNYChatLineInfo>();
     resize(720, 640);
     setMinimumSize(420, 360);
+    setWindowTitle(dictionary_text(3015));
+    // A window that waits minimised shows nothing: its frame is made as it first comes up. Its
+    // frameless flag is set now: set on a shown window it would make the window anew.
+    if (frame_later) {
+        FC_frame_parked = true;
+        if (memo_frame_skinned()) setWindowFlag(Qt::FramelessWindowHint, true);
+    } else {
+        PL_make_frame();
+    }
+}
 
+void TFM_recv_msg::PL_make_frame() {
+    if (Skin_form) return;
     // Everything lies on the panel that the skinned frame keeps below its caption.
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
@@ -97,20 +109,28 @@ void TFM_recv_msg::FormCreate() {
     PL_apply_skin_form();
     PL_apply_scale(true);
     PL_apply_skin_color(config()->Env_skin_color);
-    setWindowTitle(dictionary_text(3015));
+    set_memo_frame_caption(Skin_form, windowTitle(), {});
+    if (FC_frame_saved_size.isValid()) {
+        Skin_form->SaveFormWidth = FC_frame_saved_size.width();
+        Skin_form->SaveFormHeight = FC_frame_saved_size.height();
+    }
 }
 
 void TFM_recv_msg::PL_load_form() {
     TNY_form::PL_load_form();
+    FC_frame_saved_size = size();
+    if (!Skin_form) return;
     Skin_form->SaveFormWidth = width();
     Skin_form->SaveFormHeight = height();
 }
 
+// A window without its frame yet takes the skin when the frame is made.
 void TFM_recv_msg::PL_apply_skin_form() {
-    apply_memo_skin_form(Skin_form, kMinWidth, true);
+    if (Skin_form) apply_memo_skin_form(Skin_form, kMinWidth, true);
 }
 
 void TFM_recv_msg::PL_apply_scale(bool) {
+    if (!Skin_form) return;
     apply_memo_caption_font(Skin_form);
     Skin_form->update();
 }
@@ -278,7 +298,8 @@ void TFM_recv_msg::PL_hint(int text, int ms) {
 // ---- header --------------------------------------------------------------------------------
 
 void TFM_recv_msg::PL_resize_form() {
-    if (form_close) return;
+    // A window waiting minimised has no header yet: it is laid out as it comes up.
+    if (form_close || (FC_frame_parked && !PA_msg_title)) return;
     PL_arrange_msg_header(false);
 }
 
@@ -433,6 +454,7 @@ void TFM_recv_msg::PL_fit_title_panel() {
 
 void TFM_recv_msg::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
+    if (!Skin_form) return;
     // The panel follows the window also while the window system draws the frame.
     Skin_form->ResizePanel();
     if (!form_close && PA_msg_title) {
@@ -483,7 +505,7 @@ void TFM_recv_msg::paintEvent(QPaintEvent* event) {
 void TFM_recv_msg::changeEvent(QEvent* event) {
     TNY_form::changeEvent(event);
     // The frame shows the window's caption: a frameless window has no other title to show.
-    if (event->type() == QEvent::WindowTitleChange)
+    if (event->type() == QEvent::WindowTitleChange && Skin_form)
         set_memo_frame_caption(Skin_form, windowTitle(), {});
     if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible())
         PL_unpark_frame();
@@ -498,6 +520,7 @@ void TFM_recv_msg::changeEvent(QEvent* event) {
 void TFM_recv_msg::PL_park_frame() {
     if (FC_frame_parked || isVisible()) return;
     FC_frame_parked = true;
+    if (!Skin_form) return;
     // The frame and the panel it keeps below its caption: the window's only children then.
     Skin_form->hide();
     PA_form->hide();
@@ -506,6 +529,7 @@ void TFM_recv_msg::PL_park_frame() {
 void TFM_recv_msg::PL_unpark_frame() {
     if (!FC_frame_parked) return;
     FC_frame_parked = false;
+    PL_make_frame();
     Skin_form->show();
     PA_form->show();
     Skin_form->ResizePanel();

@@ -18,6 +18,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -105,11 +106,13 @@ class TFM_recv_msg : public TNY_form {
     Q_OBJECT
 
 public:
-    explicit TFM_recv_msg(QWidget* owner = nullptr);
+    // frame_later: the window is to wait minimised; its frame is made as it first comes up.
+    explicit TFM_recv_msg(QWidget* owner = nullptr, bool frame_later = false);
     ~TFM_recv_msg() override;
 
     // ---- controls (owned by the window)
     // The skinned frame and the panel it keeps below its caption (everything else lies on it).
+    // Both null while a window that waits minimised has not come up yet.
     TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
     QWidget *PA_msg_title = nullptr, *PA_msg_btns = nullptr, *PA_schedule = nullptr;
@@ -171,8 +174,9 @@ public:
     [[nodiscard]] const TNYChatLineInfo* line_copy() const { return FC_select_msg_lineinfo.get(); }
 
     // ---- life cycle
-    // A blink window waits minimised with its frame hidden: showing it then shows no child
-    // widget. The frame comes back as the window comes up (shown or restored unminimised).
+    // A blink window waits minimised with its frame hidden (or not made yet): showing it then
+    // shows no child widget. The frame comes back as the window comes up (shown or restored
+    // unminimised).
     void PL_park_frame();
     [[nodiscard]] bool frame_parked() const { return FC_frame_parked; }
     void PL_blinked_msg_show(bool top_most, bool restore);
@@ -337,9 +341,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(bool frame_later);
+    void PL_make_frame();
     void PL_unpark_frame();
     bool FC_frame_parked = false;
+    QSize FC_frame_saved_size;  // the size PL_load_form gave, for a frame made later
     void PL_create_content();
     void PL_create_controls();
     // The button bar's buttons: their pictures left of the captions, the round box with its

@@ -106,7 +106,7 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
         }
     }
     add_log(QStringLiteral("[STEP] PL_show_recv_msg_form..."), 0);
-    auto* w = new TFM_recv_msg(nullptr);
+    auto* w = new TFM_recv_msg(nullptr, show_mode == rsm_blink);
     try {
         // 7. registration.
         const TNY_form_type type = kind == umfk_link ? uft_alert

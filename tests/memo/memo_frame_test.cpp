@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
+#include <QWindow>
+#include <cmath>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -120,6 +122,61 @@ TEST_F(MemoFrame, BothWindowsShowTheirCaptionAndCloseFromTheFramesCloseButton) {
     EXPECT_EQ(read->Skin_form->Caption.Text, caption);
     EXPECT_TRUE(read->Skin_form->SkinActive());
     EXPECT_GE(read->PA_form->y(), read->Skin_form->CaptionHeight);
+    EXPECT_TRUE(close_from_frame(read.data(), read->Skin_form));
+}
+
+// What of a read window's frame and colours the user sees.
+struct FrameLook {
+    bool skinned, frameless;
+    int caption_height, buttons, font_size, alpha_percent;
+    TColor border, caption_colour;
+    QRgb window, panel;
+    QSize minimum;
+    bool operator==(const FrameLook&) const = default;
+};
+
+FrameLook frame_look(const TFM_recv_msg& w) {
+    const TOnSchemeForm& f = *w.Skin_form;
+    return {f.SkinActive(),
+            w.windowFlags().testFlag(Qt::FramelessWindowHint),
+            f.CaptionHeight,
+            f.BtnsCount(),
+            f.Caption.Font.Size,
+            int(std::lround(w.windowOpacity() * 100)),
+            f.BorderColor,
+            f.Caption.Font.Color,
+            w.palette().color(QPalette::Window).rgb(),
+            w.PA_form->palette().color(QPalette::Window).rgb(),
+            w.minimumSize()};
+}
+
+TEST_F(MemoFrame, AReadWindowBroughtUpFromItsBlinkHasTheFrameOfOneOpenedAtOnce) {
+    update_config([](TNY_dadi_config& c) { c.Env_msg_alpha = 200; });
+    QPointer<TFM_recv_msg> shown = PL_show_recv_msg_form(nullptr, umfk_recv, memo("F1"), false,
+                                                         rsm_normal, "F1", {}, {}, {}, {});
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(wait_until(8000, [&] { return shown->showing_end && shown->FC_first_load_data; }));
+    grab(shown, "memo_read_frame_opened");
+
+    QPointer<TFM_recv_msg> read = PL_show_recv_msg_form(nullptr, umfk_recv, memo("F2"), false,
+                                                        rsm_blink, "F2", {}, {}, {}, {});
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->Skin_form);  // made as it comes up
+    // Frameless from its first show: the flag set on a shown window would make it anew.
+    EXPECT_TRUE(read->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QPointer<QWindow> native = read->windowHandle();
+    ASSERT_TRUE(native);
+    read->showNormal();
+    read->activateWindow();
+    ASSERT_TRUE(wait_until(8000, [&] { return read && read->FC_first_load_data; }));
+    EXPECT_TRUE(native);
+    EXPECT_EQ(read->windowHandle(), native.data());
+    EXPECT_EQ(read->Skin_form->Caption.Text, "Memo from Lee");
+    EXPECT_TRUE(frame_look(*read) == frame_look(*shown));
+    EXPECT_EQ(frame_look(*read).alpha_percent, 78);
+    EXPECT_EQ(read->Skin_form->geometry(), read->rect());
+    EXPECT_GE(read->PA_form->y(), read->Skin_form->CaptionHeight);
+    grab(read, "memo_read_frame_from_blink");
     EXPECT_TRUE(close_from_frame(read.data(), read->Skin_form));
 }
 

@@ -248,7 +248,10 @@ TEST_F(RecvMsgActions, DeleteAsksPostsOnceAndDisablesTheButton) {
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !work.isEmpty(); }));
     EXPECT_EQ(work, QStringList{"100006|A1"});
     EXPECT_EQ(dropped, QStringList{"A1|recv"});
-    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1) << "a received memo is read before it goes";
+    // The receipt goes out before the deletion; the peer reads it from its socket.
+    EXPECT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000))
+        << "a received memo is read before it goes";
+    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1);
     click(w->BTN_delete_msg);
     QTest::qWait(100);
     EXPECT_EQ(script->asked().size(), 2u) << "asked no more";

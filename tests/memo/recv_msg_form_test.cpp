@@ -149,10 +149,18 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     QTest::qWait(300);
     EXPECT_EQ(receipts(), 0);
     EXPECT_FALSE(w->PA_msg_title);
-    // Its frame and panel wait hidden: showing the parked window showed no child.
+    // Its frame and panel wait unmade: showing the parked window showed no child.
     EXPECT_TRUE(w->frame_parked());
-    EXPECT_FALSE(w->Skin_form->isVisibleTo(w));
-    EXPECT_FALSE(w->PA_form->isVisibleTo(w));
+    EXPECT_FALSE(w->Skin_form);
+    EXPECT_FALSE(w->PA_form);
+    for (QWidget* child : w->findChildren<QWidget*>()) EXPECT_FALSE(child->isVisibleTo(w));
+    // The look passes leave it parked: its frame takes the look as it is made.
+    w->PL_apply_skin_color(0x30A050);
+    w->PL_apply_scale(true);
+    w->PL_resize_form();
+    EXPECT_TRUE(w->frame_parked());
+    EXPECT_FALSE(w->Skin_form);
+    EXPECT_FALSE(w->PA_msg_title);
 
     // The user brings it up from the taskbar: header and body.
     w->showNormal();
@@ -163,6 +171,8 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     EXPECT_TRUE(w->Skin_form->isVisible());
     EXPECT_TRUE(w->PA_form->isVisible());
     EXPECT_EQ(w->Skin_form->geometry(), w->rect());
+    // The frame made as it came up carries the window's caption.
+    EXPECT_EQ(w->Skin_form->Caption.Text, w->windowTitle());
     EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
     EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
     EXPECT_TRUE(w->LA_msg_filelist->isVisible());
