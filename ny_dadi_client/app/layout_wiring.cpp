@@ -26,6 +26,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "main_window/compose_ns_connection.h"
+#include "main_window/func_buttons.h"
 #include "main_window/list_helpers.h"
 #include "main_window/title_actions.h"
 #include "memo/send_msg_open.h"
@@ -286,6 +287,10 @@ void compose_main_layout(TFM_main& window) {
         if (form && !PL_title_button_click(*form, button))
             add_log(QStringLiteral("[title_button_click] ") + button + QStringLiteral(": not here"),
                     0);
+    };
+    // A list tab of the caption chosen: the function button of the list left before is raised.
+    c.reset_top_buttons_down = [form] {
+        if (form) raise_func_buttons(*form);
     };
     // Today's missed calls go to the phone function button's badge.
     c.sync_phone_btn = [form](int) {

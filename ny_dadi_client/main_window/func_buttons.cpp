@@ -152,9 +152,8 @@ QString option_value(const QString& text, const QString& key) {
 
 const QString kServerButton = QStringLiteral("BTN_func_server");
 
-// Marks the pressed button: every other one raised.
-void mark(TFM_main& w, int tag) {
-    w.main_layout().tabs().PL_reset_top_buttons_down(false);
+// Marks the button at tag pressed (none for -1): every other one raised.
+void mark_down(TFM_main& w, int tag) {
     auto* bar = w.findChild<QWidget*>(QStringLiteral("PA_func_btns"));
     remembered_buttons().pressed_func_button = nullptr;
     if (bar)
@@ -162,6 +161,11 @@ void mark(TFM_main& w, int tag) {
             b->Setdown(b->property("Tag").toInt() == tag);
     for (const auto& btn : func_btn_list().Fbuttons)
         if (btn->Tag == tag) remembered_buttons().pressed_func_button = btn.get();
+}
+
+void mark(TFM_main& w, int tag) {
+    w.main_layout().tabs().PL_reset_top_buttons_down(false);
+    mark_down(w, tag);
 }
 
 int tag_of(const TNY_dadi_btn_object* button) {
@@ -360,6 +364,10 @@ QStringList PL_get_users_of_current_tree(TFM_main& w, const QString& filter) {
         if (!ids.contains(u->user_id)) ids << u->user_id;
     }
     return ids;
+}
+
+void raise_func_buttons(TFM_main& w) {
+    mark_down(w, -1);
 }
 
 void PL_click_main_func_btn(TFM_main& w, int tag) {

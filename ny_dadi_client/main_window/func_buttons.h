@@ -93,6 +93,8 @@ void set_func_btn_starter(TNY_func_btn_starter starter);
 // rows of the current tree) that pass the filter "online or noself", "all" or "no_offline".
 [[nodiscard]] QStringList PL_get_users_of_current_tree(TFM_main& w, const QString& filter);
 
+// Every function button raised: a list chosen by other means than its button.
+void raise_func_buttons(TFM_main& w);
 // OnClick of the function buttons: the button at tag in the function list, or the object.
 void PL_click_main_func_btn(TFM_main& w, int tag);
 void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* button);

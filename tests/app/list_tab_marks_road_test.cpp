@@ -25,6 +25,13 @@ protected:
             if (b->down()) out << b->Code;
         return out;
     }
+    // The captions of the function buttons drawn pressed.
+    QStringList pressed_func_buttons() {
+        QStringList out;
+        for (TOnGraphicButton* b : form->findChildren<TOnGraphicButton*>("BTN_func_server"))
+            if (b->down()) out << b->Caption();
+        return out;
+    }
 };
 
 }  // namespace
@@ -37,6 +44,7 @@ TEST_F(ListTabMarksRoad, TheTabsAboveTheListsMarkTheListShown) {
     ASSERT_TRUE(show_tab(800010, m.CARD_tab_chat));
     EXPECT_TRUE(run_until([&] { return marked_tabs().isEmpty(); }, 5000))
         << qPrintable(marked_tabs().join(','));
+    EXPECT_EQ(pressed_func_buttons().size(), 1);
     // The contacts tab brings the buddy tree back, and is marked again.
     auto* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
     ASSERT_NE(contacts, nullptr);
@@ -57,4 +65,19 @@ TEST_F(ListTabMarksRoad, TheTabsAboveTheListsMarkTheListShown) {
     EXPECT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
     EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
         << qPrintable(marked_tabs().join(','));
+}
+
+// With the organisation tabs in the caption, a tab chosen there raises the function button of
+// the list shown before.
+TEST_F(ListTabMarksRoad, ATabOfTheCaptionRaisesTheFunctionButtonOfTheListBefore) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_tab(800010, m.CARD_tab_chat));
+    ASSERT_EQ(pressed_func_buttons().size(), 1);
+    update_config([](TNY_dadi_config& c) { c.Env_main_top_visible_org = false; });
+    auto* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_NE(contacts, nullptr);
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center());
+    ASSERT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(pressed_func_buttons().isEmpty()) << qPrintable(pressed_func_buttons().join(','));
+    update_config([](TNY_dadi_config& c) { c.Env_main_top_visible_org = true; });
 }
