@@ -1,17 +1,23 @@
 // The chat tab's place in the main window and its calls.
 #include "app/chat_tab_wiring.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
 
 #include "app/chat_room_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dispatch/dispatch_table.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -19,6 +25,7 @@
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/work_records.h"
@@ -30,6 +37,9 @@
 #include "views/chat_tab.h"
 
 namespace {
+
+// The chat input's edit-menu paste, pushed by the chat tab's menu.
+constexpr int kSendClipboardChat = 100027;
 
 QPointer<TNY_chat_tab> g_tab;
 
@@ -77,6 +87,7 @@ void release_chat_tab() {
     set_dispatch_row(100001, {});
     set_dispatch_row(100003, {});
     set_dispatch_row(100014, {});
+    set_dispatch_row(kSendClipboardChat, {});
     delete g_tab.data();
 }
 
@@ -169,6 +180,22 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
                 g_tab->PL_data_velmor_get_chat_history(command, r.user_ids, r.user_tmp_data,
                                                        r.user_data);
         });
+    // The chat input's edit-menu paste, while the right-hand pane is in use: the clipboard's
+    // files go into the shown room (asked first) where files may be sent, else its text goes in
+    // at the caret; anything else takes the input's own paste (pictures).
+    set_dispatch_row(kSendClipboardChat, [form](TNY_message_recieved_data&) {
+        if (!g_tab || !form) return;
+        const TNY_main_layout& m = form->main_layout();
+        if (!m.FC_tab_right_visible || m.FC_no_right_part) return;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!clipboard_local_files(data).isEmpty()) {
+            if (config()->Env_send_file_yes) g_tab->sender->PL_paste_files_at_chat_tab();
+        } else if (data && data->hasText()) {
+            g_tab->ED_chat->textCursor().insertText(data->text());
+        } else {
+            g_tab->ED_chat->paste();
+        }
+    });
     TNY_room_window_calls rooms = room_window_calls();
     const auto windows = rooms.display_users;
     rooms.display_users = [windows, form](TNY_form* f) {

@@ -34,21 +34,9 @@
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
+#include "messages/chat_send_rules.h"
 #include "web/web_document.h"
 #include "web/web_recolor.h"
-
-namespace {
-
-// The local files of the clipboard, in order.
-QStringList clipboard_files(const QMimeData* data) {
-    QStringList out;
-    if (!data || !data->hasUrls()) return out;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) out << url.toLocalFile();
-    return out;
-}
-
-}  // namespace
 
 bool memo_opens_folder(const QString& path) {
     // Why wider than the program extensions: on this system a script, a desktop entry, an
@@ -118,7 +106,7 @@ void TFM_send_msg::PM_popup_pasteClick() {
     }
     // Files alone count as no text (the clipboard's own text of a file list is its addresses).
     if (!data->hasFormat(QStringLiteral("text/plain"))) {
-        if (data->hasUrls() || data->hasImage()) PL_paste_files(true);
+        if (!clipboard_local_files(data).isEmpty() || data->hasImage()) PL_paste_files(true);
         return;
     }
     if (data->hasImage()) {
@@ -153,7 +141,7 @@ void TFM_send_msg::PL_paste_files(bool into_body) {
     const auto c = config();
     if (!c->Env_send_file_yes) return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QStringList files = clipboard_files(data);
+    const QStringList files = clipboard_local_files(data);
     if (files.isEmpty()) {
         PL_capture_to_file(into_body);
         return;
@@ -380,7 +368,7 @@ void TFM_send_msg::PM_file_menuPopup() {
     PM_file_del->setEnabled(LV_files->CurrentLineInfo() != nullptr || selected);
     PM_file_del_all->setEnabled(lines);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    PM_file_paste->setEnabled(!clipboard_files(data).isEmpty());
+    PM_file_paste->setEnabled(!clipboard_local_files(data).isEmpty());
     PM_file_up->setEnabled(selected);
     PM_file_down->setEnabled(selected);
 }

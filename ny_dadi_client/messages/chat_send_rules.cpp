@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTextStream>
 #include <algorithm>
 
@@ -190,6 +191,22 @@ QStringList files_of_dropped_paths(const QStringList& paths) {
             if (!f.fileName().startsWith(u'.')) files << f.absoluteFilePath();
     }
     return files;
+}
+
+QStringList clipboard_local_files(const QMimeData* data) {
+    QStringList out;
+    if (!data) return out;
+    QList<QUrl> urls = data->urls();
+    if (urls.isEmpty()) {
+        // "copy" or "cut", then one URL a line.
+        const QString gnome = QString::fromUtf8(
+            data->data(QStringLiteral("x-special/gnome-copied-files")));
+        const QStringList lines = gnome.split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) urls << QUrl(lines.at(i).trimmed());
+    }
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) out << url.toLocalFile();
+    return out;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QFileInfo;
+class QMimeData;
 class TNY_chat_params;
 class TNY_chat_room_item;
 class TNY_contacts_item;
@@ -87,3 +88,6 @@ bool save_recent_emoticon(const QString& entry);
 // The files that a list of dropped or pasted paths sends: each file, and of each folder the
 // files directly in it whose names do not start with "." (never its sub-folders), in order.
 [[nodiscard]] QStringList files_of_dropped_paths(const QStringList& paths);
+// The local paths of the clipboard's file list, in order: its URL list, or the list GNOME-family
+// file managers put there alone ("x-special/gnome-copied-files"); empty when it holds none.
+[[nodiscard]] QStringList clipboard_local_files(const QMimeData* data);

@@ -181,6 +181,8 @@ public:
     void PL_show_line_unsent(const QString& line_key);
     // Attaches the clipboard's files, and the files directly in its folders, once asked.
     void PL_paste_clipboard_files();
+    // The input's edit-menu paste: the clipboard's files (asked first), else its text.
+    void PM_chat_edit_popup_pasteClick();
     // Records a sticker ("<group>\<file>") as the newest favourite.
     void PL_save_favor_emoticon(const QString& entry);
     // Starts replying to the line (shows the reply panel).

@@ -126,11 +126,8 @@ void TFM_chat::PL_drop_files() {
 }
 
 void TFM_chat::PL_paste_clipboard_files() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasUrls() || !FC_room_item) return;
-    QStringList entries;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) entries << url.toLocalFile();
+    if (!FC_room_item) return;
+    const QStringList entries = clipboard_local_files(QApplication::clipboard()->mimeData());
     if (entries.isEmpty()) return;
     if (showmodal_dialog(
             this, nullptr, {},

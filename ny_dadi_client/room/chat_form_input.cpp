@@ -1,10 +1,14 @@
 // TFM_chat: the input box's handlers (the shared chat input of views/chat_input.h bound to
 // this window: send keys, typing notices, mentions, pasted pictures, links, the writable state
 // that follows the focus) and the file button.
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
@@ -12,6 +16,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_list_editor.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
@@ -78,22 +83,44 @@ void TFM_chat::build_input_menu() {
     PM_chat_edit_popup = new QMenu(this);
     PM_chat_edit_popup->setObjectName(QStringLiteral("PM_chat_edit_popup"));
     const struct {
+        const char* name;
         int text;
         void (QTextEdit::*slot)();
-    } items[] = {{20006, &QTextEdit::undo},
-                 {20007, &QTextEdit::cut},
-                 {20001, &QTextEdit::copy},
-                 {20005, &QTextEdit::paste},
-                 {20003, &QTextEdit::selectAll}};
-    for (const auto& item : items)
-        connect(PM_chat_edit_popup->addAction(dictionary_text(item.text)), &QAction::triggered,
-                ED_chat, item.slot);
+    } items[] = {{"PM_chat_edit_popup_undo", 20006, &QTextEdit::undo},
+                 {"PM_chat_edit_popup_cut", 20007, &QTextEdit::cut},
+                 {"PM_chat_edit_popup_copy", 20001, &QTextEdit::copy},
+                 {"PM_chat_edit_popup_paste", 20005, nullptr},
+                 {"PM_chat_edit_popup_selectAll", 20003, &QTextEdit::selectAll}};
+    for (const auto& item : items) {
+        QAction* action = PM_chat_edit_popup->addAction(dictionary_text(item.text));
+        action->setObjectName(QLatin1String(item.name));
+        if (item.slot)
+            connect(action, &QAction::triggered, ED_chat, item.slot);
+        else
+            connect(action, &QAction::triggered, this, [this] { PM_chat_edit_popup_pasteClick(); });
+    }
     PM_chat_edit_popup_ord = PM_chat_edit_popup->addMenu(dictionary_text(20008));
     PM_chat_edit_popup_ord->setObjectName(QStringLiteral("PM_chat_edit_popup_ord"));
     ED_chat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ED_chat, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PL_create_hotkey_menu();
         PM_chat_edit_popup->popup(ED_chat->mapToGlobal(at));
+    });
+}
+
+void TFM_chat::PM_chat_edit_popup_pasteClick() {
+    if (!ED_chat->isEnabled()) return;
+    // After the menu has closed: the files' question is a window of its own.
+    QTimer::singleShot(0, this, [this] {
+        if (form_close || !ED_chat->isEnabled()) return;
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (!clipboard_local_files(data).isEmpty() && config()->Env_send_file_yes) {
+            PL_paste_clipboard_files();
+        } else if (data && data->hasText()) {
+            ED_chat->textCursor().insertText(data->text());
+        } else {
+            ED_chat->paste();
+        }
     });
 }
 

@@ -354,11 +354,7 @@ TNYChatLineInfo* TNY_chat_tab_sender::PL_send_file_at_chat_tab(const QString& pa
 }
 
 void TNY_chat_tab_sender::PL_paste_files_at_chat_tab() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasUrls()) return;
-    QStringList paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+    const QStringList paths = clipboard_local_files(QApplication::clipboard()->mimeData());
     if (paths.isEmpty()) return;
     if (!question(controls.form,
                   fill_text_argument(dictionary_text(10068), QString::number(paths.size()))))

@@ -1,12 +1,22 @@
 // The chat tab's pane in the assembled client: a logout takes down the mention picker open over
 // its input (and a running download of a button's program); a resize of its transcript takes
 // down the line-action bar that stood at a line. Every step is an input event.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QSystemTrayIcon>
+#include <QUrl>
 
+#include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "cleo_client.h"
+#include "config/dadi_config.h"
 #include "controls/gradient_panel.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "layout/main_layout.h"
 #include "main/main_lock.h"
@@ -84,4 +94,52 @@ TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
     ASSERT_TRUE(run_until([&] { return tab->PA_tab_right_chat_view->width() < 690; }, 3000));
     EXPECT_FALSE(tab->PA_more->isVisible());
     EXPECT_FALSE(tab->PA_reaction->isVisible());
+}
+
+// The input's edit menu: files a file manager copied go into the shown room after the question,
+// a copied text goes in at the caret.
+TEST_F(ChatTabPaneRoad, TheInputsEditMenuPastesCopiedFilesIntoTheRoomAndTextAtTheCaret) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(config()->Env_send_file_yes);
+    const auto paste_from_menu = [&] {
+        QWidget* box = tab->ED_chat->viewport();
+        const QPoint at = box->rect().center();
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &right);
+        QMenu* menu = tab->PM_chat_edit_popup_menu;
+        ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+        pick(menu, tab->PM_chat_edit_popup_paste);
+    };
+    const QString path = dir.path() + "/minutes.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("what was agreed");
+    file.close();
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(path)});
+    copied->setText(path);
+    QApplication::clipboard()->setMimeData(copied);
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    paste_from_menu();
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    EXPECT_EQ(script.asked().front().text("title"),
+              fill_text_argument(dictionary_text(10068), "1"));
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < tab->VIEW_chat->LineCount(); ++i)
+                if (const TNYChatLineInfo* l = tab->VIEW_chat->PeekChatLineInfo(i);
+                    l && QFileInfo(l->file_name).fileName() == u"minutes.txt")
+                    return true;
+            return false;
+        },
+        10000));
+    EXPECT_TRUE(tab->ED_chat->toPlainText().isEmpty());
+
+    QApplication::clipboard()->setText("see you at noon");
+    paste_from_menu();
+    EXPECT_TRUE(run_until([&] { return tab->ED_chat->toPlainText() == "see you at noon"; }, 3000))
+        << qPrintable(tab->ED_chat->toPlainText());
+    EXPECT_EQ(script.asked().size(), 1u);
 }

@@ -2,9 +2,11 @@
 // and reply forms, line keys), what a refusal leaves in the input box, files, favourites and
 // drops.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextStream>
 #include <QUrl>
@@ -270,6 +272,50 @@ TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
             l && !l->file_name.isEmpty())
             attached << QFileInfo(l->file_name).fileName();
     EXPECT_EQ(attached, (QStringList{"single.txt", "a.txt", "b.txt"}));
+}
+
+// The input's edit menu pastes what a file manager copied (GNOME-family file managers put
+// their list alone, beside the paths as text) as files after asking, and text as text.
+TEST_F(RoomSend, TheInputsEditMenuPastesCopiedFilesAfterAskingAndTextAsText) {
+    TFM_chat* chat = open_shown("R_EDIT_PASTE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    const auto paste_from_menu = [&] {
+        // What a right click in the box brings.
+        QWidget* box = chat->ED_chat->viewport();
+        const QPoint at = box->rect().center();
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &right);
+        QMenu* menu = chat->PM_chat_edit_popup;
+        ASSERT_TRUE(side->pump_until(2000, [&] { return menu->isVisible(); }));
+        QAction* paste = menu->findChild<QAction*>("PM_chat_edit_popup_paste");
+        ASSERT_NE(paste, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    };
+    const QString report = file("report.txt");
+    auto* copied = new QMimeData;
+    copied->setData("x-special/gnome-copied-files",
+                    "copy\n" + QUrl::fromLocalFile(report).toEncoded());
+    copied->setText(report);
+    QApplication::clipboard()->setMimeData(copied);
+    script->answer(umk_ok);
+    paste_from_menu();
+    ASSERT_TRUE(side->pump_until(2000, [&] { return !script->asked().empty(); }));
+    EXPECT_EQ(script->asked().front().text("description"),
+              fill_text_argument(dictionary_text(10068), "1"));
+    QStringList attached;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && !l->file_name.isEmpty())
+            attached << QFileInfo(l->file_name).fileName();
+    EXPECT_EQ(attached, QStringList{"report.txt"});
+    EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty());
+
+    QApplication::clipboard()->setText("see you at noon");
+    paste_from_menu();
+    EXPECT_TRUE(side->pump_until(2000, [&] {
+        return chat->ED_chat->toPlainText() == "see you at noon";
+    })) << qPrintable(chat->ED_chat->toPlainText());
+    EXPECT_EQ(script->asked().size(), 1u);
 }
 
 TEST_F(RoomSend, DropsAreRefusedDuringAFileDialogOrWithoutFileSending) {
