@@ -2,7 +2,6 @@
 // its input (and a running download of a button's program); a resize of its transcript takes
 // down the line-action bar that stood at a line. Every step is an input event.
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include "main/main_lock.h"
 #include "main/main_menus.h"
 #include "model/chat_room_item.h"
+#include "context_click.h"
 #include "views/chat_input.h"
 #include "views/chat_input_mention.h"
 #include "views/chat_tab.h"
@@ -103,10 +103,7 @@ TEST_F(ChatTabPaneRoad, TheInputsEditMenuPastesCopiedFilesIntoTheRoomAndTextAtTh
     ASSERT_TRUE(tab);
     ASSERT_TRUE(config()->Env_send_file_yes);
     const auto paste_from_menu = [&] {
-        QWidget* box = tab->ED_chat->viewport();
-        const QPoint at = box->rect().center();
-        QContextMenuEvent right(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
-        QApplication::sendEvent(box, &right);
+        context_click(tab->ED_chat->viewport(), tab->ED_chat->viewport()->rect().center());
         QMenu* menu = tab->PM_chat_edit_popup_menu;
         ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
         pick(menu, tab->PM_chat_edit_popup_paste);

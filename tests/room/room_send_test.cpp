@@ -2,7 +2,6 @@
 // and reply forms, line keys), what a refusal leaves in the input box, files, favourites and
 // drops.
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -18,10 +17,21 @@
 #include "model/chat_line_record.h"
 #include "edits/on_custom_edit.h"
 #include "room/chat_form_search.h"
+#include "context_click.h"
 #include "room_fixture.h"
 #include "rows/chat_line_builder.h"
 
 namespace {
+
+// The names of the files attached as lines of the transcript, in order.
+QStringList attached_files(TFM_chat* chat) {
+    QStringList out;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && !l->file_name.isEmpty())
+            out << QFileInfo(l->file_name).fileName();
+    return out;
+}
 
 class RoomSend : public RoomTest {
 protected:
@@ -266,12 +276,7 @@ TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
     ASSERT_EQ(script->asked().size(), 1u);
     EXPECT_EQ(script->asked().front().text("description"),
               fill_text_argument(dictionary_text(10068), "2"));
-    QStringList attached;
-    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
-        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
-            l && !l->file_name.isEmpty())
-            attached << QFileInfo(l->file_name).fileName();
-    EXPECT_EQ(attached, (QStringList{"single.txt", "a.txt", "b.txt"}));
+    EXPECT_EQ(attached_files(chat), (QStringList{"single.txt", "a.txt", "b.txt"}));
 }
 
 // The input's edit menu pastes what a file manager copied (GNOME-family file managers put
@@ -280,11 +285,7 @@ TEST_F(RoomSend, TheInputsEditMenuPastesCopiedFilesAfterAskingAndTextAsText) {
     TFM_chat* chat = open_shown("R_EDIT_PASTE", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
     const auto paste_from_menu = [&] {
-        // What a right click in the box brings.
-        QWidget* box = chat->ED_chat->viewport();
-        const QPoint at = box->rect().center();
-        QContextMenuEvent right(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
-        QApplication::sendEvent(box, &right);
+        context_click(chat->ED_chat->viewport(), chat->ED_chat->viewport()->rect().center());
         QMenu* menu = chat->PM_chat_edit_popup;
         ASSERT_TRUE(side->pump_until(2000, [&] { return menu->isVisible(); }));
         QAction* paste = menu->findChild<QAction*>("PM_chat_edit_popup_paste");
@@ -302,12 +303,7 @@ TEST_F(RoomSend, TheInputsEditMenuPastesCopiedFilesAfterAskingAndTextAsText) {
     ASSERT_TRUE(side->pump_until(2000, [&] { return !script->asked().empty(); }));
     EXPECT_EQ(script->asked().front().text("description"),
               fill_text_argument(dictionary_text(10068), "1"));
-    QStringList attached;
-    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
-        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
-            l && !l->file_name.isEmpty())
-            attached << QFileInfo(l->file_name).fileName();
-    EXPECT_EQ(attached, QStringList{"report.txt"});
+    EXPECT_EQ(attached_files(chat), QStringList{"report.txt"});
     EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty());
 
     QApplication::clipboard()->setText("see you at noon");
