@@ -7,6 +7,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -79,6 +83,36 @@ protected:
 
 private:
     QPointer<QComboBox> combo_;
+};
+
+// The width at which the combo's text field holds its longest entry.
+int combo_width_for_entries(QComboBox* cb) {
+    QStyleOptionComboBox o;
+    o.initFrom(cb);
+    o.editable = cb->isEditable();
+    o.frame = cb->hasFrame();
+    const QRect field =
+        cb->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb);
+    int longest = 0;
+    for (int i = 0; i < cb->count(); ++i)
+        longest = std::max(longest, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
+    return longest + cb->width() - field.width() + 2;
+}
+
+// Runs a layout again when a watched widget's font changes.
+class TFontWatch : public QObject {
+public:
+    TFontWatch(QObject* owner, std::function<void()> layout)
+        : QObject(owner), layout_(std::move(layout)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) layout_();
+        return false;
+    }
+
+private:
+    std::function<void()> layout_;
 };
 
 void center_v(QWidget* w, int parent_height) {
@@ -205,15 +239,8 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     layout_link_find();
     // Filter strip: three white shapes from 10, 6 apart.
     QWidget* strip = m.PA_link_filter;
-    SP_link_system = strip_shape(strip, "SP_link_system", 0xDAD4CE, 100, 24);
-    SP_link_type = strip_shape(strip, "SP_link_type", 0xDAD4CE, 100, 24);
-    SP_link_unread = strip_shape(strip, "SP_link_unread", 0xDAD4CE, 60, 24);
-    place_centred_row({SP_link_system, SP_link_type, SP_link_unread}, 10, 6);
     CB_link_system = combo(strip, "CB_link_system");
     CB_link_type = combo(strip, "CB_link_type");
-    for (auto [cb, shape] :
-         {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}})
-        cb->setGeometry(shape->x() + 2, shape->y() + 3, shape->width() - 4, shape->height() - 4);
     CB_link_system->addItem(dictionary_text(8000887), QStringLiteral("ALL"));
     CB_link_type->addItem(dictionary_text(8000888), QStringLiteral("ALL"));
     CB_link_type->addItem(dictionary_text(8000889), QStringLiteral("C"));
@@ -221,6 +248,16 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     CB_link_type->addItem(dictionary_text(8000891), QStringLiteral("E"));
     CB_link_system->setCurrentIndex(0);
     CB_link_type->setCurrentIndex(0);
+    SP_link_system = strip_shape(strip, "SP_link_system", 0xDAD4CE, 100, 24);
+    SP_link_type = strip_shape(strip, "SP_link_type", 0xDAD4CE, 100, 24);
+    SP_link_unread = strip_shape(strip, "SP_link_unread", 0xDAD4CE, 60, 24);
+    layout_link_filter();
+    // The window's look sets the combos' font later.
+    auto* watch = new TFontWatch(strip, [this] { layout_link_filter(); });
+    for (QComboBox* cb : {CB_link_system, CB_link_type}) {
+        cb->raise();  // over its shape, made after it
+        cb->installEventFilter(watch);
+    }
     // Attached only now, so filling the entries fires nothing.
     CB_link_systemChange = [this] { CB_link_filterChange(CB_link_system, SP_link_system); };
     CB_link_typeChange = [this] { CB_link_filterChange(CB_link_type, SP_link_type); };
@@ -255,6 +292,20 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     BTN_link_all_read = bottom("BTN_link_all_read", 8000883);
     set_solid_button(BTN_link_all_read, config()->Env_btns_color, clWhite);
     layout_link_bottom();
+}
+
+void TNY_title_find_bars::layout_link_filter() {
+    // A combo's shape is 100 wide, or as wide as its longest entry needs beside the arrow.
+    for (auto [cb, shape] :
+         {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}})
+        shape->resize(std::max(100, combo_width_for_entries(cb) + 4), shape->height());
+    place_centred_row({SP_link_system, SP_link_type, SP_link_unread}, 10, 6);
+    for (auto [cb, shape] :
+         {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}})
+        cb->setGeometry(shape->x() + 2, shape->y() + 3, shape->width() - 4, shape->height() - 4);
+    if (LA_link_unread)
+        LA_link_unread->setGeometry(SP_link_unread->x() + 2, SP_link_unread->y() + 2,
+                                    SP_link_unread->width() - 4, SP_link_unread->height() - 4);
 }
 
 void TNY_title_find_bars::layout_link_bottom() {

@@ -48,6 +48,8 @@ public:
     void layout_link_find();
     void layout_phone_find();
     void layout_link_bottom();
+    // The alert filters' shapes and combos, sized to the combos' entries.
+    void layout_link_filter();
     // Hooks the layouts above to the bars' size changes (once, after the bars are made).
     void anchor();
 

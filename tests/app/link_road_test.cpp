@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "app/link_tab_wiring.h"
 #include "assembled_client.h"
@@ -74,6 +76,18 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     TOnTreeviewWidget* tree = m.TR_link_list;
     ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 3; }, 10000));
     EXPECT_TRUE(tree->isVisible());
+    // The filters show their chosen entries whole beside their arrows.
+    for (QComboBox* cb : {m.bars().CB_link_system, m.bars().CB_link_type}) {
+        QStyleOptionComboBox o;
+        o.initFrom(cb);
+        o.editable = cb->isEditable();
+        o.frame = cb->hasFrame();
+        const QRect text =
+            cb->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb);
+        for (int i = 0; i < cb->count(); ++i)
+            EXPECT_LE(cb->fontMetrics().horizontalAdvance(cb->itemText(i)), text.width())
+                << qPrintable(cb->itemText(i));
+    }
     EXPECT_EQ(subjects(tree), (QStringList{"Expense report approved", "Room booking confirmed",
                                            "Server maintenance"}));
     EXPECT_TRUE(config()->Env_use_save_server_alert);
