@@ -4,8 +4,9 @@
 // hold (in 90,000 and in 5,625 lines, none among the newest 100,000) and keywords of one
 // character; each against its goal, and the first three against the same query read over the
 // whole file (what the search did before it had a word index). The common word against the
-// same page walked newest first by key, on the enciphered files and on plain copies (the page
-// cipher's cost). The room keyword search and the fetch client's local look-ups, the content
+// same page walked newest first by key, its records made as the store makes them (the ratio
+// with its goal) and its rows only stepped, on the enciphered files and on plain copies (the
+// page cipher's cost). The room keyword search and the fetch client's local look-ups, the content
 // search against its statement alone. The word index made in the background over the stored
 // lines. Also 100,000 line inserts in batches of 1,000 per transaction, enciphered against
 // plain.
@@ -208,31 +209,72 @@ SearchFiles& files() {
     return f;
 }
 
+// The search query for the word either over every line in one pass (whole_file) or walking
+// the lines newest first by their key until the page is full (the best plain statement for a
+// word the newest lines hold).
+QString search_sql(bool whole_file) {
+    QString sql = QString::fromUtf8(kSearchSql);
+    sql.replace("FROM tbl_chat_line_srh s JOIN",
+                whole_file ? "FROM tbl_chat_line_srh s NOT INDEXED JOIN"
+                           : "FROM tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 "
+                             "CROSS JOIN");
+    return sql;
+}
+
+bool bind_search(TNY_sqlite_statement& st, const char* word) {
+    return st.bind("owner_id", QString("bench01")) && st.bind("start_stamp", QString("0")) &&
+           st.bind("end_stamp", QString("9")) &&
+           st.bind("keyword", QString("%") + QString::fromUtf8(word) + "%");
+}
+
 // The search query on its own connection, the list file attached for the run.
 struct DirectSearch {
     TNY_sqlite_db db;
     bool ok = false;
+    // The walk by key's text, kept with the connection as the store keeps its page's.
+    const QByteArray by_key = search_sql(false).toUtf8();
     DirectSearch(const QString& lines, const QString& list, const QByteArray& key) {
         if (!db.open(lines, key, false)) return;
         TNY_sqlite_statement attach = db.prepare("ATTACH DATABASE :file AS listdb KEY :key");
         ok = attach.bind("file", list) && attach.bind("key", key) && attach.exec();
     }
-    // The page for the word; whole_file reads every line as the store did without the index.
+    // The page's rows for the word, prepared afresh and only stepped (no column read).
     int page(const char* word = kKeyword, bool whole_file = false) {
-        // Either every line read in one pass, or the lines walked newest first by their key
-        // until the page is full (the best plain statement for a word the newest lines hold).
-        QString sql = QString::fromUtf8(kSearchSql);
-        sql.replace("FROM tbl_chat_line_srh s JOIN",
-                    whole_file ? "FROM tbl_chat_line_srh s NOT INDEXED JOIN"
-                               : "FROM tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 "
-                                 "CROSS JOIN");
-        TNY_sqlite_statement st = db.prepare(sql);
-        st.bind("owner_id", QString("bench01"));
-        st.bind("start_stamp", QString("0"));
-        st.bind("end_stamp", QString("9"));
-        st.bind("keyword", QString("%") + QString::fromUtf8(word) + "%");
+        TNY_sqlite_statement st = db.prepare(search_sql(whole_file));
+        bind_search(st, word);
         int n = 0;
         while (st.next()) ++n;
+        return n;
+    }
+    // The page as the store hands it to its caller: the walk by key, its statement kept, each
+    // column the store reads made a text of the room's record, the rooms' ids listed.
+    int records(QString& ids) {
+        TNY_sqlite_statement* st = db.kept(by_key.constData());
+        if (!st || !bind_search(*st, kKeyword)) return -1;
+        std::vector<TNY_local_chat_room> rooms;
+        rooms.reserve(50);
+        ids.clear();
+        while (st->next()) {
+            TNY_local_chat_room& r = rooms.emplace_back();
+            r.room_key = st->text(0);
+            r.last_line_key = st->text(1);
+            r.last_date_time = st->text(2);
+            r.last_chat_type = st->text(3);
+            r.last_chat_data = chat_line_display_data(r.last_chat_type, st->text(4));
+            r.room_type = st->text(5);
+            r.room_title = st->text(6);
+            r.list_etc1 = st->text(7);
+            r.list_etc2 = st->text(8);
+            r.list_etc3 = st->text(9);
+            r.room_gubun = st->text(10);
+            r.room_users = st->text(11);
+            r.room_title_chg = st->text(13);
+            ids += r.list_etc2;
+            ids += u'|';
+        }
+        const int n = st->error().isEmpty() ? int(rooms.size()) : -1;
+        st->reset();
+        benchmark::DoNotOptimize(rooms.data());
         return n;
     }
 };
@@ -467,6 +509,18 @@ void BM_LineSearchDirectEnciphered(benchmark::State& state) {
 }
 BENCHMARK(BM_LineSearchDirectEnciphered)->Unit(benchmark::kMillisecond);
 
+// The same walk handing back the page the store hands back (the ratio's baseline).
+void BM_LineSearchDirectEncipheredPage(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const TNY_db_file_paths p = db_file_paths();
+    DirectSearch search(p.chat_search, p.chat_list, db_session_key());
+    if (!search.ok) return state.SkipWithError("attach failed");
+    QString ids;
+    for (auto _ : state)
+        if (search.records(ids) != 50) state.SkipWithError("no full page");
+}
+BENCHMARK(BM_LineSearchDirectEncipheredPage)->Unit(benchmark::kMillisecond);
+
 void BM_LineSearchDirectPlain(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     DirectSearch search(files().plain_lines, files().plain_list, {});
@@ -584,9 +638,14 @@ int main(int argc, char** argv) {
         std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);
     if (direct > 0 && store > 0)
         std::printf(
-            "search, a word common among the newest lines: store / the same page walked by key "
-            "= %.2f (goal 1.3)\n",
+            "search, a word common among the newest lines: store / the same page's rows walked "
+            "by key, only stepped = %.2f (no goal)\n",
             store / direct);
+    reporter.print_median_spread(
+        "BM_LineSearchStoreEnciphered", "BM_LineSearchDirectEncipheredPage",
+        "search, a word common among the newest lines: store / the same page walked by key, "
+        "its records made as the store makes them (ms)",
+        "1.3");
     if (ins_plain > 0 && ins_enc > 0)
         std::printf("100k batched inserts: enciphered / plain = %.2f\n", ins_enc / ins_plain);
     db_free_components();
