@@ -178,9 +178,19 @@ QString get_token(int n, const QString& text, QChar d, QStringList* list, bool k
 }
 
 QString add_token(const QString& list, const QString& token, QChar d) {
-    if (list.isEmpty()) return token + d;
-    if (list.endsWith(d)) return list + token + d;
-    return list + d + token;
+    QString out = list;
+    append_token(out, token, d);
+    return out;
+}
+
+void append_token(QString& list, const QString& token, QChar d) {
+    if (list.isEmpty() || list.endsWith(d)) {
+        list += token;
+        list += d;
+    } else {
+        list += d;
+        list += token;
+    }
 }
 
 QString remove_token(const QString& list, const QString& token, QChar d) {

@@ -48,6 +48,8 @@ QString get_token(int n, const QString& text, QChar d, QStringList* list = nullp
                   bool keep_blanks = false);
 // Appends a token: "" -> "x|", "a|" -> "a|x|", "a" -> "a|x".
 [[nodiscard]] QString add_token(const QString& list, const QString& token, QChar d);
+// The same in place (a list built row by row grows in its own buffer).
+void append_token(QString& list, const QString& token, QChar d);
 // Removes the first whole field equal to the token; unchanged when any argument is empty or
 // the token is not a field. Keeps the trailing-delimiter form.
 [[nodiscard]] QString remove_token(const QString& list, const QString& token, QChar d);

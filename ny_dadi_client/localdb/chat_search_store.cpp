@@ -87,11 +87,13 @@ const char kDetach[] = "DETACH DATABASE listdb";
 // (column docid_column): read until the first want rows by line key are certain. Rows whose
 // keys share a step of the key order (line_key_order) come in any order among themselves, so
 // the step of the last row wanted is read to its end; a want of 0 or less reads every row.
-// read(st) answers the row's line key and its value; the rows are handed back sorted newest
-// key first. False when a step failed (the statement's error tells).
-template <class Row, class Read>
-bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&& read,
-                    std::vector<std::pair<QString, Row>>& rows) {
+// read(st) answers the row's value, key(row) its line key; the rows are handed back sorted
+// newest key first. False when a step failed (the statement's error tells).
+template <class Row, class Read, class Key>
+bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&& read, Key&& key,
+                    std::vector<Row>& rows) {
+    // A step rarely holds more than a few rows past the page.
+    if (want > 0) rows.reserve(size_t(std::min(want, 1000)) + 8);
     qint64 last_order = -1;
     while (st.next()) {
         const qint64 order = st.int64(docid_column) >> 32;
@@ -100,8 +102,10 @@ bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&&
         rows.push_back(read(st));
     }
     if (!st.error().isEmpty()) return false;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Most pages come in key order already: the sort (moving every row) only when needed.
+    const auto newer = [&](const Row& a, const Row& b) { return key(a) > key(b); };
+    if (!std::is_sorted(rows.begin(), rows.end(), newer))
+        std::stable_sort(rows.begin(), rows.end(), newer);
     return true;
 }
 
@@ -362,7 +366,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     const TNY_room_kind_filter filter = room_kind_filter(room_kind, include_left);
     const bool chat =
         filter == TNY_room_kind_filter::chat || filter == TNY_room_kind_filter::chat_with_left;
-    const auto sql_from = [&](const char* from, const char* newest) {
+    const auto sql_from = [filter](const char* from, const char* newest) {
         return "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
                "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
                "l.room_users, l.open_desc, l.room_title_chg FROM " +
@@ -375,19 +379,6 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
                " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
     };
-    // First the newest lines, walked by their key until the page is full: a page found among
-    // them is the page of the whole file, since every line left out is older. With fewer matches
-    // there the whole file is read in one pass (a walk by key over all of it costs far more).
-    const QString probe = sql_from("tbl_chat_line_srh s CROSS JOIN listdb.tbl_chat_list l",
-                                   " AND s.line_key >= :newest");
-    const QString whole =
-        sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l", "");
-    // The lines the word index names, fetched by rowid and tested with LIKE as every path is.
-    const QString gram_query = line_gram_query(keyword);
-    const QString indexed =
-        sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l",
-                 " AND s.rowid IN (SELECT docid FROM tbl_chat_line_fts WHERE tbl_chat_line_fts "
-                 "MATCH :grams)");
     const QString ids_before = ids;
 
     const auto read_room = [&](TNY_sqlite_statement& st) {
@@ -407,20 +398,29 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         r.room_title_chg = st.text(13);
         return r;
     };
-    // The word index hands the matches newest first: the page is read from its head.
-    const QString by_words =
-        QStringLiteral(
+    // The word index hands the matches newest first: the page is read from its head. Its text
+    // is made once per room kind: the kept statement is then found by the text's address.
+    const auto by_words_text = [](TNY_room_kind_filter kind) {
+        return (QStringLiteral(
             "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
             "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
             "l.room_users, l.open_desc, l.room_title_chg, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
             " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
             "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
             "l.room_type = :room_type AND ") +
-        room_kind_condition(filter, "l") +
-        QStringLiteral(
-            " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', "
-            "'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp AND "
-            "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE " ORDER BY w.docid DESC");
+                room_kind_condition(kind, "l") +
+                QStringLiteral(
+                    " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', "
+                    "'I', 'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= "
+                    ":end_stamp AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+                    " ORDER BY w.docid DESC"))
+            .toUtf8();
+    };
+    static const QByteArray by_words[] = {
+        by_words_text(TNY_room_kind_filter::open), by_words_text(TNY_room_kind_filter::agile),
+        by_words_text(TNY_room_kind_filter::chat),
+        by_words_text(TNY_room_kind_filter::chat_with_left)};
+    const QByteArray& by_words_sql = by_words[int(filter)];
 
     std::vector<TNY_local_chat_room> rooms;
     QString message;
@@ -438,36 +438,55 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         const QString words = line_word_query(keyword);
         const bool by_index = limit > 0 && !words.isEmpty() && words_ready(s);
         if (by_index) {
-            if (log_wanted(0)) add_log(by_words, 0);
+            if (log_wanted(0)) add_log(QString::fromUtf8(by_words_sql), 0);
             // Kept with the connection (one text per room kind): a page costs less than its
             // statement's preparation.
-            const QByteArray sql = by_words.toUtf8();
-            TNY_sqlite_statement* st = s.kept(sql.constData());
+            TNY_sqlite_statement* st = s.kept(by_words_sql.constData());
             TNY_kept_rewind rewind(st);
-            std::vector<std::pair<QString, TNY_local_chat_room>> found;
+            std::vector<TNY_local_chat_room> found;
             const bool ok = st && st->bind("words", words) && st->bind("owner_id", own_user_id()) &&
                             st->bind("room_type", QString::number(room_type)) &&
                             st->bind("start_stamp", start_stamp) &&
                             st->bind("end_stamp", end_stamp) &&
                             st->bind("keyword", like_contains(keyword)) &&
                             read_word_page(
-                                *st, 14, std::max(0, offset) + limit,
-                                [&](TNY_sqlite_statement& row) {
-                                    TNY_local_chat_room r = read_room(row);
-                                    QString key = r.last_line_key;
-                                    return std::pair{std::move(key), std::move(r)};
+                                *st, 14, std::max(0, offset) + limit, read_room,
+                                [](const TNY_local_chat_room& r) -> const QString& {
+                                    return r.last_line_key;
                                 },
                                 found);
             if (ok) {
-                for (size_t i = size_t(std::max(0, offset));
-                     i < found.size() && int(rooms.size()) < limit; ++i) {
-                    if (chat) ids = add_token(ids, found[i].second.list_etc2, u'|');
-                    rooms.push_back(std::move(found[i].second));
-                }
+                // The page is the rows from the offset on, up to the limit.
+                found.erase(found.begin(),
+                            found.begin() + std::min(found.size(), size_t(std::max(0, offset))));
+                if (found.size() > size_t(limit)) found.resize(size_t(limit));
+                if (chat)
+                    for (const TNY_local_chat_room& r : found) append_token(ids, r.list_etc2, u'|');
+                rooms = std::move(found);
             } else {
                 message = store_failure(s, st);
             }
         }
+        // First the newest lines, walked by their key until the page is full: a page found among
+        // them is the page of the whole file, since every line left out is older. With fewer
+        // matches there the whole file is read in one pass (a walk by key over all of it costs
+        // far more). Made only when the word index does not serve the page.
+        const QString probe =
+            by_index ? QString()
+                     : sql_from("tbl_chat_line_srh s CROSS JOIN listdb.tbl_chat_list l",
+                                " AND s.line_key >= :newest");
+        const QString whole =
+            by_index ? QString()
+                     : sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l",
+                                "");
+        // The lines the word index names, fetched by rowid and tested with LIKE as every path is.
+        const QString gram_query = by_index ? QString() : line_gram_query(keyword);
+        const QString indexed =
+            by_index
+                ? QString()
+                : sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l",
+                           " AND s.rowid IN (SELECT docid FROM tbl_chat_line_fts WHERE "
+                           "tbl_chat_line_fts MATCH :grams)");
         // The key of the oldest line of the newest ones; none in a small file (the walk then
         // starts at the lowest key).
         QString newest;
@@ -512,7 +531,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 (sql != &indexed || st.bind("grams", gram_query));
             while (ok && st.next()) {
                 TNY_local_chat_room r = read_room(st);
-                if (chat) ids = add_token(ids, r.list_etc2, u'|');
+                if (chat) append_token(ids, r.list_etc2, u'|');
                 rooms.push_back(std::move(r));
             }
             message = ok ? st.error() : store_failure(s, &st);

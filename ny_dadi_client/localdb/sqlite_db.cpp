@@ -280,9 +280,8 @@ bool TNY_sqlite_statement::is_null(int column) const {
 }
 
 QString TNY_sqlite_statement::text(int column) const {
-    if (is_null(column)) return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
+    // A null (no text from the engine) reads as a null string.
+    return QString::fromUtf8(text_utf8(column));
 }
 
 QByteArrayView TNY_sqlite_statement::text_utf8(int column) const {

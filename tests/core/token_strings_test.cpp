@@ -88,6 +88,12 @@ TEST(TokenStrings, AddAndRemoveTokenKeepTheTrailingDelimiterForm) {
     EXPECT_EQ(add_token(QString(), S("x"), bar), S("x|"));
     EXPECT_EQ(add_token(S("a|"), S("x"), bar), S("a|x|"));
     EXPECT_EQ(add_token(S("a"), S("x"), bar), S("a|x"));
+    // In place, token by token (an empty one among them).
+    for (const auto& [start, built] : {std::pair{"", "x||y|"}, {"a|", "a|x||y|"}, {"a", "a|x|y|"}}) {
+        QString list = S(start);
+        for (const char* t : {"x", "", "y"}) append_token(list, S(t), bar);
+        EXPECT_EQ(list, S(built)) << start;
+    }
 
     struct Case {
         const char* list;

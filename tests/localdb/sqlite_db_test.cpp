@@ -12,6 +12,27 @@
 
 namespace {
 
+// A column read as text: a null reads as a null string, an empty text as an empty one.
+TEST(SqliteDb, ColumnsReadAsTextByTheirKind) {
+    QTemporaryDir dir;
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(dir.filePath("a.db"), {}, true)) << db.error().toStdString();
+    TNY_sqlite_statement sel = db.prepare("SELECT NULL, '', 'a한', 42, 2.5, x'6162'");
+    ASSERT_TRUE(sel.next());
+    struct Case {
+        int column;
+        bool null;
+        const char* text;
+    };
+    const Case cases[] = {{0, true, ""},     {1, false, ""},    {2, false, "a한"}, {3, false, "42"},
+                          {4, false, "2.5"}, {5, false, "ab"}, {6, true, ""},    {-1, true, ""}};
+    for (const Case& c : cases) {
+        const QString t = sel.text(c.column);
+        EXPECT_EQ(t.isNull(), c.null) << c.column;
+        EXPECT_EQ(t, QString::fromUtf8(c.text)) << c.column;
+    }
+}
+
 TEST(SqliteDb, NamedParametersAreBoundAsValuesAndReadBack) {
     QTemporaryDir dir;
     TNY_sqlite_db db;
