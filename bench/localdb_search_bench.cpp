@@ -247,11 +247,12 @@ struct DirectSearch {
         return n;
     }
     // The page as the store hands it to its caller: the walk by key, its statement kept, each
-    // column the store reads made a text of the room's record, the rooms' ids listed.
-    int records(QString& ids) {
+    // column the store reads made a text of the room's record, the rooms' ids listed. Empty
+    // when the read failed.
+    std::vector<TNY_local_chat_room> records(QString& ids) {
         TNY_sqlite_statement* st = db.kept(by_key.constData());
-        if (!st || !bind_search(*st, kKeyword)) return -1;
         std::vector<TNY_local_chat_room> rooms;
+        if (!st || !bind_search(*st, kKeyword)) return rooms;
         rooms.reserve(50);
         ids.clear();
         while (st->next()) {
@@ -272,10 +273,9 @@ struct DirectSearch {
             ids += r.list_etc2;
             ids += u'|';
         }
-        const int n = st->error().isEmpty() ? int(rooms.size()) : -1;
+        if (!st->error().isEmpty()) rooms.clear();
         st->reset();
-        benchmark::DoNotOptimize(rooms.data());
-        return n;
+        return rooms;
     }
 };
 
@@ -515,9 +515,19 @@ void BM_LineSearchDirectEncipheredPage(benchmark::State& state) {
     const TNY_db_file_paths p = db_file_paths();
     DirectSearch search(p.chat_search, p.chat_list, db_session_key());
     if (!search.ok) return state.SkipWithError("attach failed");
-    QString ids;
+    // The same rows as the store's page, in its order.
+    QString ids, store_ids;
+    const auto line_keys = [](const auto& rooms) {
+        QStringList keys;
+        for (const TNY_local_chat_room& r : rooms) keys << r.last_line_key;
+        return keys;
+    };
+    const auto page = db_select_chat_line_room_type(2, "0", "9", store_ids, "chat", false,
+                                                    QString::fromUtf8(kKeyword), 0, 50);
+    if (!page || line_keys(*page) != line_keys(search.records(ids)) || ids != store_ids)
+        return state.SkipWithError("not the store's page");
     for (auto _ : state)
-        if (search.records(ids) != 50) state.SkipWithError("no full page");
+        if (search.records(ids).size() != 50) state.SkipWithError("no full page");
 }
 BENCHMARK(BM_LineSearchDirectEncipheredPage)->Unit(benchmark::kMillisecond);
 
