@@ -4,6 +4,7 @@
 // unread; the pins of a chat list; the link popup's single sign-on address.
 #include "dispatch/arrival.h"
 
+#include <QApplication>
 #include <QUrl>
 #include <QtEndian>
 
@@ -69,6 +70,9 @@ protected:
         a.link_system_filter = [this] { return system_filter; };
     }
     void TearDown() override {
+        // The memo window the arrival opened is closed with its test, not left to the exit.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("TFM_recv_msg")) delete top;
         set_arrival_calls({});
         chat_window_calls().main.shows_buddy_or_lock = nullptr;
         chat_room_list_main().clear_all_chat_rooms();

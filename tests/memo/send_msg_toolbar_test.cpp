@@ -165,6 +165,8 @@ TEST_F(MemoToolbar, TheBodyMenuOffersCopyAndCutOnlyWithASelection) {
     EXPECT_TRUE(w->PM_popup_paste->isEnabled());
     w->PM_edit_popup_menu->hide();
     QTest::keyClick(body_input(w), Qt::Key_A, Qt::ControlModifier);
+    // The page selects in its own process: the menu is asked once the selection is there.
+    ASSERT_TRUE(wait_until(3000, [&] { return w->DED_content->view()->hasSelection(); }));
     w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(60, 200)));
     EXPECT_TRUE(w->PM_popup_copy->isEnabled());
     EXPECT_TRUE(w->PM_popup_cut->isEnabled());
