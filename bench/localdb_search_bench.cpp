@@ -362,11 +362,12 @@ void BM_LineSearchWholeFileAbsent(benchmark::State& state) {
 }
 BENCHMARK(BM_LineSearchWholeFileAbsent)->Unit(benchmark::kMillisecond);
 
-// A room's keyword search (the room's every line holding the word, on the window thread):
-// through the store, and by the statement that reads the room's lines by its key (what the
-// store did before for every room). The large room (200,000 lines) with the older word of
-// 5,625 lines (all of them in it) and with an absent word; a room of 4,000 lines with the
-// common word.
+// A room's keyword search (the room's every line holding the word, read on the pool for the
+// search window's find): through the store, and by the statement that reads the room's lines by
+// its key (what the store did before for every room). The large room (200,000 lines) with the
+// older word of 5,625 lines (all of them in it) and with an absent word; a room of 4,000 lines
+// with the common word. The store's connections keep the pages they read between searches; the
+// cold form empties their caches before each search (clock stopped), as a first find finds them.
 struct RoomCase {
     const char *room, *word;
 };
@@ -385,6 +386,31 @@ void BM_RoomKeywordStore(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_RoomKeywordStore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void empty_search_caches() {
+    const auto empty = [](TNY_db_connection& c) {
+        TNY_db_session s(c);
+        if (s) s.exec("PRAGMA shrink_memory");
+    };
+    empty(chat_line_search_connection());
+    for (int i = 0; i < kChatLinePartConnections; ++i) empty(chat_line_part_connection(i));
+}
+
+void BM_RoomKeywordStoreCold(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const RoomCase c = kRoomCases[state.range(0)];
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        empty_search_caches();
+        state.ResumeTiming();
+        const auto found = db_select_chat_line_keyword(c.room, QString::fromUtf8(c.word));
+        if (!found) state.SkipWithError("failed");
+        rows = found ? found->Count() : 0;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RoomKeywordStoreCold)->DenseRange(0, 0)->Unit(benchmark::kMillisecond);
 
 void BM_RoomKeywordByRoomKey(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
@@ -625,6 +651,13 @@ int main(int argc, char** argv) {
                 "room keyword search, %s, %s: %.2f ms (%.2f-%.2f) (goal under 50 ms), "
                 "by the room's key %.2f ms\n",
                 kRoomCases[i].room, kRoomCases[i].word, ours, lo, hi, before);
+        const double cold = reporter.median("BM_RoomKeywordStoreCold" + arg);
+        const auto [cold_lo, cold_hi] = reporter.range("BM_RoomKeywordStoreCold" + arg);
+        if (cold > 0)
+            std::printf(
+                "  the same, the connections' caches emptied first: %.2f ms (%.2f-%.2f) "
+                "(goal under 50 ms)\n",
+                cold, cold_lo, cold_hi);
     }
     for (const char* name : {"BM_FetchContentSearch", "BM_FetchKeywordPage"})
         for (int i = 0; i < 3; ++i) {

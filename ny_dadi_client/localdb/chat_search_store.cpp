@@ -6,7 +6,12 @@
 
 #include <QFile>
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -44,11 +49,17 @@ const char kKeyword[] =
 
 // The same lines through the word index: worth it when the word is in fewer lines of the
 // whole file than the room holds (sorted at the end, since they come by the index's order).
-const char kKeywordByWords[] =
-    "SELECT s.line_key, s.chat_type, s.chat_contents, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
-    " WHERE w.chat_contents MATCH :words AND s.room_key = :room_key AND "
-    "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
-    " AND IFNULL(s.chat_type, '') <> 'D' ORDER BY s.line_key DESC";
+#define NY_KEYWORD_BY_WORDS                                                                  \
+    "SELECT s.line_key, s.chat_type, s.chat_contents, w.docid FROM " NY_CHAT_LINE_WORDS_FROM \
+    " WHERE w.chat_contents MATCH :words AND s.room_key = :room_key AND "                    \
+    "s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE " AND IFNULL(s.chat_type, '') <> 'D'"
+const char kKeywordByWords[] = NY_KEYWORD_BY_WORDS " ORDER BY s.line_key DESC";
+// One part of those lines by document number, [lo, hi).
+const char kKeywordByWordsPart[] =
+    NY_KEYWORD_BY_WORDS " AND w.docid >= :lo AND w.docid < :hi ORDER BY s.line_key DESC";
+// Each line read through the index is a page deciphered: a word in this many lines or more has
+// them read in parts at once, one on each part connection beside the search's own.
+constexpr size_t kPartedLines = 1000;
 // A room of fewer lines than this is read by its key at once.
 constexpr int kSmallRoom = 5000;
 constexpr int kRoomCountCap = 40000;
@@ -58,8 +69,7 @@ const char kRoomLines[] =
     "SELECT count(*) FROM (SELECT 1 FROM tbl_chat_line_srh WHERE room_key = :room_key LIMIT "
     ":cap)";
 const char kWordLines[] =
-    "SELECT count(*) FROM (SELECT docid FROM tbl_chat_line_words WHERE chat_contents MATCH "
-    ":words LIMIT :cap)";
+    "SELECT docid FROM tbl_chat_line_words WHERE chat_contents MATCH :words LIMIT :cap";
 
 #define NY_HISTORY_COLUMNS                                                                     \
     "SELECT line_key, chat_type, chat_send_id, chat_send_name, line_num_date, chat_contents, " \
@@ -111,28 +121,138 @@ bool read_word_page(TNY_sqlite_statement& st, int docid_column, int want, Read&&
 
 bool words_ready(TNY_db_session& s);
 
-// The room keyword statement for the room and word: through the word index when it names the
-// word in fewer lines than the room holds, else by the room's key.
-const char* by_room_words(TNY_db_session& s, const QString& room_key, const QString& keyword) {
+struct TKeywordRow {
+    QString key, type, text;
+};
+struct TKeywordPart {
+    std::vector<TKeywordRow> rows;
+    bool ok = false;
+    QString error;
+};
+
+// The rows of a room's keyword statement on one session; lo and hi bound a part's document
+// numbers.
+TKeywordPart keyword_rows(TNY_db_session& s, const char* sql, const QString& room_key,
+                          const QString& keyword, qint64 lo = 0, qint64 hi = 0) {
+    TKeywordPart part;
+    TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
+    TNY_kept_rewind rewind(st);
+    bool ok = st && st->bind("room_key", room_key) && st->bind("keyword", like_contains(keyword)) &&
+              (st->column_count() < 4 || st->bind("words", line_word_query(keyword)));
+    if (ok && sql == kKeywordByWordsPart) ok = st->bind("lo", lo) && st->bind("hi", hi);
+    while (ok && st->next()) part.rows.push_back({st->text(0), st->text(1), st->text(2)});
+    part.ok = ok && st->error().isEmpty();
+    if (!part.ok) part.error = store_failure(s, st);
+    return part;
+}
+
+// The word's lines in the room read in parts at once, split by the word's document numbers
+// (ascending): every part but the first on a part connection of its own, started at once; the
+// first on the search's session at finish(). Parts whose rows are not wanted still end before
+// this is gone.
+class TKeywordParts {
+public:
+    static constexpr int kParts = 1 + kChatLinePartConnections;
+
+    TKeywordParts(const QString& room_key, const QString& keyword,
+                  const std::vector<qint64>& docids)
+        : room_key_(room_key), keyword_(keyword) {
+        for (int i = 0; i < kParts; ++i) bounds_[i] = docids[docids.size() * size_t(i) / kParts];
+        bounds_[kParts] = docids.back() + 1;
+        for (int i = 1; i < kParts; ++i) {
+            try {
+                others_[i - 1] = std::async(std::launch::async, [this, i] {
+                    TNY_db_session on(chat_line_part_connection(i - 1));
+                    return read(on, i);
+                });
+            } catch (const std::system_error&) {
+                // No thread: finish() reads the part on the search's session.
+            }
+        }
+    }
+    TKeywordParts(const TKeywordParts&) = delete;
+    TKeywordParts& operator=(const TKeywordParts&) = delete;
+
+    // Every part's rows, newest key first; a part whose connection failed is read on s.
+    TKeywordPart finish(TNY_db_session& s) {
+        TKeywordPart read_parts[kParts];
+        read_parts[0] = read(s, 0);
+        for (int i = 1; i < kParts; ++i) {
+            if (others_[i - 1].valid()) read_parts[i] = others_[i - 1].get();
+            if (!read_parts[i].ok) read_parts[i] = read(s, i);
+        }
+        TKeywordPart all;
+        all.ok = true;
+        // The numbers follow the keys: the newest part first.
+        for (int i = kParts - 1; i >= 0; --i) {
+            if (!read_parts[i].ok) return std::move(read_parts[i]);
+            std::move(read_parts[i].rows.begin(), read_parts[i].rows.end(),
+                      std::back_inserter(all.rows));
+        }
+        const auto newer = [](const TKeywordRow& a, const TKeywordRow& b) { return a.key > b.key; };
+        if (!std::is_sorted(all.rows.begin(), all.rows.end(), newer))
+            std::stable_sort(all.rows.begin(), all.rows.end(), newer);
+        return all;
+    }
+
+private:
+    TKeywordPart read(TNY_db_session& on, int i) const {
+        return keyword_rows(on, kKeywordByWordsPart, room_key_, keyword_, bounds_[i],
+                            bounds_[i + 1]);
+    }
+
+    const QString room_key_, keyword_;
+    qint64 bounds_[kParts + 1] = {};
+    std::future<TKeywordPart> others_[kParts - 1];
+};
+
+// A room's keyword search: through the word index when it names the word in fewer lines than
+// the room holds, else by the room's key.
+TKeywordPart room_keyword_rows(TNY_db_session& s, const QString& room_key, const QString& keyword) {
+    const auto by_key = [&] { return keyword_rows(s, kKeyword, room_key, keyword); };
     const QString words = line_word_query(keyword);
-    if (words.isEmpty() || !words_ready(s)) return kKeyword;
-    const auto count = [&](const char* sql, const char* name, const QString& value, qint64 cap) {
-        TNY_sqlite_statement* st = s.kept(sql);
+    if (!s || words.isEmpty() || !words_ready(s)) return by_key();
+    const auto count = [&](qint64 cap) {
+        TNY_sqlite_statement* st = s.kept(kRoomLines);
         TNY_kept_rewind rewind(st);
-        return st && st->bind(name, value) && st->bind("cap", cap) && st->next() ? st->int64(0)
-                                                                                 : cap;
+        return st && st->bind("room_key", room_key) && st->bind("cap", cap) && st->next()
+                   ? st->int64(0)
+                   : cap;
+    };
+    // The word's document numbers, read as far as the cap (they split a parted read).
+    std::vector<qint64> docids;
+    const auto word_lines = [&](qint64 cap) {
+        TNY_sqlite_statement* st = s.kept(kWordLines);
+        TNY_kept_rewind rewind(st);
+        if (!st || !st->bind("words", words) || !st->bind("cap", cap)) return cap;
+        while (st->next()) docids.push_back(st->int64(0));
+        if (!st->error().isEmpty()) return cap;
+        std::sort(docids.begin(), docids.end());
+        return qint64(docids.size());
     };
     // A line read through the index costs about four read by the room's key: the index serves
     // a room of kSmallRoom lines or more whose lines (counted up to a cap) are over four times
     // the word's in the whole file. Each count reads only index entries and only as far as the
     // choice needs: the room up to kSmallRoom, the word's lines up to a quarter of the cap, the
     // room again up to four times those.
-    if (count(kRoomLines, "room_key", room_key, kSmallRoom) < kSmallRoom) return kKeyword;
-    const qint64 word = count(kWordLines, "words", words, kRoomCountCap / 4);
-    if (word >= kRoomCountCap / 4) return kKeyword;
+    if (count(kSmallRoom) < kSmallRoom) return by_key();
+    const qint64 word = word_lines(kRoomCountCap / 4);
+    if (word >= kRoomCountCap / 4) return by_key();
+    // The parts start reading while the room is counted; their rows are dropped when the
+    // room's key serves.
+    std::optional<TKeywordParts> parts;
+    if (docids.size() >= kPartedLines) parts.emplace(room_key, keyword, docids);
     const qint64 need = 4 * word + 4;
-    const qint64 room = need <= kSmallRoom ? need : count(kRoomLines, "room_key", room_key, need);
-    return word < room / 4 ? kKeywordByWords : kKeyword;
+    const qint64 room = need <= kSmallRoom ? need : count(need);
+    if (word >= room / 4) return by_key();
+    if (!parts) return keyword_rows(s, kKeywordByWords, room_key, keyword);
+    TKeywordPart found = parts->finish(s);
+    if (found.ok && log_wanted(0))
+        add_log(QStringLiteral("[db_select_chat_line_keyword] %1 lines read in %2 parts")
+                    .arg(found.rows.size())
+                    .arg(TKeywordParts::kParts),
+                0);
+    return found;
 }
 
 void log_line_error(const QString& message) {
@@ -274,23 +394,21 @@ bool db_delete_chat_line_srh(const QString& room_key, bool already_open) {
 
 std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_keyword(const QString& room_key,
                                                                    const QString& keyword) {
-    auto rows = std::make_unique<TNY_dadi_fetch_result>();
     TNY_db_session s(chat_line_search_connection());
-    TNY_sqlite_statement* st = s ? s.kept(by_room_words(s, room_key, keyword)) : nullptr;
-    TNY_kept_rewind rewind(st);
-    const bool ok = st && st->bind("room_key", room_key) &&
-                    st->bind("keyword", like_contains(keyword)) &&
-                    (st->column_count() < 4 || st->bind("words", line_word_query(keyword)));
-    while (ok && st->next()) {
+    TKeywordPart found = room_keyword_rows(s, room_key, keyword);
+    if (!found.ok) {
+        log_line_error(found.error);
+        return nullptr;
+    }
+    auto rows = std::make_unique<TNY_dadi_fetch_result>();
+    for (TKeywordRow& r : found.rows) {
         auto* row = new TNY_dadi_fetch_fields;
-        row->AddString(QStringLiteral("line_key"), st->text(0));
-        row->AddString(QStringLiteral("chat_type"), st->text(1));
-        row->AddString(QStringLiteral("chat_srh_contents"), st->text(2));
+        row->AddString(QStringLiteral("line_key"), r.key);
+        row->AddString(QStringLiteral("chat_type"), r.type);
+        row->AddString(QStringLiteral("chat_srh_contents"), r.text);
         rows->Push(row);
     }
-    if (ok && st->error().isEmpty()) return rows;
-    log_line_error(store_failure(s, st));
-    return nullptr;
+    return rows;
 }
 
 namespace {

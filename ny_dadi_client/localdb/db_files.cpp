@@ -547,11 +547,24 @@ struct TNY_db_globals {
     TNY_db_connection chat_list{QStringLiteral("chat_list_connection")};
     TNY_db_connection chat_list_search{QStringLiteral("chat_list_search_connection")};
     TNY_db_connection chat_line_search{QStringLiteral("chat_line_search_connection")};
+    TNY_db_connection chat_line_parts[kChatLinePartConnections] = {
+        TNY_db_connection{QStringLiteral("chat_line_part_connection_1")},
+        TNY_db_connection{QStringLiteral("chat_line_part_connection_2")},
+        TNY_db_connection{QStringLiteral("chat_line_part_connection_3")}};
 
     // The order of db_close_all.
-    TNY_db_connection* all[9] = {
-        &link,       &msg,       &msg_usr,          &chat_search,     &addr,
-        &collection, &chat_list, &chat_list_search, &chat_line_search};
+    TNY_db_connection* all[12] = {&link,
+                                  &msg,
+                                  &msg_usr,
+                                  &chat_search,
+                                  &addr,
+                                  &collection,
+                                  &chat_list,
+                                  &chat_list_search,
+                                  &chat_line_search,
+                                  &chat_line_parts[0],
+                                  &chat_line_parts[1],
+                                  &chat_line_parts[2]};
 };
 
 TNY_db_globals& globals() {
@@ -595,6 +608,9 @@ TNY_db_connection& chat_list_search_connection() {
 }
 TNY_db_connection& chat_line_search_connection() {
     return globals().chat_line_search;
+}
+TNY_db_connection& chat_line_part_connection(int part) {
+    return globals().chat_line_parts[part];
 }
 
 void db_create_components() {
@@ -822,6 +838,8 @@ bool db_create_all_tables() {
     if (db_create_database(p.chat_list, chat_list_connection()))
         db_create_table_or_index_of_chat_list(chat_list_connection());
     db_create_database(p.chat_search, chat_line_search_connection());
+    for (int i = 0; i < kChatLinePartConnections; ++i)
+        db_create_database(p.chat_search, chat_line_part_connection(i));
     db_create_database(p.chat_list, chat_list_search_connection());
     if (db_create_database(p.collection, collection_connection()))
         db_create_table_or_index_of_collection(collection_connection());

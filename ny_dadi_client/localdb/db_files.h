@@ -92,6 +92,10 @@ TNY_db_connection& collection_connection();
 TNY_db_connection& chat_list_connection();
 TNY_db_connection& chat_list_search_connection();
 TNY_db_connection& chat_line_search_connection();
+// Readers of the chat-line file beside chat_line_search_connection, for a search that reads
+// its rows in parts at once (opened on their first use).
+inline constexpr int kChatLinePartConnections = 3;
+TNY_db_connection& chat_line_part_connection(int part);
 
 // Program start (main window creation): nothing is open afterwards.
 void db_create_components();

@@ -501,7 +501,8 @@ TEST_F(LineIndex, PagesThroughTheIndexAreThoseOfTheWholeFileWhateverOrderTheLine
 }
 
 // A room's keyword search, by the room's key or through the index (a large room, a word in
-// fewer lines than it holds): the same lines, newest key first, without the deleted kind.
+// fewer lines than it holds; a word in over a thousand lines of the file is read in parts at
+// once): the same lines, newest key first, without the deleted kind.
 TEST_F(LineIndex, TheRoomKeywordSearchGivesTheRoomsLinesWhicheverWayItReads) {
     {
         TNY_db_session s(chat_search_connection());
@@ -514,12 +515,14 @@ TEST_F(LineIndex, TheRoomKeywordSearchGivesTheRoomsLinesWhicheverWayItReads) {
                 st && st->bind("r", i < 6000 ? "A" : "B") &&
                 st->bind("k", QString::number(3000000000000000LL + qint64(i) * 7919 % 40000000)) &&
                 st->bind("t", i % 17 == 0 ? "D" : "T") &&
-                st->bind("c", line_text(i) + (i % 97 == 0 ? " 드문말" : "")) && st->exec());
+                st->bind("c", line_text(i) + (i % 97 == 0 ? " 드문말" : "") +
+                                  (i % 5 == 0 ? " 나눔말" : "")) &&
+                st->exec());
         }
         ASSERT_TRUE(s.exec("COMMIT"));
     }
     for (const char* room : {"A", "B"})
-        for (const char* w : {"드문말", "회의", "😀", "없는말"}) {
+        for (const char* w : {"드문말", "회의", "😀", "없는말", "나눔말"}) {
             const auto found = db_select_chat_line_keyword(room, QString::fromUtf8(w));
             ASSERT_TRUE(found);
             QStringList keys;
@@ -533,4 +536,5 @@ TEST_F(LineIndex, TheRoomKeywordSearchGivesTheRoomsLinesWhicheverWayItReads) {
                                       "' ESCAPE '\\' ORDER BY line_key DESC"))
                 << room << " " << w;
         }
+    EXPECT_TRUE(logged("lines read in 4 parts"));
 }
