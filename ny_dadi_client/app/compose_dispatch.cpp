@@ -197,6 +197,10 @@ void compose_main_dispatch(TFM_main& window) {
     calls.bring_to_front = [form] {
         if (form) force_foreground_window(form);
     };
+    // A server client's error the user should see: the error balloon over the main window.
+    calls.show_error_hint = [form](const QString& title, const QString& text, int ms) {
+        if (form) display_hint(form, text, title, ms, skin_image(QStringLiteral("help_error.png")));
+    };
     // The error balloon goes again when the error it told of is over.
     calls.hide_hint = [] { hide_hint(false); };
     calls.func_more_height = [form] { return form ? form->FC_func_btns_more_height : 180; };

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "addons/remote_pc.h"
 #include "assembled_client.h"
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/on_help_window.h"
 #include "inout_box_road.h"
 #include "main_context/work_messages.h"
 #include "model/chat_room_item.h"
@@ -22,6 +24,7 @@
 #include "ns/chat_packet.h"
 #include "ns/ns_records.h"
 #include "web/control_factories.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ protected:
         // The sharing server: a stand-in that waits until it is ended.
         server = dir.path() + "/remote_server.sh";
         ASSERT_TRUE(write_program(server, "#!/bin/sh\nexec sleep 60\n"));
+        if (built_skin) ASSERT_TRUE(link_built_skin());
         QJsonArray rules = company_rules();
         rules.append(rule("FUNC_BOX_1"));
         ASSERT_TRUE(
@@ -80,6 +84,13 @@ protected:
         return chat && chat->room_item() ? chat->room_item()->room_key() : QString();
     }
     QString server;
+    bool built_skin = false;
+};
+
+// With the pictures the build drew, as the program finds them beside it.
+class MainCallsLook : public MainCallsRoad {
+protected:
+    MainCallsLook() { built_skin = true; }
 };
 
 TEST_F(MainCallsRoad, TheTrayKeepsTheKeyAndSubjectOfTheMemoAnnouncedLast) {
@@ -217,6 +228,26 @@ TEST_F(MainCallsRoad, TheBuddyTreeVisibleWorkMessageSelectsTheTreesFirstRow) {
     ASSERT_NE(tree->Selected(), tree->Items.GetFirstNode());
     PG_push_work_message(99972, nullptr);
     EXPECT_TRUE(run_until([&] { return tree->Selected() == tree->Items.GetFirstNode(); }, 5000));
+}
+
+// What a server client's error handler posts when the user should see the error.
+TEST_F(MainCallsLook, AServersErrorIsShownInTheErrorBalloonOverTheMainWindow) {
+    const QString text = QStringLiteral("The person server did not answer");
+    PG_push_work_message(99945, nullptr, {}, text);
+    TOnHelpWindow* hint = message_hint_window();
+    ASSERT_TRUE(hint);
+    ASSERT_TRUE(run_until(
+        [&] { return hint->DisplayWindow() && hint->DisplayWindow()->DisplayCaption == text; },
+        5000));
+    TOnCustomDisplayWindow* shown = hint->DisplayWindow();
+    EXPECT_TRUE(shown->HintControl == form.get());
+    EXPECT_TRUE(shown->BitmapFile.endsWith("help_error.png")) << shown->BitmapFile.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shown->BitmapFile));
+    ASSERT_TRUE(run_until([&] { return shown->isVisible(); }, 5000));
+    shown->grab().save(QStringLiteral(NY_SCREENS_DIR "/error-balloon.png"));
+    // The error over: the balloon goes.
+    PG_push_work_message(100013, nullptr);
+    EXPECT_TRUE(run_until([&] { return !shown->isVisible(); }, 2000));
 }
 
 TEST_F(MainCallsRoad, TheMessageBoxsWebButtonShowsTheConfiguredIntranetPage) {
