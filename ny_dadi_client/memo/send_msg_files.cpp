@@ -116,6 +116,8 @@ TNYChatLineInfo* TFM_send_msg::add_file_line(const QString& path, double size, b
     d.Linekey = QStringLiteral("F%1").arg(++FC_file_serial);
     d.url = d.downurl = d.file_name = path;
     d.file_size = size;
+    // The entry shows the icon of the file's kind, as the read window's do.
+    d.image_index = kFileKindIcon;
     d.heavy_file = heavy;
     d.ftp_kind = rdkUp;
     d.DownloadState = rdsNoSend;

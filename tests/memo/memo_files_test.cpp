@@ -65,6 +65,16 @@ QByteArray read_file(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The drawn skin of the build as the pictures' folder while it lives.
+struct TBuiltSkin {
+    explicit TBuiltSkin(const QString& home) {
+        set_image_directory("default", QStringLiteral(NY_PROGRAM_DIR), home);
+    }
+    ~TBuiltSkin() { release_skin_paths(); }
+    TBuiltSkin(const TBuiltSkin&) = delete;
+    TBuiltSkin& operator=(const TBuiltSkin&) = delete;
+};
+
 class MemoFiles : public MemoFixture {
 protected:
     void SetUp() override {
@@ -149,6 +159,34 @@ protected:
     // Chosen in the open dialog, in order.
     void choose_files(const QStringList& paths) {
         script->answer(umk_ok, paths.join('\n'), udk_file_dialog);
+    }
+    // The painted points of the file-kind icon's room in the card of a file list's line, with
+    // the topmost and lowest of them (in the view's pixels).
+    struct TIconInk {
+        int points = 0, top = INT_MAX, bottom = -1;
+    };
+    static TIconInk icon_ink(TOnChatView* v, const QImage& shot, int line) {
+        TIconInk ink;
+        const TNYChatDrawLineInfo* R = v->GetChatDrawLineInfo(line);
+        const TNYChatDrawText* name = nullptr;
+        for (const auto& run : R->ChatLines)
+            if (run.kind == rvdtkFileList) name = &run;
+        if (!name) return ink;
+        const QColor ground =
+            shot.pixelColor(R->Left + 3, name->Top - v->get_vert_pos() + name->Height / 2);
+        const int card_top = R->CtrlTop - v->get_vert_pos();
+        for (int y = card_top + 2; y < card_top + R->CtrlHeight - 2; ++y)
+            for (int x = name->Left + 8; x < name->Left + v->file_list_icon_room(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                        std::abs(c.blue() - ground.blue()) >
+                    90) {
+                    ++ink.points;
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+            }
+        return ink;
     }
 
     TNY_form_list forms;
@@ -513,10 +551,7 @@ TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTh
 // buttons: a short name shows whole, a long one is cut only where the buttons begin.
 TEST_F(MemoFiles, TheAttachmentCardShowsTheIconAndTheNameUpToItsButtons) {
     // The drawn skin of the build, whose icons the card shows.
-    set_image_directory("default", QStringLiteral(NY_PROGRAM_DIR), dir.path());
-    struct TSkin {
-        ~TSkin() { release_skin_paths(); }
-    } skin;
+    const TBuiltSkin skin(dir.path());
     const QString short_name = "plan.txt";
     const QString long_name = "quarterly-budget-plan-for-all-teams-final-version-two.txt";
     TFM_recv_msg* w = show_memo("C1", "<p>Two files</p>",
@@ -553,16 +588,9 @@ TEST_F(MemoFiles, TheAttachmentCardShowsTheIconAndTheNameUpToItsButtons) {
         };
         // The icon of a text file in the room before the name, centred in the card.
         const int card_top = R->CtrlTop - v->get_vert_pos();
-        int icon_ink = 0, ink_top = INT_MAX, ink_bottom = -1;
-        for (int y = card_top + 2; y < card_top + R->CtrlHeight - 2; ++y)
-            for (int x = left + 8; x < left + v->file_list_icon_room(); ++x)
-                if (ink(x, y)) {
-                    ++icon_ink;
-                    ink_top = std::min(ink_top, y);
-                    ink_bottom = std::max(ink_bottom, y);
-                }
-        EXPECT_GT(icon_ink, 40);
-        EXPECT_NEAR(ink_top + ink_bottom, 2 * card_top + R->CtrlHeight, 3);
+        const TIconInk icon = icon_ink(v, shot, i);
+        EXPECT_GT(icon.points, 40);
+        EXPECT_NEAR(icon.top + icon.bottom, 2 * card_top + R->CtrlHeight, 3);
         // Where the painted name ends, left of the first button.
         int name_right = -1;
         for (int x = left + v->file_list_icon_room(); x < first_button->Left; ++x)
@@ -576,5 +604,28 @@ TEST_F(MemoFiles, TheAttachmentCardShowsTheIconAndTheNameUpToItsButtons) {
             EXPECT_GE(name_right, first_button->Left - 24);
             EXPECT_LE(name_right, first_button->Left - 4);
         }
+    }
+}
+
+// The compose window's attachment list shows the icon of each file's kind before its name.
+TEST_F(MemoFiles, TheComposeListShowsTheIconOfEachFilesKind) {
+    const TBuiltSkin skin(dir.path());
+    const QString pa = write_file(dir.path() + "/send/plan.pdf", content(3000, 7));
+    const QString pb = write_file(dir.path() + "/send/notes.txt", content(4100, 11));
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    choose_files({pa, pb});
+    w->LV_filesAddBtnClick(false);
+    TOnChatView* v = w->LV_files;
+    ASSERT_EQ(v->LineCount(), 2);
+    QApplication::processEvents();
+    grab(w, "memo_compose_file_icons");
+    const QImage shot = v->grab().toImage();
+    for (int i = 0; i < v->LineCount(); ++i) {
+        SCOPED_TRACE(v->GetChatLineInfo(i)->Text.toStdString());
+        const TIconInk icon = icon_ink(v, shot, i);
+        EXPECT_GT(icon.points, 40);
+        // As tall as an icon, not as a line of the name.
+        EXPECT_GE(icon.bottom - icon.top, 18);
     }
 }
