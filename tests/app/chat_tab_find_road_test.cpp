@@ -195,6 +195,13 @@ TEST_F(ChatTabFindRoad, TheRoomTreesMenuPinsUnpinsAndLeavesAfterTheQuestion) {
     choose(menu, "PM_view_chat_list_pin");
     QStringList packets;
     EXPECT_TRUE(pin_sent(key + "|ROOM_B|ROOM_A", &packets)) << packets.join('\n').toStdString();
+    // The server's answer, the new pin list, is applied to the rows when it comes (the pins set
+    // above are taken off first): the next step sets the rows' pins only after that.
+    ASSERT_TRUE(run_until(
+        [&] {
+            return pinned_chat_rooms() != QStringList{"ROOM_A", "ROOM_B"};
+        },
+        10000));
 
     // Unpinning a pinned row leaves it out of the list.
     pinned_chat_rooms() = QStringList{key, "ROOM_B", "ROOM_C"};
@@ -202,6 +209,7 @@ TEST_F(ChatTabFindRoad, TheRoomTreesMenuPinsUnpinsAndLeavesAfterTheQuestion) {
     menu = right_click_row(list, key);
     ASSERT_TRUE(menu);
     EXPECT_EQ(pin->text(), dictionary_text(8000591));
+    EXPECT_EQ(pin->text(), "Unpin") << "a text of the dictionary, not its missing-text notice";
     choose(menu, "PM_view_chat_list_pin");
     EXPECT_TRUE(pin_sent("ROOM_C|ROOM_B", &packets)) << packets.join('\n').toStdString();
     room_row_of(list)->Fuse_pin = false;
