@@ -329,10 +329,23 @@ protected:
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     }
 
+    // The key demo1 left to the server for the line with the text, as the servers got it;
+    // empty when no such packet came.
+    QString sent_key_of(const QString& text) {
+        QStringList packets;
+        if (!tell_servers("packets 5003", &packets)) return {};
+        static const QRegularExpression key(QStringLiteral("NO_LINE_KEY_demo1[0-9]+"));
+        for (const QString& p : packets)
+            if (p.contains(text))
+                if (const QRegularExpressionMatch m = key.match(p); m.hasMatch())
+                    return m.captured();
+        return {};
+    }
     // The state a kill leaves when it came between a line's sending and the server's answer
-    // with its key: the line stays under the key it was sent under, in both local files.
-    int forget_server_key(const QString& room_key, const QString& line_key) {
-        const QString sent = QStringLiteral("NO_LINE_KEY_demo120261228000000000");
+    // with its key: the line stays under the key it was sent under (the one the servers got
+    // with it), in both local files.
+    int forget_server_key(const QString& room_key, const QString& line_key, const QString& sent) {
+        if (sent.isEmpty()) return 0;
         int changed = 0;
         QDirIterator it(dir.path(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

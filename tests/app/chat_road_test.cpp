@@ -698,7 +698,9 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     const TSeen own = say_then_log_out(chat, "sent as it was killed");
     ASSERT_FALSE(own.line_key.isEmpty());
     const QString key = own.room_key;
-    ASSERT_GE(forget_server_key(key, own.line_key), 2);
+    const QString sent = sent_key_of(own.text);
+    ASSERT_FALSE(sent.isEmpty());
+    ASSERT_GE(forget_server_key(key, own.line_key, sent), 2);
     // More than a page: the earliest lie below the page the window shows first.
     const QStringList later = numbered_lines("after the kill ", chat_page_data_count + 10);
     ASSERT_TRUE(cleo_says_while_away(key, later, "after the kill "));
@@ -710,6 +712,10 @@ TEST_F(ChatRoad, LinesAfterOneWhoseKeyAnswerNeverCameReachTheLocalFileAfterTheRe
     expected << later;
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
+    // Sent again or not, the servers and Cleo have it once.
+    run_until([] { return false; }, 500);
+    EXPECT_TRUE(servers_keep(own.text, 1));
+    EXPECT_EQ(cleo_count(own.text), 1);
 }
 
 // demo1 sends Cleo a file and the program dies while the file server holds the end of its
