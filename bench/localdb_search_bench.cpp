@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -129,6 +130,8 @@ struct SearchFiles {
     QString plain_lines, plain_list;
     bool ok = false;
     const char* failed = "";
+    qint64 fill_ms = 0;
+    int segments = 0;
 
     SearchFiles() {
         set_own_user_id("bench01");
@@ -152,9 +155,17 @@ struct SearchFiles {
                 return;
             }
         }
+        QElapsedTimer fill;
+        fill.start();
         if (!fill_lines()) {
             failed = "chat lines";
             return;
+        }
+        fill_ms = fill.elapsed();
+        {
+            TNY_db_session s(chat_search_connection());
+            segments =
+                s ? s.db().scalar("SELECT count(*) FROM tbl_chat_line_words_segdir").toInt() : 0;
         }
         const TNY_db_file_paths p = db_file_paths();
         plain_lines = home.path() + "/plain_lines.db";
@@ -618,7 +629,10 @@ int main(int argc, char** argv) {
                  plain = reporter.median("BM_LineSearchDirectPlain"),
                  ins_enc = reporter.median("BM_Insert100kBatchedEnciphered"),
                  ins_plain = reporter.median("BM_Insert100kBatchedPlain");
-    std::printf("lines stored: %d\n", stored_lines());
+    std::printf(
+        "lines stored: %d in %lld ms (through the word index's triggers, 10,000 to a "
+        "transaction); the word index's segments: %d\n",
+        stored_lines(), static_cast<long long>(files().fill_ms), files().segments);
     for (const auto& [what, name] :
          {std::pair{"common among the newest lines", "BM_LineSearchStoreEnciphered"},
           {"in 1 line of 20,000", "BM_LineSearchStoreRare"},

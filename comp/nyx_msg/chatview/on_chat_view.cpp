@@ -725,33 +725,35 @@ TNYChatLineInfo* TOnChatView::add_emoticon(const TNYChatLineData& d, const QStri
     return line;
 }
 
-static TNYChatLineInfo* laid_out_add(TOnChatView* view, TNYChatLineInfo* line) {
-    view->format_view(false, true);
+// A line inserted above the others waits for the insert's own pass, as inserted text lines
+// do: a pass per inserted day break renumbered and placed every row of the view again.
+static TNYChatLineInfo* laid_out_add(TOnChatView* view, TNYChatLineInfo* line, bool ins) {
+    if (!ins) view->format_view(false, true);
     return line;
 }
 
 TNYChatLineInfo* TOnChatView::add_break(const TNYChatLineData& d, bool ins) {
     auto* line = make_line(lk_break, d);
     add_chat_objects(line, d.write_date, ins);
-    return laid_out_add(this, line);
+    return laid_out_add(this, line, ins);
 }
 TNYChatLineInfo* TOnChatView::add_invite(const TNYChatLineData& d, const QString& t, bool ins) {
     auto* line = make_line(lk_room_state, d);
     add_chat_objects(line, t, ins);
-    return laid_out_add(this, line);
+    return laid_out_add(this, line, ins);
 }
 TNYChatLineInfo* TOnChatView::add_info(const TNYChatLineData& d, const QString& t,
                                        const QString& Afilename, bool ins) {
     auto* line = make_line(lk_info, d);
     if (!Afilename.isEmpty()) line->url = Afilename;
     add_chat_objects(line, t, ins);
-    return laid_out_add(this, line);
+    return laid_out_add(this, line, ins);
 }
 TNYChatLineInfo* TOnChatView::add_center_line(int Astyleno, const QString& t,
                                               const TNYChatLineData& d, bool ins) {
     auto* line = make_line(Astyleno, d);
     add_chat_objects(line, t, ins);
-    return laid_out_add(this, line);
+    return laid_out_add(this, line, ins);
 }
 
 TNYChatLineInfo* TOnChatView::add_acceptView(int AStyleNo, const TNYChatLineData& d,

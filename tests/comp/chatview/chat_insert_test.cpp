@@ -40,14 +40,19 @@ void wheel(TOnChatView& view, int delta) {
     QCoreApplication::sendEvent(&view, &e);
 }
 
-// The same lines in two views: appended one by one to whole (laid out whole), handed newest
-// first to lazy as the history read does (laid out as shown); both show their bottom.
-template <class Text>
-void fill_whole_and_lazy(ViewFixture& lazy, ViewFixture& whole, int lines, const Text& text) {
+// Two views of the same senders without link previews.
+void prepare_pair(ViewFixture& lazy, ViewFixture& whole) {
     for (auto* f : {&lazy, &whole}) {
         f->view->OpenGraphicUse = false;
         for (const char* id : {"ann", "bob"}) f->user(id);
     }
+}
+
+// The same lines in two views: appended one by one to whole (laid out whole), handed newest
+// first to lazy as the history read does (laid out as shown); both show their bottom.
+template <class Text>
+void fill_whole_and_lazy(ViewFixture& lazy, ViewFixture& whole, int lines, const Text& text) {
+    prepare_pair(lazy, whole);
     for (int i = 0; i < lines; ++i) whole.view->add_text(older_line(i), text(i), false);
     whole.view->GotoBottom();
     lazy.view->insert_index = 0;
@@ -62,10 +67,7 @@ TEST(ChatInsert, OlderLinesWaitForTheBandAndLandWhereAWholeLayoutPutsThem) {
     int calls = 0;
     ViewFixture lazy(500, 300), whole(500, 300);
     lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
-    for (auto* f : {&lazy, &whole}) {
-        f->view->OpenGraphicUse = false;
-        for (const char* id : {"ann", "bob"}) f->user(id);
-    }
+    prepare_pair(lazy, whole);
     for (int i = 0; i < 300; ++i) whole.view->add_text(older_line(i), older_text(i), false);
     whole.view->GotoBottom();
     for (int i = 100; i < 300; ++i) lazy.view->add_text(older_line(i), older_text(i), false);
@@ -116,6 +118,77 @@ TEST(ChatInsert, OlderLinesWaitForTheBandAndLandWhereAWholeLayoutPutsThem) {
             ASSERT_EQ(a->ChatLines[r].Top, b->ChatLines[r].Top) << i << " " << r;
         ASSERT_EQ(lazy.view->GetLinkinfo(i)->size(), whole.view->GetLinkinfo(i)->size()) << i;
     }
+}
+
+// A day break among older lines, as the history read puts one above each day's lines: it
+// waits for the insert's pass with them, and every row lands where appending the same rows in
+// order puts them.
+TEST(ChatInsert, DayBreaksAmongOlderLinesWaitWithThemAndLandWhereAWholeLayoutPutsThem) {
+    int calls = 0;
+    ViewFixture lazy(500, 300), whole(500, 300);
+    lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
+    prepare_pair(lazy, whole);
+    auto day_break = [](int i) {
+        TNYChatLineData d = ViewFixture::line(QString(), "00");
+        d.Linekey = QStringLiteral("day%1").arg(i);
+        d.Center = true;
+        d.write_date = d.write_time =
+            QStringLiteral("2026-12-%1").arg(1 + i / 25, 2, 10, QChar('0'));
+        return d;
+    };
+    constexpr int kLines = 300, kOld = 100, kDay = 25;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % kDay == 0) whole.view->add_break(day_break(i), false);
+        whole.view->add_text(older_line(i), older_text(i), false);
+    }
+    whole.view->GotoBottom();
+    for (int i = kOld; i < kLines; ++i) {
+        if (i % kDay == 0) lazy.view->add_break(day_break(i), false);
+        lazy.view->add_text(older_line(i), older_text(i), false);
+    }
+    lazy.view->GotoBottom();
+
+    // Newest first, each at the top; a day's break goes above its first line.
+    const int before = calls;
+    lazy.view->insert_index = 0;
+    for (int i = kOld - 1; i >= 0; --i) {
+        lazy.view->add_text(older_line(i), older_text(i), true);
+        if (i % kDay == 0) lazy.view->add_break(day_break(i), true);
+    }
+    EXPECT_EQ(calls, before) << "a break laid the inserted lines out before the insert's pass";
+    lazy.view->format_after_insert_view();
+    const int rows = kLines + kLines / kDay;
+    ASSERT_EQ(lazy.view->LineCount(), rows);
+
+    lazy.view->GotoTop();
+    for (int y = 0; y < lazy.view->LastBaseline(); y += 150) lazy.view->ScrollTo(y);
+    ASSERT_EQ(lazy.view->LastBaseline(), whole.view->LastBaseline());
+    for (int i = 0; i < rows; ++i) {
+        const auto* a = lazy.view->GetChatDrawLineInfo(i);
+        const auto* b = whole.view->GetChatDrawLineInfo(i);
+        ASSERT_EQ(lazy.view->GetChatLineInfo(i)->StyleNo, whole.view->GetChatLineInfo(i)->StyleNo)
+            << i;
+        ASSERT_EQ(a->DrawNo, i);
+        ASSERT_EQ(a->CtrlTop, b->CtrlTop) << i;
+        ASSERT_EQ(a->CtrlHeight, b->CtrlHeight) << i;
+        ASSERT_EQ(a->ChatLines.size(), b->ChatLines.size()) << i;
+    }
+    // The line that no older conversation is left, put at the top once the page is in: the
+    // view's next move to the top shows it above the first break.
+    TNYChatLineData none = ViewFixture::line(QString(), "00");
+    none.Linekey = QStringLiteral("PREV_NO_LINE_KEY");
+    none.Center = true;
+    lazy.view->insert_index = 0;
+    lazy.view->add_info(none, QStringLiteral("no earlier conversation"), {}, true);
+    lazy.view->GotoTop();
+    lazy.view->grab();
+    const auto* info = lazy.view->GetChatDrawLineInfo(0);
+    const auto* next = lazy.view->GetChatDrawLineInfo(1);
+    ASSERT_EQ(lazy.view->GetChatLineInfo(0)->Linekey, QStringLiteral("PREV_NO_LINE_KEY"));
+    EXPECT_GT(info->CtrlHeight, 0);
+    EXPECT_GE(next->CtrlTop, info->CtrlTop + info->CtrlHeight);
+    EXPECT_EQ(lazy.view->LastBaseline(),
+              whole.view->LastBaseline() + info->CtrlHeight + lazy.view->lineGap);
 }
 
 TEST(ChatInsert, RowLookUpsAgreeWithTheRowsFromAnyBand) {
@@ -662,10 +735,7 @@ TEST(ChatInsert, LinksOfLinesInsertedAtTheTopAreThoseOfTheLinesAppended) {
     ViewFixture lazy(500, 300), whole(500, 300);
     auto& L = *lazy.view;
     auto& W = *whole.view;
-    for (auto* f : {&lazy, &whole}) {
-        f->view->OpenGraphicUse = false;
-        for (const char* id : {"ann", "bob"}) f->user(id);
-    }
+    prepare_pair(lazy, whole);
     for (int i = 0; i < 120; ++i) W.add_text(keyed(i), text(i), false);
     W.GotoBottom();
     // The newer half appended and shown, the older half inserted above it, newest first.
