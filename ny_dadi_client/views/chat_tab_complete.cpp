@@ -124,6 +124,9 @@ void TNY_chat_tab::history_completed(const std::shared_ptr<HistoryRead>& read,
                     3);
             add_chat_info_line(V, dictionary_text(2906), {}, true,
                                QStringLiteral("PREV_NO_LINE_KEY"));
+            // Put in after the page's own pass: it takes its place above the lines now, not
+            // at the view's next full layout.
+            V->format_after_insert_view();
         }
     }
     bool jumped = false;

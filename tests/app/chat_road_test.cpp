@@ -1847,15 +1847,24 @@ TEST_F(ChatRoad, ScrollingUpThroughTheRoomsHistoryShowsEveryLineOnceAndInOrder) 
     expected << away;
     const QRegularExpression ours("^(before the break|away line \\d+)$");
     const auto shown = [&] { return texts(view).filter(ours); };
-    for (int turn = 0; turn < 400 && !(view->FirstReadData && shown() == expected); ++turn) {
+    const auto wheel_up = [&] {
         const QPointF at = view->rect().center();
         QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
         run_until([] { return false; }, 30);
-    }
+    };
+    for (int turn = 0; turn < 400 && !(view->FirstReadData && shown() == expected); ++turn)
+        wheel_up();
     EXPECT_TRUE(view->FirstReadData);
     EXPECT_EQ(shown(), expected) << qPrintable(texts(view).join(" / "));
+    // At the top the notice that no earlier line is left stands above the first day's break.
+    for (int turn = 0; turn < 5; ++turn) wheel_up();
+    ASSERT_EQ(view->GetChatLineInfo(0)->Linekey, "PREV_NO_LINE_KEY");
+    const TNYChatDrawLineInfo* notice = view->GetChatDrawLineInfo(0);
+    EXPECT_EQ(view->get_vert_pos(), 0);
+    EXPECT_GT(notice->CtrlHeight, 0) << "the notice was never laid out";
+    EXPECT_GE(view->GetChatDrawLineInfo(1)->CtrlTop, notice->CtrlTop + notice->CtrlHeight);
     ASSERT_TRUE(wait_chat_search_writes(10000));
     QStringList indexed;
     {
