@@ -13,6 +13,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "graphics/picture_formats.h"
 #include "messages/chat_out.h"
 #include "messages/chat_out_private.h"
 #include "messages/window_calls.h"
@@ -340,10 +341,18 @@ QString make_file_description(const TNYChatLineInfo& line, const QString& image_
     else
         d += QStringLiteral("SAVE_SERVER|") + line.extra().ftp_all_host + QLatin1Char(';') +
              QString::number(line.ftp_port) + QLatin1Char('|') + line.extra().file_svr_name;
-    if (!image_hex.isEmpty())
+    if (!image_hex.isEmpty()) {
         d += QLatin1Char('\r') + image_hex;
-    else if (is_jpeg(line.graphic_stream))
-        d += QLatin1Char('\r') + QString::fromLatin1(line.graphic_stream.toHex().toUpper());
+    } else if (!line.graphic_stream.isEmpty()) {
+        // The line's picture (a bitmap or PNG after its decoding and fitting) goes as JPEG:
+        // the members' lines show it before anyone fetches the file.
+        QByteArray jpeg;
+        if (is_jpeg(line.graphic_stream))
+            jpeg = line.graphic_stream;
+        else if (!gfx_picture_stream_to_jpeg(line.graphic_stream, &jpeg))
+            jpeg.clear();
+        if (!jpeg.isEmpty()) d += QLatin1Char('\r') + QString::fromLatin1(jpeg.toHex().toUpper());
+    }
     return d;
 }
 

@@ -227,6 +227,11 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
         } else if (L->DownloadState == rdsComplete) {
             auto work = work_of(*L);
             post_main([this, work] {
+                // The job's copy of the line holds no picture: the record takes the shown
+                // line's, so that the members see the picture before they fetch the file.
+                if (const TNYChatLineInfo* shown =
+                        view_ ? view_->find_linekey(work->Linekey, false, false) : nullptr)
+                    work->graphic_stream = shown->graphic_stream;
                 // The file record goes out from here: the file is not uploaded again.
                 mark_pending_upload_sent(work->Linekey, true);
                 TNY_chat_room_item* r = room();

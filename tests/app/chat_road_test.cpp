@@ -47,6 +47,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
 #include "edits/on_chat_rich_edit.h"
+#include "exif_photo.h"
 #include "fetch/fetch_client.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
@@ -137,6 +138,67 @@ TEST_F(ChatRoad, TheFileButtonSendsTheChosenFileToCleo) {
         << seen.size() << " records";
     EXPECT_EQ(script->asked().size(), 1u);
     grab_window(chat, "chat-road-file");
+}
+
+// A phone's photo, stored turned with its EXIF orientation, chosen with the file button: the
+// transcript shows it upright, as the picture viewer does; its record takes the picture to Cleo
+// (her line shows it before she fetches the file), and the room's history shows it again when
+// the window opens again.
+TEST_F(ChatRoad, APhonesPhotoChosenWithTheFileButtonShowsUprightHereAndInCleosRecord) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString path = dir.path() + "/IMG_0412.jpg";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sideways_photo(320, 160));
+    f.close();
+    script->answer(umk_ok, path, udk_file_dialog);
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    const auto is_record = [](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("IMG_0412.jpg");
+    };
+    ASSERT_TRUE(cleo_got(is_record));
+    const auto upright = [](const QImage& shown, const char* where) {
+        ASSERT_FALSE(shown.isNull()) << where;
+        EXPECT_LT(shown.width(), shown.height()) << where;
+        const QRgb top = shown.pixel(shown.width() / 2, shown.height() / 4),
+                   bottom = shown.pixel(shown.width() / 2, shown.height() * 3 / 4);
+        EXPECT_GT(qRed(top), 200) << where;
+        EXPECT_LT(qBlue(top), 60) << where;
+        EXPECT_GT(qBlue(bottom), 200) << where;
+        EXPECT_LT(qRed(bottom), 60) << where;
+    };
+    const auto shown_photo = [&](const char* where) {
+        const TNYChatLineInfo* photo = nullptr;
+        EXPECT_TRUE(run_until(
+            [&] {
+                for (int i = 0; i < chat->VIEW_chat->LineCount() && !photo; ++i)
+                    if (const TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                        l && !l->graphic_stream.isEmpty() && l->url.endsWith(u"IMG_0412.jpg"))
+                        photo = l;
+                return photo != nullptr;
+            },
+            5000))
+            << where;
+        if (!photo) return;
+        const QImage shown = QImage::fromData(photo->graphic_stream);
+        EXPECT_EQ(shown.size(), QSize(photo->width, photo->height)) << where;
+        upright(shown, where);
+    };
+    shown_photo("sent");
+    grab_window(chat, "chat-road-photo-upright");
+    const TSeen record = *std::find_if(seen.begin(), seen.end(), is_record);
+    // After the description (its line break left out in what her client printed) the picture.
+    const qsizetype jpeg = record.text.indexOf("FFD8FF");
+    ASSERT_GT(jpeg, 0) << qPrintable(record.text);
+    upright(QImage::fromData(QByteArray::fromHex(record.text.mid(jpeg).toLatin1()), "JPEG"),
+            "Cleo's record");
+
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    shown_photo("opened again");
 }
 
 // The room's collection opens from the chat window's collection button: one window on the

@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/picture_loading.h"
 
 // ---- entry blocks ----------------------------------------------------------------------------
 
@@ -482,6 +483,8 @@ QByteArray TOnChatView::change_image_resize_to_stream(const QByteArray& source, 
         if (error != nullptr && !source.isEmpty()) *error = QStringLiteral("ext()undecodable");
         return source;
     }
+    // Shown as the picture viewer shows it: a photo upright, not as its camera stored it.
+    image = gdi_turned_upright(image, source);
     QSize size = image.size();
     if (size.width() > AWidth || size.height() > Aheight)
         size = size.scaled(AWidth, Aheight, Qt::KeepAspectRatio);

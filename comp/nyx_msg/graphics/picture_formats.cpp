@@ -185,12 +185,23 @@ QByteArray gfx_bitmap_to_bmp(const QImage& bitmap) {
     return out;
 }
 
-bool gfx_bmp_stream_to_jpeg(const QByteArray& bmp, QByteArray* jpeg) {
-    const QImage img = gfx_load_bmp_stream(bmp);
+namespace {
+
+bool append_as_jpeg(const QImage& img, QByteArray* jpeg) {
     if (img.isNull() || !jpeg) return false;
     QBuffer buffer(jpeg);
     buffer.open(QIODevice::WriteOnly | QIODevice::Append);
     return img.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG", 75);
+}
+
+}  // namespace
+
+bool gfx_bmp_stream_to_jpeg(const QByteArray& bmp, QByteArray* jpeg) {
+    return append_as_jpeg(gfx_load_bmp_stream(bmp), jpeg);
+}
+
+bool gfx_picture_stream_to_jpeg(const QByteArray& stream, QByteArray* jpeg) {
+    return append_as_jpeg(gfx_load_picture_stream(stream), jpeg);
 }
 
 bool gfx_save_bitmap_as_jpeg(const QImage& bitmap, const QString& file, int quality) {

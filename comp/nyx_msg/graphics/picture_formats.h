@@ -48,6 +48,8 @@ enum TNY_picture_fault { upf_none, upf_unreadable, upf_too_large };
 [[nodiscard]] QByteArray gfx_bitmap_to_bmp(const QImage& bitmap);
 // Re-encodes a BMP as 24-bit JPEG at the default quality, appended to jpeg.
 bool gfx_bmp_stream_to_jpeg(const QByteArray& bmp, QByteArray* jpeg);
+// The same for a picture of any kind read here (BMP, GIF, JPEG, PNG).
+bool gfx_picture_stream_to_jpeg(const QByteArray& stream, QByteArray* jpeg);
 bool gfx_save_bitmap_as_jpeg(const QImage& bitmap, const QString& file, int quality);
 
 // ---- hex text -------------------------------------------------------------------------------

@@ -249,6 +249,11 @@ int gdi_exif_orientation(const QByteArray& b) {
     return 0;
 }
 
+QImage gdi_turned_upright(const QImage& picture, const QByteArray& bytes) {
+    const int o = gdi_exif_orientation(bytes);
+    return o > 1 && !picture.isNull() ? oriented(picture, o) : picture;
+}
+
 bool gdi_load_image_file_oriented(TNY_image_box& box, const QString& file) {
     QByteArray bytes;
     if (!gfx_load_file_to_stream(file, &bytes)) return false;

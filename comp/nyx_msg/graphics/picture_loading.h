@@ -67,6 +67,9 @@ bool gdi_load_image_file_fit(TNY_image_box& box, const QString& file, bool scree
 bool gdi_load_image_file_oriented(TNY_image_box& box, const QString& file);
 // The EXIF orientation of JPEG bytes (1..8), 0 when there is none.
 [[nodiscard]] int gdi_exif_orientation(const QByteArray& jpeg);
+// A picture decoded from bytes, turned upright by the EXIF orientation they carry (a phone's
+// photo is stored turned); as it is without one.
+[[nodiscard]] QImage gdi_turned_upright(const QImage& picture, const QByteArray& bytes);
 // The picture scaled (bicubic) to the rectangle's size into the box.
 void gdi_wic_load_scaled(TNY_image_box& box, const QString& file, const TRect& r);
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "chat_view_fixture.h"
+#include "exif_photo.h"
 
 TEST(ChatView, DefaultsAndWriters) {
     TOnChatView view;
@@ -322,6 +323,48 @@ TEST(ChatAdd, InsertRenumbersAndPictures) {
     EXPECT_EQ(f.view->add_thumnail(tile), nullptr);
     tile.url = big;
     EXPECT_NE(f.view->add_thumnail(tile), nullptr);
+}
+
+// A phone's photo, stored turned with its EXIF orientation, shows upright in the transcript and
+// in the picture strip above the input, as the picture viewer shows it; a photo without the tag
+// as it is stored.
+TEST(ChatAdd, APhotoShowsUprightByItsOrientationInTheLineAndTheStrip) {
+    QTemporaryDir dir;
+    QImage plain(60, 30, QImage::Format_RGB32);
+    plain.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) plain.setPixel(x, y, qRgb(255, 0, 0));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize shown;
+        QPoint red, blue;
+    } cases[] = {
+        {"turned.jpg", sideways_photo(60, 30), {30, 60}, {15, 12}, {15, 48}},
+        {"plain.jpg", jpeg_with_orientation(plain, 1), {60, 30}, {12, 15}, {48, 15}},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ViewFixture v;
+        auto d = ViewFixture::line("a", "05");
+        d.file_name = file;
+        TNYChatLineInfo* line = v.view->add_picture(d, false);
+        ASSERT_TRUE(line->file_image) << c.name;
+        EXPECT_EQ(QSize(line->width, line->height), c.shown) << c.name;
+        const QImage shown = QImage::fromData(line->graphic_stream);
+        ASSERT_EQ(shown.size(), c.shown) << c.name;
+        EXPECT_GT(qRed(shown.pixel(c.red)), 200) << c.name;
+        EXPECT_LT(qBlue(shown.pixel(c.red)), 60) << c.name;
+        EXPECT_GT(qBlue(shown.pixel(c.blue)), 200) << c.name;
+
+        v.view->add_info_image(QStringLiteral("photo"), file);
+        EXPECT_EQ(QSize(v.view->InfoGraphicWidth, v.view->InfoGraphicHeight), c.shown) << c.name;
+        EXPECT_EQ(QImage::fromData(v.view->InfoGraphicStream).size(), c.shown) << c.name;
+    }
 }
 
 TEST(ChatAdd, LinkMakesPreviewCardGroupedWithIt) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <thread>
 
+#include "exif_photo.h"
 #include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
@@ -25,30 +26,6 @@ QImage solid(int w, int h, QRgb c) {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(c);
     return img;
-}
-
-// A JPEG with an EXIF orientation tag inserted after SOI, in either byte order.
-QByteArray jpeg_with_orientation(const QImage& img, int orientation, bool big_endian = false) {
-    const QByteArray plain = encode(img, "JPEG");
-    auto u16 = [big_endian](int v) {
-        QByteArray b(2, '\0');
-        b[big_endian ? 1 : 0] = char(v & 0xFF);
-        b[big_endian ? 0 : 1] = char(v >> 8);
-        return b;
-    };
-    QByteArray tiff = big_endian ? QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8)
-                                 : QByteArray("II\x2A\x00\x08\x00\x00\x00", 8);
-    tiff += u16(1);             // one entry
-    tiff += u16(274) + u16(3);  // orientation, SHORT
-    tiff += big_endian ? QByteArray("\0\0\0\1", 4) : QByteArray("\1\0\0\0", 4);
-    tiff += u16(orientation) + u16(0);  // the value, padded to four bytes
-    tiff += QByteArray(4, '\0');        // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int len = int(payload.size()) + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char(len >> 8);
-    app1 += char(len & 0xFF);
-    return plain.left(2) + app1 + payload + plain.mid(2);
 }
 
 TEST(GraphicsPictures, KindsAndHexText) {
