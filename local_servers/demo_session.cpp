@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -451,7 +452,8 @@ private:
                       })}});
         // A titled group room of the chat list: its window named by its title with the file
         // cards of its lines; a picture of one of the own emoticon packs is picked from the
-        // panel and sent, and shows on the own line.
+        // panel and sent, and shows on the own line; a phone's photo goes with the file button
+        // and shows upright on the own line.
         s.push_back(
             {"group-room",
              30000,
@@ -475,14 +477,29 @@ private:
               act([this] { return pick_pack_emoticon(QStringLiteral("DEMO_FOX")); }),
               expect("the panel closed after the pick", [] { return !emoticon_panel(); }),
               act([this] { return key(shown_control(group_window(), "ED_chat"), Qt::Key_Return); }),
-              expect("the own line with the fox pack's picture", [this] {
+              expect("the own line with the fox pack's picture",
+                     [this] {
+                         TOnChatView* view =
+                             shown_control<TOnChatView>(group_window(), "VIEW_chat");
+                         for (int i = 0; view && i < view->LineCount(); ++i)
+                             if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
+                                 l->StyleNo == lk_emoticon && !l->display_left &&
+                                 l->url.contains(QStringLiteral("/DEMO_FOX/")) &&
+                                 QFileInfo::exists(l->url))
+                                 return true;
+                         return false;
+                     }),
+              act([this] {
+                  file_answers_ << make_photo(QStringLiteral("plant_entrance.jpg"));
+                  return click_in(group_window(), "BTN_file");
+              }),
+              expect("the own line of plant_entrance.jpg, sent, its picture upright", [this] {
                   TOnChatView* view = shown_control<TOnChatView>(group_window(), "VIEW_chat");
                   for (int i = 0; view && i < view->LineCount(); ++i)
                       if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
-                          l->StyleNo == lk_emoticon && !l->display_left &&
-                          l->url.contains(QStringLiteral("/DEMO_FOX/")) &&
-                          QFileInfo::exists(l->url))
-                          return true;
+                          l && l->file_name.contains(QStringLiteral("plant_entrance")) &&
+                          l->DownloadState == rdsComplete && !l->graphic_stream.isEmpty())
+                          return l->height > l->width;
                   return false;
               })}});
         s.push_back({"history",
@@ -1240,6 +1257,32 @@ private:
         const QString path = QDir(work_dir("files")).filePath(name);
         QFile f(path);
         if (f.open(QIODevice::WriteOnly)) f.write(file_text(name));
+        return path;
+    }
+    // A phone's photo of the plant as its camera writes it: stored on its side, with the EXIF
+    // orientation that turns it upright.
+    QString make_photo(const QString& name) const {
+        QImage upright(270, 360, QImage::Format_RGB32);
+        QPainter p(&upright);
+        QLinearGradient sky(0, 0, 0, 220);
+        sky.setColorAt(0, QColor(86, 150, 214));
+        sky.setColorAt(1, QColor(196, 222, 240));
+        p.fillRect(0, 0, 270, 220, sky);
+        p.fillRect(0, 220, 270, 140, QColor(104, 128, 84));
+        p.fillRect(50, 110, 170, 130, QColor(178, 170, 160));
+        p.fillRect(180, 40, 22, 80, QColor(140, 132, 124));
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 4; ++col)
+                p.fillRect(64 + col * 40, 126 + row * 44, 24, 26, QColor(70, 96, 130));
+        p.fillRect(118, 200, 34, 40, QColor(90, 70, 52));
+        p.setPen(Qt::white);
+        p.setFont(QFont(p.font().family(), 14, QFont::Bold));
+        p.drawText(QRect(0, 300, 270, 40), Qt::AlignCenter, QStringLiteral("Plant entrance"));
+        p.end();
+        const QString path = QDir(work_dir("files")).filePath(name);
+        QImageWriter out(path, "jpeg");
+        out.setTransformation(QImageIOHandler::TransformationRotate90);
+        out.write(upright.transformed(QTransform().rotate(-90)));
         return path;
     }
     bool fail(const QString& why) {

@@ -29,6 +29,7 @@
 #include "dispatch/ns_connection.h"
 #include "fetch/fetch_jobs.h"
 #include "forms/scheme_form.h"
+#include "graphics/picture_formats.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -48,6 +49,7 @@
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
+#include "model/list_lines.h"
 #include "model/model_routines.h"
 #include "msgbox/inout_box.h"
 #include "ns/ns_client.h"
@@ -283,6 +285,14 @@ void install_main_window_calls() {
         if (TFM_main* w = main_window()) change_main_tab(*w, tab);
     };
     install_chat_list_sorts();
+    // A file line's picture on its room's row of the chat list, from the line's hex thumbnail.
+    TNY_list_line_calls rows = list_line_calls();
+    rows.gfx_hex_image_to_bitmap_stream = [](const QString& hex, QByteArray* stream) {
+        TRect size;
+        gfx_hex_image_to_bitmap_stream(stream, hex, &size);
+        return QSize(size.Width(), size.Height());
+    };
+    set_list_line_calls(rows);
 }
 
 void compose_main_calls(TFM_main& window) {
