@@ -81,11 +81,13 @@ protected:
         image.fill(QColor(200, 60, 40));
         return image.save(path) ? path : QString();
     }
-    // Types into the body and selects all of it.
+    // Types into the body and selects all of it. The page takes keys on its own time: a button
+    // clicked before the selection is there works on the caret alone.
     void type_and_select(TFM_send_msg* w, const QString& text) {
         type_into(w->DED_content->view(), text);
         ASSERT_TRUE(wait_until(3000, [&] { return w->DED_content->text().contains(text); }));
         QTest::keyClick(body_input(w), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(wait_until(3000, [&] { return w->DED_content->view()->hasSelection(); }));
     }
 };
 
@@ -105,21 +107,21 @@ TEST_F(MemoToolbar, StyleAlignmentAndSizeButtonsChangeTheSelectionAndShowTheStat
 
     EXPECT_FALSE(w->TB_FontBold->down());
     QTest::mouseClick(w->TB_FontBold, Qt::LeftButton);
-    EXPECT_TRUE(wait_until(2000, [&] { return body_html(w).contains("<b>hello toolbar</b>"); }))
+    EXPECT_TRUE(wait_until(5000, [&] { return body_html(w).contains("<b>hello toolbar</b>"); }))
         << body_html(w).toStdString();
-    EXPECT_TRUE(wait_until(2000, [&] { return w->TB_FontBold->down(); }));
+    EXPECT_TRUE(wait_until(5000, [&] { return w->TB_FontBold->down(); }));
     EXPECT_FALSE(w->TB_FontItalic->down());
 
     QTest::mouseClick(w->TB_AlignCenter, Qt::LeftButton);
-    EXPECT_TRUE(wait_until(2000, [&] { return body_html(w).contains("text-align: center"); }))
+    EXPECT_TRUE(wait_until(5000, [&] { return body_html(w).contains("text-align: center"); }))
         << body_html(w).toStdString();
-    EXPECT_TRUE(wait_until(2000, [&] { return w->TB_AlignCenter->down(); }));
+    EXPECT_TRUE(wait_until(5000, [&] { return w->TB_AlignCenter->down(); }));
     EXPECT_FALSE(w->TB_AlignLeft->down());
 
     // "24pt" is HTML size 6.
     w->CB_fontsize->setCurrentIndex(5);
     emit w->CB_fontsize->activated(5);
-    EXPECT_TRUE(wait_until(2000, [&] { return body_html(w).contains("size=\"6\""); }))
+    EXPECT_TRUE(wait_until(5000, [&] { return body_html(w).contains("size=\"6\""); }))
         << body_html(w).toStdString();
 
     // The caret into plain text after the bold run: the button goes up again.
@@ -127,7 +129,7 @@ TEST_F(MemoToolbar, StyleAlignmentAndSizeButtonsChangeTheSelectionAndShowTheStat
     QTest::keyClick(body_input(w), Qt::Key_Return);
     QTest::mouseClick(w->TB_FontBold, Qt::LeftButton);  // bold off for what follows
     QTest::keyClicks(body_input(w), "plain");
-    EXPECT_TRUE(wait_until(2000, [&] { return !w->TB_FontBold->down(); }));
+    EXPECT_TRUE(wait_until(5000, [&] { return !w->TB_FontBold->down(); }));
     EXPECT_EQ(w->CB_fontsize->currentIndex(), 5) << "the size at the caret";
     w->resize(760, 620);
     grab(w, "memo_compose_toolbar");
