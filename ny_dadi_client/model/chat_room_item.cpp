@@ -296,6 +296,15 @@ bool on_window_thread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+// What the search copy keeps of a line's text: a file line's description without the picture
+// after it, hex digits that any number or word of the letters a to f would be found in.
+QString searchable_contents(const QString& type, const QString& text) {
+    if (type != u"R" && type != u"S") return text;
+    const QChar separator = text.contains(QChar(7)) ? QChar(7) : QChar(13);
+    const qsizetype at = text.indexOf(separator);
+    return at < 0 ? text : text.left(at);
+}
+
 // The search index rows of a line, written on the caller's thread.
 bool write_search_line(const QString& room_key, const TNY_chat_db_data& data, bool no_connect) {
     auto provider = chat_room_db_provider();
@@ -317,7 +326,7 @@ bool write_search_line(const QString& room_key, const TNY_chat_db_data& data, bo
         row.chat_type = info.chat_type;
         row.chat_send_id = info.send_id;
         row.chat_send_name = info.send_name;
-        row.chat_contents = info.chat_data_desc;
+        row.chat_contents = searchable_contents(info.chat_type, info.chat_data_desc);
         row.chat_title = info.attend_names;
         row.chat_users = info.room_members;
         row.chat_gubun = info.chat_gubun;

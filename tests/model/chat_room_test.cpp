@@ -364,6 +364,38 @@ TEST_F(ChatRoom, SearchIndexSkipsKeysOfThisRunAndRetitlesKeysOfAnEarlierRun) {
     EXPECT_EQ(column(file, "SELECT chat_title FROM tbl_chat_line_srh"), QStringList({"second"}));
 }
 
+// A photo's line goes into the search copy as its description: the picture after it (hex
+// digits) would match every number and every word of the letters a to f. Other lines stay
+// whole, line breaks and all.
+TEST_F(ChatRoom, TheSearchCopyOfAFileLineLeavesItsPictureOut) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    const QString description = "plant.jpg|1614|SAVE_SERVER|10.0.0.5;21|svr_0001.dat";
+    struct Case {
+        const char* key;
+        const char* type;
+        QString text, kept;
+    } cases[] = {
+        {"F1", "R", description + "\rFFD8FFE0102026CAFE", description},
+        {"F2", "S", description + QChar(7) + "FFD8FF2026", description},
+        {"F3", "R", description, description},
+        {"T1", "U", "line one\rline 2026", "line one\rline 2026"},
+    };
+    for (const Case& c : cases) {
+        TNY_chat_db_data d = line(uddk_insert, c.key, c.text);
+        d.chat_info.chat_type = c.type;
+        ASSERT_TRUE(r->dml_chat_line_search(d, false)) << c.key;
+    }
+    db_close_connection(chat_search_connection());
+    const QString file = db_file_paths().chat_search;
+    for (const Case& c : cases)
+        EXPECT_EQ(column(file, QStringLiteral("SELECT chat_contents FROM tbl_chat_line_srh WHERE "
+                                              "line_key = '%1'")
+                                   .arg(c.key)),
+                  QStringList({c.kept}))
+            << c.key;
+}
+
 TEST_F(ChatRoom, CountsAndUnreadKeys) {
     list.FUseServeCount = false;
     TNY_chat_room_item* r = make("R1");
