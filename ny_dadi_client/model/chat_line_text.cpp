@@ -34,6 +34,10 @@ QString emoticon_file(const QString& head_text) {
 
 }  // namespace
 
+QChar chat_file_picture_separator(const QString& text) {
+    return text.contains(QChar(7)) ? QChar(7) : QChar(13);
+}
+
 void split_chat_file_info(const QString& t, const QString& text, const QString& head,
                           QString& file_name, QString& svr_file_name, long double& svr_file_size,
                           QString& image_data, QString& ftp_kind, QString& ftp_ip, int& ftp_port,
@@ -45,7 +49,7 @@ void split_chat_file_info(const QString& t, const QString& text, const QString& 
             display = fill_text_argument(dictionary_text(8000133), {}).trimmed();
             return;
         }
-        const QChar sep = text.contains(QChar(7)) ? QChar(7) : QChar(13);
+        const QChar sep = chat_file_picture_separator(text);
         const QString description = text.section(sep, 0, 0);
         image_data = text.section(sep, 1, 1);
         file_name = get_token(1, description, u'|');

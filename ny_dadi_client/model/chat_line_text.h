@@ -23,6 +23,10 @@ void split_chat_file_info(const QString& Achat_type, const QString& Achat_text,
                           long double& Asvr_file_size, QString& Aimage_data, QString& Aftp_kind,
                           QString& Aftp_ip, int& Aftp_port, bool Anopic, QString& Adisplay_text);
 
+// What parts a file line's text ("R", "S") into its description and its hex picture: BEL, or
+// CR in a text without BEL.
+[[nodiscard]] QChar chat_file_picture_separator(const QString& Achat_text);
+
 // The fixed last-line text of a call line: 15101 voice call, 15103 and 15106 cancelled, 15104
 // video call; empty for every other command.
 [[nodiscard]] QString get_call_line_text(int Achat_cmd);

@@ -17,6 +17,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/token_strings.h"
+#include "model/chat_line_text.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/chat_search_writer.h"
@@ -300,8 +301,7 @@ bool on_window_thread() {
 // after it, hex digits that any number or word of the letters a to f would be found in.
 QString searchable_contents(const QString& type, const QString& text) {
     if (type != u"R" && type != u"S") return text;
-    const QChar separator = text.contains(QChar(7)) ? QChar(7) : QChar(13);
-    const qsizetype at = text.indexOf(separator);
+    const qsizetype at = text.indexOf(chat_file_picture_separator(text));
     return at < 0 ? text : text.left(at);
 }
 
