@@ -5,18 +5,25 @@
 //     each paint.
 //   BM_GradientDown / BM_QLinearGradient: a 1,920 x 1,080 top-to-bottom gradient of 1-pixel
 //     bands against QPainter filling the same rectangle with a QLinearGradient.
+//   BM_PhotoThumbnail: a camera's 12-megapixel photo (4,000 x 3,000 JPEG) made into a chat
+//     line's thumbnail (fitted into 300 x 300), decoded at the smallest size that still fills
+//     the box, against decoding it whole and scaling that; nine runs a side, interleaved.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "bench_support.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -89,6 +96,54 @@ void BM_QLinearGradient(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QLinearGradient)->Unit(benchmark::kMillisecond);
+
+QByteArray camera_photo() {
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;  // a sensor's grain over a smooth scene
+            const int grain = int(seed >> 28) - 8;
+            row[x] = qRgb(std::clamp(x / 16 + grain, 0, 255), std::clamp(y / 12 + grain, 0, 255),
+                          std::clamp((x + y) / 28 + grain, 0, 255));
+        }
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 92);
+    return out;
+}
+
+void BM_PhotoThumbnail(benchmark::State& state) {
+    const QByteArray photo = camera_photo();
+    const QSize box(300, 300);
+    TSideTimes sides;
+    QSize made, made_whole;
+    for (auto _ : state)
+        sides = alternate_sides(
+            9,
+            [&] {
+                QSize natural;
+                const QImage part = gfx_load_picture_stream_for_box(photo, box, &natural);
+                made = part.scaled(gfx_fitted_size(natural, box), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation)
+                           .size();
+            },
+            [&] {
+                const QImage whole = gfx_load_picture_stream(photo);
+                made_whole = whole
+                                 .scaled(gfx_fitted_size(whole.size(), box), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation)
+                                 .size();
+            });
+    state.counters["ms"] = 1e3 * median_of(sides.ours);
+    state.counters["ratio"] = sides.ratio();
+    state.SetLabel(side_spread_label(sides, "none") + (made == made_whole ? "" : " SIZES DIFFER") +
+                   " photo " + std::to_string(photo.size() / 1024) + " KB");
+}
+BENCHMARK(BM_PhotoThumbnail)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
 
 // ---- entry blocks ----------------------------------------------------------------------------
@@ -478,14 +479,23 @@ static bool is_picture_file_name(const QString& name) {
 
 QByteArray TOnChatView::change_image_resize_to_stream(const QByteArray& source, int& AWidth,
                                                       int& Aheight, QString* error) {
-    QImage image;
-    if (source.isEmpty() || !image.loadFromData(source) || image.isNull()) {
+    // A photo turned by a quarter has its box turned as stored; a camera's photo is decoded at
+    // the smallest size that still fills the box.
+    const bool quarter = gdi_exif_orientation(source) >= 5;
+    const QSize box(AWidth, Aheight);
+    QSize natural;
+    QImage image = source.isEmpty() ? QImage()
+                                    : gfx_load_picture_stream_for_box(
+                                          source, quarter ? box.transposed() : box, &natural);
+    if (image.isNull() && !source.isEmpty() && image.loadFromData(source)) natural = image.size();
+    if (image.isNull()) {
         if (error != nullptr && !source.isEmpty()) *error = QStringLiteral("ext()undecodable");
         return source;
     }
     // Shown as the picture viewer shows it: a photo upright, not as its camera stored it.
     image = gdi_turned_upright(image, source);
-    QSize size = image.size();
+    if (quarter) natural.transpose();
+    QSize size = natural.isValid() ? natural : image.size();
     if (size.width() > AWidth || size.height() > Aheight)
         size = size.scaled(AWidth, Aheight, Qt::KeepAspectRatio);
     AWidth = size.width();

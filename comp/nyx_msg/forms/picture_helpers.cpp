@@ -32,16 +32,6 @@ QString joined(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// The largest size with the picture's aspect inside the box; the picture's own size when it
-// fits. (Limiting each side on its own would squash a long, narrow picture.)
-QSize fitted(QSize picture, int max_width, int max_height) {
-    if (picture.width() <= max_width && picture.height() <= max_height) return picture;
-    const double scale =
-        std::min(double(max_width) / picture.width(), double(max_height) / picture.height());
-    return {std::max(1, int(std::lround(picture.width() * scale))),
-            std::max(1, int(std::lround(picture.height() * scale)))};
-}
-
 // A name no other file in the folder has: the SHA-1 of the UTC stamp, and of the stamp with a
 // counter when two pictures are saved within one millisecond.
 QString unique_name(const QString& folder, const QString& ext) {
@@ -82,24 +72,37 @@ QString save_scaled_image(const QString& folder, const QString& file, int max_wi
     const QString own_ext = suffix.isEmpty() ? QString() : u'.' + suffix;
     const QString own_lower = own_ext.toLower();
     const bool jpeg_file = own_lower == u".jpg" || own_lower == u".jpeg";
-    QImage picture;
-    bool turned = false;
-    if (jpeg_file && gdi_exif_orientation(bytes) > 1) {
-        TNY_image_box box;
-        if (gdi_load_image_file_oriented(box, file)) {
-            picture = box.Picture;
-            turned = true;
-        }
+    // A photo stored on its side is turned upright; its box, as stored, turns with it.
+    const int orientation = jpeg_file ? gdi_exif_orientation(bytes) : 0;
+    const bool turned = orientation > 1;
+    const bool quarter = orientation >= 5;
+    const QSize box(max_width, max_height);
+    QSize natural;
+    QImage picture =
+        gfx_load_picture_stream_for_box(bytes, quarter ? box.transposed() : box, &natural);
+    if (picture.isNull()) {
+        picture = gfx_load_picture_stream(bytes);
+        natural = picture.size();
     }
-    if (picture.isNull()) picture = gfx_load_picture_stream(bytes);
-    if (picture.isNull()) picture.loadFromData(bytes);
+    if (picture.isNull()) {
+        picture.loadFromData(bytes);
+        natural = picture.size();
+    }
     if (picture.isNull()) return {};
-    const QSize target = fitted(picture.size(), max_width, max_height);
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    if (turned) {
+        picture = gdi_turned_upright(picture, bytes);
+        if (quarter) natural.transpose();
+    }
+    QSize target = gfx_fitted_size(natural, box);
+    // A picture too large for memory came smaller than its own size: fitted from what came.
+    if (picture.width() < target.width() || picture.height() < target.height())
+        target = gfx_fitted_size(picture.size(), box);
 
     // Nothing to change: the file is kept as it is (no second JPEG pass over it).
     const bool same_format =
         (as_jpg && jpeg_file) || (as_bmp && own_lower == u".bmp") || (!as_jpg && !as_bmp);
-    const bool copy = !turned && same_format && target == picture.size();
+    const bool copy = !turned && same_format && target == natural;
     const bool jpeg_out = as_jpg || (!as_bmp && jpeg_file);
     QString ext = as_jpg ? QStringLiteral(".jpg") : as_bmp ? QStringLiteral(".bmp") : own_ext;
     const char* format = as_bmp ? "BMP" : nullptr;

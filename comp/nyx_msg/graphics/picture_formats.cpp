@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/common_helpers_image.h"
@@ -16,13 +18,16 @@ namespace {
 // Decodes with the format given (empty: by content), refusing oversized pictures before any
 // pixel memory is taken. A JPEG above the limit is decoded at 1/2, 1/4 or 1/8 of its size,
 // which its decoder does without ever holding the whole picture, so a camera's photo is
-// shown smaller instead of not at all.
-QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fault = nullptr) {
+// shown smaller instead of not at all. With `need` a JPEG comes at the smallest of those sizes
+// still holding `need` (a photo shown in a small box costs a fraction of its whole decode).
+QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fault = nullptr,
+              QSize need = {}, QSize* natural = nullptr) {
     const auto fail = [fault](TNY_picture_fault why) {
         if (fault) *fault = why;
         return QImage();
     };
     if (fault) *fault = upf_none;
+    if (natural) *natural = QSize();
     if (bytes.isEmpty()) return fail(upf_unreadable);
     QBuffer buffer;
     buffer.setData(bytes);
@@ -31,21 +36,32 @@ QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fa
     reader.setAutoTransform(false);
     reader.setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)));
     const QSize size = reader.size();
+    if (natural) *natural = size;
+    const auto reduced = [&](int n) {
+        return QSize((size.width() + n - 1) / n, (size.height() + n - 1) / n);
+    };
+    const bool scalable = size.isValid() && reader.format().toLower() == "jpeg" &&
+                          reader.supportsOption(QImageIOHandler::ScaledSize);
+    int n = 1;
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxBitmapPixels) {
-        if (reader.format().toLower() != "jpeg" ||
-            !reader.supportsOption(QImageIOHandler::ScaledSize))
-            return fail(upf_too_large);
-        QSize scaled;
-        for (const int n : {2, 4, 8}) {
-            const QSize s((size.width() + n - 1) / n, (size.height() + n - 1) / n);
+        if (!scalable) return fail(upf_too_large);
+        for (const int m : {2, 4, 8}) {
+            const QSize s = reduced(m);
             if (qint64(s.width()) * s.height() <= kMaxBitmapPixels) {
-                scaled = s;
+                n = m;
                 break;
             }
         }
-        if (!scaled.isValid()) return fail(upf_too_large);
-        reader.setScaledSize(scaled);
+        if (n == 1) return fail(upf_too_large);
     }
+    if (scalable && need.isValid())
+        for (const int m : {8, 4, 2})
+            if (m > n && reduced(m).width() >= need.width() &&
+                reduced(m).height() >= need.height()) {
+                n = m;
+                break;
+            }
+    if (n > 1) reader.setScaledSize(reduced(n));
     QImage img;
     if (!reader.read(&img) || img.isNull()) return fail(upf_unreadable);
     if (qint64(img.width()) * img.height() > kMaxBitmapPixels) return fail(upf_too_large);
@@ -156,6 +172,26 @@ QImage gfx_load_picture_stream(const QByteArray& s) {
 
 QImage gfx_load_picture_stream(const QByteArray& s, TNY_picture_fault* fault) {
     return decode_argb(s, nullptr, fault);
+}
+
+QSize gfx_fitted_size(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty()) return picture;
+    if (picture.width() <= box.width() && picture.height() <= box.height()) return picture;
+    const double scale =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return {std::max(1, int(std::lround(picture.width() * scale))),
+            std::max(1, int(std::lround(picture.height() * scale)))};
+}
+
+QImage gfx_load_picture_stream_for_box(const QByteArray& s, QSize box, QSize* natural) {
+    QSize own;
+    QBuffer buffer;
+    buffer.setData(s);
+    if (buffer.open(QIODevice::ReadOnly)) own = QImageReader(&buffer).size();
+    // One pixel more than the fitted size: the caller's own rounding never scales it up.
+    const QSize fit = gfx_fitted_size(own, box);
+    const QSize need = own.isValid() && fit != own ? fit + QSize(1, 1) : QSize();
+    return decode(s, nullptr, nullptr, need, natural);
 }
 
 QImage gfx_load_gif_file_bitmap(const QString& file, int width, int height) {

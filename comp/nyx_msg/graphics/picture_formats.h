@@ -39,6 +39,16 @@ enum TNY_picture_fault { upf_none, upf_unreadable, upf_too_large };
 // Any of the kinds, with the fault when the result is null. A JPEG larger than
 // kMaxBitmapPixels comes at 1/2, 1/4 or 1/8 of its size (as every decoder here gives it).
 [[nodiscard]] QImage gfx_load_picture_stream(const QByteArray& stream, TNY_picture_fault* fault);
+// The largest size with the picture's aspect inside the box; the picture's own size when it
+// fits (each side limited on its own would squash a long, narrow picture).
+[[nodiscard]] QSize gfx_fitted_size(QSize picture, QSize box);
+// A picture that is to be shown fitted into box (as stored: a photo that its orientation turns
+// by a quarter gives its box turned), in the decoder's own format: a JPEG comes at 1/2, 1/4 or
+// 1/8 of its size when that still holds the fitted size, which its decoder makes at a fraction
+// of the whole decode's time (a camera's photo for a thumbnail). natural: the picture's own
+// size. Null when the bytes are no picture or too large.
+[[nodiscard]] QImage gfx_load_picture_stream_for_box(const QByteArray& stream, QSize box,
+                                                     QSize* natural);
 // The GIF's first frame stretched to width x height (-1: the GIF's own); null on failure.
 [[nodiscard]] QImage gfx_load_gif_file_bitmap(const QString& file, int width, int height);
 // Metafiles have no decoder here: always a null image.

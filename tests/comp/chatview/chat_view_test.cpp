@@ -365,6 +365,24 @@ TEST(ChatAdd, APhotoShowsUprightByItsOrientationInTheLineAndTheStrip) {
         EXPECT_EQ(QSize(v.view->InfoGraphicWidth, v.view->InfoGraphicHeight), c.shown) << c.name;
         EXPECT_EQ(QImage::fromData(v.view->InfoGraphicStream).size(), c.shown) << c.name;
     }
+    // A camera-sized photo on its side, decoded smaller for the box, is fitted upright too.
+    const QString large = dir.filePath(QStringLiteral("large.jpg"));
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sideways_photo(3200, 1600));
+    f.close();
+    ViewFixture v;
+    auto d = ViewFixture::line("a", "06");
+    d.file_name = large;
+    TNYChatLineInfo* line = v.view->add_picture(d, false);
+    const QSize box =
+        QSize(1600, 3200)
+            .scaled(v.view->ResizeImageWidth, v.view->ResizeImageHeight, Qt::KeepAspectRatio);
+    EXPECT_EQ(QSize(line->width, line->height), box);
+    const QImage shown = QImage::fromData(line->graphic_stream);
+    ASSERT_EQ(shown.size(), box);
+    EXPECT_GT(qRed(shown.pixel(box.width() / 2, box.height() / 5)), 200);
+    EXPECT_GT(qBlue(shown.pixel(box.width() / 2, box.height() * 4 / 5)), 200);
 }
 
 TEST(ChatAdd, LinkMakesPreviewCardGroupedWithIt) {

@@ -13,6 +13,7 @@
 #include "config/skin_paths.h"
 #include "core/common_helpers_image.h"
 #include "core/date_time.h"
+#include "exif_photo.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ TEST_F(PictureHelpers, ThumbnailHexRoundTripsAndLeavesNoFile) {
     EXPECT_FALSE(image_to_thumbnail_data(src, src + "photo.jpg", 64, 64).isEmpty());
     EXPECT_EQ(bytes_of(src + "photo.jpg"), before);
     EXPECT_EQ(QDir(src).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A phone's photo, stored on its side and decoded at a fraction of its size for the
+// thumbnail, gives an upright thumbnail fitted to the box.
+TEST_F(PictureHelpers, APhonesLargePhotoGivesAnUprightFittedThumbnail) {
+    QFile f(src + "IMG_0001.jpg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sideways_photo(3200, 1600));
+    f.close();
+    const QString hex = image_to_thumbnail_data(out, src + "IMG_0001.jpg", 160, 160);
+    const QImage thumb = QImage::fromData(QByteArray::fromHex(hex.toLatin1()));
+    ASSERT_EQ(thumb.size(), QSize(80, 160));
+    EXPECT_GT(qRed(thumb.pixel(40, 30)), 200);
+    EXPECT_LT(qBlue(thumb.pixel(40, 30)), 60);
+    EXPECT_GT(qBlue(thumb.pixel(40, 130)), 200);
+    EXPECT_LT(qRed(thumb.pixel(40, 130)), 60);
+    // A copy fitted to a box wider than the photo is tall keeps its whole height.
+    const QString copy = save_scaled_image(out, src + "IMG_0001.jpg", 3000, false, true, true, 800);
+    EXPECT_EQ(QImage(copy).size(), QSize(400, 800));
 }
 
 TEST_F(PictureHelpers, BadgesInTheirOrderAndBitmapsWithOrWithoutAlpha) {

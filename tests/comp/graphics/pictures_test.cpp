@@ -118,6 +118,55 @@ TEST(GraphicsPictures, AJpegAboveTheLimitIsDecodedSmallerAndOthersSayWhy) {
     EXPECT_EQ(fault, upf_unreadable);
 }
 
+// A photo shown in a box is decoded at the smallest of its decoder's sizes (1/2, 1/4, 1/8)
+// that still fills the box, never smaller; what the box holds whole, and a PNG, come whole.
+TEST(GraphicsPictures, APictureForABoxComesAtTheSmallestSizeThatStillFillsIt) {
+    QImage four(4000, 3000, QImage::Format_RGB32);
+    four.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 4000; ++x)
+            if (x >= 2000 || y >= 1500)
+                four.setPixel(x, y, x >= 2000 ? qRgb(0, 0, 255) : qRgb(0, 200, 0));
+    const QByteArray photo = encode(four, "JPEG");
+    const struct {
+        QSize box;
+        bool whole;
+    } cases[] = {{{160, 160}, false},
+                 {{1000, 1000}, false},
+                 {{300, 2000}, false},
+                 {{4000, 3000}, true},
+                 {{9000, 9000}, true}};
+    for (const auto& c : cases) {
+        QSize natural;
+        const QImage got = gfx_load_picture_stream_for_box(photo, c.box, &natural);
+        const QSize fit = gfx_fitted_size(QSize(4000, 3000), c.box);
+        ASSERT_FALSE(got.isNull()) << c.box.width();
+        EXPECT_EQ(natural, QSize(4000, 3000));
+        if (c.whole) {
+            EXPECT_EQ(got.size(), QSize(4000, 3000)) << c.box.width();
+            continue;
+        }
+        EXPECT_GE(got.width(), fit.width()) << c.box.width();
+        EXPECT_GE(got.height(), fit.height()) << c.box.width();
+        // The next smaller size would not fill the box, or there is none.
+        EXPECT_TRUE(got.width() == 500 || got.width() < 2 * (fit.width() + 1)) << c.box.width();
+        EXPECT_EQ(got.width() * 3, got.height() * 4) << c.box.width();
+        // The picture itself, not a corner of it.
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+                   std::abs(qBlue(a) - qBlue(b)) < 40;
+        };
+        EXPECT_TRUE(near(got.pixel(got.width() / 4, got.height() / 4), qRgb(255, 0, 0)));
+        EXPECT_TRUE(near(got.pixel(got.width() / 4, got.height() * 3 / 4), qRgb(0, 200, 0)));
+        EXPECT_TRUE(near(got.pixel(got.width() * 3 / 4, got.height() / 2), qRgb(0, 0, 255)));
+    }
+    QSize natural;
+    const QByteArray png = encode(solid(640, 480, 0xFF336699), "PNG");
+    EXPECT_EQ(gfx_load_picture_stream_for_box(png, {64, 64}, &natural).size(), QSize(640, 480));
+    EXPECT_EQ(natural, QSize(640, 480));
+    EXPECT_TRUE(gfx_load_picture_stream_for_box("no picture", {64, 64}, &natural).isNull());
+}
+
 TEST(GraphicsPictures, ShrinkJpegAndCorruptInput) {
     QByteArray target;
     QString error;
