@@ -1,11 +1,14 @@
 // The demo organisation's answers.
 #include "demo_answers.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
@@ -753,9 +756,79 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
-THttpPeer::Responder demo_http_responder(quint16 port) {
-    return [port](const THttpPeerRequest& r) {
+namespace {
+
+// A drawn head-and-shoulders picture of 120 x 120 (the size the client keeps), its colours
+// picked by the id, so that the people who have a picture look apart.
+QByteArray demo_portrait(const QString& id) {
+    unsigned seed = 0;
+    for (const QChar c : id) seed = seed * 31 + c.unicode();
+    const QColor backs[] = {{0x9C, 0xC9, 0xE8}, {0xB8, 0xDE, 0xB0}, {0xF2, 0xCF, 0x9B},
+                            {0xD7, 0xC1, 0xE8}, {0xF0, 0xB7, 0xB0}, {0xA8, 0xDC, 0xD6}};
+    const QColor skins[] = {
+        {0xF1, 0xC8, 0xA8}, {0xE0, 0xAC, 0x86}, {0xC6, 0x8C, 0x64}, {0x8D, 0x5C, 0x3E}};
+    const QColor hairs[] = {{0x2B, 0x1D, 0x14},
+                            {0x5A, 0x3A, 0x22},
+                            {0x9A, 0x6B, 0x3A},
+                            {0x1C, 0x1C, 0x24},
+                            {0x7A, 0x7A, 0x80}};
+    const QColor shirts[] = {{0x2F, 0x55, 0x8C},
+                             {0x6B, 0x2D, 0x4F},
+                             {0x3D, 0x6B, 0x3A},
+                             {0x44, 0x44, 0x4C},
+                             {0xB0, 0x5A, 0x2A}};
+    const auto pick = [&seed](const auto& list, int shift) {
+        return list[(seed >> shift) % std::size(list)];
+    };
+    const QColor back = pick(backs, 0), skin = pick(skins, 3), hair = pick(hairs, 6),
+                 shirt = pick(shirts, 9);
+    QImage image(120, 120, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 120);
+    sky.setColorAt(0, back.lighter(115));
+    sky.setColorAt(1, back.darker(110));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shirt);
+    p.drawEllipse(QRectF(14, 88, 92, 70));
+    p.setBrush(skin.darker(108));
+    p.drawRect(QRectF(51, 70, 18, 22));
+    p.setBrush(skin);
+    p.drawEllipse(QRectF(37, 24, 46, 54));
+    p.setBrush(hair);
+    p.drawChord(QRectF(35, 18, 50, 44), 0, 180 * 16);
+    if ((seed >> 12) % 2) p.drawRoundedRect(QRectF(33, 34, 9, 34), 4, 4);  // longer hair
+    if ((seed >> 12) % 2) p.drawRoundedRect(QRectF(78, 34, 9, 34), 4, 4);
+    p.end();
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "JPEG", 90);
+    return jpeg;
+}
+
+}  // namespace
+
+THttpPeer::Responder demo_http_responder(const TDemoOrg& org, quint16 port) {
+    QHash<QByteArray, QByteArray> pictures;
+    for (const TDemoPerson& person : org.people)
+        if (person.picture)
+            pictures.insert("/picture/" + person.id.toUtf8() + ".jpg", demo_portrait(person.id));
+    return [port, pictures](const THttpPeerRequest& r) {
         THttpPeerReply reply;
+        if (r.target.startsWith("/picture/")) {
+            const qsizetype query = r.target.indexOf('?');
+            const auto found = pictures.constFind(query < 0 ? r.target : r.target.left(query));
+            reply.content_type = "image/jpeg";
+            reply.status = found == pictures.constEnd() ? 404 : 200;
+            reply.body = found == pictures.constEnd() ? QByteArray() : *found;
+            if (r.method == "HEAD") {
+                reply.announce_length = reply.body.size();
+                reply.body.clear();
+            }
+            return reply;
+        }
         if (demo_notice_answer(r, port, reply)) return reply;
         if (demo_emoticon_pack_answer(r, reply)) return reply;
         if (r.target.startsWith("/terms_agree_"))

@@ -77,9 +77,10 @@ private:
                                              TDemoPresence presence);
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
 // The terms check as agreed, the notice board (demo_notices.h) of the peer on port, the AI
-// service's translation (a fixed demo text, marked as such, around the text it was given),
-// every other path "{}".
-[[nodiscard]] THttpPeer::Responder demo_http_responder(quint16 port);
+// service's translation (a fixed demo text, marked as such, around the text it was given), the
+// profile pictures of the people who have one ("/picture/<id>.jpg", 404 for the others), every
+// other path "{}".
+[[nodiscard]] THttpPeer::Responder demo_http_responder(const TDemoOrg& org, quint16 port);
 
 // Keeps an urgent memo (4011 body without its head) for its recipients and answers them; none
 // for any other memo. Any thread.

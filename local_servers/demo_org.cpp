@@ -211,7 +211,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     seen.clear();
     each(root, "people", "id", error, [&](TEntry& e) {
         if (!e.keys({"id", "name", "password", "department", "title", "job", "phones", "groups",
-                     "call_groups", "emoticon_packs"}))
+                     "call_groups", "emoticon_packs", "picture"}))
             return;
         TDemoPerson p;
         p.id = e.text("id");
@@ -254,6 +254,10 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
                 if (g.ok() && unique(g, codes, group.code)) p.call_groups.push_back(group);
             });
         if (!e.value("emoticon_packs").isUndefined()) p.emoticon_packs = e.texts("emoticon_packs");
+        if (const QJsonValue picture = e.value("picture"); !picture.isUndefined()) {
+            if (!picture.isBool()) e.fail(QStringLiteral("a picture that is not true or false"));
+            p.picture = picture.toBool();
+        }
         if (!e.ok()) return;
         if (p.password.isEmpty()) e.fail(QStringLiteral("an empty password"));
         if (!org.department(p.department))

@@ -31,6 +31,8 @@ struct TDemoPerson {
     std::vector<TDemoGroup> call_groups;
     // The codes of the emoticon packs the person owns (the pack service hands them out).
     QStringList emoticon_packs;
+    // Whether the picture server holds a profile picture of the person.
+    bool picture = false;
 };
 
 struct TDemoDepartment {

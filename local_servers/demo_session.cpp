@@ -291,11 +291,14 @@ private:
                           return tree_row(shown_control<TOnTreeviewWidget>(w_, "TR_org1_buddy"),
                                           sales);
                       })}});
-        s.push_back({"buddy-tab",
-                     10000,
-                     {act([this] { return click_named("BTN_tab_contacts"); }),
-                      expect("the buddy tree again",
-                             [this] { return tree_row(buddy_tree(), bot_.name); })}});
+        s.push_back(
+            {"buddy-tab",
+             10000,
+             {act([this] { return click_named("BTN_tab_contacts"); }),
+              expect("the buddy tree again", [this] { return tree_row(buddy_tree(), bot_.name); }),
+              expect(bot_.name + "'s profile picture from the picture server", [this] {
+                  return !bot_.picture || !cached_person_picture(bot_.id).isEmpty();
+              })}});
         s.push_back(
             {"search-hit",
              15000,

@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
             starting = "http";
             // The import pages change the imports the query server answers about.
             s.http = std::make_unique<THttpPeer>(
-                [demo = demo_http_responder(ports["http"]),
+                [demo = demo_http_responder(org, ports["http"]),
                  f = s.fetch.get()](const THttpPeerRequest& r) {
                     THttpPeerReply reply;
                     return answer_import_page(*f, r, reply) ? reply : demo(r);

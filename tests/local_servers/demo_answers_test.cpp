@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "config/dadi_config.h"
@@ -212,7 +214,7 @@ TEST(DemoAnswers, PersonSearchFindsByNameIdAndDepartment) {
 // No translation service runs here: the AI translation answers the text it was given under a
 // mark that says so, naming the language asked for in letters and dashes only.
 TEST(DemoAnswers, TheAiTranslationAnswersTheTextUnderTheDemosMark) {
-    const THttpPeer::Responder respond = demo_http_responder(0);
+    const THttpPeer::Responder respond = demo_http_responder(shipped_org(), 0);
     const struct {
         const char* text;
         const char* language;
@@ -236,6 +238,38 @@ TEST(DemoAnswers, TheAiTranslationAnswersTheTextUnderTheDemosMark) {
         EXPECT_EQ(reply.value("result").toString(), "success") << c.text;
         EXPECT_EQ(reply.value("contents").toString(), QString::fromUtf8(c.contents)) << c.text;
     }
+}
+
+// The picture server holds a drawn profile picture of each person the file gives one, of the
+// size the client keeps; the others have none (the client then shows its default picture).
+TEST(DemoAnswers, ThePictureServerHoldsThePicturesOfThePeopleWhoHaveOne) {
+    const TDemoOrg org = shipped_org();
+    const THttpPeer::Responder respond = demo_http_responder(org, 0);
+    int with = 0, without = 0;
+    QSet<QByteArray> looks;
+    for (const TDemoPerson& p : org.people) {
+        THttpPeerRequest r;
+        r.method = "GET";
+        r.target = "/picture/" + p.id.toUtf8() + ".jpg";
+        const THttpPeerReply got = respond(r);
+        if (!p.picture) {
+            EXPECT_EQ(got.status, 404) << qPrintable(p.id);
+            ++without;
+            continue;
+        }
+        ++with;
+        EXPECT_EQ(got.status, 200) << qPrintable(p.id);
+        EXPECT_EQ(got.content_type, "image/jpeg");
+        EXPECT_EQ(QImage::fromData(got.body, "JPEG").size(), QSize(120, 120)) << qPrintable(p.id);
+        looks.insert(got.body);
+        r.method = "HEAD";
+        const THttpPeerReply head = respond(r);
+        EXPECT_EQ(head.announce_length, got.body.size());
+        EXPECT_TRUE(head.body.isEmpty());
+    }
+    EXPECT_GE(with, 4);
+    EXPECT_GE(without, 4);
+    EXPECT_EQ(looks.size(), with);  // no two alike
 }
 
 // The private memos people keep about each other live in the query server's tables: one kept

@@ -63,6 +63,8 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(people (demo1) group G2: unknown person "demo9")"},
         {R"("department": "D120")", R"("department": "D999")",
          R"(people[3] (demo4): unknown department "D999")"},
+        {R"("demo4pw", "picture": true)", R"("demo4pw", "picture": 1)",
+         R"(people[3] (demo4): a picture that is not true or false)"},
         {R"("ds": 12551)", R"("ds": "x")", R"(ports: "ds" is not a port number)"},
         {R"("date": "20261201090000")", R"("date": "2026-12-01")",
          R"(memos[0] (MEMO_DEMO_WELCOME): date "2026-12-01" is not yyyymmddhhnnss)"},
