@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 #include "app/client_window.h"
 #include "client_fixture.h"
@@ -41,6 +42,7 @@
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
+#include "peers/http_peer.h"
 #include "room/chat_form.h"
 #include "room/font_picker.h"
 #include "trees/tree_interaction.h"
@@ -379,6 +381,14 @@ public:
             },
             10000);
         return found;
+    }
+    // What a peer standing in for the web server was asked, without the profile pictures that
+    // the lists ask the same server for (the demo's people have pictures there).
+    static std::vector<THttpPeerRequest> web_requests(const THttpPeer& peer) {
+        std::vector<THttpPeerRequest> asked;
+        for (const THttpPeerRequest& r : peer.requests())
+            if (!r.target.startsWith("/picture/")) asked.push_back(r);
+        return asked;
     }
     // Makes the desktop opener a script in folder that appends each target it is given, one a
     // line, to the file it returns (opened_pages reads it); set_shell_programs("xdg-open",

@@ -1493,8 +1493,8 @@ TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachT
     ASSERT_TRUE(chat->BTN_conference->isVisible());
     script->answer(umk_ok, "demo1|Weekly|20261228010000|20261228020000|", udk_input);
     QTest::mouseClick(chat->BTN_conference, Qt::LeftButton);
-    ASSERT_TRUE(run_until([&] { return rest.request_count() == 1; }, 5000));
-    EXPECT_EQ(rest.requests().front().target, "/vmeeting_create");
+    ASSERT_TRUE(run_until([&] { return web_requests(rest).size() == 1; }, 5000));
+    EXPECT_EQ(web_requests(rest).front().target, "/vmeeting_create");
 
     // The AI translation of Cleo's line opens the AI window beside the room's.
     cleo_says(chat->room_item()->room_key(), "hola Ada");

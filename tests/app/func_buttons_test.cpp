@@ -711,8 +711,8 @@ TEST_F(ConferenceRoad, TheChatTabsConferenceButtonMakesTheShownRoomsMeeting) {
     click(tab->BTN_conference);
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].variant, int(uik_meet));
-    ASSERT_EQ(http.request_count(), 1);
-    const QJsonObject sent = QJsonDocument::fromJson(http.requests()[0].body).object();
+    ASSERT_EQ(web_requests(http).size(), 1u);
+    const QJsonObject sent = QJsonDocument::fromJson(web_requests(http)[0].body).object();
     EXPECT_EQ(sent.value("roomKey").toString(), tab->chat_tab_room->room_key());
     EXPECT_EQ(sent.value("destIDs").toString(), tab->chat_tab_room->Fattend_ids);
     EXPECT_EQ(sent.value("title").toString(), "Weekly plan");
@@ -720,7 +720,7 @@ TEST_F(ConferenceRoad, TheChatTabsConferenceButtonMakesTheShownRoomsMeeting) {
     // The server's refusal is told to the user.
     answer = R"({"error":"no licence"})";
     click(tab->BTN_conference);
-    ASSERT_EQ(http.request_count(), 2);
+    ASSERT_EQ(web_requests(http).size(), 2u);
     EXPECT_TRUE(balloon().contains(dictionary_text(700084))) << qPrintable(balloon());
     grab("chat-tab-conference-refused");
 }
