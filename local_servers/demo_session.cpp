@@ -389,7 +389,7 @@ private:
             {"memo-sent",
              30000,
              {act([this] { return click_in(compose(), "BTN_msg_send"); }),
-              expect("the compose window closed after sending", [this] { return !compose(); })}});
+              expect("the compose window closed after sending", [] { return !compose(); })}});
         s.push_back({"memo-read",
                      30000,
                      {expect("the memo read window of the answer of " + bot_.name,

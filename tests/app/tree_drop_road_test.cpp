@@ -73,8 +73,15 @@ protected:
     virtual QByteArray extra_ini() const { return {}; }
     virtual QJsonArray extra_rules() const { return {}; }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // A moment after the tree shows, the login's default-group step (the contacts hold no
+    // group of their own: one is sent to the server) takes the empty chat group off the top of
+    // the tree and every row moves up: clicks and drops on rows wait for it.
+    bool settled() {
+        return run_until([&] { return !sent(4850).empty(); }, 10000);
+    }
     // Opens a group of the buddy tree by a click.
     bool open(const QString& group) {
+        if (!settled()) return false;
         TOnTreeNode* g = row(buddy(), group);
         if (!g) return false;
         if (!g->Expanded())
