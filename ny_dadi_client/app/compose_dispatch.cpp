@@ -32,6 +32,7 @@
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "main_window/compose_ns_connection.h"
+#include "main_window/main_skin.h"
 #include "messages/window_calls.h"
 #include "model/contacts_node.h"
 #include "net/ds_client.h"
@@ -192,6 +193,10 @@ void compose_main_dispatch(TFM_main& window) {
     QPointer<TFM_main> form = &window;
     set_dispatch_row(DATA_VELMOR_FORM_SHOW, [form](TNY_message_recieved_data&) {
         if (form) form->PL_data_velmor_form_show();
+    });
+    // Posted by the profile page's upload and delete and by the own picture's arrival.
+    set_dispatch_row(DATA_VELMOR_REFRESH_SELF_IMAGE_WORK, [form](TNY_message_recieved_data&) {
+        if (form) PL_refresh_self_image(*form);
     });
     TNY_dispatch_calls& calls = dispatch_calls();
     calls.bring_to_front = [form] {

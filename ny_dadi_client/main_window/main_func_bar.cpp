@@ -156,6 +156,17 @@ TNY_bar_panel* func_bar(TFM_main& w) {
 
 }  // namespace
 
+void PL_refresh_self_image(TFM_main& w) {
+    auto* picture = named<QLabel>(w, "IMG_self_picture");
+    auto* more = named<TNY_bar_panel>(w, "PA_func_btns_more");
+    const TNY_contacts_item* self = own_contact();
+    if (!picture || !more || !self) return;
+    QString file = get_cached_picture_file(own_user_id());
+    if (file.isEmpty()) file = skin_slot(TNY_skin_slot::no_person);
+    draw_user_picture(get_user_display_name(nullptr, self, 0, false, false), file, picture, true,
+                      17, more->Color);
+}
+
 void PL_reposition_more_btn(TFM_main& w) {
     const auto c = config();
     // 1.

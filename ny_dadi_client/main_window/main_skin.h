@@ -45,6 +45,9 @@ void PL_show_mini_form_notice(TFM_main& w);
 
 // ---- function-button bar --------------------------------------------------------------------
 void PL_reposition_more_btn(TFM_main& w);
+// Draws the own cached picture (the default one when none is cached) into the bar's own picture
+// again: after an upload, a delete or the own picture's arrival from the picture server.
+void PL_refresh_self_image(TFM_main& w);
 void PL_click_self_profile_btn(TFM_main& w);
 // The presence button on the own picture: the presence menu at the bar's corner.
 void BTN_self_stateClick(TFM_main& w);

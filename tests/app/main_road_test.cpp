@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -677,6 +678,17 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     QFile chosen(picture);
     ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), chosen.readAll());
+    // The function bar's own picture shows it.
+    const auto* own_picture = form->findChild<QLabel*>("IMG_self_picture");
+    ASSERT_TRUE(own_picture);
+    const auto shows_chosen = [own_picture] {
+        const QImage shown = own_picture->pixmap().toImage();
+        if (shown.isNull()) return false;
+        const QRgb c = shown.pixel(shown.width() / 2, shown.height() / 2);
+        return std::abs(qRed(c) - 20) < 12 && std::abs(qGreen(c) - 120) < 12 &&
+               std::abs(qBlue(c) - 200) < 12;
+    };
+    EXPECT_TRUE(run_until(shows_chosen, 5000));
     EXPECT_EQ(script.unscripted(), 0);
     // The notification server got the answer, the stripped status text and the work-time
     // choice.
