@@ -798,8 +798,10 @@ QByteArray demo_portrait(const QString& id) {
     p.drawEllipse(QRectF(37, 24, 46, 54));
     p.setBrush(hair);
     p.drawChord(QRectF(35, 18, 50, 44), 0, 180 * 16);
-    if ((seed >> 12) % 2) p.drawRoundedRect(QRectF(33, 34, 9, 34), 4, 4);  // longer hair
-    if ((seed >> 12) % 2) p.drawRoundedRect(QRectF(78, 34, 9, 34), 4, 4);
+    if ((seed >> 12) % 2) {  // longer hair
+        p.drawRoundedRect(QRectF(33, 34, 9, 34), 4, 4);
+        p.drawRoundedRect(QRectF(78, 34, 9, 34), 4, 4);
+    }
     p.end();
     QByteArray jpeg;
     QBuffer out(&jpeg);

@@ -81,10 +81,6 @@ QString save_scaled_image(const QString& folder, const QString& file, int max_wi
     QImage picture =
         gfx_load_picture_stream_for_box(bytes, quarter ? box.transposed() : box, &natural);
     if (picture.isNull()) {
-        picture = gfx_load_picture_stream(bytes);
-        natural = picture.size();
-    }
-    if (picture.isNull()) {
         picture.loadFromData(bytes);
         natural = picture.size();
     }

@@ -18,10 +18,11 @@ namespace {
 // Decodes with the format given (empty: by content), refusing oversized pictures before any
 // pixel memory is taken. A JPEG above the limit is decoded at 1/2, 1/4 or 1/8 of its size,
 // which its decoder does without ever holding the whole picture, so a camera's photo is
-// shown smaller instead of not at all. With `need` a JPEG comes at the smallest of those sizes
-// still holding `need` (a photo shown in a small box costs a fraction of its whole decode).
+// shown smaller instead of not at all. With a box a JPEG comes at the smallest of those sizes
+// still holding its fitted size (a photo shown in a small box costs a fraction of its whole
+// decode).
 QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fault = nullptr,
-              QSize need = {}, QSize* natural = nullptr) {
+              QSize box = {}, QSize* natural = nullptr) {
     const auto fail = [fault](TNY_picture_fault why) {
         if (fault) *fault = why;
         return QImage();
@@ -54,7 +55,10 @@ QImage decode(const QByteArray& bytes, const char* format, TNY_picture_fault* fa
         }
         if (n == 1) return fail(upf_too_large);
     }
-    if (scalable && need.isValid())
+    // One pixel more than the fitted size: the caller's own rounding never scales it up.
+    const QSize fit = box.isValid() ? gfx_fitted_size(size, box) : size;
+    const QSize need = fit + QSize(1, 1);
+    if (scalable && fit != size)
         for (const int m : {8, 4, 2})
             if (m > n && reduced(m).width() >= need.width() &&
                 reduced(m).height() >= need.height()) {
@@ -184,14 +188,7 @@ QSize gfx_fitted_size(QSize picture, QSize box) {
 }
 
 QImage gfx_load_picture_stream_for_box(const QByteArray& s, QSize box, QSize* natural) {
-    QSize own;
-    QBuffer buffer;
-    buffer.setData(s);
-    if (buffer.open(QIODevice::ReadOnly)) own = QImageReader(&buffer).size();
-    // One pixel more than the fitted size: the caller's own rounding never scales it up.
-    const QSize fit = gfx_fitted_size(own, box);
-    const QSize need = own.isValid() && fit != own ? fit + QSize(1, 1) : QSize();
-    return decode(s, nullptr, nullptr, need, natural);
+    return decode(s, nullptr, nullptr, box, natural);
 }
 
 QImage gfx_load_gif_file_bitmap(const QString& file, int width, int height) {
