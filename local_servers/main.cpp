@@ -259,6 +259,9 @@ int main(int argc, char** argv) {
             s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_line_key(*f, p.body);
             });
+            // The room's last vacation line: none is kept, so a room has none (an empty date).
+            s.ns->set_reply(4804, 4804, 0,
+                            [](const TPeerPacket&) { return QByteArray(R"({"line_date":""})"); });
             // A reaction is kept and the line's reactions come back to the one who reacted.
             for (const std::int32_t command : {4770, 4774, 4775})
                 s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {

@@ -61,6 +61,9 @@ enum class TNY_ns_wait_kind : int {
 struct TNY_ns_replies {
     TNY_reply_slot<QString> Frecv_line_key, Fvacation_line_key, Frecv_trans_lang, Fcheck_msg_result,
         Fmemo_result, Fsalert_result;
+    // A room without a vacation line is answered with an empty key: the wait ends at the
+    // answer, not after its full second. Set after the key.
+    TNY_reply_slot<bool> Fvacation_answered;
     TNY_reply_slot<TNY_hot_check_reply> Fhot;
     TNY_reply_slot<TNY_recommend_reply> Frec;
     TNY_reply_slot<TNY_open_chat_reply> Fopenchat;

@@ -146,9 +146,18 @@ QString get_recv_line_key(TNY_ns_packet_object& ns, const QString& room_key) {
 }
 
 QString get_vacation_line_key(TNY_ns_packet_object& ns, const QString& json) {
-    const QString key = wait_text(ns, TNY_ns_wait_kind::vacation_line_key, "get_vacation_line_key",
-                                  ns.Replies.Fvacation_line_key, kNsShortWaitMs,
-                                  [&] { return send_vacation_line_key(ns, json); });
+    QString key;
+    if (TWaitTurn turn(ns, TNY_ns_wait_kind::vacation_line_key, "get_vacation_line_key"); turn) {
+        TNY_ns_replies& r = ns.Replies;
+        r.Fvacation_line_key.clear();
+        r.Fvacation_answered.clear();
+        if (send_vacation_line_key(ns, json)) {
+            delay_until_text(kNsShortWaitMs, [&] {
+                return r.Fvacation_answered.get() ? QStringLiteral("answered") : QString();
+            });
+            key = r.Fvacation_line_key.get();
+        }
+    }
     add_log(QStringLiteral("[get_vacation_line_key] ") + key, 0);
     return key;
 }
@@ -283,6 +292,7 @@ void store_ns_reply(TNY_ns_packet_object& ns, int command, const QByteArray& pac
         case NS_VACATION_LINE_KEY:
             r.Fvacation_line_key.put(
                 get_json_value(body_text(packet), QStringLiteral("line_date")));
+            r.Fvacation_answered.put(true);
             break;
         case NS_STATUS_TRANS_LANG:
             r.Frecv_trans_lang.put(get_ns_text(packet, 196, 8));

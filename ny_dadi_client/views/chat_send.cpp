@@ -152,11 +152,13 @@ void TNY_chat_tab_sender::offline_check() {
 
 void TNY_chat_tab_sender::vacation_check() {
     TNY_chat_room_item* r = room();
-    if (!r || !is_ordinary_chat(r)) return;
+    // Once the room's check was made its stamp decides nothing: the server is not asked again
+    // before every line.
+    if (!r || !is_ordinary_chat(r) || FC_vacation_line) return;
     const auto& last = calls.check_vacation_line;
     const auto& user = calls.check_vacation_user;
     const QString stamp = last ? last(r) : QString();
-    if (vacation_check_due(stamp, local_hour_stamp()) && !FC_vacation_line && user) {
+    if (vacation_check_due(stamp, local_hour_stamp()) && user) {
         const QString who = user(r->Fattend_ids, r->Fchat_gubun);
         if (!who.isEmpty())
             if (TNY_ns_packet_object* client = ns())

@@ -119,6 +119,8 @@ TEST_F(ChatRoad, TheServersUnreadCountOfALineShowsInTheOpenWindow) {
     ASSERT_TRUE(line);
     // The line under the server's key once its answer came.
     ASSERT_TRUE(run_until([&] { return !line->Linekey.startsWith("NO_LINE_KEY"); }, 5000));
+    // Cleo reads it first: her receipt would take one off the server's count.
+    ASSERT_TRUE(run_until([&] { return line->unread_count == 0; }, 5000)) << line->unread_count;
     const int before = line->unread_count;
     // The room key at 8 and the "key,count|" list at 144 of the packet (its head included).
     QByteArray body = chat->room_item()->room_key().toUtf8();

@@ -2,6 +2,7 @@
 // its input (and a running download of a button's program); a resize of its transcript takes
 // down the line-action bar that stood at a line. Every step is an input event.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "chatview/on_chat_view.h"
 #include "cleo_client.h"
 #include "config/dadi_config.h"
+#include "context_click.h"
 #include "controls/gradient_panel.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
@@ -21,7 +23,6 @@
 #include "main/main_lock.h"
 #include "main/main_menus.h"
 #include "model/chat_room_item.h"
-#include "context_click.h"
 #include "views/chat_input.h"
 #include "views/chat_input_mention.h"
 #include "views/chat_tab.h"
@@ -94,6 +95,32 @@ TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
     ASSERT_TRUE(run_until([&] { return tab->PA_tab_right_chat_view->width() < 690; }, 3000));
     EXPECT_FALSE(tab->PA_more->isVisible());
     EXPECT_FALSE(tab->PA_reaction->isVisible());
+}
+
+// The room's vacation check asks the server once for the shown room and ends at its answer (the
+// room has no vacation line): the lines typed one after another each go at their Enter.
+TEST_F(ChatTabPaneRoad, LinesTypedOneAfterAnotherEachGoAtTheirEnter) {
+    control = true;
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    tab->ED_chat->setFocus();
+    const QStringList lines{"First of three", "Second of three", "Third of three"};
+    qint64 longest = 0;
+    for (const QString& text : lines) {
+        QTest::keyClicks(tab->ED_chat, text);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+        longest = std::max(longest, clock.elapsed());
+        EXPECT_TRUE(tab->ED_chat->Text().isEmpty()) << qPrintable(text);
+    }
+    EXPECT_LT(longest, 700);
+    for (const QString& text : lines)
+        EXPECT_TRUE(run_until([&] { return line_of(tab->VIEW_chat, text); }, 10000))
+            << qPrintable(text);
+    const QStringList asked = json_seen("4804");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains("ROOM_DEMO_TEAM")) << qPrintable(asked.front());
 }
 
 // The input's edit menu: files a file manager copied go into the shown room after the question,

@@ -110,6 +110,34 @@ TEST_F(NsRequests, LineKeyAnsweredLateOrNeverAndRefusedWithoutRoomKey) {
     EXPECT_EQ(peer->count(NS_CHAT_LINEKEY), sent);
 }
 
+// A room without a vacation line is answered with an empty date: that answer ends the wait as
+// a date does; only no answer costs the full second.
+TEST_F(NsRequests, TheVacationKeyWaitEndsAtTheAnswerEvenWhenItIsEmpty) {
+    struct Case {
+        QByteArray answer;  // empty: none
+        QString key;
+        int at_least, below;
+    };
+    for (const Case& c : {Case{R"({"line_date":"2026123009"})", "2026123009", 0, 600},
+                          Case{R"({"line_date":""})", "", 0, 600},
+                          Case{R"({"result":"100"})", "", 0, 600}, Case{{}, "", 950, 1800}}) {
+        SCOPED_TRACE(c.answer.constData());
+        if (c.answer.isEmpty())
+            peer->set_reply(NS_VACATION_LINE_KEY, 0, 0, nullptr);
+        else
+            peer->set_reply(NS_VACATION_LINE_KEY, NS_VACATION_LINE_KEY, 0,
+                            [a = c.answer](const TPeerPacket&) { return a; });
+        const int asked = peer->count(NS_VACATION_LINE_KEY);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(get_vacation_line_key(*ns, R"({"user_id":"kim","room_key":"room-1"})"), c.key);
+        EXPECT_GE(clock.elapsed(), c.at_least);
+        EXPECT_LT(clock.elapsed(), c.below);
+        EXPECT_EQ(last(NS_VACATION_LINE_KEY, asked + 1).body,
+                  R"({"user_id":"kim","room_key":"room-1"})");
+    }
+}
+
 TEST_F(NsRequests, OpenChatJoinEndsOnThePushedAnswerAndRefusesASecondWait) {
     // The server answers the join with a pushed 4670; the main thread's common-JSON handler
     // fills the slot while the wait runs.

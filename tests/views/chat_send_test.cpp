@@ -199,12 +199,13 @@ TEST_F(ChatTabSend, TheOfflineNoticeComesOncePerLoadedRoomAndTheVacationCheckOnl
     EXPECT_EQ(asked_of_tab, QStringList{"OM:lee"});
     EXPECT_TRUE(sender.FC_offline_line);
     EXPECT_TRUE(sender.FC_vacation_line);
-    EXPECT_GE(vacation_asks, 1);
+    EXPECT_EQ(vacation_asks, 1);  // the server is asked for the room's stamp once, not per line
     sender.reset_room();
     type("three");
     key(Qt::Key_Return);
     ASSERT_TRUE(wait_sent(0, 3));
     EXPECT_EQ(asked_of_tab, (QStringList{"OM:lee", "OM:lee"}));
+    EXPECT_EQ(vacation_asks, 2);
     user("lee")->user_state = 0;
 }
 
