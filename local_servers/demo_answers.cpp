@@ -638,6 +638,9 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral("CREATE TABLE user_memos(pair TEXT PRIMARY KEY, memo TEXT)");
     // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
     o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
+    // Who sent each urgent memo on which day (this machine's date), for the day's count.
+    o.setup << QStringLiteral(
+        "CREATE TABLE urgent_sent(msg_key TEXT PRIMARY KEY, send_id TEXT, send_day TEXT)");
     // The survey of the bot's survey memo, for whoever opens it.
     if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
@@ -845,6 +848,8 @@ QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body) {
     if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.msg_key.isEmpty()) return {};
     const QJsonObject option = QJsonDocument::fromJson(f.option.toUtf8()).object();
     if (option.value(QLatin1String("useUrgentOpt")).toString() != u"1") return {};
+    fetch.execute(QStringLiteral("INSERT OR IGNORE INTO urgent_sent VALUES(?1, ?2, ?3)"),
+                  {f.msg_key, f.send_id, QDate::currentDate().toString(u"yyyyMMdd")});
     QStringList kept;
     for (const QString& id : ns_peer_memo_recipients(body))
         if (fetch.execute(QStringLiteral("INSERT INTO urgent_memos SELECT ?1, ?2 WHERE NOT EXISTS"
@@ -853,6 +858,26 @@ QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body) {
                           {f.msg_key, id}) > 0)
             kept << id;
     return kept;
+}
+
+QByteArray demo_urgent_count_answer(TFetchPeer& fetch, const QByteArray& body) {
+    const auto text_at = [&](int packet_offset, int width) {
+        return QString::fromUtf8(body.mid(packet_offset - 8, width)).section(QChar(0), 0, 0);
+    };
+    const QString user = text_at(16, 60), day = text_at(76, 12);
+    const int sent =
+        fetch
+            .value(QStringLiteral("SELECT COUNT(*) FROM urgent_sent WHERE send_id = ?1 AND"
+                                  " send_day = ?2"),
+                   {user, day})
+            .toInt();
+    // The counts at 8 and 12 of the packet, the id from 16.
+    QByteArray answer(88 - 8, '\0');
+    qToLittleEndian<qint32>(sent, answer.data());
+    qToLittleEndian<qint32>(kDemoUrgentMemosADay, answer.data() + 4);
+    const QByteArray id = user.toUtf8().left(59);
+    answer.replace(8, id.size(), id);
+    return answer;
 }
 
 QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines) {

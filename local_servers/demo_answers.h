@@ -85,6 +85,12 @@ private:
 // Keeps an urgent memo (4011 body without its head) for its recipients and answers them; none
 // for any other memo. Any thread.
 [[nodiscard]] QStringList keep_urgent_memo(TFetchPeer& fetch, const QByteArray& body);
+// Urgent memos a person may send a day, as the organisation's server allows.
+inline constexpr int kDemoUrgentMemosADay = 3;
+// The answer (the 4800 body) to a person's question how many urgent memos he sent on the day
+// the request names (the own id at 16 of the packet, the day "yyyymmdd" at 76): that count,
+// the day's allowance and his id. Any thread.
+[[nodiscard]] QByteArray demo_urgent_count_answer(TFetchPeer& fetch, const QByteArray& body);
 // The server's unread totals of the user (the 4262 body): memos, alerts and urgent memos as the
 // query server keeps them, and the chat lines given. Any thread.
 [[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines);

@@ -259,6 +259,10 @@ int main(int argc, char** argv) {
             s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_line_key(*f, p.body);
             });
+            // How many urgent memos the asking person sent today, and how many he may.
+            s.ns->set_reply(4800, 4800, 0, [f = s.fetch.get()](const TPeerPacket& p) {
+                return demo_urgent_count_answer(*f, p.body);
+            });
             // The room's last vacation line: none is kept, so a room has none (an empty date).
             s.ns->set_reply(4804, 4804, 0,
                             [](const TPeerPacket&) { return QByteArray(R"({"line_date":""})"); });

@@ -2,10 +2,11 @@
 // organisation with document memos, read confirmations and large files: a memo opened with
 // Ctrl+B for the person chosen in the buddy list takes a large file by its button (reservation
 // and urgent then off), loses it again with Del on its line, and goes to the server; a memo
-// does not offer the read confirmation, so none is stored beside it. Every step is an input
-// event.
+// does not offer the read confirmation, so none is stored beside it; the urgent box tells at
+// once that urgent memos are left today. Every step is an input event.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QWebEngineView>
 
@@ -16,6 +17,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
@@ -51,24 +53,30 @@ protected:
     static void click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
+    // A memo opened with Ctrl+B for Ben, chosen in the buddy list; null when none showed.
+    TFM_send_msg* memo_to_ben() {
+        if (!choose_person(buddy(), "My team", "Ben Demo")) return nullptr;
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+        QTest::keyClick(buddy(), Qt::Key_B, Qt::ControlModifier);
+        TFM_send_msg* memo = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+                return memo && memo->DED_content->loaded() && memo->showing_end;
+            },
+            10000);
+        return memo && memo->showing_end ? memo : nullptr;
+    }
 };
 
 }  // namespace
 
 TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndAMemoAsksForNoConfirmation) {
     ASSERT_TRUE(config()->Env_send_unlimit_file);
-    ASSERT_TRUE(choose_person(buddy(), "My team", "Ben Demo"));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(buddy(), Qt::Key_B, Qt::ControlModifier);
-    TFM_send_msg* memo = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
-            return memo && memo->DED_content->loaded() && memo->showing_end;
-        },
-        10000));
+    TFM_send_msg* memo = memo_to_ben();
+    ASSERT_TRUE(memo);
     ASSERT_TRUE(memo->CB_save_other->isVisible());
     // A memo does not offer the read confirmation (a notice to people does).
     ASSERT_FALSE(memo->CB_use_confirm->isVisible());
@@ -141,4 +149,29 @@ TEST_F(MemoOptionsRoad, ALargeFileRulesOutBookingAndAMemoAsksForNoConfirmation) 
                "SELECT msg_etc3 FROM tbl_message WHERE msg_kind = 'send' AND msg_subject = "
                "'Site visit'");
     EXPECT_EQ(stored, QStringList{"FALSE"});
+}
+
+// The urgent box asks the server how many urgent memos are left today: with some left it says
+// at once that the memo goes as urgent (no answer took two seconds and said they were used up),
+// and the memo goes out so.
+TEST_F(MemoOptionsRoad, TheUrgentBoxSaysAtOnceThatTheMemoGoesAsUrgent) {
+    TFM_send_msg* memo = memo_to_ben();
+    ASSERT_TRUE(memo);
+    TNY_dialog_script answers;
+    answers.answer(umk_ok, {}, udk_confirm_box);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(memo->CB_send_hot, Qt::LeftButton, {}, QPoint(8, 10), apart());
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text("open_title").toStdString(),
+              dictionary_text(8000699).toStdString());
+    EXPECT_TRUE(memo->CB_send_hot->Checked());
+    type_into(memo->ED_subject, "Now, please");
+    type_into(memo->DED_content->view(), "The client is here.");
+    ASSERT_TRUE(run_until([&] { return memo->DED_content->text().contains("client"); }, 3000));
+    click(memo->BTN_msg_send);
+    const QStringList seen = wait_packets("4011");
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.join("\n").contains(R"("useUrgentOpt":"1")")) << qPrintable(seen.join("\n"));
 }

@@ -9,11 +9,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/process_state.h"
 #include "demo_answers.h"
 #include "demo_org.h"
@@ -405,6 +409,43 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
     };
     EXPECT_EQ(readers("demo3"), QStringList{"demo1:read"});
     EXPECT_TRUE(readers("demo1").isEmpty());
+}
+
+// The urgent memos a person sent today are counted against the day's allowance: once each,
+// only his own and only urgent ones, and only on the day asked.
+TEST_F(DemoRooms, TheUrgentCountIsTheAskersUrgentMemosOfTheDayAskedAgainstTheAllowance) {
+    const auto memo = [](const char* key, const char* from, bool urgent) {
+        TNY_memo_packet_fields f;
+        f.msg_key = QString::fromLatin1(key);
+        f.msg_gubun = QStringLiteral("COMMON");
+        f.subject = QStringLiteral("Now, please");
+        f.send_id = QString::fromLatin1(from);
+        f.send_date = QStringLiteral("20261230090000");
+        f.content = QStringLiteral("<p>today</p>");
+        f.all_recvids = f.recvids = QStringLiteral("demo2\r\r");
+        if (urgent) f.option = QStringLiteral(R"({"useUrgentOpt":"1","sendDevice":"P"})");
+        return make_memo_packet(f).mid(8);
+    };
+    for (const auto& [key, from, urgent] :
+         {std::tuple{"U1", "demo1", true}, std::tuple{"U1", "demo1", true},
+          std::tuple{"U2", "demo1", true}, std::tuple{"N1", "demo1", false},
+          std::tuple{"U3", "demo3", true}})
+        (void)keep_urgent_memo(*peer, memo(key, from, urgent));
+    // The question as the memo window sends it: the own id at 16, the day at 76.
+    const auto asked = [&](const char* user, const QString& day) {
+        QByteArray body(88 - 8, '\0');
+        body.replace(16 - 8, int(strlen(user)), user);
+        body.replace(76 - 8, day.size(), day.toLatin1());
+        const QByteArray a = demo_urgent_count_answer(*peer, body);
+        return std::tuple{qFromLittleEndian<qint32>(a.constData()),
+                          qFromLittleEndian<qint32>(a.constData() + 4),
+                          QString::fromUtf8(a.mid(8, 60)).section(QChar(0), 0, 0)};
+    };
+    const QString today = get_today_stamp(true);
+    EXPECT_EQ(asked("demo1", today), std::tuple(2, kDemoUrgentMemosADay, QString("demo1")));
+    EXPECT_EQ(asked("demo3", today), std::tuple(1, kDemoUrgentMemosADay, QString("demo3")));
+    EXPECT_EQ(asked("demo4", today), std::tuple(0, kDemoUrgentMemosADay, QString("demo4")));
+    EXPECT_EQ(std::get<0>(asked("demo1", "20200101")), 0);
 }
 
 // A store file is built by the setup once and opened as it stands afterwards: what was kept is
