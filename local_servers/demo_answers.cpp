@@ -524,6 +524,60 @@ QByteArray TDemoUserMemos::read(const TPeerPacket& request) {
     return compact({{"result", "100"}, {"memo", rows.front().front()}});
 }
 
+QByteArray TDemoRecommendAnswers::change(std::int32_t command, const QString& login,
+                                         const TPeerPacket& request) {
+    const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+    const QString user = o.value(QLatin1String("user_id")).toString();
+    const QString id = o.value(QLatin1String("answer_id")).toString();
+    const QString keyword = o.value(QLatin1String("keyword")).toString();
+    const QString content = o.value(QLatin1String("answer_content")).toString();
+    const QByteArray refused = compact({{"result", "200"}});
+    if (login.isEmpty() || user.compare(login, Qt::CaseInsensitive) != 0) return refused;
+    return fetch_.in_transaction([&] {
+        if (command == 4654) {
+            if (keyword.isEmpty() || content.isEmpty()) return refused;
+            fetch_.execute(QStringLiteral("INSERT INTO recommend_answers(user_id, keyword, content)"
+                                          " VALUES(?1, ?2, ?3)"),
+                           {login, keyword, content});
+            const QString made = "ANSWER_" + fetch_.value(QStringLiteral("SELECT MAX(id) FROM"
+                                                                         " recommend_answers"),
+                                                          {});
+            return compact({{"result", "100"},
+                            {"answer_id", made},
+                            {"keyword", keyword},
+                            {"answer_content", content}});
+        }
+        const QString row = id.startsWith(QLatin1String("ANSWER_")) ? id.mid(7) : QString();
+        const int changed =
+            command == 4656
+                ? fetch_.execute(QStringLiteral("UPDATE recommend_answers SET keyword = ?3,"
+                                                " content = ?4 WHERE id = ?1 AND user_id = ?2"),
+                                 {row, login, keyword, content})
+                : fetch_.execute(QStringLiteral("DELETE FROM recommend_answers WHERE id = ?1 AND"
+                                                " user_id = ?2"),
+                                 {row, login});
+        if (changed <= 0) return refused;
+        if (command == 4655) return compact({{"result", "100"}, {"answer_id", id}});
+        return compact({{"result", "100"},
+                        {"answer_id", id},
+                        {"keyword", keyword},
+                        {"answer_content", content}});
+    });
+}
+
+QByteArray TDemoRecommendAnswers::list(const QString& user) {
+    QJsonArray answers;
+    for (const QStringList& r :
+         fetch_.rows(QStringLiteral("SELECT id, keyword, content FROM recommend_answers WHERE"
+                                    " user_id = ?1 ORDER BY id"),
+                     {user}))
+        answers.append(QJsonObject{{"answer_id", "ANSWER_" + r.value(0)},
+                                   {"keyword", r.value(1)},
+                                   {"answer_content", r.value(2)}});
+    if (answers.isEmpty()) return {};
+    return QJsonDocument(QJsonObject{{"answer_list", answers}}).toJson(QJsonDocument::Compact);
+}
+
 TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     TNsPeerOptions o;
     o.port = port;
@@ -638,6 +692,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral("CREATE TABLE user_memos(pair TEXT PRIMARY KEY, memo TEXT)");
     // The urgent memos and their recipients, for the unread totals (demo_unread_totals).
     o.setup << QStringLiteral("CREATE TABLE urgent_memos(msg_key TEXT, user_id TEXT)");
+    // The recommended answers people keep (TDemoRecommendAnswers).
+    o.setup << QStringLiteral(
+        "CREATE TABLE recommend_answers(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT,"
+        " keyword TEXT, content TEXT)");
     // Who sent each urgent memo on which day (this machine's date), for the day's count.
     o.setup << QStringLiteral(
         "CREATE TABLE urgent_sent(msg_key TEXT PRIMARY KEY, send_id TEXT, send_day TEXT)");

@@ -69,6 +69,23 @@ private:
     TFetchPeer& fetch_;
 };
 
+// The recommended answers each person keeps on the server: 4654 adds one (answered with its new
+// id), 4656 changes one, 4655 deletes one; each is answered with "result" "100" and the answer,
+// or "200" for a request of another person than the asking login or an answer not his. A
+// login's answers go to him as 4657 ("answer_list"). Kept in the query server's table
+// recommend_answers (demo_fetch_options). Any thread.
+class TDemoRecommendAnswers {
+public:
+    explicit TDemoRecommendAnswers(TFetchPeer& fetch) : fetch_(fetch) {}
+    [[nodiscard]] QByteArray change(std::int32_t command, const QString& login,
+                                    const TPeerPacket& request);
+    // The 4657 body of the user's answers, oldest first; empty when he keeps none.
+    [[nodiscard]] QByteArray list(const QString& user);
+
+private:
+    TFetchPeer& fetch_;
+};
+
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
                                              const QMap<QString, quint16>& ports);
 [[nodiscard]] TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port);

@@ -252,8 +252,19 @@ int main(int argc, char** argv) {
                                                                const QByteArray& body) {
                 if (keep_memo_read(*f, user, body)) totals(user);
             };
-            keep.on_login = totals;
+            // A login gets his unread totals and the recommended answers he keeps.
+            auto answers = std::make_shared<TDemoRecommendAnswers>(*s.fetch);
+            keep.on_login = [totals, answers, ns = s.ns.get()](const QString& id) {
+                totals(id);
+                if (const QByteArray list = answers->list(id); !list.isEmpty())
+                    ns->push_raw_to(id, ns_peer_packet(4657, list));
+            };
             s.ns->set_options(keep);
+            for (const std::int32_t command : {4654, 4655, 4656})
+                s.ns->set_user_reply(command, command,
+                                     [answers, command](const QString& user, const TPeerPacket& p) {
+                                         return answers->change(command, user, p);
+                                     });
             s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
             // A room's next line key, asked before a conference or remote-control line.
             s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {

@@ -665,10 +665,12 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     ASSERT_EQ(saved.Count(), 1);
     EXPECT_EQ(saved.Items(0)->shortcut, QStringLiteral("Ctrl+2"));
     EXPECT_EQ(hotkey_phrase_text(*saved.Items(0)), QStringLiteral("Thank you very much"));
-    bool listed = false;
+    // The server took the answer under a key of its own.
+    QString answer_key;
     for (int i = 0; i < recommend_list().Count(); ++i)
-        listed = listed || recommend_list().Items(i)->keyword == u"meeting";
-    EXPECT_TRUE(listed);
+        if (recommend_list().Items(i)->keyword == u"meeting")
+            answer_key = recommend_list().Items(i)->key;
+    EXPECT_TRUE(answer_key.startsWith("ANSWER_")) << qPrintable(answer_key);
     const TNY_contacts_item* own = program_contact_of_id("demo1", false);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->user_aliasname, QStringLiteral("Out today  back soon"));
@@ -721,6 +723,17 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     for (const QAction* item : form->menus().PM_func_more->actions())
         in_more = in_more || item->data().toString() == hint.value(0) + "|MORE";
     EXPECT_TRUE(in_more) << hint.value(0).toStdString();
+    // The next login gets the answer back from the server.
+    recommend_list().delete_recommend(answer_key);
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNY_recommend_info* back = recommend_list().find_recommend(answer_key);
+            return back && back->contents == u"I am in a meeting";
+        },
+        10000));
 }
 
 TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {

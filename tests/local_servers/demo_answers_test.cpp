@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -22,6 +23,13 @@
 #include "net/ds_client.h"
 
 namespace {
+
+// A JSON command as the NS peer hands it on.
+TPeerPacket json_request(const QJsonObject& body) {
+    TPeerPacket p;
+    p.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return p;
+}
 
 TDemoOrg shipped_org() {
     TDemoOrg org;
@@ -279,11 +287,7 @@ TEST(DemoAnswers, APrivateMemoAboutAColleagueLastsUntilItIsEmptied) {
     QTemporaryDir dir;
     TFetchPeerOptions o = demo_fetch_options(shipped_org(), 0);
     o.store_file = dir.path() + "/store.db";
-    const auto packet = [](const QJsonObject& body) {
-        TPeerPacket p;
-        p.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return p;
-    };
+    const auto packet = json_request;
     const auto memo_of = [&](TDemoUserMemos& memos, const char* user, const char* friend_id) {
         return QJsonDocument::fromJson(
                    memos.read(packet({{"user_id", user}, {"friend_id", friend_id}})))
@@ -307,4 +311,61 @@ TEST(DemoAnswers, APrivateMemoAboutAColleagueLastsUntilItIsEmptied) {
     const QJsonObject gone = memo_of(memos, "demo1", "demo3");
     EXPECT_EQ(gone.value("result").toString(), "100");
     EXPECT_FALSE(gone.contains("memo"));
+}
+
+// A person's recommended answers: added under the server's key, changed and deleted by him
+// only, listed for his login alone, kept across a restart of the servers.
+TEST(DemoAnswers, RecommendedAnswersAreEachPersonsOwnAndOutlastARestart) {
+    QTemporaryDir dir;
+    TFetchPeerOptions o = demo_fetch_options(shipped_org(), 0);
+    o.store_file = dir.path() + "/store.db";
+    const auto request = json_request;
+    const auto answer = [](const QByteArray& json) {
+        return QJsonDocument::fromJson(json).object();
+    };
+    QString key;
+    {
+        TFetchPeer fetch(o);
+        TDemoRecommendAnswers answers(fetch);
+        const QJsonObject added = answer(answers.change(
+            4654, "demo1",
+            request({{"user_id", "demo1"}, {"keyword", "lunch"}, {"answer_content", "At noon"}})));
+        EXPECT_EQ(added.value("result").toString(), "100");
+        key = added.value("answer_id").toString();
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_EQ(added.value("answer_content").toString(), "At noon");
+        // Another login may not add for demo1, nor change or delete demo1's answer.
+        for (const auto& [command, body] :
+             {std::pair{
+                  4654,
+                  QJsonObject{{"user_id", "demo1"}, {"keyword", "x"}, {"answer_content", "y"}}},
+              std::pair{4656, QJsonObject{{"user_id", "demo3"},
+                                          {"answer_id", key},
+                                          {"keyword", "x"},
+                                          {"answer_content", "y"}}},
+              std::pair{4655, QJsonObject{{"user_id", "demo3"}, {"answer_id", key}}}})
+            EXPECT_EQ(answer(answers.change(command, "demo3", request(body))).value("result"),
+                      "200")
+                << command;
+        EXPECT_EQ(answers.list("demo3"), QByteArray());
+        EXPECT_EQ(answer(answers.change(4656, "demo1",
+                                        request({{"user_id", "demo1"},
+                                                 {"answer_id", key},
+                                                 {"keyword", "lunch"},
+                                                 {"answer_content", "At one"}})))
+                      .value("result"),
+                  "100");
+    }
+    TFetchPeer fetch(o);
+    TDemoRecommendAnswers answers(fetch);
+    const QJsonArray listed = answer(answers.list("demo1")).value("answer_list").toArray();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(
+        listed[0].toObject(),
+        (QJsonObject{{"answer_id", key}, {"keyword", "lunch"}, {"answer_content", "At one"}}));
+    EXPECT_EQ(
+        answer(answers.change(4655, "demo1", request({{"user_id", "demo1"}, {"answer_id", key}})))
+            .value("result"),
+        "100");
+    EXPECT_EQ(answers.list("demo1"), QByteArray());
 }

@@ -114,6 +114,10 @@ public:
     // body removes the answer.
     void set_reply(std::int32_t request, std::int32_t reply_command, int delay_ms,
                    std::function<QByteArray(const TPeerPacket&)> body);
+    // The same at once, body() also given the login of the connection that sent the request
+    // (empty before its login).
+    void set_user_reply(std::int32_t request, std::int32_t reply_command,
+                        std::function<QByteArray(const QString& user, const TPeerPacket&)> body);
     void stop() { server_->stop(); }
 
 private:
@@ -149,6 +153,7 @@ private:
         std::int32_t request = 0, command = 0;
         int delay_ms = 0;
         std::function<QByteArray(const TPeerPacket&)> body;
+        std::function<QByteArray(const QString& user, const TPeerPacket&)> user_body;
     };
 
     struct TLogin {
