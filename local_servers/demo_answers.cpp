@@ -91,8 +91,37 @@ QByteArray demo_rules_xml(const TDemoOrg& org) {
     return x + " </rule>\n</rules>\n";
 }
 
-QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
-    QJsonArray groups, call_groups;
+QJsonArray demo_chat_groups(const TDemoOrg& org, const QString& user_id) {
+    QJsonArray groups;
+    if (const TDemoPerson* p = org.person(user_id)) {
+        int seq = 0;
+        for (const TDemoGroup& g : p->groups) {
+            QJsonArray members;
+            int m = 0;
+            for (const QString& id : g.members)
+                members.append(QJsonObject{{"gubun", "0"},
+                                           {"g_depth", 2},
+                                           {"item_seq", ++m},
+                                           {"id", g.code + "_" + id},
+                                           {"upper_g_id", g.code},
+                                           {"u_id", id},
+                                           {"f_status", "A"}});
+            groups.append(QJsonObject{{"gubun", "3"},
+                                      {"g_depth", 1},
+                                      {"item_seq", ++seq},
+                                      {"id", g.code},
+                                      {"upper_g_id", "chat"},
+                                      {"name", g.name},
+                                      {"subArray", members}});
+        }
+    }
+    return groups;
+}
+
+QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id,
+                                const std::optional<QJsonArray>& kept) {
+    QJsonArray call_groups;
+    const QJsonArray groups = kept ? *kept : demo_chat_groups(org, user_id);
     if (const TDemoPerson* p = org.person(user_id)) {
         int call_seq = 0;
         for (const TDemoGroup& g : p->call_groups) {
@@ -121,26 +150,6 @@ QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
                                            {"upper_g_id", "callAddress"},
                                            {"name", g.name},
                                            {"subArray", entries}});
-        }
-        int seq = 0;
-        for (const TDemoGroup& g : p->groups) {
-            QJsonArray members;
-            int m = 0;
-            for (const QString& id : g.members)
-                members.append(QJsonObject{{"gubun", "0"},
-                                           {"g_depth", 2},
-                                           {"item_seq", ++m},
-                                           {"id", g.code + "_" + id},
-                                           {"upper_g_id", g.code},
-                                           {"u_id", id},
-                                           {"f_status", "A"}});
-            groups.append(QJsonObject{{"gubun", "3"},
-                                      {"g_depth", 1},
-                                      {"item_seq", ++seq},
-                                      {"id", g.code},
-                                      {"upper_g_id", "chat"},
-                                      {"name", g.name},
-                                      {"subArray", members}});
         }
     }
     // A new hash each start, so a client never keeps a part from an older data file.
@@ -608,10 +617,11 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
-TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence presence) {
+TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence presence,
+                               TDemoKeptGroups kept) {
     TPsPeerOptions o;
     o.port = port;
-    o.respond = [org, presence](const TPsPeerRequest& r) {
+    o.respond = [org, presence, kept](const TPsPeerRequest& r) {
         switch (r.command) {
             case 6201: {
                 const QString user = QJsonDocument::fromJson(r.text.toUtf8())
@@ -620,7 +630,8 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
                                          .toObject()
                                          .value("reg_u_id")
                                          .toString();
-                return std::vector<TPsPeerReply>{{6201, demo_contacts_answer(org, user)}};
+                return std::vector<TPsPeerReply>{
+                    {6201, demo_contacts_answer(org, user, kept ? kept(user) : std::nullopt)}};
             }
             case 6005:
             case 6006:

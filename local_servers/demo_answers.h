@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "demo_org.h"
 #include "peers/cs_peer.h"
@@ -20,8 +22,12 @@
 [[nodiscard]] QByteArray demo_server_list(const QMap<QString, quint16>& ports);
 // The 3095 rules: the default group with the demo's rules and buttons.
 [[nodiscard]] QByteArray demo_rules_xml(const TDemoOrg& org);
-// The 6201 answer of one person: a chat part with his groups and their members.
-[[nodiscard]] QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id);
+// The chat groups of a person's contacts answer as the demo file gives them (6201's elements).
+[[nodiscard]] QJsonArray demo_chat_groups(const TDemoOrg& org, const QString& user_id);
+// The 6201 answer of one person: a chat part with his groups and their members (the kept ones
+// when given, else the file's) and his call address book.
+[[nodiscard]] QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id,
+                                              const std::optional<QJsonArray>& kept = {});
 // A user's presence now (wire code, 0 offline), as the NS knows it.
 using TDemoPresence = std::function<int(const QString& user_id)>;
 // Profiles (6005, 6006) of the ids that are people of the file, with their presence, as node
@@ -90,8 +96,10 @@ private:
                                              const QMap<QString, quint16>& ports);
 [[nodiscard]] TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port);
 [[nodiscard]] TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port);
+// A person's kept chat groups (none: the file's), for the contacts answer.
+using TDemoKeptGroups = std::function<std::optional<QJsonArray>(const QString& user_id)>;
 [[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port,
-                                             TDemoPresence presence);
+                                             TDemoPresence presence, TDemoKeptGroups kept = {});
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
 // The terms check as agreed, the notice board (demo_notices.h) of the peer on port, the AI
 // service's translation (a fixed demo text, marked as such, around the text it was given), the

@@ -33,6 +33,7 @@
 #include "core/builtin_keys.h"
 #include "demo_answers.h"
 #include "demo_bot.h"
+#include "demo_buddy_trees.h"
 #include "demo_buttons.h"
 #include "demo_links.h"
 #include "demo_org.h"
@@ -74,6 +75,8 @@ int fail(const QString& text) {
 }
 
 struct TServers {
+    // The kept buddy lists, asked by the PS and changed through the NS (gone last).
+    std::unique_ptr<TDemoBuddyTrees> trees;
     std::unique_ptr<TDsPeer> ds;
     std::unique_ptr<TCsPeer> cs;
     std::unique_ptr<TNsPeer> ns;
@@ -186,8 +189,14 @@ int main(int argc, char** argv) {
             s.ns = std::make_unique<TNsPeer>(demo_ns_options(org, ports["ns"]));
             starting = "ps";
             TNsPeer* ns = s.ns.get();
+            // The buddy lists are kept on the query server's store, which starts after the PS.
+            auto trees = std::make_shared<std::atomic<TDemoBuddyTrees*>>(nullptr);
             s.ps = std::make_unique<TPsPeer>(demo_ps_options(
-                org, ports["ps"], [ns](const QString& id) { return ns->presence(id); }));
+                org, ports["ps"], [ns](const QString& id) { return ns->presence(id); },
+                [trees](const QString& id) -> std::optional<QJsonArray> {
+                    TDemoBuddyTrees* t = trees->load();
+                    return t ? t->groups(id) : std::nullopt;
+                }));
             starting = "fetch";
             TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
             fetch.store_file = store;
@@ -195,6 +204,7 @@ int main(int argc, char** argv) {
             add_demo_lines(org, fetch);
             add_link_alerts(org, fetch);
             add_kept_files_table(fetch);
+            add_buddy_trees_table(fetch);
             // Statements sent as SQL text read the kept lines; the peer exists once they come.
             auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
             fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
@@ -213,6 +223,8 @@ int main(int argc, char** argv) {
             };
             s.fetch = std::make_unique<TFetchPeer>(fetch);
             peer->store(s.fetch.get());
+            s.trees = std::make_unique<TDemoBuddyTrees>(org, *s.fetch);
+            trees->store(s.trees.get());
             starting = "fs";
             TFsPeerOptions fs;
             fs.port = ports["fs"];
@@ -260,6 +272,13 @@ int main(int argc, char** argv) {
                     ns->push_raw_to(id, ns_peer_packet(4657, list));
             };
             s.ns->set_options(keep);
+            // The buddy-list changes are answered and kept for the next contacts answer.
+            for (const std::int32_t command : {4850, 4851, 4852})
+                s.ns->set_user_reply(
+                    command, command,
+                    [t = s.trees.get(), command](const QString& user, const TPeerPacket& p) {
+                        return t->change(user, command, p.body);
+                    });
             for (const std::int32_t command : {4654, 4655, 4656})
                 s.ns->set_user_reply(command, command,
                                      [answers, command](const QString& user, const TPeerPacket& p) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main_window/compose_ns_connection.h"
 #include "main_window/main_drop.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
@@ -73,6 +75,31 @@ protected:
     virtual QByteArray extra_ini() const { return {}; }
     virtual QJsonArray extra_rules() const { return {}; }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    static TNY_buddy_treeview& buddy_rows() { return *ns_connection_parts().buddy_rows; }
+    // True once the tree's rows stayed as they are for half a second (a server's answer may
+    // build the tree again, more than once).
+    bool rows_settled() {
+        std::uint64_t seen = buddy_rows().rows_revision();
+        QElapsedTimer still;
+        still.start();
+        return run_until(
+            [&] {
+                if (const std::uint64_t now = buddy_rows().rows_revision(); now != seen) {
+                    seen = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 500;
+            },
+            10000);
+    }
+    // The row of the group of that caption (a group made in the tree draws its caption).
+    TOnTreeNode* group_row(const QString& caption) {
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+            if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+                g && g->Fcaption == caption)
+                return n;
+        return nullptr;
+    }
     // A moment after the tree shows, the login's default-group step (the contacts hold no
     // group of their own: one is sent to the server) takes the empty chat group off the top of
     // the tree and every row moves up: clicks and drops on rows wait for it.
@@ -185,6 +212,7 @@ TEST_F(TreeDropRoad, AGroupDragCarriesItsCaptionAndReordersAndTheTreesEdgeTakesN
     TOnTreeNode* eng = row(buddy(), "Engineering");
     TOnTreeNode* support = row(buddy(), "Support desk");
     ASSERT_TRUE(eng && support);
+    const std::uint64_t rows = buddy_rows().rows_revision();
     bool group = false, accepted = false;
     QString text, lines;
     drag(
@@ -199,10 +227,13 @@ TEST_F(TreeDropRoad, AGroupDragCarriesItsCaptionAndReordersAndTheTreesEdgeTakesN
     EXPECT_EQ(text, "Engineering");
     EXPECT_TRUE(lines.contains("Engineering")) << qPrintable(lines);
     EXPECT_TRUE(accepted);
-    // Group onto group: the new order goes to the server, no move menu.
+    // Group onto group: the new order goes to the server, no move menu; the server's answer
+    // builds the tree again (its rows are new).
     ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
     EXPECT_FALSE(main_drop()->edit_contacts_menu()->isVisible());
     EXPECT_FALSE(state.FC_dragging_group);  // cleared by the drop
+    ASSERT_TRUE(run_until([&] { return buddy_rows().rows_revision() != rows; }, 5000));
+    ASSERT_TRUE(rows_settled());
     // A member dragged into the bottom strip of the tree is refused (the tree scrolls).
     ASSERT_TRUE(open("My team"));
     TOnTreeNode* ben = row(buddy(), "Ben Demo");
@@ -248,6 +279,39 @@ TEST_F(TreeDropRoad, TheAddButtonsEntriesFitTheTreeAndItsNewGroupGoesToTheServer
     QTest::keyClick(panel, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
     EXPECT_TRUE(QJsonDocument(sent(4850).back()).toJson().contains("Friends"));
+}
+
+// The servers keep the buddy list as the client changed it: a group made from the add button
+// is there after the next login, and the login's default group is not made again.
+TEST_F(TreeDropRoad, ANewGroupIsThereAfterTheNextLogin) {
+    ASSERT_TRUE(settled());
+    buddy()->repaint();
+    const TRect r = buddy()->AddButtonRect();
+    ASSERT_FALSE(r.is_empty());
+    QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+    QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+    ASSERT_TRUE(panel && run_until([panel] { return panel->isVisible(); }, 3000));
+    TNY_dialog_script script;
+    script.answer(umk_ok, "Friends");
+    for (QAction* a : panel->actions())
+        if (a->objectName() == u"BTN_add_user") panel->setActiveAction(a);
+    QTest::keyClick(panel, Qt::Key_Return);
+    // The server's answer gives the group its row.
+    ASSERT_TRUE(run_until([&] { return group_row("Friends"); }, 5000));
+    grab("tree-new-group");
+    const size_t groups_sent = sent(4850).size();
+    EXPECT_EQ(groups_sent, 2u);  // the login's default group, then "Friends"
+
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    EXPECT_TRUE(run_until([&] { return group_row("Friends"); }, 5000));
+    EXPECT_TRUE(group_row("Default group"));
+    grab("tree-new-group-next-login");
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(sent(4850).size(), groups_sent);
 }
 
 TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFile) {

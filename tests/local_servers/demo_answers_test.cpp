@@ -19,6 +19,7 @@
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
 #include "core/process_state.h"
+#include "demo_buddy_trees.h"
 #include "model/ps_records.h"
 #include "net/ds_client.h"
 
@@ -368,4 +369,128 @@ TEST(DemoAnswers, RecommendedAnswersAreEachPersonsOwnAndOutlastARestart) {
             .value("result"),
         "100");
     EXPECT_EQ(answers.list("demo1"), QByteArray());
+}
+
+// A group's name with its members' ids and its sub-groups, in order: "My team(demo2 ...)".
+QStringList shown_groups(const QJsonArray& list) {
+    QStringList out;
+    for (const QJsonValue& v : list) {
+        const QJsonObject e = v.toObject();
+        if (e.value("gubun").toString() != "3") continue;
+        QStringList inside;
+        for (const QJsonValue& m : e.value("subArray").toArray())
+            if (m.toObject().value("gubun").toString() != "3")
+                inside << m.toObject().value("u_id").toString();
+        const QStringList sub = shown_groups(e.value("subArray").toArray());
+        out << e.value("name").toString() + "(" + inside.join(' ') + ")" +
+                   (sub.isEmpty() ? QString() : "{" + sub.join(',') + "}");
+    }
+    return out;
+}
+
+// The buddy-list changes a client sends are kept for the login's own list and come back in his
+// next contacts answer, also after the servers start again on their store.
+TEST(DemoAnswers, ABuddyListKeepsTheChangesOfItsOwnerAcrossARestart) {
+    QTemporaryDir dir;
+    const TDemoOrg org = shipped_org();
+    TFetchPeerOptions o = demo_fetch_options(org, 0);
+    add_buddy_trees_table(o);
+    o.store_file = dir.path() + "/store.db";
+    const auto body = [](const char* type, const QJsonObject& data) {
+        return QJsonDocument(QJsonObject{{"type", type}, {"data", data}})
+            .toJson(QJsonDocument::Compact);
+    };
+    {
+        TFetchPeer fetch(o);
+        TDemoBuddyTrees trees(org, fetch);
+        EXPECT_FALSE(trees.groups("demo1"));
+        struct Step {
+            std::int32_t command;
+            const char* type;
+            QJsonObject data;
+            bool ok;  // answered as done
+            const char* login = "demo1";
+        };
+        // Made at the top of the client's tree, which names the root as its parent.
+        const QJsonObject friends{{"g_id", "G_NEW"},
+                                  {"g_order", 6},
+                                  {"g_depth", 0},
+                                  {"g_name", "Friends"},
+                                  {"upper_g_id", "ROOT"}};
+        const QJsonObject sub{{"g_id", "G_SUB"},
+                              {"g_order", 0},
+                              {"g_depth", 2},
+                              {"g_name", "Old friends"},
+                              {"upper_g_id", "G_NEW"}};
+        const QJsonArray dev{
+            QJsonObject{{"a_key", "A_DEV"}, {"u_order", 0}, {"u_gubun", "0"}, {"u_id", "demo4"}}};
+        for (const Step& s : {
+                 Step{4850, "group", {{"reg_u_id", "demo1"}, {"group", friends}}, true},
+                 // Sent again (its answer was lost): done, the group once.
+                 Step{4850, "group", {{"reg_u_id", "demo1"}, {"group", friends}}, true},
+                 Step{4850, "group", {{"reg_u_id", "demo1"}, {"group", sub}}, true},
+                 Step{
+                     4850, "map", {{"reg_u_id", "demo1"}, {"g_id", "G_NEW"}, {"users", dev}}, true},
+                 // Ben leaves "My team"; Dev moves from "Friends" to "My team".
+                 Step{4852,
+                      "map",
+                      {{"reg_u_id", "demo1"}, {"g_id", "G1"}, {"addrs", QJsonArray{"G1_demo2"}}},
+                      true},
+                 Step{4851,
+                      "mapCode",
+                      {{"reg_u_id", "demo1"},
+                       {"g_id", "G_NEW"},
+                       {"target_group", "G1"},
+                       {"addr_keys", QJsonArray{"A_DEV"}}},
+                      true},
+                 Step{4851,
+                      "groupName",
+                      {{"reg_u_id", "demo1"}, {"g_id", "G_NEW"}, {"g_name", "Close friends"}},
+                      true},
+                 Step{4851,
+                      "groupOrder",
+                      {{"reg_u_id", "demo1"},
+                       {"select_group", QJsonObject{{"g_id", "G_NEW"}, {"upper_g_id", "chat"}}},
+                       {"target_order", 1}},
+                      true},
+                 Step{4852,
+                      "all",
+                      {{"reg_u_id", "demo1"}, {"delete_array", QJsonArray{"G5", "G6"}}},
+                      true},
+                 // Nothing of another person's list; a kind the server does not know fails; the
+                 // call address book is answered but not kept.
+                 Step{4852,
+                      "all",
+                      {{"reg_u_id", "demo1"}, {"delete_array", QJsonArray{"G1"}}},
+                      false,
+                      "demo3"},
+                 Step{4852, "everything", {{"reg_u_id", "demo1"}}, false},
+                 Step{4852,
+                      "callAll",
+                      {{"reg_u_id", "demo3"}, {"delete_array", QJsonArray{"G2"}}},
+                      true,
+                      "demo3"},
+             }) {
+            const QJsonObject answer =
+                QJsonDocument::fromJson(trees.change(s.login, s.command, body(s.type, s.data)))
+                    .object();
+            EXPECT_EQ(answer.value("type").toString().startsWith("success_"), s.ok)
+                << s.command << " " << s.type;
+            if (s.ok) EXPECT_EQ(answer.value("data").toObject(), s.data);
+        }
+        EXPECT_FALSE(trees.groups("demo3"));
+    }
+    TFetchPeer fetch(o);
+    TDemoBuddyTrees trees(org, fetch);
+    const std::optional<QJsonArray> kept = trees.groups("demo1");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(
+        shown_groups(*kept),
+        QStringList({"Close friends(){Old friends()}", "My team(demo3 hspark yjchoi tbecker demo4)",
+                     "Engineering(demo4)", "Platform team(shjung jwkang mhyoon pnair dwcho)",
+                     "Support desk(jsoh bkkwon mrossi ynseo)"}));
+    // The contacts answer gives the kept list as its chat part.
+    const QJsonObject answer =
+        QJsonDocument::fromJson(demo_contacts_answer(org, "demo1", kept)).object();
+    EXPECT_TRUE(QJsonDocument(answer).toJson().contains("Close friends"));
 }
