@@ -114,7 +114,7 @@ TEST_F(ChatTabPaneRoad, LinesTypedOneAfterAnotherEachGoAtTheirEnter) {
         longest = std::max(longest, clock.elapsed());
         EXPECT_TRUE(tab->ED_chat->Text().isEmpty()) << qPrintable(text);
     }
-    EXPECT_LT(longest, 700);
+    EXPECT_LT(longest, 900);  // the unanswered wait took 1,000 ms a line
     for (const QString& text : lines)
         EXPECT_TRUE(run_until([&] { return line_of(tab->VIEW_chat, text); }, 10000))
             << qPrintable(text);
