@@ -61,13 +61,19 @@ private:
 };
 
 // Clears the text slot, sends, waits for it; the slot's text (empty on time-out or failure).
+// With an answered slot the wait ends when that is set, an empty text being an answer too.
 QString wait_text(TNY_ns_packet_object& ns, TNY_ns_wait_kind kind, const char* name,
-                  TNY_reply_slot<QString>& slot, int ms, const std::function<bool()>& send) {
+                  TNY_reply_slot<QString>& slot, int ms, const std::function<bool()>& send,
+                  TNY_reply_slot<bool>* answered = nullptr) {
     TWaitTurn turn(ns, kind, name);
     if (!turn) return {};
     slot.clear();
+    if (answered) answered->clear();
     if (!send()) return {};
-    delay_until_text(ms, [&] { return slot.get(); });
+    delay_until_text(ms, [&] {
+        if (!answered) return slot.get();
+        return answered->get() ? QStringLiteral("answered") : QString();
+    });
     return slot.get();
 }
 
@@ -146,18 +152,10 @@ QString get_recv_line_key(TNY_ns_packet_object& ns, const QString& room_key) {
 }
 
 QString get_vacation_line_key(TNY_ns_packet_object& ns, const QString& json) {
-    QString key;
-    if (TWaitTurn turn(ns, TNY_ns_wait_kind::vacation_line_key, "get_vacation_line_key"); turn) {
-        TNY_ns_replies& r = ns.Replies;
-        r.Fvacation_line_key.clear();
-        r.Fvacation_answered.clear();
-        if (send_vacation_line_key(ns, json)) {
-            delay_until_text(kNsShortWaitMs, [&] {
-                return r.Fvacation_answered.get() ? QStringLiteral("answered") : QString();
-            });
-            key = r.Fvacation_line_key.get();
-        }
-    }
+    const QString key = wait_text(
+        ns, TNY_ns_wait_kind::vacation_line_key, "get_vacation_line_key",
+        ns.Replies.Fvacation_line_key, kNsShortWaitMs,
+        [&] { return send_vacation_line_key(ns, json); }, &ns.Replies.Fvacation_answered);
     add_log(QStringLiteral("[get_vacation_line_key] ") + key, 0);
     return key;
 }

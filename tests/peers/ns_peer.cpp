@@ -189,16 +189,14 @@ void TNsPeer::serve(TPeerConnection& c) {
             for (const TReply& r : replies_)
                 if (r.request == packet.command) reply = r;
         }
-        if (reply.body || reply.user_body) {
+        if (reply.body) {
             if (reply.delay_ms > 0) c.pause(reply.delay_ms);
             QString user;
-            if (reply.user_body) {
+            {
                 std::lock_guard g(lock_);
                 user = user_of_locked(&c);
             }
-            const QByteArray bytes =
-                ns_peer_packet(reply.command, reply.user_body ? reply.user_body(user, packet)
-                                                              : reply.body(packet));
+            const QByteArray bytes = ns_peer_packet(reply.command, reply.body(user, packet));
             std::lock_guard g(lock_);
             c.write(bytes);
         }
@@ -512,7 +510,10 @@ void TNsPeer::set_reply(std::int32_t request, std::int32_t reply_command, int de
                         std::function<QByteArray(const TPeerPacket&)> body) {
     std::lock_guard g(lock_);
     std::erase_if(replies_, [&](const TReply& r) { return r.request == request; });
-    if (body) replies_.push_back({request, reply_command, delay_ms, std::move(body), {}});
+    if (body)
+        replies_.push_back(
+            {request, reply_command, delay_ms,
+             [body = std::move(body)](const QString&, const TPeerPacket& p) { return body(p); }});
 }
 
 void TNsPeer::set_user_reply(
@@ -520,5 +521,5 @@ void TNsPeer::set_user_reply(
     std::function<QByteArray(const QString& user, const TPeerPacket&)> body) {
     std::lock_guard g(lock_);
     std::erase_if(replies_, [&](const TReply& r) { return r.request == request; });
-    if (body) replies_.push_back({request, reply_command, 0, {}, std::move(body)});
+    if (body) replies_.push_back({request, reply_command, 0, std::move(body)});
 }

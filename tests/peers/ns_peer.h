@@ -152,8 +152,8 @@ private:
     struct TReply {
         std::int32_t request = 0, command = 0;
         int delay_ms = 0;
-        std::function<QByteArray(const TPeerPacket&)> body;
-        std::function<QByteArray(const QString& user, const TPeerPacket&)> user_body;
+        // Given the login of the asking connection (empty before its login).
+        std::function<QByteArray(const QString& user, const TPeerPacket&)> body;
     };
 
     struct TLogin {
