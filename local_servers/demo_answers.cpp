@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
+#include <memory>
+#include <mutex>
 
 #include "core/builtin_keys.h"
 #include "demo_buttons.h"
@@ -884,24 +886,82 @@ QByteArray demo_portrait(const QString& id) {
 
 }  // namespace
 
+namespace {
+
+// The named fields of a multipart form's body (the request's boundary); empty for any other
+// body.
+QHash<QByteArray, QByteArray> form_fields(const THttpPeerRequest& r) {
+    QHash<QByteArray, QByteArray> fields;
+    const QByteArray type = r.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0) return fields;
+    const QByteArray boundary = "--" + type.mid(at + 9).trimmed();
+    qsizetype part = r.body.indexOf(boundary);
+    while (part >= 0) {
+        const qsizetype head = part + boundary.size() + 2;
+        const qsizetype data = r.body.indexOf("\r\n\r\n", head);
+        const qsizetype next = r.body.indexOf("\r\n" + boundary, head);
+        if (data < 0 || next < 0 || data > next) break;
+        const QByteArray headers = r.body.mid(head, data - head);
+        const qsizetype name = headers.indexOf("name=\"");
+        if (name >= 0) {
+            const qsizetype end = headers.indexOf('"', name + 6);
+            fields.insert(headers.mid(name + 6, end - name - 6),
+                          r.body.mid(data + 4, next - data - 4));
+        }
+        part = next + 2;
+    }
+    return fields;
+}
+
+// The pictures of the picture server by path, the uploads and deletions of their owners kept.
+struct TDemoPictures {
+    std::mutex lock;
+    QHash<QByteArray, QByteArray> by_path;
+};
+
+}  // namespace
+
 THttpPeer::Responder demo_http_responder(const TDemoOrg& org, quint16 port) {
-    QHash<QByteArray, QByteArray> pictures;
+    auto pictures = std::make_shared<TDemoPictures>();
     for (const TDemoPerson& person : org.people)
         if (person.picture)
-            pictures.insert("/picture/" + person.id.toUtf8() + ".jpg", demo_portrait(person.id));
+            pictures->by_path.insert("/picture/" + person.id.toUtf8() + ".jpg",
+                                     demo_portrait(person.id));
     return [port, pictures](const THttpPeerRequest& r) {
         THttpPeerReply reply;
         if (r.target.startsWith("/picture/")) {
             const qsizetype query = r.target.indexOf('?');
-            const auto found = pictures.constFind(query < 0 ? r.target : r.target.left(query));
+            std::lock_guard guard(pictures->lock);
+            const auto found =
+                pictures->by_path.constFind(query < 0 ? r.target : r.target.left(query));
+            const bool known = found != pictures->by_path.constEnd();
             reply.content_type = "image/jpeg";
-            reply.status = found == pictures.constEnd() ? 404 : 200;
-            reply.body = found == pictures.constEnd() ? QByteArray() : *found;
+            reply.status = known ? 200 : 404;
+            reply.body = known ? *found : QByteArray();
             if (r.method == "HEAD") {
                 reply.announce_length = reply.body.size();
                 reply.body.clear();
             }
             return reply;
+        }
+        // The profile page's upload and deletion of the own picture.
+        if (r.method == "POST") {
+            const QHash<QByteArray, QByteArray> form = form_fields(r);
+            const QByteArray command = form.value("CMD"), user = form.value("USER_ID");
+            if (command == "PROFILE_PICTURE_UPDATE" || command == "PROFILE_PICTURE_DELETE") {
+                if (user.isEmpty() || user.contains('/') || user.contains('?')) {
+                    reply.status = 400;
+                    return reply;
+                }
+                std::lock_guard guard(pictures->lock);
+                const QByteArray path = "/picture/" + user + ".jpg";
+                if (command == "PROFILE_PICTURE_DELETE")
+                    pictures->by_path.remove(path);
+                else
+                    pictures->by_path.insert(path, form.value("PIC_FILE"));
+                return reply;
+            }
         }
         if (demo_notice_answer(r, port, reply)) return reply;
         if (demo_emoticon_pack_answer(r, reply)) return reply;

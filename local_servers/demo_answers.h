@@ -103,8 +103,10 @@ using TDemoKeptGroups = std::function<std::optional<QJsonArray>(const QString& u
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
 // The terms check as agreed, the notice board (demo_notices.h) of the peer on port, the AI
 // service's translation (a fixed demo text, marked as such, around the text it was given), the
-// profile pictures of the people who have one ("/picture/<id>.jpg", 404 for the others), every
-// other path "{}".
+// profile pictures of the people who have one ("/picture/<id>.jpg", 404 for the others; an
+// upload or deletion of the profile page, a multipart form with CMD PROFILE_PICTURE_UPDATE or
+// PROFILE_PICTURE_DELETE, USER_ID and PIC_FILE, changes the user's until the servers stop),
+// every other path "{}".
 [[nodiscard]] THttpPeer::Responder demo_http_responder(const TDemoOrg& org, quint16 port);
 
 // Keeps an urgent memo (4011 body without its head) for its recipients and answers them; none

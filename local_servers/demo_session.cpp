@@ -296,8 +296,10 @@ private:
              10000,
              {act([this] { return click_named("BTN_tab_contacts"); }),
               expect("the buddy tree again", [this] { return tree_row(buddy_tree(), bot_.name); }),
-              expect(bot_.name + "'s profile picture from the picture server", [this] {
-                  return !bot_.picture || !cached_person_picture(bot_.id).isEmpty();
+              expect(bot_.name + "'s profile picture from the picture server",
+                     [this] { return !bot_.picture || !cached_person_picture(bot_.id).isEmpty(); }),
+              expect("the own picture from the picture server", [this] {
+                  return !me_.picture || !cached_person_picture(me_.id).isEmpty();
               })}});
         s.push_back(
             {"search-hit",

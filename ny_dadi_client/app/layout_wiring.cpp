@@ -44,6 +44,7 @@
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
 #include "web/hint_windows.h"
+#include "web/picture_queue.h"
 
 namespace {
 
@@ -227,11 +228,25 @@ void fill_buddy_calls(TNY_layout_calls& c) {
     c.org_search_index = [] { return search_org_key_index; };
 }
 
+// The own picture asked of the picture server: the trees ask only for the rows they show, and
+// the own row is seldom one of them, so the function bar kept the default picture. Its arrival
+// draws it there (the picture handler posts the own picture's refresh).
+void request_own_picture() {
+    const TNY_contacts_item* own = find_contacts_item_of_id(own_user_id());
+    if (!own) own = &self_contacts_item();
+    {
+        TNY_registry_lock lock;
+        if (own->user_id.isEmpty()) return;
+    }
+    request_user_picture(own, upict_all_item, false);
+}
+
 // The tab rows again (the settings may have changed them since the first connection), then the
-// bars.
+// bars; the own picture once the card shows.
 void arrange_buddy_card(TNY_main_layout& m) {
     build_tab_bars(m);
     m.after_login();
+    request_own_picture();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/log_thread.h"
 #include "core/path_names.h"
 #include "core/process_state.h"
+#include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -59,8 +60,10 @@ bool write_file_atomic(const QString& file, const QByteArray& bytes) {
 }
 
 // The in-memory picture cache belongs to the main thread: the queue thread hands the file
-// over instead of touching it.
-void register_file(const QString& file) {
+// over instead of touching it. A file written anew also leaves the decoded pictures, which the
+// paints would otherwise go on drawing from the old bytes.
+void register_file(const QString& file, bool rewritten = false) {
+    if (rewritten) gfx_forget_cached_picture(file);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     if (QThread::currentThread() == app->thread()) {
@@ -118,7 +121,7 @@ bool store_profile_picture(TNY_dadi_get_picture& r, const QString& file, const Q
     const bool pic_ok = error.isEmpty() && !reduced.isEmpty();
     const bool written = write_file_atomic(file, pic_ok ? reduced : body);
     if (written) write_file_atomic(file + QStringLiteral(".inf"), QByteArray::number(body.size()));
-    register_file(file);
+    register_file(file, written);
     add_log(QStringLiteral("The local size(%1) new file size(%2). user_id[%3] picture[%4] "
                            "FL_pic_ok[%5]")
                 .arg(old_size)
@@ -509,7 +512,7 @@ bool put_image_server(TNY_dadi_get_picture& r, const QString& source) {
             std::lock_guard g(g_own_lock);
             if (g_own_picture.isEmpty()) g_own_picture = copy;
         }
-        register_file(copy);
+        register_file(copy, true);
     }
     return true;
 }
@@ -530,6 +533,7 @@ bool del_image_server(TNY_dadi_get_picture& r) {
         const QString file = folder_tree().picture_cache_dir + u'/' + r.user_id;
         QFile::remove(file);
         QFile::remove(file + QStringLiteral(".inf"));
+        gfx_forget_cached_picture(file);
     }
     return true;
 }

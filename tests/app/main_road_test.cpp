@@ -25,6 +25,7 @@
 #include "config/dadi_button_groups.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -111,6 +112,28 @@ TEST_F(MainRoad, AClickOpensAndClosesAGroup) {
     QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
     EXPECT_TRUE(run_until([team] { return !team->Expanded(); }, 3000));
     EXPECT_FALSE(row(buddy(), "Ben Demo")->IsVisible());
+}
+
+// Ada logs in on a PC that has no picture of her: the function bar shows the one of the picture
+// server once it came (her face's colour where the default picture has none).
+TEST_F(MainRoad, TheFunctionBarShowsTheOwnPictureOfThePictureServer) {
+    const auto* shown = form->findChild<QLabel*>("IMG_self_picture");
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(run_until([] { return !cached_person_picture("demo1").isEmpty(); }, 10000));
+    const QImage served(cached_person_picture("demo1"));
+    ASSERT_FALSE(served.isNull());
+    const QRgb face = served.pixel(served.width() / 2, served.height() * 46 / 100);
+    const auto shows_face = [&] {
+        const QImage image = shown->pixmap().toImage();
+        if (image.isNull()) return false;
+        const QRgb c = image.pixel(image.width() / 2, image.height() * 46 / 100);
+        return std::abs(qRed(c) - qRed(face)) + std::abs(qGreen(c) - qGreen(face)) +
+                   std::abs(qBlue(c) - qBlue(face)) <
+               40;
+    };
+    EXPECT_TRUE(run_until(shows_face, 5000));
+    if (QWidget* bar = form->findChild<QWidget*>("PA_func_btns_more"))
+        bar->grab().save(QStringLiteral(NY_SCREENS_DIR "/main-own-picture.png"));
 }
 
 TEST_F(MainRoad, DoubleClickAndEnterOnAPersonOpenTheChatWithThatPerson) {

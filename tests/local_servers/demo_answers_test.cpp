@@ -279,6 +279,36 @@ TEST(DemoAnswers, ThePictureServerHoldsThePicturesOfThePeopleWhoHaveOne) {
     EXPECT_GE(with, 4);
     EXPECT_GE(without, 4);
     EXPECT_EQ(looks.size(), with);  // no two alike
+
+    // The profile page's upload replaces the owner's picture, its deletion leaves none.
+    const auto form = [&](const QByteArray& command, const QByteArray& user,
+                          const QByteArray& file) {
+        THttpPeerRequest r;
+        r.method = "POST";
+        r.target = "/";
+        r.headers = {{"Content-Type", "multipart/form-data; boundary=XyZ"}};
+        r.body = "--XyZ\r\nContent-Disposition: form-data; name=\"CMD\"\r\n\r\n" + command +
+                 "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"USER_ID\"\r\n\r\n" + user +
+                 "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"PIC_FILE\"; "
+                 "filename=\"me.jpg\"\r\nContent-Type: image/jpg\r\n\r\n" +
+                 file + "\r\n--XyZ--\r\n";
+        return respond(r).status;
+    };
+    const auto picture = [&](const QByteArray& user) {
+        THttpPeerRequest r;
+        r.method = "GET";
+        r.target = "/picture/" + user + ".jpg?t=1";
+        const THttpPeerReply got = respond(r);
+        return got.status == 200 ? got.body : QByteArray::number(got.status);
+    };
+    const QByteArray upload("\xff\xd8 a picture\r\n\r\n--Xy of its own\r\n\xff\xd9");
+    EXPECT_EQ(form("PROFILE_PICTURE_UPDATE", "demo4", upload), 200);
+    EXPECT_EQ(picture("demo4"), upload);
+    EXPECT_EQ(picture("demo1").size(), respond({"GET", "/picture/demo1.jpg", {}, {}}).body.size());
+    EXPECT_EQ(form("PROFILE_PICTURE_DELETE", "demo4", {}), 200);
+    EXPECT_EQ(picture("demo4"), "404");
+    EXPECT_EQ(form("PROFILE_PICTURE_UPDATE", "../demo1", upload), 400);
+    EXPECT_NE(picture("demo1"), upload);
 }
 
 // The private memos people keep about each other live in the query server's tables: one kept

@@ -9,6 +9,7 @@
 
 #include "config/skin_paths.h"
 #include "core/process_state.h"
+#include "graphics/picture_cache.h"
 #include "picture_fixture.h"
 #include "platform/context_post.h"
 
@@ -37,9 +38,11 @@ TEST_F(Pictures, QueueAsksHeadFirstAndFetchesOnlyChangedPictures) {
     write_bytes(cache_file("same"), QByteArray(1234, 'x'));
     write_bytes(cache_file("same") + ".inf", "1234");
     server.set("same", {QByteArray(1234, 'y')});
-    write_bytes(cache_file("changed"), "old");
+    write_bytes(cache_file("changed"), png_bytes(50, 50));
     write_bytes(cache_file("changed") + ".inf", "3");
     server.set("changed", {fresh});
+    // Painted once before: the paints keep the decoded picture by its file.
+    ASSERT_EQ(gfx_cached_picture(cache_file("changed")).size(), QSize(50, 50));
     write_bytes(cache_file("missing"), "keep");  // the server no longer has it: 404
 
     std::atomic<int> events{0}, repaints{0};
@@ -77,6 +80,8 @@ TEST_F(Pictures, QueueAsksHeadFirstAndFetchesOnlyChangedPictures) {
     const QImage img = QImage::fromData(stored, "BMP");
     EXPECT_EQ(img.size(), QSize(120, 80)) << "each side cut to 120 on its own";
     EXPECT_EQ(read_bytes(cache_file("changed") + ".inf"), QByteArray::number(fresh.size()));
+    EXPECT_EQ(gfx_cached_picture(cache_file("changed")).size(), QSize(120, 80))
+        << "the next paint draws the new picture";
     EXPECT_FALSE(QFileInfo::exists(cache_file("changed") + ".part"));
     EXPECT_TRUE(
         QTest::qWaitFor([] { return profile_picture_cache.contains(cache_file("changed")); }, 2000))
