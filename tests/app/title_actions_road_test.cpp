@@ -50,14 +50,18 @@ TEST_F(TitleActionsRoad, AGroupNamedTwiceBelowOneGroupGetsAFreeName) {
         EXPECT_TRUE(made->Fcode.startsWith("demo1")) << qPrintable(made->Fcode);
     }
     EXPECT_FALSE(team->find_group_node("Team_2", team->Flevel + 1));
+    // Each name went once (beside the login's default group).
     QStringList sent;
-    ASSERT_TRUE(run_until(
+    const auto named = [&sent](const char* name) {
+        return sent.filter(QStringLiteral("\"g_name\":\"%1\"").arg(name)).size();
+    };
+    EXPECT_TRUE(run_until(
         [&] {
             sent.clear();
-            return tell_servers("json 4850", &sent) && sent.size() >= 2;
+            return tell_servers("json 4850", &sent) && named("Team") == 1 && named("Team_1") == 1;
         },
-        10000));
-    EXPECT_TRUE(sent.last().contains("Team_1")) << qPrintable(sent.last());
+        10000))
+        << qPrintable(sent.join('\n'));
     grab("title-actions-groups");
 }
 
