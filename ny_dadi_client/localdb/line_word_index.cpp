@@ -70,6 +70,9 @@ const char* const kDropEarlier[] = {
 constexpr int kFillStep = 2000;
 // Blocks written by a step of the index's merge: as short a transaction as a fill step.
 constexpr int kMergeBlocks = 200;
+// Segments an open leaves unmerged: a merge rewrites the larger segments it reaches (the whole
+// index now and then), worth it only for more segments to look a keyword up in.
+constexpr int kMergeAbove = 4;
 
 bool run_all(TNY_sqlite_db& db, const char* const* sql, size_t n, QString* message) {
     for (size_t i = 0; i < n; ++i)
@@ -174,15 +177,16 @@ bool merge_step(TNY_sqlite_db& db, bool* merged, QString* message) {
     return false;
 }
 
-// Merges the segments of each level of the index into one, a few blocks to a transaction. The
-// lines' writes leave a segment to each transaction (the engine itself merges only 16 of a
-// level), and a keyword is looked up in every segment: a file of a million lines held 40.
+// Merges the index's segments, two or more of a level into one of the next, until none is left
+// to merge, a few blocks to a transaction. The lines' writes leave a segment to each
+// transaction (the engine itself merges only 16 of a level), and a keyword is looked up in every
+// segment: a file of a million lines held 40.
 bool merge_segments(TNY_sqlite_db& db, const std::atomic<bool>& stop, QString* message) {
     QElapsedTimer timer;
     timer.start();
     const int before =
         db.scalar(QStringLiteral("SELECT count(*) FROM tbl_chat_line_words_segdir")).toInt();
-    if (before <= 1) return true;
+    if (before <= kMergeAbove) return true;
     bool merged = true;
     qint64 longest = 0;
     while (merged && !stop) {

@@ -27,12 +27,12 @@ enum class TNY_line_words { none, filling, ready };
 bool line_word_index_prepare(TNY_sqlite_db& db, QString* message);
 
 // Starts filling the file's older lines on the fill's own thread, unless a fill of the same
-// file runs; the index's segments are then merged (one to a level), a few blocks to a
-// transaction, on the same thread: also in a file whose index is ready. The file opens with
-// key (empty: plain). Progress is logged at every tenth ("[line_word_index] filled <n> of <m>
-// lines", type 0), at the fill's end ("[line_word_index] ready in <ms> ms", type 0) and after a
-// merge ("[line_word_index] <n> segments merged into <m> in <ms> ms (a step <ms> ms at most)", type
-// 0).
+// file runs; the index's segments are then merged when there are more than four (as far as
+// one), a few blocks to a transaction, on the same thread: also in a file whose index is ready. The
+// file opens with key (empty: plain). Progress is logged at every tenth ("[line_word_index] filled
+// <n> of <m> lines", type 0), at the fill's end ("[line_word_index] ready in <ms> ms", type 0) and
+// after a merge ("[line_word_index] <n> segments merged into <m> in <ms> ms (a step <ms> ms at
+// most)", type 0).
 void start_line_word_index_fill(const QString& path, const QByteArray& key);
 // Stops a fill (of the file at path; of any file when empty) between two of its transactions
 // and waits for its thread (the next open goes on). Any thread but the fill's.
