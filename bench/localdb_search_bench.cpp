@@ -12,9 +12,7 @@
 // plain.
 //
 // NY_BENCH_LINES overrides the number of stored lines (for a quick run). The files are made
-// once per run in a temporary folder, the lines written through the word index's triggers and
-// the file opened again (which merges the index's segments, as a login does); making them takes
-// a while.
+// once per run in a temporary folder; making them takes a while.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -132,13 +130,8 @@ struct SearchFiles {
     QString plain_lines, plain_list;
     bool ok = false;
     const char* failed = "";
-    qint64 fill_ms = 0, merge_ms = 0, merge_step_ms = 0;
-    int segments_written = 0, segments = 0;
-
-    static int count_segments() {
-        TNY_db_session s(chat_search_connection());
-        return s ? s.db().scalar("SELECT count(*) FROM tbl_chat_line_words_segdir").toInt() : 0;
-    }
+    qint64 fill_ms = 0;
+    int segments = 0;
 
     SearchFiles() {
         set_own_user_id("bench01");
@@ -169,18 +162,11 @@ struct SearchFiles {
             return;
         }
         fill_ms = fill.elapsed();
-        segments_written = count_segments();
-        // The next open merges the segments the writes left, in the background, as a login does.
-        QElapsedTimer merge;
-        merge.start();
-        if (!db_create_table_or_index_of_chat_search(chat_search_connection()) ||
-            !wait_line_word_index_fill(3600000)) {
-            failed = "merge of the word index";
-            return;
+        {
+            TNY_db_session s(chat_search_connection());
+            segments =
+                s ? s.db().scalar("SELECT count(*) FROM tbl_chat_line_words_segdir").toInt() : 0;
         }
-        merge_ms = merge.elapsed();
-        merge_step_ms = last_line_word_merge().longest_step_ms;
-        segments = count_segments();
         const TNY_db_file_paths p = db_file_paths();
         plain_lines = home.path() + "/plain_lines.db";
         plain_list = home.path() + "/plain_list.db";
@@ -645,11 +631,8 @@ int main(int argc, char** argv) {
                  ins_plain = reporter.median("BM_Insert100kBatchedPlain");
     std::printf(
         "lines stored: %d in %lld ms (through the word index's triggers, 10,000 to a "
-        "transaction); the word index's segments: %d, merged at the next open into %d in %lld "
-        "ms (in the background, a transaction %lld ms at most)\n",
-        stored_lines(), static_cast<long long>(files().fill_ms), files().segments_written,
-        files().segments, static_cast<long long>(files().merge_ms),
-        static_cast<long long>(files().merge_step_ms));
+        "transaction); the word index's segments: %d\n",
+        stored_lines(), static_cast<long long>(files().fill_ms), files().segments);
     for (const auto& [what, name] :
          {std::pair{"common among the newest lines", "BM_LineSearchStoreEnciphered"},
           {"in 1 line of 20,000", "BM_LineSearchStoreRare"},

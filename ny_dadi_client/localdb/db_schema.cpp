@@ -351,13 +351,13 @@ bool db_create_table_or_index_of_chat_search(TNY_db_connection& connection) {
     if (!s) return false;
     // The word index: made at once in a new file; a file with lines gets its older lines
     // indexed on a thread of its own (localdb/line_word_index.h), the searches reading the lines
-    // without it meanwhile; that thread merges the index's segments at every open.
+    // without it meanwhile.
     QString message;
     if (!line_word_index_prepare(s.db(), &message)) {
         add_log("DB error[db_create_table_or_index_of_chat_search] line index: " + message, 1);
         return true;
     }
-    if (line_word_index_state(s.db()) != TNY_line_words::none)
+    if (line_word_index_state(s.db()) == TNY_line_words::filling)
         start_line_word_index_fill(s.path(), db_file_key());
     return true;
 }

@@ -1,8 +1,6 @@
 // The chat lines' word index: its tables, and the fill of a file's older lines.
 #include "localdb/line_word_index.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <QElapsedTimer>
 #include <algorithm>
 #include <atomic>
@@ -68,11 +66,6 @@ const char* const kDropEarlier[] = {
 // Lines to a transaction of the fill: short enough that a write of the window's lines waits
 // for one no longer than a few tens of milliseconds.
 constexpr int kFillStep = 2000;
-// Blocks written by a step of the index's merge: as short a transaction as a fill step.
-constexpr int kMergeBlocks = 200;
-// Segments an open leaves unmerged: a merge rewrites the larger segments it reaches (the whole
-// index now and then), worth it only for more segments to look a keyword up in.
-constexpr int kMergeAbove = 4;
 
 bool run_all(TNY_sqlite_db& db, const char* const* sql, size_t n, QString* message) {
     for (size_t i = 0; i < n; ++i)
@@ -96,7 +89,6 @@ struct TFill {
     QString path;
     bool running = false;
     std::atomic<bool> stop{false};
-    TNY_line_words_merge merged;  // under lock
 };
 
 TFill& fill() {
@@ -154,64 +146,6 @@ bool fill_step(TNY_sqlite_db& db, qint64* filled_to, qint64 fill_end, QString* m
     return false;
 }
 
-// One step of the index's merge, a transaction of its own: true while it merged something
-// (the engine then changed two rows or more).
-bool merge_step(TNY_sqlite_db& db, bool* merged, QString* message) {
-    *merged = false;
-    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        *message = db.error();
-        return false;
-    }
-    const int before = sqlite3_total_changes(db.handle());
-    bool ok =
-        db.exec(QStringLiteral(
-                    "INSERT INTO tbl_chat_line_words (tbl_chat_line_words) VALUES ('merge=%1,2')")
-                    .arg(kMergeBlocks));
-    const int after = sqlite3_total_changes(db.handle());
-    if (ok && db.exec(QStringLiteral("COMMIT"))) {
-        *merged = after - before >= 2;
-        return true;
-    }
-    *message = db.error();
-    db.exec(QStringLiteral("ROLLBACK"));
-    return false;
-}
-
-// Merges the index's segments, two or more of a level into one of the next, until none is left
-// to merge, a few blocks to a transaction. The lines' writes leave a segment to each
-// transaction (the engine itself merges only 16 of a level), and a keyword is looked up in every
-// segment: a file of a million lines held 40.
-bool merge_segments(TNY_sqlite_db& db, const std::atomic<bool>& stop, QString* message) {
-    QElapsedTimer timer;
-    timer.start();
-    const int before =
-        db.scalar(QStringLiteral("SELECT count(*) FROM tbl_chat_line_words_segdir")).toInt();
-    if (before <= kMergeAbove) return true;
-    bool merged = true;
-    qint64 longest = 0;
-    while (merged && !stop) {
-        QElapsedTimer step;
-        step.start();
-        if (!merge_step(db, &merged, message)) return false;
-        longest = std::max(longest, step.elapsed());
-    }
-    const int after =
-        db.scalar(QStringLiteral("SELECT count(*) FROM tbl_chat_line_words_segdir")).toInt();
-    {
-        std::lock_guard guard(fill().lock);
-        fill().merged = {before, after, timer.elapsed(), longest};
-    }
-    if (after != before)
-        add_log(QStringLiteral("[line_word_index] %1 segments merged into %2 in %3 ms (a step "
-                               "%4 ms at most)")
-                    .arg(before)
-                    .arg(after)
-                    .arg(timer.elapsed())
-                    .arg(longest),
-                0);
-    return true;
-}
-
 void run_fill(const QString& path, const QByteArray& key) {
     TFill& f = fill();
     QElapsedTimer timer;
@@ -245,9 +179,8 @@ void run_fill(const QString& path, const QByteArray& key) {
                         0);
             }
         }
-        if (ok && filled_to >= fill_end && start < fill_end)
+        if (ok && filled_to >= fill_end)
             add_log(QStringLiteral("[line_word_index] ready in %1 ms").arg(timer.elapsed()), 0);
-        if (ok && filled_to >= fill_end && !f.stop) ok = merge_segments(db, f.stop, &message);
         if (!ok) add_log("DB error[line_word_index] " + message, 1);
     }
     std::lock_guard guard(f.lock);
@@ -329,11 +262,6 @@ bool wait_line_word_index_fill(int timeout_ms) {
     std::unique_lock guard(f.lock);
     return f.ended.wait_for(guard, std::chrono::milliseconds(timeout_ms),
                             [&] { return !f.running; });
-}
-
-TNY_line_words_merge last_line_word_merge() {
-    std::lock_guard guard(fill().lock);
-    return fill().merged;
 }
 
 bool drop_line_word_index(TNY_sqlite_db& db, QString* message) {

@@ -27,26 +27,15 @@ enum class TNY_line_words { none, filling, ready };
 bool line_word_index_prepare(TNY_sqlite_db& db, QString* message);
 
 // Starts filling the file's older lines on the fill's own thread, unless a fill of the same
-// file runs; the index's segments are then merged when there are more than four (as far as
-// one), a few blocks to a transaction, on the same thread: also in a file whose index is ready. The
-// file opens with key (empty: plain). Progress is logged at every tenth ("[line_word_index] filled
-// <n> of <m> lines", type 0), at the fill's end ("[line_word_index] ready in <ms> ms", type 0) and
-// after a merge ("[line_word_index] <n> segments merged into <m> in <ms> ms (a step <ms> ms at
-// most)", type 0).
+// file runs. The file opens with key (empty: plain). Progress is logged at every tenth
+// ("[line_word_index] filled <n> of <m> lines", type 0) and at the end ("[line_word_index]
+// ready in <ms> ms", type 0).
 void start_line_word_index_fill(const QString& path, const QByteArray& key);
 // Stops a fill (of the file at path; of any file when empty) between two of its transactions
 // and waits for its thread (the next open goes on). Any thread but the fill's.
 void stop_line_word_index_fill(const QString& path = {});
 // Waits until the fill has ended; true when none runs (any more).
 bool wait_line_word_index_fill(int timeout_ms);
-
-// What the last merge of the index's segments did: the segments before and after, its time and
-// its longest transaction. Any thread.
-struct TNY_line_words_merge {
-    int before = 0, after = 0;
-    qint64 ms = 0, longest_step_ms = 0;
-};
-[[nodiscard]] TNY_line_words_merge last_line_word_merge();
 
 // Drops the index (the copy of a file numbers its rowids afresh: its next open makes the index
 // again). True when nothing failed.

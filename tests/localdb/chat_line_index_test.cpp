@@ -1,8 +1,8 @@
 // The word index of the stored chat lines: its matches against LIKE, the fill of an older file's
 // lines in the background (the search reading the lines without it meanwhile, a fill cut off
 // going on at the next open), a crash of the earlier version's build, the triggers that keep
-// it in step, the merge of its segments at an open, the cipher switch that numbers the lines
-// afresh, and the search pages it reads newest first against those of the whole file.
+// it in step, the cipher switch that numbers the lines afresh, and the search pages it reads
+// newest first against those of the whole file.
 #include <QFile>
 #include <random>
 
@@ -102,14 +102,6 @@ protected:
         return state == TNY_line_words::ready     ? "ready"
                : state == TNY_line_words::filling ? "filling"
                                                   : "none";
-    }
-    // Line i of room A (key "L<i>", text line_text(i)), written on the session.
-    static void write_line(TNY_db_session& s, int i) {
-        TNY_sqlite_statement* st = s.kept(
-            "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
-            "chat_contents) VALUES ('A', :k, '20240101000000', 'T', :c)");
-        ASSERT_TRUE(st && st->bind("k", QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'))) &&
-                    st->bind("c", line_text(i)) && st->exec());
     }
     // The older lines' fill, let run to its end.
     void wait_fill() { ASSERT_TRUE(wait_line_word_index_fill(60000)); }
@@ -366,7 +358,12 @@ TEST_F(LineIndex, WritesKeepTheIndexInStepAndTheCipherSwitchMakesItAgain) {
         TNY_db_session s(chat_search_connection());
         ASSERT_TRUE(s && s.exec("BEGIN"));
         for (int i = 1; i <= 400; ++i) {
-            write_line(s, i);
+            TNY_sqlite_statement* st = s.kept(
+                "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
+                "chat_contents) VALUES ('A', :k, '20240101000000', 'T', :c)");
+            ASSERT_TRUE(st &&
+                        st->bind("k", QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'))) &&
+                        st->bind("c", line_text(i)) && st->exec());
         }
         ASSERT_TRUE(s.exec("DELETE FROM tbl_chat_line_srh WHERE rowid % 3 = 0") &&
                     s.exec("UPDATE tbl_chat_line_srh SET chat_contents = '결재 없는말' WHERE "
@@ -388,50 +385,6 @@ TEST_F(LineIndex, WritesKeepTheIndexInStepAndTheCipherSwitchMakesItAgain) {
     EXPECT_EQ(db_file_status(paths.chat_search), "<unencrypted>")
         << log_lines().join("\n").toStdString();
     plain = true;
-    expect_index_agrees();
-}
-
-// Each write leaves a segment of the index to its transaction, which a keyword is looked up in
-// one by one; the next open merges them, the index answering as before, and later writes keep
-// it in step.
-TEST_F(LineIndex, TheNextOpenMergesTheSegmentsTheWritesLeftAndTheIndexAnswersAsBefore) {
-    const auto segments = [this] {
-        return count("SELECT count(*) FROM tbl_chat_line_words_segdir");
-    };
-    const auto write_lines = [](int from, int to) {
-        TNY_db_session s(chat_search_connection());
-        ASSERT_TRUE(s);
-        for (int i = from; i <= to; ++i) {
-            write_line(s, i);
-            if (i % 9 == 0)
-                ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM tbl_chat_line_srh WHERE line_key = "
-                                                  "'L%1'")
-                                       .arg(i - 4, 6, 10, QLatin1Char('0'))));
-            if (i % 13 == 0)
-                ASSERT_TRUE(s.exec(QStringLiteral("UPDATE tbl_chat_line_srh SET chat_contents = "
-                                                  "'결재 없는말' WHERE line_key = 'L%1'")
-                                       .arg(i - 2, 6, 10, QLatin1Char('0'))));
-        }
-    };
-    write_lines(1, 300);
-    db_close_all();
-    ASSERT_GT(segments().toInt(), 10);
-    expect_index_agrees();
-
-    lines.clear();
-    ASSERT_TRUE(db_create_all_tables());
-    wait_fill();
-    db_close_all();
-    EXPECT_EQ(segments(), "1");
-    EXPECT_TRUE(logged("segments merged into 1")) << log_lines().join("\n").toStdString();
-    EXPECT_GT(last_line_word_merge().before, 10);
-    EXPECT_EQ(last_line_word_merge().after, 1);
-    expect_index_agrees();
-
-    ASSERT_TRUE(db_create_all_tables());
-    wait_fill();
-    write_lines(301, 340);
-    db_close_all();
     expect_index_agrees();
 }
 
