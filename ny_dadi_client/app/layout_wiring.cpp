@@ -230,15 +230,11 @@ void fill_buddy_calls(TNY_layout_calls& c) {
 
 // The own picture asked of the picture server: the trees ask only for the rows they show, and
 // the own row is seldom one of them, so the function bar kept the default picture. Its arrival
-// draws it there (the picture handler posts the own picture's refresh).
+// draws it there (the picture handler posts the own picture's refresh); the bar draws nothing
+// without the own entry either.
 void request_own_picture() {
-    const TNY_contacts_item* own = find_contacts_item_of_id(own_user_id());
-    if (!own) own = &self_contacts_item();
-    {
-        TNY_registry_lock lock;
-        if (own->user_id.isEmpty()) return;
-    }
-    request_user_picture(own, upict_all_item, false);
+    if (const TNY_contacts_item* own = find_contacts_item_of_id(own_user_id()))
+        request_user_picture(own, upict_all_item, false);
 }
 
 // The tab rows again (the settings may have changed them since the first connection), then the
