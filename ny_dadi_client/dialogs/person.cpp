@@ -151,7 +151,10 @@ TFM_person::TFM_person(QWidget* owner)
     LA_user_memo = make_label(PA_main, 9, false);
     ED_work_name = new QPlainTextEdit(PA_main);
     ED_work_name->setReadOnly(true);
-    ED_work_name->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The job description wraps at the field's width; a bar only for a text longer than it.
+    ED_work_name->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ED_work_name->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ED_work_name->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ED_work_name->hide();
     ED_user_memo = new TOnMemo(PA_main);
     ED_user_memo->SetReadOnly(true);

@@ -3,11 +3,13 @@
 // tree shows for the person, with the job description of the demo's data.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "assembled_client.h"
 #include "dialogs/person.h"
 #include "dialogs/phone_windows.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "rows/persons_image.h"
 
 namespace {
@@ -30,6 +32,15 @@ protected:
 
 TEST_F(ProfileCardRoad, APictureClickOpensTheCardAtTheRowWithTheTreesPicture) {
     TOnTreeviewWidget* tree = form->main_layout().TR_user_buddy;
+    // The login's buddy-request check takes the chat contacts' heading row out of the tree,
+    // moving every row below it up: the rows are read once it is gone.
+    ASSERT_TRUE(run_until(
+        [] {
+            const TNY_contacts_node* chat =
+                self_tree_user_node ? self_tree_user_node->find_code("chat") : nullptr;
+            return self_tree_user_node && (!chat || !chat->Ftreenode);
+        },
+        10000));
     TOnTreeNode* team = row(tree, "My team");
     ASSERT_NE(team, nullptr);
     if (!team->Expanded()) QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
@@ -65,6 +76,9 @@ TEST_F(ProfileCardRoad, APictureClickOpensTheCardAtTheRowWithTheTreesPicture) {
     ASSERT_NE(card->ED_work_name, nullptr);
     EXPECT_TRUE(card->ED_work_name->isVisible());
     EXPECT_EQ(card->ED_work_name->toPlainText(), "New customers in Busan and Daegu");
+    // Wrapped at the field's width, two lines show whole: no bar beside or below them.
+    EXPECT_FALSE(card->ED_work_name->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(card->ED_work_name->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(card->LA_name->toolTip().contains("Account manager"))
         << qPrintable(card->LA_name->toolTip());
     grab_with("profile-card-at-row", card);
