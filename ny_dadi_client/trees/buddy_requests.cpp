@@ -189,8 +189,14 @@ void TNY_buddy_requests::PL_recv_ebron_buddy_response_alert(const QString& json)
 }
 
 void TNY_buddy_requests::PL_data_velmor_buddy_request_check() {
-    PL_make_default_group();
-    PL_delete_chat_group();
+    // While a build runs the model is not there yet (a first login) or about to be replaced:
+    // the build's end makes the default group and takes the chat node's rows out.
+    if (ctx_.build_running) {
+        ctx_.default_group_after_build = true;
+    } else {
+        PL_make_default_group();
+        PL_delete_chat_group();
+    }
     ordered_json query = ordered_json::object();
     query["receiver_id"] = utf8(own_user_id());
     query["gubun"] = "1";

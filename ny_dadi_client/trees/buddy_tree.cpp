@@ -21,6 +21,7 @@
 #include "model/contacts_node.h"
 #include "model/ps_requests.h"
 #include "platform/context_post.h"
+#include "trees/buddy_requests.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
@@ -87,6 +88,7 @@ void TNY_buddy_tree::free_all_models() {
     hashes_.clear();
     free_live_model();
     ctx_.build_running = false;
+    ctx_.default_group_after_build = false;
 }
 
 void TNY_buddy_tree::add_hash(QString TNY_dadi_config::*field, const QString& key,
@@ -240,6 +242,12 @@ void TNY_buddy_tree::PL_task_finish_make_user_buddy_tree(bool first_fill, bool f
     QTimer::singleShot(50, &context_, [] {
         if (TNY_contacts_node* root = self_tree_user_node) root->prepare_search_index();
     });
+    if (ctx_.default_group_after_build) {
+        ctx_.default_group_after_build = false;
+        TNY_buddy_requests requests(ctx_, search_);
+        requests.PL_make_default_group();
+        requests.PL_delete_chat_group();
+    }
     if (calls.refresh_birthday_group) calls.refresh_birthday_group();
     if (calls.add_spacer_row) calls.add_spacer_row();
     ctx_.wait_animation(ctx_.buddy_view, false);

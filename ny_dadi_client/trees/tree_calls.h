@@ -122,6 +122,9 @@ struct TNY_trees_context {
     TNY_ps_tree* search_view = nullptr;         // TR_user_search; not owned
     std::atomic<bool> FC_loading_user_buddy{false};
     std::atomic<bool> build_running{false};
+    // The login's request check came while the buddy tree was being built: its default group
+    // and the chat node's rows wait for the build's end (main thread).
+    bool default_group_after_build = false;
     QString FC_find_edit_search_txt;
     int FC_current_org_tab = 1;
     // Department code -> "<name>|<c_id>|<id>[|<org_code>]".

@@ -6,6 +6,7 @@
 
 #include "model/contacts_node_search.h"
 #include "platform/event_wait.h"
+#include "trees/buddy_requests.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees_fixture.h"
 
@@ -188,6 +189,34 @@ TEST_F(BuddyTree, ASecondBuildWhileOneRunsDoesNothing) {
 
 // A logout while a build runs: the build ends before the entries go, its model is freed, and
 // its finish (posted or still to come) installs nothing on the freed entries.
+// The login's request check may come while the tree is still being built (a large list): the
+// default group and the chat node's rows wait for the build, which has the model they need.
+TEST_F(BuddyTree, ARequestCheckDuringTheBuildMakesTheDefaultGroupAtItsEnd) {
+    int groups_sent = 0;
+    ctx.calls.ns.send_json_cmd = [&](int command, const QString&) {
+        groups_sent += command == 4850;
+        return true;
+    };
+    QStringList deleted;
+    ctx.calls.buddy.delete_group_row = [&](TNY_contacts_node* node, const QString&) {
+        deleted << node->Fcode;
+    };
+    ASSERT_TRUE(tree.PL_get_user_buddy());
+    search.PL_search_ps(6006, true, 0, false, {}, upict_none, {}, "kim|lee");
+    tree.PL_build_user_buddy(true, true, true);
+    ASSERT_TRUE(ctx.build_running.load());
+    TNY_buddy_requests(ctx, search).PL_data_velmor_buddy_request_check();
+    for (int i = 0; i < 500 && ctx.build_running.load(); ++i) delay(10);
+    ASSERT_FALSE(ctx.build_running.load());
+    ASSERT_TRUE(self_tree_user_node);
+    EXPECT_TRUE(self_tree_user_node->find_group_node(dictionary_text(8100014), 0));
+    EXPECT_EQ(groups_sent, 1);
+    EXPECT_EQ(deleted, QStringList{"chat"});
+    // A later build does not make it again.
+    login();
+    EXPECT_EQ(groups_sent, 1);
+}
+
 TEST_F(BuddyTree, ALogoutWhileABuildRunsInstallsNothingOnTheFreedEntries) {
     ASSERT_TRUE(tree.PL_get_user_buddy());
     search.PL_search_ps(6006, true, 0, false, {}, upict_none, {}, "kim|lee");
