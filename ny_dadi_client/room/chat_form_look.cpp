@@ -111,7 +111,6 @@ void TFM_chat::build_input_area() {
     PA_chat_edit->setObjectName(QStringLiteral("PA_chat_edit"));
     ED_chat = new TOnChatRichEdit(PA_chat_edit);
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
-    ED_chat->AllowObjects = true;
     ED_chat->SetMaxLength(config()->Env_send_chat_data_size);
 }
 

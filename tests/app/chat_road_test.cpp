@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -1342,6 +1343,42 @@ TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo
         return s.chat_cmd == 15035 && s.text.contains("Screen_capture_20261227101010123.jpg");
     })) << seen.size()
         << " records";
+}
+
+// What another program copied, pasted into the room's input with Ctrl+V: a text comes in, a
+// screenshot is shown in the question and sent as a picture file on OK.
+TEST_F(ChatRoad, AScreenshotPastedIntoTheInputIsAskedAboutAndGoesToCleo) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    // Text copied elsewhere comes in as plain text.
+    QApplication::clipboard()->setText("see the figures below");
+    chat->ED_chat->setFocus();
+    QTest::keyClick(chat->ED_chat, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(chat->ED_chat->toPlainText(), "see the figures below");
+    chat->ED_chat->Clear();
+    QImage shot(300, 180, QImage::Format_RGB32);
+    shot.fill(QColor(200, 60, 40));
+    auto* copied = new QMimeData;
+    copied->setImageData(shot);
+    QApplication::clipboard()->setMimeData(copied);
+    script->answer(umk_ok);
+    chat->ED_chat->setFocus();
+    QTest::keyClick(chat->ED_chat, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(91738));
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains(".jpg");
+    })) << seen.size()
+        << " records";
+    EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty());
+    // The transcript shows the picture as a sent file line.
+    bool shown = false;
+    for (int i = 0; i < chat->VIEW_chat->LineCount() && !shown; ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i))
+            shown = l->file_name.endsWith(".jpg") &&
+                    QFileInfo(l->file_name).fileName().startsWith("clip_");
+    EXPECT_TRUE(shown);
+    grab_window(chat, "chat-road-pasted-screenshot");
 }
 
 TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
