@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "app/chat_room_wiring.h"
 #include "chatlines/chat_line_data.h"
@@ -196,6 +197,16 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
             g_tab->ED_chat->paste();
         }
     });
+    // Ctrl+V in the input takes copied files as the menu's Paste does.
+    if (tab->ED_chat)
+        tab->ED_chat->OnPasteFiles = [](TOnChatRichEdit*, const QMimeData* data) {
+            if (!g_tab || clipboard_local_files(data).isEmpty() || !config()->Env_send_file_yes)
+                return false;
+            QTimer::singleShot(0, g_tab, [] {
+                if (g_tab) g_tab->sender->PL_paste_files_at_chat_tab();
+            });
+            return true;
+        };
     TNY_room_window_calls rooms = room_window_calls();
     const auto windows = rooms.display_users;
     rooms.display_users = [windows, form](TNY_form* f) {

@@ -46,6 +46,15 @@ void TFM_chat::PL_bind_input() {
     };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
     build_input_menu();
+    // Ctrl+V takes files a file manager copied as the menu's Paste does.
+    ED_chat->OnPasteFiles = [this](TOnChatRichEdit*, const QMimeData* data) {
+        if (clipboard_local_files(data).isEmpty() || !config()->Env_send_file_yes) return false;
+        // After the key: the files' question is a window of its own.
+        QTimer::singleShot(0, this, [this] {
+            if (!form_close) PL_paste_clipboard_files();
+        });
+        return true;
+    };
     PL_bind_member_chips();
     TNY_chat_tab_input_calls& c = FC_input->calls;
     fill_room_input_calls(c, this, [this] { return form_close ? nullptr : FC_room_item; });

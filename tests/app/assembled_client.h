@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -357,6 +359,18 @@ public:
     // Clicks further apart than a double click.
     static int apart() { return QApplication::doubleClickInterval() + 50; }
     // The row whose text starts with text (groups carry their count behind the name).
+    // A file written with the bytes and put on the clipboard as a file manager copies it: its
+    // address, and its path as text. False when it could not be written.
+    static bool copy_as_a_file_manager(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+        file.close();
+        auto* copied = new QMimeData;
+        copied->setUrls({QUrl::fromLocalFile(path)});
+        copied->setText(path);
+        QApplication::clipboard()->setMimeData(copied);
+        return true;
+    }
     static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (n->Text.startsWith(text)) return n;

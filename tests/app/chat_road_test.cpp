@@ -1346,7 +1346,8 @@ TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo
 }
 
 // What another program copied, pasted into the room's input with Ctrl+V: a text comes in, a
-// screenshot is shown in the question and sent as a picture file on OK.
+// screenshot is shown in the question and sent as a picture file on OK, copied files go after
+// their question.
 TEST_F(ChatRoad, AScreenshotPastedIntoTheInputIsAskedAboutAndGoesToCleo) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
@@ -1379,6 +1380,19 @@ TEST_F(ChatRoad, AScreenshotPastedIntoTheInputIsAskedAboutAndGoesToCleo) {
                     QFileInfo(l->file_name).fileName().startsWith("clip_");
     EXPECT_TRUE(shown);
     grab_window(chat, "chat-road-pasted-screenshot");
+
+    // Files a file manager copied go to the room after their question, not as their paths.
+    ASSERT_TRUE(copy_as_a_file_manager(dir.path() + "/pasted minutes.txt", "agreed"));
+    script->answer(umk_ok);
+    QTest::keyClick(chat->ED_chat, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(run_until([&] { return script->asked().size() == 2; }, 5000));
+    EXPECT_EQ(script->asked()[1].text("description"),
+              fill_text_argument(dictionary_text(10068), "1"));
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("pasted minutes.txt");
+    })) << seen.size()
+        << " records";
+    EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty()) << qPrintable(chat->ED_chat->toPlainText());
 }
 
 TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {

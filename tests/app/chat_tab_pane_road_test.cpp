@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -135,30 +133,26 @@ TEST_F(ChatTabPaneRoad, TheInputsEditMenuPastesCopiedFilesIntoTheRoomAndTextAtTh
         ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
         pick(menu, tab->PM_chat_edit_popup_paste);
     };
-    const QString path = dir.path() + "/minutes.txt";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("what was agreed");
-    file.close();
-    auto* copied = new QMimeData;
-    copied->setUrls({QUrl::fromLocalFile(path)});
-    copied->setText(path);
-    QApplication::clipboard()->setMimeData(copied);
+    // The room's transcript shows a line of the file.
+    const auto file_line_shows = [&](const QString& name) {
+        return run_until(
+            [&] {
+                for (int i = 0; i < tab->VIEW_chat->LineCount(); ++i)
+                    if (const TNYChatLineInfo* l = tab->VIEW_chat->PeekChatLineInfo(i);
+                        l && QFileInfo(l->file_name).fileName() == name)
+                        return true;
+                return false;
+            },
+            10000);
+    };
+    ASSERT_TRUE(copy_as_a_file_manager(dir.path() + "/minutes.txt", "what was agreed"));
     TNY_dialog_script script;
     script.answer(umk_ok);
     paste_from_menu();
     ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
     EXPECT_EQ(script.asked().front().text("title"),
               fill_text_argument(dictionary_text(10068), "1"));
-    EXPECT_TRUE(run_until(
-        [&] {
-            for (int i = 0; i < tab->VIEW_chat->LineCount(); ++i)
-                if (const TNYChatLineInfo* l = tab->VIEW_chat->PeekChatLineInfo(i);
-                    l && QFileInfo(l->file_name).fileName() == u"minutes.txt")
-                    return true;
-            return false;
-        },
-        10000));
+    EXPECT_TRUE(file_line_shows("minutes.txt"));
     EXPECT_TRUE(tab->ED_chat->toPlainText().isEmpty());
 
     QApplication::clipboard()->setText("see you at noon");
@@ -166,4 +160,14 @@ TEST_F(ChatTabPaneRoad, TheInputsEditMenuPastesCopiedFilesIntoTheRoomAndTextAtTh
     EXPECT_TRUE(run_until([&] { return tab->ED_chat->toPlainText() == "see you at noon"; }, 3000))
         << qPrintable(tab->ED_chat->toPlainText());
     EXPECT_EQ(script.asked().size(), 1u);
+
+    // Ctrl+V does what the menu's Paste does: the copied file goes in, not its path.
+    tab->ED_chat->Clear();
+    ASSERT_TRUE(copy_as_a_file_manager(dir.path() + "/agenda.txt", "items"));
+    script.answer(umk_ok);
+    tab->ED_chat->setFocus();
+    QTest::keyClick(tab->ED_chat, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(run_until([&] { return script.asked().size() == 2; }, 5000));
+    EXPECT_TRUE(file_line_shows("agenda.txt"));
+    EXPECT_TRUE(tab->ED_chat->toPlainText().isEmpty()) << qPrintable(tab->ED_chat->toPlainText());
 }

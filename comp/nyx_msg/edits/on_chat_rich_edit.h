@@ -28,6 +28,7 @@
 
 class TOnScrollBar;
 class TOnChatRichEdit;
+class QMimeData;
 class QSyntaxHighlighter;
 
 // One listed picture: key is what replaces it on read-back, delimiters included.
@@ -187,6 +188,9 @@ public:
     // ---- events -----------------------------------------------------------------------------
     TURLEvent OnURLClick;
     TNYClipboardPaste OnClipboardPaste;
+    // Files another program copied, pasted: true when the host took them (nothing else is
+    // pasted then); unset or false, the clipboard pastes as it would without them.
+    std::function<bool(TOnChatRichEdit*, const QMimeData* data)> OnPasteFiles;
     TNotifyEvent OnSetFocus, OnKillFocus;
     TNYMentionPopupEvent OnPopup;
     TNYMentionPopupTextEvent OnPopupText;

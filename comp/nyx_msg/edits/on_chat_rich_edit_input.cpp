@@ -259,6 +259,7 @@ QString TOnChatRichEdit::save_clipboard_picture(const QImage& picture) {
 bool TOnChatRichEdit::CheckPaste() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (AllowObjects || !mime) return true;
+    if (mime->hasUrls() && OnPasteFiles && OnPasteFiles(this, mime)) return true;
     if (mime->hasImage()) {
         const bool include_text = mime->hasText();
         const QString text = include_text ? read_clipboard_text() : QString();
