@@ -327,8 +327,14 @@ void TFM_srh_user::PL_build_result_columns() {
 
 void TFM_srh_user::PL_resize_result_columns() {
     const int width = LV_result->width() - 4;
+    // The shares are the full set's: the few columns shown (picture, name, id, company and
+    // group take 43 of the 100) share out what the others leave, as they share the list
+    // between them, so that names are not cut beside an empty half of the list.
+    double shown = 0;
+    for (const double percent : FC_percent_short) shown += percent;
+    const double stretch = shown > 0 && shown < 100 ? 100 / shown : 1;
     for (int i = 0; i < LV_result->ColumnCount() && i < int(FC_percent_short.size()); ++i)
-        LV_result->SetColumnWidth(i, int(FC_percent_short[size_t(i)] * width / 100));
+        LV_result->SetColumnWidth(i, int(FC_percent_short[size_t(i)] * stretch * width / 100));
 }
 
 QString TFM_srh_user::PL_check_search_input(const QString& kind) {

@@ -9,6 +9,7 @@
 
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
+#include "controls/on_list_view.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
@@ -75,6 +76,12 @@ TEST_F(SearchRoad, TheSearchButtonOpensTheWindowThatFindsPeopleAndMemos) {
     const QStringList ids = w->result_ids();
     for (const char* id : {"demo1", "demo2", "demo3", "demo4"})
         EXPECT_TRUE(ids.contains(id)) << id << " in " << qPrintable(ids.join(','));
+    // The shown columns share the whole list: the names and companies stand whole.
+    TOnListview* list = w->LV_result;
+    int widths = 0;
+    for (int i = 0; i < list->ColumnCount(); ++i) widths += list->ColumnWidth(i);
+    EXPECT_GE(widths, list->width() - 4 - list->ColumnCount());
+    EXPECT_GT(list->ColumnWidth(1), list->fontMetrics().horizontalAdvance("Cleo Demo") + 8);
     QDir().mkpath(NY_SCREENS_DIR);
     w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-people.png"));
 
