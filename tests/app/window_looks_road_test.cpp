@@ -6,8 +6,10 @@
 // readable texts, plain and selected; the organisation chart's departments with their expand
 // marks, opened or not yet read.
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -344,9 +346,24 @@ TEST_P(WindowLooksRoad, TheSearchWindowsPeopleListShowsACutNameWholeAsToolTip) {
     }
     ASSERT_TRUE(name.isValid());
     ASSERT_TRUE(short_text.isValid());
+    // The columns share the list and the names stand whole; the name column made narrow by a
+    // drag of its header's edge cuts the name.
     const QFontMetrics fm(view->font());
+    ASSERT_LE(fm.horizontalAdvance("Cleo Demo"), view->visualRect(name).width() - 8);
+    auto* header = w->LV_result->findChild<QHeaderView*>();
+    ASSERT_NE(header, nullptr);
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent drag(
+        QEvent::MouseMove, QPointF(edge - header->sectionSize(1) + 40, y),
+        header->viewport()->mapToGlobal(QPointF(edge - header->sectionSize(1) + 40, y)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &drag);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                        QPoint(edge - header->sectionSize(1) + 40, y));
     ASSERT_GT(fm.horizontalAdvance("Cleo Demo"), view->visualRect(name).width() - 8)
-        << "the name column cuts the name";
+        << "the name column cuts the name: " << view->visualRect(name).width();
     save(w, "window-looks-search-people-cut-" + theme());
     const auto tip_at = [view](const QModelIndex& index) {
         QToolTip::hideText();
