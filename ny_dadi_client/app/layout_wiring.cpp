@@ -303,6 +303,9 @@ void compose_main_layout(TFM_main& window) {
     c.reset_top_buttons_down = [form] {
         if (form) raise_func_buttons(*form);
     };
+    c.press_org_func_button = [form] {
+        if (form) press_org_func_button(*form);
+    };
     // Today's missed calls go to the phone function button's badge.
     c.sync_phone_btn = [form](int) {
         if (form) form->badges().pl_sync_phone_btn();

@@ -225,6 +225,12 @@ void TNY_dadi_btn_list::clear() {
 }
 
 void TNY_dadi_btn_list::clear_buttons() {
+    // The remembered bar buttons go with the buttons they point at.
+    TNY_remembered_buttons& r = remembered_buttons();
+    for (TNY_btn_bar_button** kept :
+         {&r.inout_box_button, &r.svc_tab_button, &r.alram_box_button, &r.pressed_func_button})
+        for (const auto& btn : Fbuttons)
+            if (*kept == btn.get()) *kept = nullptr;
     Fbuttons.clear();
 }
 

@@ -55,6 +55,9 @@ struct TNY_layout_calls {
     TNY_call<void(int tab, bool own_department)> build_org_tree{"layout", "build_org_tree"};
     // Raises the pressed function button.
     TNY_call<void()> reset_top_buttons_down{"layout", "reset_top_buttons_down"};
+    // Presses the organisation list's function button (an organisation tab chosen from another
+    // list's pane).
+    TNY_call<void()> press_org_func_button{"layout", "press_org_func_button"};
 
     // ---- list readers
     // The memo list find (text, the list's changed flag) of the current memo list.

@@ -15,6 +15,7 @@
 #include "controls/graphic_button.h"
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "forms/plain_label.h"
@@ -395,6 +396,10 @@ void TNY_title_tab_buttons::PL_click_title_tab_btn(TOnGraphicButton* button) {
         b->hide();
     const auto c = config();
     if (button && !c->Env_main_top_visible_org) m.tabs().PL_click_main_top_btn(nullptr);
+    // The strip stays shown above every list: a tab chosen there from the chat or memo list
+    // shows the organisation's lists, so their function button is the pressed one.
+    else if (button && !is_logining())
+        call(m.calls.press_org_func_button);
     TOnGraphicButton* target = button ? button : FC_current_org_btn;
     if (button && target == FC_current_org_btn) return;
     if (!target) return;

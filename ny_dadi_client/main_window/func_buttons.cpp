@@ -370,6 +370,20 @@ void raise_func_buttons(TFM_main& w) {
     mark_down(w, -1);
 }
 
+void press_org_func_button(TFM_main& w) {
+    const TNY_dadi_btn_list& list = func_btn_list();
+    if (const TNY_btn_bar_button* pressed = remembered_buttons().pressed_func_button)
+        if (const TNY_dadi_btn_object* b = list.get_btn_info(pressed->Tag);
+            b && func_btn_choice(*b) == TNY_func_btn_choice::org_list)
+            return;
+    for (int i = 0; i < list.Count(); ++i)
+        if (const TNY_dadi_btn_object* b = list.get_btn_info(i);
+            b && func_btn_choice(*b) == TNY_func_btn_choice::org_list) {
+            mark_down(w, i);
+            return;
+        }
+}
+
 void PL_click_main_func_btn(TFM_main& w, int tag) {
     PL_click_main_func_btn(w, func_btn_list().get_btn_info(tag));
 }

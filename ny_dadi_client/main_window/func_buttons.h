@@ -95,6 +95,8 @@ void set_func_btn_starter(TNY_func_btn_starter starter);
 
 // Every function button raised: a list chosen by other means than its button.
 void raise_func_buttons(TFM_main& w);
+// Presses the organisation list's button unless the pressed one already shows that list.
+void press_org_func_button(TFM_main& w);
 // OnClick of the function buttons: the button at tag in the function list, or the object.
 void PL_click_main_func_btn(TFM_main& w, int tag);
 void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* button);

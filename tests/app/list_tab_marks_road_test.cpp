@@ -1,7 +1,9 @@
 // The tabs above the lists of the assembled client mark the list shown, whichever control
 // switched it.
 #include "assembled_client.h"
+#include "config/dadi_buttons.h"
 #include "layout/title_tab_buttons.h"
+#include "main_window/func_buttons.h"
 
 namespace {
 
@@ -32,6 +34,15 @@ protected:
             if (b->down()) out << b->Caption();
         return out;
     }
+    // The caption of the function button that shows the organisation's lists.
+    QString org_func_button() {
+        for (TOnGraphicButton* b : form->findChildren<TOnGraphicButton*>("BTN_func_server"))
+            if (const TNY_dadi_btn_object* o =
+                    func_btn_list().get_btn_info(b->property("Tag").toInt());
+                o && func_btn_choice(*o) == TNY_func_btn_choice::org_list)
+                return b->Caption();
+        return {};
+    }
 };
 
 }  // namespace
@@ -52,6 +63,10 @@ TEST_F(ListTabMarksRoad, TheTabsAboveTheListsMarkTheListShown) {
     ASSERT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
     EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
         << qPrintable(marked_tabs().join(','));
+    // The function bar no longer marks the chat list, but the organisation's button.
+    const QString org_button = org_func_button();
+    ASSERT_FALSE(org_button.isEmpty());
+    EXPECT_EQ(pressed_func_buttons().join(u','), org_button);
     // The chart from there: its own tab alone.
     auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
     ASSERT_NE(org, nullptr);
@@ -65,6 +80,7 @@ TEST_F(ListTabMarksRoad, TheTabsAboveTheListsMarkTheListShown) {
     EXPECT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
     EXPECT_TRUE(run_until([&] { return marked_tabs() == QStringList{"contacts"}; }, 5000))
         << qPrintable(marked_tabs().join(','));
+    EXPECT_EQ(pressed_func_buttons().join(u','), org_button);
 }
 
 // With the organisation tabs in the caption, a tab chosen there raises the function button of
