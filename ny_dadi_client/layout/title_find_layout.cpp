@@ -169,6 +169,10 @@ void TNY_title_find_bars::PL_make_title_find_bar(bool) {
         edit->EditStyle().SetKillColor(back);
         edit->EditStyle().SetBorderColor(back);
         edit->EditStyle().SetBorderHotColor(back);
+        // A modal window disables the main window: the box keeps its ground then, its text
+        // greyed, instead of the edit's own grey block.
+        edit->EditDisableColor().SetBackColor(back);
+        edit->EditDisableColor().SetTextColor(gfx_contrast_color(back, clGray));
     }
 
     QWidget* card = m.active_card();

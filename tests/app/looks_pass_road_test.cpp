@@ -410,6 +410,16 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
                 QTimer::singleShot(100, form.get(), [&visit, tries] { visit(tries - 1); });
             return;
         }
+        // The main window under the modal window is disabled: its find box keeps the ground of
+        // its frame, no grey block.
+        if (QWidget* find = form->main_layout().FC_find_edit; !seen && find->isVisible()) {
+            EXPECT_FALSE(find->isEnabled());
+            const QImage shot = find->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const TColor brush = color_to_rgb(form->main_layout().FC_find_edit_shape->Brush);
+            const QRgb ground = qRgb(color_red(brush), color_green(brush), color_blue(brush));
+            EXPECT_LT(marked_pixels(shot, shot.rect(), ground, 30),
+                      shot.width() * shot.height() / 4);
+        }
         seen = true;
         for (const TFM_setup::Page& page : setup->pages) {
             if (!page.button || !page.button->isVisible()) continue;
