@@ -1395,6 +1395,49 @@ TEST_F(ChatRoad, AScreenshotPastedIntoTheInputIsAskedAboutAndGoesToCleo) {
     EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty()) << qPrintable(chat->ED_chat->toPlainText());
 }
 
+// What another program drags onto the room window: a file goes to the room after its question,
+// a text into the input.
+TEST_F(ChatRoad, AFileDroppedOnTheRoomWindowGoesToCleoAndADroppedTextToTheInput) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString path = dir.path() + "/dropped plan.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the plan");
+    file.close();
+    const auto drop = [chat](QMimeData& data, QWidget* over) {
+        const QPoint at = chat->mapFromGlobal(over->mapToGlobal(over->rect().center()));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(chat, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(chat, &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(chat, &dropped);
+        return accepted;
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    script->answer(umk_ok);
+    ASSERT_TRUE(drop(files, chat->VIEW_chat));
+    ASSERT_TRUE(run_until([&] { return script->asked().size() == 1; }, 5000));
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(500331));
+    EXPECT_TRUE(script->asked()[0].text("description").contains("dropped plan.txt"))
+        << qPrintable(script->asked()[0].text("description"));
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("dropped plan.txt");
+    })) << seen.size()
+        << " records";
+    EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty()) << qPrintable(chat->ED_chat->toPlainText());
+
+    QMimeData text;
+    text.setText("meet at ten");
+    ASSERT_TRUE(drop(text, chat->ED_chat));
+    EXPECT_TRUE(run_until([&] { return chat->ED_chat->toPlainText() == "meet at ten"; }, 3000))
+        << qPrintable(chat->ED_chat->toPlainText());
+    EXPECT_EQ(script->asked().size(), 1u);
+}
+
 TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
     update_config([](TNY_dadi_config& c) {
         c.Env_user_nudge = true;
