@@ -422,6 +422,7 @@ public:
     // 450 pixels below the window's top.
     void PL_resize_form() override;
     // Where the rows' editors start: right of the widest caption.
+    [[nodiscard]] int PL_caption_right() const;
     [[nodiscard]] int PL_input_left() const;
     // The body to the caret at its start (after a body was put in).
     void PL_setfocus_DED_content(bool home);

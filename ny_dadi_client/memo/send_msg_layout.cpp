@@ -29,6 +29,7 @@ constexpr int kLineGap = 4, kRowGap = 5, kFoldedExtra = 6, kShownExtra = 86;
 constexpr int kFileTop = 6, kUploadTop = 10, kUploadHeight = 24, kUploadGap = 8;
 constexpr int kFileListOpen = 120, kFileListBottom = 6;
 constexpr int kContentGap = 10, kSendRight = 8, kStackStart = 15;
+constexpr int kButtonInCaptions = 6;
 constexpr int kNoticeLeft = 10, kNoticeGap = 10, kNoticeImportance = 80;
 // A first start: the body panel ends this far below the window's top.
 constexpr int kFirstContentBottom = 450;
@@ -95,13 +96,23 @@ void TFM_send_msg::PL_layout_event(QObject* watched, const QEvent* event) {
         }
 }
 
-int TFM_send_msg::PL_input_left() const {
+int TFM_send_msg::PL_caption_right() const {
     // Every row's editor starts in one column right of the widest caption (the captions
     // differ in width by language).
     int right = 0;
     for (QLabel* l : {LA_dest, LA_refer, LA_hidden_refer, LA_subject, LA_survey, LA_file})
         if (l) right = std::max(right, kLabelLeft + text_plus_w(l, l->text()));
-    return right + kColumnGap;
+    return right;
+}
+
+int TFM_send_msg::PL_input_left() const {
+    // The fold and file buttons stand 6 pixels into the captions and reach further than the
+    // column's gap: the editors and the upload button start clear of them.
+    int gap = kColumnGap;
+    for (const QWidget* b :
+         {static_cast<const QWidget*>(BTN_refer), static_cast<const QWidget*>(BTN_file)})
+        if (b && b->isVisibleTo(this)) gap = std::max(gap, b->width() - kButtonInCaptions + 2);
+    return PL_caption_right() + gap;
 }
 
 void TFM_send_msg::PL_resize_form() {
@@ -142,8 +153,9 @@ void TFM_send_msg::PL_layout_dest_users() {
     const int width = PA_dest_users->width();
     PL_place_caption(LA_dest, kRowTop, kRowHeight);
     // The fold button ends the caption column; the editors end as far from the right.
-    BTN_refer->move(x - kColumnGap - 6, kRowTop);
-    const int editor_width = std::max(0, width - right_of(BTN_refer) - 6);
+    BTN_refer->move(PL_caption_right() - kButtonInCaptions, kRowTop);
+    // As the subject: 15 pixels before the right edge.
+    const int editor_width = std::max(0, width - x - kColumnGap);
     ED_dest_user->setGeometry(x, kRowTop, editor_width, kRowHeight);
     SP_dest->setGeometry(0, bottom_of(ED_dest_user) + kLineGap, width, 1);
     int top = bottom_of(SP_dest) + kRowGap;
@@ -196,7 +208,7 @@ void TFM_send_msg::PL_layout_top_file() {
     const int x = PL_input_left();
     SP_top_bottom->setGeometry(0, 0, PA_top_file->width(), 1);
     PL_place_caption(LA_file, kFileTop, kRowHeight);
-    BTN_file->move(x - kColumnGap - 6, kFileTop);
+    BTN_file->move(PL_caption_right() - kButtonInCaptions, kFileTop);
     for (TOnBitBtn* b : {BTN_upload, BTN_upload_unlimit})
         b->setFixedSize(get_text_width(b->font(), b->Caption()) + 20, kUploadHeight);
     BTN_upload->move(x + 4, kUploadTop);

@@ -61,7 +61,8 @@ TEST_F(MemoLayout, TheRowsStandInOneColumnWithTheirLines) {
     for (QLabel* l :
          {w->LA_dest, w->LA_refer, w->LA_hidden_refer, w->LA_subject, w->LA_survey, w->LA_file})
         widest = std::max(widest, 14 + text_w(l, l->text()));
-    EXPECT_EQ(x, widest + 15);
+    // The column clears the fold button, which stands 6 pixels into the captions.
+    EXPECT_EQ(x, widest + 26);
     const int width = w->PA_dest_users->width();
     const struct {
         const char* name;
@@ -84,7 +85,8 @@ TEST_F(MemoLayout, TheRowsStandInOneColumnWithTheirLines) {
         EXPECT_EQ(r.editor->geometry(), QRect(x, r.top, width - x - 15, 30));
         EXPECT_EQ(r.line->geometry(), QRect(0, r.line_top, width, 1));
     }
-    EXPECT_EQ(w->BTN_refer->geometry(), QRect(x - 21, 4, 30, 30));
+    EXPECT_EQ(w->BTN_refer->geometry(), QRect(widest - 6, 4, 30, 30));
+    EXPECT_FALSE(w->BTN_refer->geometry().intersects(w->ED_dest_user->geometry()));
     EXPECT_EQ(w->BTN_refer->property("Tag").toInt(), 1) << "open: the button folds";
     EXPECT_EQ(w->PA_dest_users->height(), 120);
     EXPECT_EQ(w->PA_input->height(), 40);
@@ -166,9 +168,10 @@ TEST_F(MemoLayout, TheAttachmentAreaFoldsToItsButtonsAndOpensToTheList) {
     ASSERT_TRUE(w);
     const int x = w->PL_input_left();
     EXPECT_EQ(w->LA_file->geometry(), QRect(14, 6, text_w(w->LA_file, w->LA_file->text()), 30));
-    EXPECT_EQ(w->BTN_file->geometry(), QRect(x - 21, 6, 30, 30));
+    EXPECT_EQ(w->BTN_file->geometry(), QRect(w->PL_caption_right() - 6, 6, 30, 30));
     const int upload = get_text_width(w->BTN_upload->font(), w->BTN_upload->Caption()) + 20;
     EXPECT_EQ(w->BTN_upload->geometry(), QRect(x + 4, 10, upload, 24));
+    EXPECT_FALSE(w->BTN_file->geometry().intersects(w->BTN_upload->geometry()));
     EXPECT_EQ(w->PA_top_file->height(), 10 + 24 + 10);
     EXPECT_EQ(w->SP_top_bottom->geometry(), QRect(0, 0, w->PA_top_file->width(), 1));
 
