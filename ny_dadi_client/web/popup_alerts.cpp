@@ -13,6 +13,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "graphics/markup_text.h"
 #include "graphics/picture_formats.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -167,6 +168,33 @@ TOnNyPopup* owned_alert_popup(const QObject* owner) {
     return nullptr;
 }
 
+void apply_alert_popup_look(TOnNyPopup& popup) {
+    const auto c = config();
+    popup.options = uptCascadePopups | uptPicture;
+    popup.person_shape_kind = c->get_person_shape_kind();
+    popup.person_shape_div = c->Env_person_shape_div;
+    popup.width = c->Env_popup_width;
+    popup.height = c->Env_popup_height;
+    popup.label_char = c->Env_popup_label_char;
+    popup.label_width = c->Env_popup_label_width;
+    popup.emoticon_list = &eml_emoticons();
+    popup.begincolor = popup.endcolor = c->Env_popup_color;
+    popup.bordercolor = gfx_color_darken(c->Env_skin_color, 64);
+    for (TNY_font* f : {&popup.font, &popup.titlefont}) {
+        f->Name = c->Env_font_name;
+        f->Size = c->get_popup_font_size() + (c->Env_user_alert_popup_font_plus ? 1 : 0);
+        f->Color = c->Env_popup_font_color;
+    }
+    popup.titlefont.Style |= fsBold;
+    const QString close = skin_image(QStringLiteral("alert_close.png"));
+    popup.set_imagefile_ci(skin_image(QStringLiteral("alert_title.png")));
+    popup.set_imagefile_exit(close);
+    popup.FrameSize = QImage(close).width() / 4;
+    popup.person_empty_file = default_person_picture({});
+    popup.person_width = popup.person_height = c->get_scale_factor(42);
+    popup.TitleHeight = c->get_font_height(1);
+}
+
 int alert_display_time() {
     const auto c = config();
     if (popup_form_list().GetCount() >= c->Env_use_visible_popup_max) return kAlertCrowdedTime;
@@ -178,6 +206,7 @@ int alert_display_time() {
 TNY_PopupForm* alert_normal(TOnNyPopup* popup, const QString& title, const QString& text,
                             const TNY_contacts_item* contact) {
     if (!popup || !contact || !popups_on() || !is_popup_allowed() || alarms_off()) return nullptr;
+    apply_alert_popup_look(*popup);
     const QString id = user_id_of(contact);
     add_log(QStringLiteral("[alert_normal] key=%1, Asend_id=%2").arg(title, id), 0);
     popup->company.clear();
@@ -192,6 +221,7 @@ TNY_PopupForm* alert_translate_file(TOnNyPopup* popup, const QString& title, con
                                     TOnNyPopupClick on_click, const QString& job_id,
                                     const QString& url, const QString& file_label) {
     if (!popup || !popups_on() || !is_popup_allowed()) return nullptr;
+    apply_alert_popup_look(*popup);
     popup->company = title;
     TNY_PopupForm* form = popup->ShowPopup(title, text, {}, {}, kAlertCrowdedTime, 0, 0,
                                            std::move(on_click), job_id, url, false);
@@ -207,6 +237,7 @@ TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact, c
                           const QString& company, const QString& sender, const QString& key,
                           const QString& body) {
     if (!popup) return nullptr;
+    apply_alert_popup_look(*popup);
     const auto c = config();
     if (c->Env_alram_user_off && !c->Env_force_recv_alert) return nullptr;
     if (c->get_link_open_window_opt() == 1 && !program_lock_state()) return nullptr;
@@ -231,6 +262,7 @@ TNY_PopupForm* alert_msg(TOnNyPopup* popup, const QString& kind, const TNY_conta
     if (!popup || is_logining() || alarms_off() || program_lock_state() || !popups_on() ||
         !is_popup_allowed())
         return nullptr;
+    apply_alert_popup_look(*popup);
     const bool noti = kind == QLatin1String("RECVMSG_NOTI");
     const QString name = sender ? user_name_of(sender, true) : sender_name;
     QString text = content;
@@ -255,6 +287,7 @@ TNY_PopupForm* alert_chat(TOnNyPopup* popup, const TNY_contacts_item* sender,
                           const TNY_chat_room_item* room, TOnNyPopupClick on_click) {
     if (!popup || is_logining() || !room || alarms_off() || !is_popup_allowed() || !popups_on())
         return nullptr;
+    apply_alert_popup_look(*popup);
     const QString key = room->room_key();
     const QString text = chat_text(*popup, *room);
     // One alert per room: the older one goes before the new one shows.
@@ -280,6 +313,7 @@ TNY_PopupForm* alert_confirm(TOnNyPopup* popup, const QString& key, const QStrin
                      c->Env_alert_confirm_msg ? QStringLiteral("True") : QStringLiteral("False")),
             0);
     if (!popup || !contact || !popups_on() || !is_popup_allowed() || alarms_off()) return nullptr;
+    apply_alert_popup_look(*popup);
     if (!c->Env_alert_confirm_msg) {
         add_log(QStringLiteral("[alert_confirm-alert_confirm_msg] False"), 0);
         return nullptr;
@@ -308,6 +342,7 @@ TNY_PopupForm* alert_phone(TOnNyPopup* popup, const TNY_info_ipphone_record& cal
     add_log(QStringLiteral("[alert_phone] call_id=%1, key_num=%2").arg(call.call_id, call.key_num),
             0);
     if (!popup || !popups_on() || !is_popup_allowed() || alarms_off()) return nullptr;
+    apply_alert_popup_look(*popup);
     const bool incoming = call.call_party == QLatin1String("CALLED");
     QString title, picture;
     if (contact) {
@@ -348,6 +383,7 @@ TNY_PopupForm* alert_phone(TOnNyPopup* popup, const TNY_info_ipphone_record& cal
 
 TNY_PopupForm* alert_notice(TOnNyPopup* popup, const QString& key, const QString& text) {
     if (!popup) return nullptr;
+    apply_alert_popup_look(*popup);
     if (TNY_PopupForm* open = popup_form_list().find_form(key)) return open;
     popup->company.clear();
     TNY_PopupForm* form =

@@ -55,6 +55,10 @@ struct TNY_alert_address {
 // The alert popup owned by owner (its direct child); null when it has none. The popup class has
 // no meta-object of its own, so findChild cannot tell it from any other child.
 [[nodiscard]] TOnNyPopup* owned_alert_popup(const QObject* owner);
+// The main window's alert look from the settings: size, colours, fonts, the title band's and
+// close button's pictures, the sender's picture. Each alert takes it as the settings are then
+// (the server's rules set the size after the login; the theme may change).
+void apply_alert_popup_look(TOnNyPopup& popup);
 
 // The display time: the scroll-time choice, or kAlertCrowdedTime once the list holds the
 // configured most alerts.

@@ -136,6 +136,11 @@ TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert
         << qPrintable(alert->title_label()->Caption());
     EXPECT_TRUE(alert->text_label()->Caption().startsWith("Cleo Demo"))
         << qPrintable(alert->text_label()->Caption());
+    // In the main window's alert look: the settings' size, Cleo's picture, the close button.
+    EXPECT_EQ(alert->size(), QSize(config()->Env_popup_width, config()->Env_popup_height));
+    EXPECT_TRUE(alert->picture()->isVisible());
+    EXPECT_TRUE(alert->close_button()->isVisible());
+    EXPECT_FALSE(alert->close_button()->BitmapFile().isEmpty());
     alert->grab().save(QStringLiteral(NY_SCREENS_DIR "/chat-titled-room-alert.png"));
     grab("chat-titled-room-rows");
 }
