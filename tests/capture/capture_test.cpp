@@ -231,6 +231,26 @@ TEST_F(CaptureTool, SavesTheSelectionAndRepliesTheFile) {
     }
 }
 
+// With the skin beside the program, as it is installed: every button of the bar shows its
+// picture.
+TEST_F(CaptureTool, TheBarsButtonsShowTheSkinsPictures) {
+    ASSERT_TRUE(QDir(QStringLiteral(NY_BUILT_SKIN_DIR)).exists());
+    QDir().mkpath(paths.program_dir + QStringLiteral("skin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(NY_BUILT_SKIN_DIR),
+                            paths.program_dir + QStringLiteral("skin/default")));
+    QStringList bare;
+    ASSERT_TRUE(run(QStringLiteral("12345|English"), [&bare](TFM_capture_rect* o) {
+        drag(o, {50, 50}, {450, 350});
+        TFM_capture_btns* bar = o->capture_btns();
+        ASSERT_NE(bar, nullptr);
+        for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>())
+            if (b->isVisible() && QImage(b->BitmapFile()).isNull()) bare << b->objectName();
+        bar->grab().save(QStringLiteral(NY_SCREENS_DIR "/capture_tool_bar_skin.png"));
+        o->SetModalResult(mrCancel);
+    }));
+    EXPECT_TRUE(bare.isEmpty()) << qPrintable(bare.join(", "));
+}
+
 TEST_F(CaptureTool, NothingSavedRepliesFalse) {
     struct Case {
         const char* name;
