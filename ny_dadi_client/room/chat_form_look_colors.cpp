@@ -228,6 +228,8 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     FC_skin_color = v;
     // The buttons' faces changed: their pictures follow (light glyphs on a dark face).
     set_room_button_faces(button_pictures());
+    // The buttons' tiles follow the panels they stand on now, not at the next resize.
+    PL_set_buttons_backcolor();
     PA_chat_bottom->update();
     VIEW_chat->update();
     update();
@@ -273,10 +275,17 @@ void TFM_chat::PL_set_buttons_backcolor() {
     add_log(QStringLiteral("[PL_set_buttons_backcolor]"), 0);
     const auto c = config();
     if (!Skin_form->Scheme.ActiveCaption.isNull()) {
-        const TColor frame = Skin_form->CurrentColor;
-        for (TOnGraphicButton* b : {BTN_top_alert, BTN_top_more, BTN_top_search})
-            b->BackColor = frame;
-        if (c->Env_use_pic_box) BTN_top_collect->BackColor = frame;
+        // The title buttons stand on the top bar, which shows the window's panel below the
+        // frame's caption: they take that panel's top colour, not the caption's.
+        const TColor top = form_erase_color(false);
+        for (TOnGraphicButton* b : {BTN_top_alert, BTN_top_more, BTN_top_search}) {
+            b->BackColor = top;
+            b->update();
+        }
+        if (c->Env_use_pic_box) {
+            BTN_top_collect->BackColor = top;
+            BTN_top_collect->update();
+        }
     }
     const bool keeps_own = FC_room_item && FC_room_item->chat_setup_info().select_edit;
     const TColor bar = keeps_own || !PA_btns->autoFillBackground()

@@ -235,6 +235,19 @@ TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadab
                 }
             EXPECT_GT(marked, 8);
         }
+        // The title buttons' tiles are the top bar's colour, no squares on it.
+        for (TOnGraphicButton* b :
+             {chat->BTN_top_search, chat->BTN_top_alert, chat->BTN_top_more}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            ASSERT_TRUE(b->isVisible());
+            const QPoint at = b->mapTo(chat, QPoint(0, 0));
+            const QRgb bar = shot.pixel(at.x() - 1, at.y() + 1),
+                       tile = shot.pixel(at + QPoint(1, 1));
+            EXPECT_LE(std::abs(qRed(bar) - qRed(tile)) + std::abs(qGreen(bar) - qGreen(tile)) +
+                          std::abs(qBlue(bar) - qBlue(tile)),
+                      6)
+                << std::hex << bar << " / " << tile;
+        }
     }
     chat->close();
 }

@@ -291,9 +291,12 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
                 if (Effect == ieBright && !down_) {
                     if (bright_image_.isNull() || bright_source_ != p.cacheKey() ||
                         bright_back_ != BackColor || bright_value_ != Value) {
-                        const QImage bright = ctl_over_colour(p, BackColor);
-                        bright_image_ = bright;
-                        gfx_bitmap_brighten(bright_image_, bright, Value);
+                        // The picture's own pixels are brightened, then laid on the back
+                        // colour: a transparent ground stays the button's ground instead of a
+                        // lighter tile on the panel.
+                        QImage lit;
+                        gfx_bitmap_brighten(lit, p, Value);
+                        bright_image_ = ctl_over_colour(lit, BackColor);
                         bright_source_ = p.cacheKey();
                         bright_back_ = BackColor;
                         bright_value_ = Value;
