@@ -128,7 +128,9 @@ void TSkinPainter::icon_frame(QImage& img, char32_t cp, TGlyphTone tone, TButton
         begin(p, img);
         p.setPen(Qt::NoPen);
         p.setBrush(back);
-        const double r = side / 2.0 - 0.5;
+        // Two clear columns at each side: a button one frame and two pixels wide shows the
+        // next frame's first columns beside the normal one.
+        const double r = side / 2.0 - 2.5;
         p.drawRoundedRect(QRectF(img.width() / 2.0 - r, img.height() / 2.0 - r, 2 * r, 2 * r),
                           r * 0.45, r * 0.45);
     }
