@@ -136,7 +136,7 @@ namespace {
 // readable. Empty when the skin lacks the picture.
 QString room_button_file(const TNY_room_button_picture& p) {
     const QString file = skin_image(QString::fromLatin1(p.file));
-    if (file.isEmpty() || gfx_is_light_color(p.button->StartColor)) return file;
+    if (file.isEmpty() || gfx_is_light_color(p.button->BackColor)) return file;
     QString dark = QString::fromLatin1(p.file);
     dark.insert(dark.lastIndexOf(u'.'), QStringLiteral("_dark"));
     const QString dark_file = skin_image(dark);

@@ -226,9 +226,8 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     for (QWidget* rule : {SP_middle, SP_line})
         if (rule) fill(rule, kShapePen);
     FC_skin_color = v;
-    // The buttons' faces changed: their pictures follow (light glyphs on a dark face).
-    set_room_button_faces(button_pictures());
-    // The buttons' tiles follow the panels they stand on now, not at the next resize.
+    // The buttons' grounds follow the panels they stand on now, not at the next resize, and
+    // their pictures the grounds.
     PL_set_buttons_backcolor();
     PA_chat_bottom->update();
     VIEW_chat->update();
@@ -287,15 +286,19 @@ void TFM_chat::PL_set_buttons_backcolor() {
             BTN_top_collect->update();
         }
     }
-    const bool keeps_own = FC_room_item && FC_room_item->chat_setup_info().select_edit;
-    const TColor bar = keeps_own || !PA_btns->autoFillBackground()
-                           ? form_erase_color(true)
-                           : gfx_pixel_to_rgb(PA_btns->palette().color(QPalette::Window).rgb());
+    // The toolbar's buttons take the ground they stand on: the bar's own fill, or where the bar
+    // lets the room's background through, the window panel's bottom colour. The input area's
+    // style decides the bar's fill, so it goes first.
+    PL_set_input_area_style();
+    const TColor bar = PA_btns->autoFillBackground()
+                           ? gfx_pixel_to_rgb(PA_btns->palette().color(QPalette::Window).rgb())
+                           : form_erase_color(true);
     for (TOnGraphicButton* b : controls_of<TOnGraphicButton>(PA_btns)) {
         b->BackColor = bar;
         b->update();
     }
-    PL_set_input_area_style();
+    // Light glyphs on a dark ground.
+    set_room_button_faces(button_pictures());
 }
 
 void TFM_chat::PL_apply_scale(bool) {

@@ -217,10 +217,16 @@ TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadab
         run_until([] { return false; }, 300);
         const QImage shot = chat->grab().toImage();
         if (dark) shot.save(QStringLiteral(NY_SCREENS_DIR "/chat-window-dark-custom.png"));
-        for (TOnGraphicButton* b : {chat->BTN_emo, chat->BTN_font, chat->BTN_send}) {
+        // The title buttons stand on the top bar in the colour, the toolbar's on the input
+        // area: each takes the glyphs drawn for its ground.
+        for (TOnGraphicButton* b : {chat->BTN_top_search, chat->BTN_top_alert, chat->BTN_emo,
+                                    chat->BTN_font, chat->BTN_send}) {
             SCOPED_TRACE(b->objectName().toStdString());
             ASSERT_TRUE(b->isVisible());
-            EXPECT_EQ(b->BitmapFile().endsWith("_dark.png"), dark) << qPrintable(b->BitmapFile());
+            const bool title = b->parentWidget() == chat->PA_main_top;
+            EXPECT_EQ(b->BitmapFile().endsWith("_dark.png"),
+                      title ? dark : !gfx_is_light_color(b->BackColor))
+                << qPrintable(b->BitmapFile());
             // The glyph stands out from the panel the button sits on (just left of it; the
             // button's own tile may fill the button whole).
             const QRect r(b->mapTo(chat, QPoint(0, 0)), b->size());
@@ -235,9 +241,9 @@ TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadab
                 }
             EXPECT_GT(marked, 8);
         }
-        // The title buttons' tiles are the top bar's colour, no squares on it.
-        for (TOnGraphicButton* b :
-             {chat->BTN_top_search, chat->BTN_top_alert, chat->BTN_top_more}) {
+        // The buttons' tiles are the colour of the bar they stand on, no squares on it.
+        for (TOnGraphicButton* b : {chat->BTN_top_search, chat->BTN_top_alert, chat->BTN_top_more,
+                                    chat->BTN_emo, chat->BTN_font}) {
             SCOPED_TRACE(b->objectName().toStdString());
             ASSERT_TRUE(b->isVisible());
             const QPoint at = b->mapTo(chat, QPoint(0, 0));
