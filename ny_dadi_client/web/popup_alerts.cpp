@@ -358,6 +358,8 @@ TNY_PopupForm* alert_phone(TOnNyPopup* popup, const TNY_info_ipphone_record& cal
         }
     }
     const QString text = dictionary_text(incoming ? 61101 : 61105);
+    // A call's alert has the phone alert's width (the next alert takes the alert size again).
+    popup->width = config()->Env_popup_phone_width;
     set_phone_popup_height(popup);
     if (TNY_PopupForm* open = popup_form_list().find_form(call.call_id)) {
         add_log(QStringLiteral("[alert_phone] key[%1] Exists form.").arg(call.call_id), 0);

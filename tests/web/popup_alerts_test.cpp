@@ -262,7 +262,10 @@ TEST_F(Alerts, PhoneAlertIsUpdatedByCallId) {
     call.key_num = "1";
     TNY_alert_address address{"A9", "Park (client)", {}};
     popup.btn_bmpfile1 = skin_dir() + "btn_call_pad_call.png";
-    update_config([](TNY_dadi_config& c) { c.Env_popup_phone_height = 150; });
+    update_config([](TNY_dadi_config& c) {
+        c.Env_popup_phone_height = 150;
+        c.Env_popup_phone_width = 240;
+    });
     TNY_PopupForm* a = alert_phone(&popup, call, address, {}, {}, nullptr);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->FC_title, "Park (client)");
@@ -274,6 +277,7 @@ TEST_F(Alerts, PhoneAlertIsUpdatedByCallId) {
     EXPECT_TRUE(a->FC_button2);
     EXPECT_EQ(popup.company, dictionary_text(61100));
     EXPECT_EQ(popup.height, 150) << "the phone height once an answer picture exists";
+    EXPECT_EQ(popup.width, 240);
     grab(a, "alert_phone.png");
 
     call.call_party = "CALLING";
@@ -284,6 +288,10 @@ TEST_F(Alerts, PhoneAlertIsUpdatedByCallId) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->FC_title, "0212345678") << "the number without a contact or entry";
     EXPECT_FALSE(b->FC_button1);
+    // The next alert of another kind has the alert size again.
+    ASSERT_NE(alert_notice(&popup, "N9", "after the call"), nullptr);
+    EXPECT_EQ(popup.width, config()->Env_popup_width);
+    EXPECT_EQ(popup.height, config()->Env_popup_height);
 }
 
 }  // namespace
