@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -81,6 +82,13 @@ void post_chat_search_write(std::function<void()> job) {
     if (!job) return;
     std::lock_guard owner(g_owner_lock);
     if (!g_writer) {
+        // A program that ends without closing the files stops the writer first: the files'
+        // objects were made before this first write, so they are freed after this runs.
+        static const bool at_exit = [] {
+            std::atexit([] { stop_chat_search_writer(2000); });
+            return true;
+        }();
+        (void)at_exit;
         g_writer = std::make_unique<TWriter>();
         TWriter* w = g_writer.get();
         w->thread = std::thread([w] { run(w); });
