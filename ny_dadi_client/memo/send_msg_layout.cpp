@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <algorithm>
+#include <initializer_list>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -109,8 +110,7 @@ int TFM_send_msg::PL_input_left() const {
     // The fold and file buttons stand 6 pixels into the captions and reach further than the
     // column's gap: the editors and the upload button start clear of them.
     int gap = kColumnGap;
-    for (const QWidget* b :
-         {static_cast<const QWidget*>(BTN_refer), static_cast<const QWidget*>(BTN_file)})
+    for (const QWidget* b : std::initializer_list<const QWidget*>{BTN_refer, BTN_file})
         if (b && b->isVisibleTo(this)) gap = std::max(gap, b->width() - kButtonInCaptions + 2);
     return PL_caption_right() + gap;
 }

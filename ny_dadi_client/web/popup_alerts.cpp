@@ -14,6 +14,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -189,7 +190,7 @@ void apply_alert_popup_look(TOnNyPopup& popup) {
     const QString close = skin_image(QStringLiteral("alert_close.png"));
     popup.set_imagefile_ci(skin_image(QStringLiteral("alert_title.png")));
     popup.set_imagefile_exit(close);
-    popup.FrameSize = QImage(close).width() / 4;
+    popup.FrameSize = gfx_cached_picture(close).width() / 4;
     popup.person_empty_file = default_person_picture({});
     popup.person_width = popup.person_height = c->get_scale_factor(42);
     popup.TitleHeight = c->get_font_height(1);
@@ -237,11 +238,11 @@ TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact, c
                           const QString& company, const QString& sender, const QString& key,
                           const QString& body) {
     if (!popup) return nullptr;
-    apply_alert_popup_look(*popup);
     const auto c = config();
     if (c->Env_alram_user_off && !c->Env_force_recv_alert) return nullptr;
     if (c->get_link_open_window_opt() == 1 && !program_lock_state()) return nullptr;
     if ((!popups_on() && !c->Env_force_recv_alert) || !is_popup_allowed()) return nullptr;
+    apply_alert_popup_look(*popup);
     int time = alert_display_time();
     // An important alert stays until the user closes it.
     if (popup->imagefile_icon == skin_dir() + QStringLiteral("alert_impt_icon.png")) time = 0;
@@ -313,11 +314,11 @@ TNY_PopupForm* alert_confirm(TOnNyPopup* popup, const QString& key, const QStrin
                      c->Env_alert_confirm_msg ? QStringLiteral("True") : QStringLiteral("False")),
             0);
     if (!popup || !contact || !popups_on() || !is_popup_allowed() || alarms_off()) return nullptr;
-    apply_alert_popup_look(*popup);
     if (!c->Env_alert_confirm_msg) {
         add_log(QStringLiteral("[alert_confirm-alert_confirm_msg] False"), 0);
         return nullptr;
     }
+    apply_alert_popup_look(*popup);
     const QString title = titled(500104, user_name_of(contact, true));
     QString shown = text;
     if (c->Env_msg_alert_no_view_content || program_lock_state() || text.isEmpty())
