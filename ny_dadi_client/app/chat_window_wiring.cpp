@@ -499,6 +499,8 @@ void release_chat_window_wiring() {
     TNY_main_form_calls& m = calls.main;
     m.main_form = nullptr;
     m.is_active = m.shows_chat_card = m.stay_on_top = nullptr;
+    // Filled with the arrival calls, for the window they were made for.
+    m.shows_buddy_or_lock = nullptr;
     m.shake = m.flash = m.focus_chat_input = nullptr;
     m.remote_btn_enable = nullptr;
     m.update_line_text = nullptr;
