@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWebEngineView>
 #include <QWheelEvent>
 #include <atomic>
 
@@ -43,6 +44,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
+#include "core/html_text.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
@@ -53,11 +55,14 @@
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "layout/main_layout.h"
+#include "layout/person_menus.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "localdb/sqlite_log_writes.h"
 #include "main/main_layout_events.h"
 #include "meeting_peer.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
 #include "messages/pending_uploads.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -1436,6 +1441,62 @@ TEST_F(ChatRoad, AFileDroppedOnTheRoomWindowGoesToCleoAndADroppedTextToTheInput)
     EXPECT_TRUE(run_until([&] { return chat->ED_chat->toPlainText() == "meet at ten"; }, 3000))
         << qPrintable(chat->ED_chat->toPlainText());
     EXPECT_EQ(script->asked().size(), 1u);
+}
+
+TEST_F(ChatRoad, AFileDroppedOnTheMemoBodyIsAttachedOnceAndGoesToCleoWithTheMemo) {
+    ASSERT_TRUE(choose_person(buddy(), "My team", "Cleo Demo"));
+    TOnTreeNode* cleo_row = row(buddy(), "Cleo Demo");
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), cleo_row), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
+    menus.PM_user_buddy->setActiveAction(menus.PM_user_msg);
+    QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+    QPointer<TFM_send_msg> memo;
+    ASSERT_TRUE(run_until(
+        [&] {
+            memo = shown_window<TFM_send_msg>();
+            return memo && memo->showing_end && memo->DED_content->loaded();
+        },
+        15000));
+    const QString path = dir.path() + "/dropped report.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the report");
+    file.close();
+    // From a file manager onto the body's page, as the window system hands it over.
+    const auto drop = [&] {
+        QWidget* page = memo->DED_content->view();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = page->mapTo(memo.data(), page->rect().center());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo->windowHandle(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo->windowHandle(), &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo->windowHandle(), &dropped);
+    };
+    drop();
+    ASSERT_TRUE(run_until([&] { return memo->LV_files->LineCount() == 1; }, 5000));
+    EXPECT_EQ(memo->LV_files->GetChatLineInfo(0)->Text, "dropped report.txt");
+    drop();
+    EXPECT_EQ(memo->LV_files->LineCount(), 1) << "the same file dropped again stays one line";
+    EXPECT_FALSE(html_to_plain_text(memo->DED_content->html()).contains("dropped report"))
+        << "the page took the file as its own";
+    type_into(memo->ED_subject, "Dropped report");
+    type_into(memo->DED_content->view(), "The report is attached.");
+    ASSERT_TRUE(run_until([&] { return memo->DED_content->html().contains("attached"); }, 5000));
+    QTest::mouseClick(memo->BTN_msg_send, Qt::LeftButton);
+    QStringList got;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read_cleo();
+            for (const QStringList& m : cleo_memos)
+                if (m.value(2) == "Dropped report") got = m;
+            return !got.isEmpty();
+        },
+        30000));
+    EXPECT_TRUE(got.value(3).contains("dropped report.txt")) << qPrintable(got.join(" / "));
 }
 
 TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
