@@ -34,6 +34,7 @@
 #include "main_window/main_skin_private.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "ns/ns_client.h"
 #include "web/control_factories.h"
 #include "web/drag_images.h"
 #include "web/picture_queue.h"
@@ -112,6 +113,12 @@ TNY_bar_panel* func_bar(TFM_main& w) {
     auto* state = new TOnGraphicButton(more);
     state->setObjectName(QStringLiteral("BTN_self_state"));
     state->resize(12, 12);
+    // The login set the own state before the bar came at the first login: it shows it at once.
+    if (const TNY_ns_packet_object* ns = ns_client()) {
+        QString file;
+        PL_get_state_filename(ns->user_state(), file);
+        if (!file.isEmpty()) state->SetBitmapFile(skin_image(file));
+    }
     new TNY_round_shape(QStringLiteral("SP_more_btn"), more);
     w.layout_events().PA_func_btns = bar;
     w.layout_events().PL_dock_func_bar();

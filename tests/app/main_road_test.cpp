@@ -114,6 +114,14 @@ TEST_F(MainRoad, AClickOpensAndClosesAGroup) {
     EXPECT_FALSE(row(buddy(), "Ben Demo")->IsVisible());
 }
 
+// The presence mark on the own picture of the function bar from the first login on, as on every
+// later one.
+TEST_F(MainRoad, TheOwnPictureOnTheFunctionBarCarriesTheOnlineMarkFromTheFirstLogin) {
+    auto* state = form->findChild<TOnGraphicButton*>("BTN_self_state");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(QFileInfo(state->BitmapFile()).fileName(), "state_0.png");
+}
+
 // Ada logs in on a PC that has no picture of her: the function bar shows the one of the picture
 // server once it came (her face's colour where the default picture has none).
 TEST_F(MainRoad, TheFunctionBarShowsTheOwnPictureOfThePictureServer) {
