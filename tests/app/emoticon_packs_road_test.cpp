@@ -95,4 +95,43 @@ TEST_F(EmoticonPacksRoad, TheLoginBringsTheOwnPacksAndThePickerOffersThem) {
     EXPECT_TRUE(tabs.contains("DEMO_OWL.png"));
 }
 
+// The picker stands a few pixels above the button: the pointer crosses the room window on its
+// way there, in steps a hand makes.
+TEST_F(EmoticonPacksRoad, ThePickerStaysOpenWhileThePointerGoesFromTheButtonToIt) {
+    constexpr int kSteps = 40;
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    TFM_chat* chat = open_room_of_cleo();
+    ASSERT_NE(chat, nullptr);
+    QPointer<TFM_view_kinds> picker;
+    QRect at;
+    int steps_open = -1;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (picker || !(picker = shown_window<TFM_view_kinds>())) return;
+        poll.stop();
+        at = picker->frameGeometry();
+        const QPoint from = chat->BTN_emo->mapToGlobal(chat->BTN_emo->rect().center());
+        const QPoint to = at.center();
+        steps_open = 0;
+        for (int i = 1; i <= kSteps && picker && picker->isVisible(); ++i) {
+            const QPoint p = from + (to - from) * i / kSteps;
+            QWidget* top = QApplication::topLevelAt(p);
+            if (!top) top = chat;
+            QWidget* under = top->childAt(top->mapFromGlobal(p));
+            if (!under) under = top;
+            QTest::mouseMove(under, under->mapFromGlobal(p));
+            QTest::qWait(20);
+            if (picker && picker->isVisible()) steps_open = i;
+        }
+        if (picker) picker->close();
+    });
+    QTest::mouseMove(chat->BTN_emo, chat->BTN_emo->rect().center());
+    poll.start();
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton, {}, chat->BTN_emo->rect().center());
+    ASSERT_TRUE(run_until([&] { return steps_open >= 0 && !picker; }, 8000));
+    EXPECT_EQ(steps_open, kSteps);
+}
+
 }  // namespace
