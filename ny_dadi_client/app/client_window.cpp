@@ -121,7 +121,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_imported_file_calls();           // the memo files' approval check
     install_main_small_controls(*window);    // the memo pane's person labels and subject
     install_member_exports(*window);         // the open chat's member list as a spreadsheet
-    install_recommend_wiring();              // "RECOMMEND_LIST" and the answer bars
+    install_recommend_wiring(*window);       // "RECOMMEND_LIST" and the answer bars
     install_setup_wiring(*window);           // the settings window's saves and actions
     install_show_requests(*window);          // outside programs' compose and chat, start button
     install_show_server_msg();               // an outside program's memo by its key

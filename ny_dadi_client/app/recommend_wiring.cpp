@@ -8,6 +8,8 @@
 #include "app/chat_tab_wiring.h"
 #include "config/small_lists.h"
 #include "dispatch/json_commands.h"
+#include "main/main_form.h"
+#include "main/main_login.h"
 #include "room/chat_form_calls.h"
 #include "views/chat_tab.h"
 
@@ -49,8 +51,10 @@ void PL_add_recommend(const QString& json) {
     }
 }
 
-void install_recommend_wiring() {
+void install_recommend_wiring(TFM_main& window) {
     set_json_cmd_handler(QString::fromLatin1(kRecommendCommand), PL_add_recommend);
+    // Another user may log in next on this program: he is not offered these answers.
+    window.login().calls.clear_recommend = [] { recommend_list().Clear(); };
     const auto list = []() -> const TNY_recommend_list* { return &recommend_list(); };
     chat_room_form_calls().recommend_list = list;
     if (TNY_chat_tab* tab = main_chat_tab()) tab->calls.recommend_list = list;

@@ -83,6 +83,8 @@ struct TNY_login_calls {
     TNY_call<void()> call_file_updown_list{"login", "call_file_updown_list"};
     // The news strip emptied at a logout.
     TNY_call<void()> clear_news{"login", "clear_news"};
+    // The user's recommended answers forgotten at a logout (the next login brings its own).
+    TNY_call<void()> clear_recommend{"login", "clear_recommend"};
     // The chat tab's mention picker hidden and freed at a logout.
     TNY_call<void()> close_mention{"login", "close_mention"};
 };

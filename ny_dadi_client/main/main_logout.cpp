@@ -118,6 +118,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
     if (calls.clear_news) calls.clear_news();
+    if (calls.clear_recommend) calls.clear_recommend();
     if (calls.close_mention) calls.close_mention();
     // The chat tab lets go of its room before the rooms are freed.
     if (const auto& forget = w_.badges().calls.forget_chat_tab_room) forget();

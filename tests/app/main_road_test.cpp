@@ -38,6 +38,7 @@
 #include "dialogs/backup_form.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
+#include "dispatch/json_commands.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
@@ -226,6 +227,8 @@ protected:
     // The function bar comes when the pointer is at the top of the list; its settings button
     // opens the settings menu, whose item is chosen by its key.
     QMenu* open_setup_menu() {
+        // From elsewhere: a move to where the pointer already is brings no event.
+        QTest::mouseMove(buddy(), buddy()->rect().center());
         QTest::mouseMove(buddy(), QPoint(20, 4));
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return nullptr;
@@ -263,6 +266,23 @@ TEST_F(MainRoadMenus, LogoutFromTheFunctionBarReturnsToTheLoginCardAndASecondLog
     grab("main-second-login");
     for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
         qInfo() << "row" << n->Level() << n->Text << n->HasChildren() << n->Height() << n->Visible;
+}
+
+// Ada's prepared answers came with her login; Cleo logs in on the same program after her
+// logout and is offered none of them.
+TEST_F(MainRoadMenus, TheAnswersOfOneUserAreNotOfferedToTheNextWhoLogsIn) {
+    PL_data_velmor_common_json_cmd(
+        R"({"answer_list":[{"answer_id":"ANSWER_7","keyword":"meeting","answer_content":"Room 5"}]})",
+        "RECOMMEND_LIST");
+    ASSERT_TRUE(recommend_list().find_recommend("ANSWER_7"));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    choose(menu, form->menus().PM_go_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in("demo3", "demo3pw"));
+    ASSERT_TRUE(start_button_ran());
+    EXPECT_EQ(recommend_list().find_recommend("ANSWER_7"), nullptr);
+    EXPECT_EQ(recommend_list().Count(), 0);
 }
 
 TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndComesBack) {
