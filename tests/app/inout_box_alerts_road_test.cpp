@@ -90,8 +90,14 @@ TEST_F(InoutBoxAlertsRoad, TheAlertBoxButtonListsThePushedAlertsAndReadAllTellsT
                    list->GetChatLineInfo(1)->unread_count == 0;
         },
         10000));
+    // The server logs the packet when it has read it, which may be after the list came back.
     QStringList told;
-    ASSERT_TRUE(tell_servers("packets 4647", &told));
+    run_until(
+        [&] {
+            told.clear();
+            return tell_servers("packets 4647", &told) && !told.isEmpty();
+        },
+        5000);
     ASSERT_EQ(told.size(), 1) << qPrintable(told.join('\n'));
     EXPECT_TRUE(told[0].contains("READ")) << qPrintable(told[0]);
     EXPECT_TRUE(told[0].contains("Groupware")) << qPrintable(told[0]);
