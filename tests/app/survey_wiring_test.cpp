@@ -201,13 +201,18 @@ TEST_F(SurveyWiring, ASentSurveysResultShowsCountsAndListsWhoPickedAChoice) {
 
     QString listed;
     int pickers = 0;
-    QTimer::singleShot(100, [&] {
-        if (TFM_view_kinds* v = current_view_kinds_form()) {
+    // The picker runs its own loop: it is looked for until it shows, then closed.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (TFM_view_kinds* v = current_view_kinds_form(); v && v->isVisible()) {
+            poll.stop();
             ++pickers;
             listed = v->FC_value;
             v->close();
         }
     });
+    poll.start();
     click(w->panel->FC_count_labels[0].label);
     ASSERT_TRUE(run_until([&] { return pickers == 1; }));
     EXPECT_EQ(listed, "lee|choi");
