@@ -88,6 +88,9 @@ TEST_F(EmoticonPacksRoad, TheLoginBringsTheOwnPacksAndThePickerOffersThem) {
         picker->close();
     });
     poll.start();
+    // The pointer on the button, as a person's is when clicking it: the picker closes when the
+    // pointer leaves for the window around it.
+    QTest::mouseMove(chat->BTN_emo, chat->BTN_emo->rect().center());
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     ASSERT_TRUE(run_until([&] { return seen; }, 5000));
     poll.stop();
