@@ -27,6 +27,8 @@ protected:
         AssembledClient::TearDown();
     }
     // The chat window of Cleo's room, opened by a double click on her row of the buddy tree.
+    // The pointer over the control, as a person's is when clicking it.
+    static void point_at(QWidget* control) { QTest::mouseMove(control, control->rect().center()); }
     TFM_chat* open_room_of_cleo() {
         TOnTreeviewWidget* tree = form->main_layout().TR_user_buddy;
         if (!run_until([&] { return row(tree, "My team"); }, 10000)) return nullptr;
@@ -90,7 +92,7 @@ TEST_F(EmoticonPacksRoad, TheLoginBringsTheOwnPacksAndThePickerOffersThem) {
     poll.start();
     // The pointer on the button, as a person's is when clicking it: the picker closes when the
     // pointer leaves for the window around it.
-    QTest::mouseMove(chat->BTN_emo, chat->BTN_emo->rect().center());
+    point_at(chat->BTN_emo);
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     ASSERT_TRUE(run_until([&] { return seen; }, 5000));
     poll.stop();
@@ -130,7 +132,7 @@ TEST_F(EmoticonPacksRoad, ThePickerStaysOpenWhileThePointerGoesFromTheButtonToIt
         }
         if (picker) picker->close();
     });
-    QTest::mouseMove(chat->BTN_emo, chat->BTN_emo->rect().center());
+    point_at(chat->BTN_emo);
     poll.start();
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton, {}, chat->BTN_emo->rect().center());
     ASSERT_TRUE(run_until([&] { return steps_open >= 0 && !picker; }, 8000));
