@@ -26,9 +26,9 @@ protected:
         force_close_other_windows();
         AssembledClient::TearDown();
     }
-    // The chat window of Cleo's room, opened by a double click on her row of the buddy tree.
     // The pointer over the control, as a person's is when clicking it.
     static void point_at(QWidget* control) { QTest::mouseMove(control, control->rect().center()); }
+    // The chat window of Cleo's room, opened by a double click on her row of the buddy tree.
     TFM_chat* open_room_of_cleo() {
         TOnTreeviewWidget* tree = form->main_layout().TR_user_buddy;
         if (!run_until([&] { return row(tree, "My team"); }, 10000)) return nullptr;
@@ -109,16 +109,14 @@ TEST_F(EmoticonPacksRoad, ThePickerStaysOpenWhileThePointerGoesFromTheButtonToIt
     TFM_chat* chat = open_room_of_cleo();
     ASSERT_NE(chat, nullptr);
     QPointer<TFM_view_kinds> picker;
-    QRect at;
     int steps_open = -1;
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (picker || !(picker = shown_window<TFM_view_kinds>())) return;
         poll.stop();
-        at = picker->frameGeometry();
         const QPoint from = chat->BTN_emo->mapToGlobal(chat->BTN_emo->rect().center());
-        const QPoint to = at.center();
+        const QPoint to = picker->frameGeometry().center();
         steps_open = 0;
         for (int i = 1; i <= kSteps && picker && picker->isVisible(); ++i) {
             const QPoint p = from + (to - from) * i / kSteps;
