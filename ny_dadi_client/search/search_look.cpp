@@ -188,11 +188,12 @@ void TFM_srh_user::PL_assign_dictionary() {
     // The detail search's link: the skin's picture, then its text.
     LA_detail->SetCaption(QStringLiteral("/search_seq.png/") + dictionary_text(10000039));
     // The link holds its picture and its word whole, whatever the language's word.
-    const int detail_width = QImage(skin_image(QStringLiteral("search_seq.png"))).width() + 4 +
-                             QFontMetrics(LA_detail->Font().to_qfont())
-                                 .horizontalAdvance(dictionary_text(10000039)) +
-                             12;
+    const QImage detail_picture(skin_image(QStringLiteral("search_seq.png")));
+    const QFontMetrics detail_metrics(LA_detail->Font().to_qfont());
+    const int detail_width = detail_picture.width() + 4 +
+                             detail_metrics.horizontalAdvance(dictionary_text(10000039)) + 12;
     LA_detail->setFixedWidth(std::max(70, detail_width));
+    LA_detail->setFixedHeight(std::max(detail_picture.height(), detail_metrics.height()) + 1);
     ED_search->SetEmptyText(dictionary_text(21343));
     PL_set_tool_buttons();
     // The transcript's and the attachment list's buttons; the list saves with its own word.

@@ -133,7 +133,9 @@ void TFM_srh_user::build_user_card() {
     LA_detail->setFixedWidth(70);
     LA_detail->setCursor(Qt::PointingHandCursor);
     LA_detail->installEventFilter(this);
-    all->addWidget(LA_detail);
+    // The caption's markup paints from the top: the link takes its own height, centred in the
+    // frame beside the box's text.
+    all->addWidget(LA_detail, 0, Qt::AlignVCenter);
     check->addWidget(PA_all);
     BTN_reset = button(PA_top_check, "BTN_reset", 10080);
     BTN_reset->setFixedWidth(50);

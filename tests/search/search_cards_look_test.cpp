@@ -227,6 +227,21 @@ TEST_F(SearchCardsLookTest, TheIntegratedAndPhoneCardsAreLaidOutTextedAndSkinned
     plain.SetCaption(dictionary_text(10000039));
     EXPECT_GE(w->LA_detail->ContentWidth(), plain.ContentWidth() + 16);
     const QImage link = w->LA_detail->grab().toImage();
+    // Its word stands level with the box's text: the dark rows of the link, its line at the
+    // foot left out, are centred on the box.
+    int ink_top = -1, ink_bottom = -1;
+    for (int y = 0; y < link.height() - 1; ++y)
+        for (int x = 0; x < link.width(); ++x)
+            if (qGray(link.pixel(x, y)) < 90) {
+                if (ink_top < 0) ink_top = y;
+                ink_bottom = y;
+                break;
+            }
+    ASSERT_GE(ink_top, 0);
+    const int ink_middle =
+        w->LA_detail->mapTo(w->PA_all, QPoint(0, (ink_top + ink_bottom) / 2)).y();
+    const int box_middle = w->ED_all->geometry().center().y();
+    EXPECT_LE(std::abs(ink_middle - box_middle), 2) << ink_top << "-" << ink_bottom;
     grab(w, "search_look_people_detail");
     link.save(QStringLiteral(NY_SCREENS_DIR "/search_look_detail_link.png"));
 }
