@@ -209,6 +209,25 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 p_.logo_mark(img, QRectF(0, 0, r.w, r.h));
                 return img;
             }
+            // The mark, then the program's name in a band of the given height below it.
+            const auto mark_and_name = [&](double mark, double mark_top, int band, double text_px,
+                                           int band_top) {
+                p_.logo_mark(img, QRectF((r.w - mark) / 2, mark_top, mark, mark));
+                QImage name = TSkinPainter::blank(r.w, band);
+                p_.text_centred(name, texts_.english.value(1, QStringLiteral("TANDREL")),
+                                pal.dark ? pal.accent.lighter(115) : pal.accent.darker(130),
+                                band * text_px, true);
+                paint_over(img, name, 0, band_top);
+            };
+            if (r.number == 2) {
+                // The upgrade window's product picture: a tall pale panel, the mark in its upper
+                // half and the program's name under it, sized by the panel's width.
+                p_.panel(img, pal.accent_light, pal.surface, QColor(Qt::transparent), 0);
+                const double mark = r.w * 0.56;
+                mark_and_name(mark, r.h * 0.24, int(r.w * 0.18), 0.7,
+                              int(r.h * 0.24 + mark + r.w * 0.08));
+                return img;
+            }
             // The login card's head: soft translucent rings of the accent behind the mark, so
             // the picture sits on whatever colour the card's panel has.
             {
@@ -230,13 +249,7 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                     p.drawEllipse(QPointF(r.w * d.x, r.h * d.y), r.h * d.r, r.h * d.r);
                 }
             }
-            const double mark = r.h * 0.34;
-            p_.logo_mark(img, QRectF((r.w - mark) / 2, r.h * 0.17, mark, mark));
-            QImage name = TSkinPainter::blank(r.w, int(r.h * 0.2));
-            p_.text_centred(name, texts_.english.value(1, QStringLiteral("TANDREL")),
-                            pal.dark ? pal.accent.lighter(115) : pal.accent.darker(130),
-                            name.height() * 0.62, true);
-            paint_over(img, name, 0, int(r.h * 0.56));
+            mark_and_name(r.h * 0.34, r.h * 0.17, int(r.h * 0.2), 0.62, int(r.h * 0.56));
             return img;
         }
         case TRecipeKind::spinner_frame:

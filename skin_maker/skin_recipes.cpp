@@ -729,6 +729,18 @@ bool form_recipe(TRecipe& r, const QString& s) {
         set_size(r, 20, 20, 1);
         return true;
     }
+    if (s == u"tit_product") {
+        // The picture at the left of the upgrade window.
+        r.kind = TRecipeKind::logo;
+        r.number = 2;
+        set_size(r, 170, 312, 1);
+        return true;
+    }
+    if (s == u"tit_upgrade") {
+        r.glyph = QStringLiteral("system_update");
+        set_size(r, 20, 20, 1);
+        return true;
+    }
     if (s.startsWith(u"tit_")) {
         // Caption bands: a band narrower than its window is tiled, so a short one is enough;
         // its height is the caption's.

@@ -769,9 +769,11 @@ inline constexpr const char* kFormPictureNames[] = {
     "tit_normal_inactive.png",
     "tit_noti.png",
     "tit_org.png",
+    "tit_product.png",
     "tit_small_center.png",
     "tit_srh.png",
     "tit_subject.png",
+    "tit_upgrade.png",
     "top_setup.png",
 };
 

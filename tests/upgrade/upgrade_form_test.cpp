@@ -83,6 +83,8 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     EXPECT_EQ(form->BTN_ok->text(), dictionary_text(900904));
     EXPECT_TRUE(form->BTN_ok->isEnabled());
     EXPECT_EQ(read_bytes(prog_ + "skin/default/new.png"), "png");
+    // The skin's product picture fills the left of the window.
+    EXPECT_EQ(form->IMG_picture->pixmap().size(), QSize(170, 312));
 
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
     form->grab().save(QStringLiteral(NY_SCREENS_DIR "/upgrade_window.png"));
