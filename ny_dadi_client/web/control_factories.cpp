@@ -134,6 +134,9 @@ void set_image_button(TOnGraphicButton* b, const QString& caption, const QString
         const int frame = image_button_frame_width(w, frame_count);
         b->Setframesize(frame);
         if (frame > 0 && !b->UseRightLine) b->resize(frame + 2, b->height());
+        // A strip of state frames shows one frame at a time (normal, hover, down, disabled);
+        // drawn as a plain picture, a button wider than a frame showed the next ones too.
+        if (frame > 0 && w / frame > 1) b->Effect = ieOver;
         set_hover(b);
     } else {
         set_hover(b);

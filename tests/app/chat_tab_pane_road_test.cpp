@@ -14,6 +14,7 @@
 #include "config/dadi_config.h"
 #include "context_click.h"
 #include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
@@ -170,4 +171,28 @@ TEST_F(ChatTabPaneRoad, TheInputsEditMenuPastesCopiedFilesIntoTheRoomAndTextAtTh
     ASSERT_TRUE(run_until([&] { return script.asked().size() == 2; }, 5000));
     EXPECT_TRUE(file_line_shows("agenda.txt"));
     EXPECT_TRUE(tab->ED_chat->toPlainText().isEmpty()) << qPrintable(tab->ED_chat->toPlainText());
+}
+
+// The input's picture buttons show one frame of their skin strips: beside the first frame a
+// button wider than it (the send button is 64 wide) shows only its ground, and the pointer on a
+// button shows its hover frame.
+TEST_F(ChatTabPaneRoad, TheInputButtonsShowOneFrameOfTheirPictureStrips) {
+    ASSERT_TRUE(link_built_skin());
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    for (TOnGraphicButton* b : {tab->BTN_emo, tab->BTN_font, tab->BTN_send}) {
+        ASSERT_TRUE(b->isVisible()) << qPrintable(b->objectName());
+        ASSERT_GT(b->framesize(), 0) << qPrintable(b->objectName());
+        const QImage face = b->grab().toImage();
+        const QRgb ground = face.pixel(face.width() - 1, face.height() / 2);
+        int inked = 0;
+        for (int x = b->framesize() + 2; x < face.width(); ++x)
+            for (int y = 0; y < face.height(); ++y) inked += face.pixel(x, y) != ground;
+        EXPECT_EQ(inked, 0) << qPrintable(b->objectName()) << " " << face.width() << " wide";
+    }
+    const QImage idle = tab->BTN_emo->grab().toImage();
+    QTest::mouseMove(tab->BTN_emo, tab->BTN_emo->rect().center());
+    ASSERT_TRUE(run_until([&] { return tab->BTN_emo->ShownFrame() == 1; }, 2000));
+    EXPECT_NE(tab->BTN_emo->grab().toImage(), idle);
+    grab("chat-tab-input-buttons");
 }

@@ -15,6 +15,7 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "controls/on_splitter.h"
+#include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_controls.h"
@@ -209,6 +210,9 @@ TEST_F(ControlColorsSkinRoad, AChatWindowInADarkCustomColourKeepsItsGlyphsReadab
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     chat->resize(600, 700);
+    // A word typed: the send button is enabled and shows its glyph (an empty box greys it).
+    QTest::keyClicks(chat->ED_chat, "x");
+    ASSERT_TRUE(chat->BTN_send->isEnabled());
     // A dark colour, then a light one again.
     for (const TColor v : {TColor(0x00403020), TColor(0x00F4EEE8)}) {
         SCOPED_TRACE(v);
