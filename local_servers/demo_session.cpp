@@ -498,14 +498,27 @@ private:
                   file_answers_ << make_photo(QStringLiteral("plant_entrance.jpg"));
                   return click_in(group_window(), "BTN_file");
               }),
-              expect("the own line of plant_entrance.jpg, sent, its picture upright", [this] {
-                  TOnChatView* view = shown_control<TOnChatView>(group_window(), "VIEW_chat");
-                  for (int i = 0; view && i < view->LineCount(); ++i)
-                      if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
-                          l && l->file_name.contains(QStringLiteral("plant_entrance")) &&
-                          l->DownloadState == rdsComplete && !l->graphic_stream.isEmpty())
-                          return l->height > l->width;
-                  return false;
+              expect("the own line of plant_entrance.jpg, sent, its picture upright",
+                     [this] {
+                         TOnChatView* view =
+                             shown_control<TOnChatView>(group_window(), "VIEW_chat");
+                         for (int i = 0; view && i < view->LineCount(); ++i)
+                             if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i);
+                                 l && l->file_name.contains(QStringLiteral("plant_entrance")) &&
+                                 l->DownloadState == rdsComplete && !l->graphic_stream.isEmpty())
+                                 return l->height > l->width;
+                         return false;
+                     }),
+              // The eyes go to the photo.
+              act([this] {
+                  return point_at(shown_control<TOnChatView>(group_window(), "VIEW_chat"));
+              }),
+              expect("the input's buttons at rest", [this] {
+                  for (const char* name : {"BTN_emo", "BTN_file"})
+                      if (auto* b = shown_control<TOnGraphicButton>(group_window(), name);
+                          !b || (b->grab(), b->ShownFrame() > 0))
+                          return false;
+                  return true;
               })}});
         s.push_back({"history",
                      20000,
@@ -1022,6 +1035,11 @@ private:
     static QWidget* focused(QWidget* w) {
         QWidget* f = QApplication::focusWidget();
         return f && (f == w || w->isAncestorOf(f) || f->isAncestorOf(w)) ? f : w;
+    }
+    bool point_at(QWidget* w) {
+        if (!w) return fail("nothing to point at");
+        QTest::mouseMove(w, w->rect().center());
+        return true;
     }
     bool key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = {}) {
         if (!w) return fail("nothing to take the key");

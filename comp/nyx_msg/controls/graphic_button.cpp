@@ -268,7 +268,14 @@ void TOnGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
         }
         if (inside && was_pressed && isEnabled() && OnClick) OnClick(this);
     }
-    check_pointer(event->position().toPoint());
+    // A click may run a window's loop of its own (a picker) while the pointer goes elsewhere
+    // and leaves: the release's place is stale then, and no leave would come after it.
+    if (underMouse()) {
+        check_pointer(event->position().toPoint());
+    } else {
+        press_ = false;
+        mouse_ = popup_mouse_ = false;
+    }
     if (!UseNoBoxRect) update();
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "panels_fixture.h"
 
@@ -88,6 +90,34 @@ TEST(GraphicButton, StateFramesOfAnOverStrip) {
     // The picture drawn is that frame.
     const TRect r = b.image_rect();
     EXPECT_EQ(b.grab().toImage().pixelColor(r.Left + 10, r.Top + 10), QColor(Qt::darkRed));
+}
+
+// A click that runs a loop of its own (a picker) while the pointer goes away: after it the
+// button is at rest, not hovered by the place of the click's release.
+TEST(GraphicButton, AClickWhoseLoopTookThePointerAwayLeavesTheButtonAtRest) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* b = new TOnGraphicButton(&window);
+    b->setGeometry(10, 10, 60, 30);
+    b->Effect = ieOver;
+    b->SetBitmapFile(make_strip("over4.png", 20, 20, {Qt::red, Qt::green, Qt::blue, Qt::yellow}));
+    b->OnlyUsePng = true;
+    b->OnClick = [&window](QObject*) {
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            QTest::mouseMove(&window, QPoint(180, 80));
+            loop.quit();
+        });
+        loop.exec();
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(b, QPoint(30, 15));
+    QTRY_VERIFY(b->Hovered());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 15));
+    EXPECT_FALSE(b->Hovered());
+    (void)b->grab();
+    EXPECT_EQ(b->ShownFrame(), 0);
 }
 
 TEST(GraphicButton, CountBadgeShowsTheCountOrAMark) {
