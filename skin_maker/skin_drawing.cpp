@@ -321,6 +321,11 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
         case TRecipeKind::divider: {
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing);
+            if (r.number == 4) {
+                // A text's field mark: a short upright hairline between two words.
+                p.fillRect(QRectF(r.w / 2.0 - 0.5, r.h * 0.2, 1.0, r.h * 0.6), pal.text_soft);
+                return img;
+            }
             if (r.number >= 2) {
                 // A splitter grip: three dots across the bar.
                 p.setPen(Qt::NoPen);

@@ -530,9 +530,15 @@ constexpr TGlyphRow kGlyphs[] = {
     {"call_use", "phone_in_talk", TGlyphTone::danger},
 };
 
-// The search window's pictures: the mark before the detail search's link.
+// The pictures the text markup places among words: the mark before the detail search's
+// link, the phone, mobile and mail marks before a contact's numbers and address, the mark
+// before a line's number.
 constexpr TGlyphRow kSearchGlyphs[] = {
     {"search_seq", "manage_search", TGlyphTone::accent},
+    {"emo_tel", "call"},
+    {"emo_mobile", "smartphone"},
+    {"emo_mail", "mail"},
+    {"emo_seq", "tag"},
 };
 
 // The day states of the trees: glyph and badge colour.
@@ -614,6 +620,8 @@ constexpr TSizeRow kSizes[] = {
     {"alert_default_link", 32, 32, 1}, {"alert_default_msg", 32, 32, 1},
     {"tit_main", 20, 20, 1},          {"chat_remote_pc", 24, 24, 1},
     {"icon_more", 16, 16, 1},         {"view_chat_url_link", 16, 16, 1},
+    {"emo_tel", 14, 14, 1},           {"emo_mobile", 14, 14, 1},
+    {"emo_mail", 14, 14, 1},          {"emo_seq", 14, 14, 1},
 };
 // clang-format on
 
@@ -951,6 +959,12 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
             set_size(r, 40, 6, 1);
         else
             set_size(r, 6, 40, 1);
+        return r;
+    }
+    if (s == u"emo_on_off_cnt") {
+        r.kind = TRecipeKind::divider;
+        r.number = 4;
+        set_size(r, 9, 14, 1);
         return r;
     }
     if (s == u"lbl_dot") {

@@ -344,6 +344,7 @@ void PL_set_chat_pane_btn_images() {
     image_button(t->BTN_send, "btn_chat_enter.png", 24, 4, dictionary_text(99404));
     image_button(t->BTN_workcard, "btn_chat_workcard.png", 24, 4);
     image_button(t->BTN_workdoc, "btn_chat_workdoc.png", 24, 4);
+    image_button(t->BTN_text_trans, "btn_chat_text_trans.png", 24, 4);
     image_button(t->BTN_text_trans_ai, "btn_chat_text_trans_ai.png", 24, 4,
                  dictionary_text(10000112));
     image_button(t->BTN_remote_pc, "btn_chat_remote_pc.png", 24, 4, dictionary_text(2542));

@@ -180,9 +180,10 @@ void TFM_chat::build_controls() {
     BTN_capture = make_button(PA_btns, "BTN_capture", QStringLiteral("btn_chat_capture.png"));
     BTN_font = make_button(PA_btns, "BTN_font", QStringLiteral("btn_chat_font.png"));
     BTN_remote_pc = make_button(PA_btns, "BTN_remote_pc", QStringLiteral("btn_chat_remote.png"));
-    BTN_text_trans = make_button(PA_btns, "BTN_text_trans", QStringLiteral("btn_chat_trans.png"));
+    BTN_text_trans =
+        make_button(PA_btns, "BTN_text_trans", QStringLiteral("btn_chat_text_trans.png"));
     BTN_text_trans_ai =
-        make_button(PA_btns, "BTN_text_trans_ai", QStringLiteral("btn_chat_trans_ai.png"));
+        make_button(PA_btns, "BTN_text_trans_ai", QStringLiteral("btn_chat_text_trans_ai.png"));
     BTN_workdoc = make_button(PA_btns, "BTN_workdoc", QStringLiteral("btn_chat_workdoc.png"));
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));

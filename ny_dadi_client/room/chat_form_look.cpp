@@ -192,6 +192,7 @@ std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
         {BTN_send, "btn_chat_enter.png", 2511, 24, 4},
         {BTN_remote_pc, "btn_chat_remote_pc.png", 2542, 24, 4},
         {BTN_nudge, "btn_chat_nudge.png", 2509, 24, 4},
+        {BTN_text_trans, "btn_chat_text_trans.png", 0, 24, 4},
         {BTN_text_trans_ai, "btn_chat_text_trans_ai.png", 10000112, 24, 4},
         {BTN_zoom, "btn_chat_zoom.png", 700118, 24, 4},
         {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},

@@ -283,7 +283,7 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     LA_reply_sender = make_label(PA_tab_right_chat_reply, "LA_reply_sender");
     LA_reply_contents = make_label(PA_tab_right_chat_reply, "LA_reply_contents");
     BTN_chat_reply_close = make_button(PA_tab_right_chat_reply, "BTN_chat_reply_close",
-                                       QStringLiteral("btn_reply_close.png"));
+                                       QStringLiteral("btn_tree_close.png"));
     BTN_chat_reply_close->OnClick = [this](QObject*) {
         PA_tab_right_chat_reply->hide();
         FC_reply_line.reset();
@@ -322,10 +322,10 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     BTN_zoom = make_button(b, "BTN_zoom", QStringLiteral("btn_chat_zoom.png"));
     BTN_workcard = make_button(b, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_workdoc = make_button(b, "BTN_workdoc", QStringLiteral("btn_chat_workdoc.png"));
-    BTN_text_trans = make_button(b, "BTN_text_trans", QStringLiteral("btn_chat_trans.png"));
+    BTN_text_trans = make_button(b, "BTN_text_trans", QStringLiteral("btn_chat_text_trans.png"));
     BTN_save = make_button(b, "BTN_save", QStringLiteral("btn_chat_save.png"));
     BTN_text_trans_ai =
-        make_button(b, "BTN_text_trans_ai", QStringLiteral("btn_chat_trans_ai.png"));
+        make_button(b, "BTN_text_trans_ai", QStringLiteral("btn_chat_text_trans_ai.png"));
     for (TOnGraphicButton* button :
          {BTN_emo, BTN_emoji, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_remote_pc,
           BTN_conference, BTN_schedule, BTN_zoom, BTN_workcard, BTN_workdoc, BTN_text_trans,

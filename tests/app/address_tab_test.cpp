@@ -88,8 +88,11 @@ void click_item(QMenu* menu, const char* name) {
 
 class AddressTab : public AssembledClient {
 protected:
+    // With the skin the build drew beside the program.
+    [[nodiscard]] virtual bool skinned() const { return false; }
     void SetUp() override {
         AssembledClient::SetUp();
+        if (skinned()) ASSERT_TRUE(link_built_skin());
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         // The function bar comes with the buddy list's first rows.
@@ -490,6 +493,47 @@ TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNot
     QTest::mouseClick(t, Qt::LeftButton, {}, item->rect_tel_mobile.center(), apart());
     EXPECT_EQ(dialled.size(), 1);
     EXPECT_EQ(notices, QStringList{dictionary_text(90921)});
+}
+
+class AddressTabSkinned : public AddressTab {
+protected:
+    [[nodiscard]] bool skinned() const override { return true; }
+};
+
+// A contact's row marks its mobile number and its mail address with the skin's pictures, in
+// the boxes the pointer's hand and tooltip answer.
+TEST_F(AddressTabSkinned, AContactsRowShowsThePhoneAndMailMarksBeforeTheNumberAndTheAddress) {
+    store_contact("addr_s1", "Mina Kim", "mina@example.com");
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TOnTreeNode* all = row_named(t, dictionary_text(900963));
+    ASSERT_TRUE(all);
+    t->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Mina Kim"); }, 3000));
+    t->repaint();
+    QApplication::processEvents();
+    auto* item = row_named(t, "Mina Kim")->DataAs<TNY_addr_tree_node>()->Data;
+    ASSERT_TRUE(item);
+    const QImage shot = t->grab().toImage();
+    // Pixels of the skin's glyph grey in a box.
+    const auto marked = [&](const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - 0x5F) + std::abs(c.green() - 0x67) +
+                         std::abs(c.blue() - 0x72) <
+                     40;
+            }
+        return n;
+    };
+    ASSERT_FALSE(item->rect_tel_mobile.isEmpty());
+    ASSERT_FALSE(item->rect_mail.isEmpty());
+    // Without the marks the boxes hold only the first letters of the texts (6 and 23 such
+    // pixels; 20 and 65 with the marks).
+    EXPECT_GE(marked(item->rect_tel_mobile), 14);
+    EXPECT_GE(marked(item->rect_mail), 45);
+    grab("main-addr-contact-marks");
 }
 
 TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
