@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -104,7 +105,12 @@ TNY_bar_panel* func_bar(TFM_main& w) {
     for (const TFixedButton& f : kFixed) {
         auto* b = new TOnGraphicButton(more);
         b->setObjectName(QString::fromLatin1(f.name));
-        b->SetBitmapFile(skin_image(QString::fromLatin1(f.picture)));
+        // Strips of four states, a frame as wide as the button: the pointer on it shows the
+        // hover frame.
+        const QString file = skin_image(QString::fromLatin1(f.picture));
+        b->Setframesize(kButtonSize);
+        if (QImage(file).width() >= 2 * kButtonSize) b->Effect = ieOver;
+        b->SetBitmapFile(file);
         b->resize(kButtonSize, kButtonSize);
         b->hide();
     }

@@ -866,6 +866,24 @@ protected:
     }
 };
 
+// The function bar's own buttons show the frame of their state: the one under the pointer its
+// hover frame, the others their normal one.
+TEST_F(MainRoadSettingsSkin, TheFunctionBarsButtonUnderThePointerShowsItsHoverFrame) {
+    QTest::mouseMove(buddy(), buddy()->rect().center());
+    QTest::mouseMove(buddy(), QPoint(20, 4));
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
+    auto* setup = bar->findChild<TOnGraphicButton*>("BTN_func_setup");
+    auto* help = bar->findChild<TOnGraphicButton*>("BTN_func_help");
+    ASSERT_TRUE(setup && setup->isVisible() && help && help->isVisible());
+    QTest::mouseMove(setup, setup->rect().center());
+    ASSERT_TRUE(run_until([&] { return setup->Hovered(); }, 2000));
+    (void)setup->grab();
+    (void)help->grab();
+    EXPECT_EQ(setup->ShownFrame(), 1);
+    EXPECT_EQ(help->ShownFrame(), 0);
+}
+
 TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKeyAfterAChange) {
     struct TRemove {
         ~TRemove() { QFile::remove(hotkey_file_name()); }
