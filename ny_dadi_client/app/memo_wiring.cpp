@@ -224,6 +224,10 @@ void install_memo_window_calls() {
             tab->PL_view_msg_list_retrieve_message(&line);
     };
     read.next_unread = [] { return PL_get_unread_msg_lineinfo(); };
+    // The memo lists read again while a read window shows one of their lines.
+    TNY_list_line_calls rows = list_line_calls();
+    rows.line_freed = [](TNYChatLineInfo* line) { recv_msg_keep_freed_line(line); };
+    set_list_line_calls(rows);
     read.show_chat = [](TNY_form*, const QString& ids) {
         (void)show_chat_form_of_users(ids, get_main_topmost(), 0);
     };

@@ -49,6 +49,12 @@ QLabel* make_label(QWidget* parent, const char* name) {
     return label;
 }
 
+// The read windows alive, for the lines their lists free.
+std::vector<TFM_recv_msg*>& read_windows() {
+    static std::vector<TFM_recv_msg*> windows;
+    return windows;
+}
+
 TOnBitBtn* make_button(QWidget* parent, const char* name, int text, int width = 80) {
     auto* b = new TOnBitBtn(parent);
     b->setObjectName(QLatin1String(name));
@@ -63,10 +69,12 @@ TOnBitBtn* make_button(QWidget* parent, const char* name, int text, int width = 
 TFM_recv_msg::TFM_recv_msg(QWidget* owner, bool frame_later) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FM_recv_msg"));
+    read_windows().push_back(this);
     FormCreate(frame_later);
 }
 
 TFM_recv_msg::~TFM_recv_msg() {
+    std::erase(read_windows(), this);
     remove_form_window(this, QStringLiteral("TFM_recv_msg"));
     // The attachment lines refer to the style: the list goes first.
     delete LV_msg_files;
@@ -279,6 +287,19 @@ void TFM_recv_msg::set_msg_lineinfo(TNYChatLineInfo* line) {
     FC_select_msg_lineinfo->unread_count = line->unread_count;
     if (FC_msg_kind == umfk_recv)
         setWindowTitle(fill_memo_arguments(dictionary_text(8000649), {line->sender_name}));
+}
+
+void recv_msg_keep_freed_line(TNYChatLineInfo* line) {
+    if (!line) return;
+    for (TFM_recv_msg* w : read_windows()) {
+        if (w->FC_msg_lineinfo != line) continue;
+        // The list read its memos again while the window was open: what it showed stays.
+        auto copy = std::make_unique<TNYChatLineInfo>();
+        copy->AssigneLineinfo(line);
+        copy->unread_count = line->unread_count;
+        w->FC_retried_line = std::move(copy);
+        w->FC_msg_lineinfo = w->FC_retried_line.get();
+    }
 }
 
 QString TFM_recv_msg::PL_get_today_string() {

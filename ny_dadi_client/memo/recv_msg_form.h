@@ -94,6 +94,9 @@ bool print_msg_content(QWidget* owner, const TNY_print_memo& memo, const QString
 bool print_msg_content(QWidget* owner, const TNYChatLineInfo& line, const QString& body_html,
                        const TOnChatView* files);
 
+// A list line is being freed: an open read window that shows it keeps a copy of its own.
+void recv_msg_keep_freed_line(TNYChatLineInfo* line);
+
 // The schedule join page's address: the template's placeholders filled (company code and
 // employee number from the user id, the target, the local time "yyyymmddhhnnss"); with
 // "ENC_PARAM=TRUE" in the options the query becomes its AES-CBC cipher text under the key,

@@ -586,6 +586,7 @@ void free_list_line_node(TOnTreeNode* node) {
                                    &msg_list_res(), &box_recv_msg_list(), &box_send_msg_list(),
                                    &box_res_msg_list(), &box_link_msg_list()})
             list->forget_msg_lineinfo(line);
+        if (g_calls.line_freed) g_calls.line_freed(line);
         delete line;
     }
     delete row;

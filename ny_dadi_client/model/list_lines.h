@@ -99,6 +99,8 @@ struct TNY_list_line_calls {
                                                                                 "update_line_text"};
     // HTML to plain text; absent: the text stays as it is.
     TNY_call<QString(const QString& html)> html_to_text{"list_line", "html_to_text"};
+    // A list's line is about to be freed: windows that show it let go of it.
+    TNY_call<void(TNYChatLineInfo* line)> line_freed{"list_line", "line_freed"};
 };
 void set_list_line_calls(const TNY_list_line_calls& calls);
 [[nodiscard]] const TNY_list_line_calls& list_line_calls();

@@ -243,4 +243,38 @@ TEST_F(MessageTabRoad, ADoubleClickAsksForTheMemosDataAndOpensItsReadWindow) {
     read->close();
 }
 
+// The received list read again while a memo's read window is open (the memo button clicked
+// once more, the lists set to be read at each visit): the window keeps what it shows, and
+// resizing it reads no freed line.
+TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
+    update_config([](TNY_dadi_config& c) { c.Env_msg_list_reload = true; });
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
+    const QPointer<TFM_recv_msg> alive(read);
+    const TNYChatLineInfo* shown_line = read->msg_lineinfo();
+    ASSERT_TRUE(shown_line);
+    const auto* first_row = tree->Items.GetFirstNode()->DataAs<TNY_msglist_item>();
+    ASSERT_TRUE(first_row && first_row->Flineinfo == shown_line);
+    click(func_button("DEMO_MSG"));
+    ASSERT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* first = tree->Items.GetFirstNode();
+            const auto* row = first ? first->DataAs<TNY_msglist_item>() : nullptr;
+            return tree->Items.Count() == 2 && row && row->Flineinfo != shown_line;
+        },
+        10000));
+    ASSERT_TRUE(alive);
+    read->resize(read->width() + 40, read->height() + 30);
+    run_until([] { return false; }, 200);
+    ASSERT_TRUE(read->msg_lineinfo());
+    EXPECT_EQ(read->msg_lineinfo()->Linekey, u"MEMO_ROAD_PLAN");
+    EXPECT_EQ(read->msg_lineinfo()->sender_id, u"demo3");
+    read->force_close = true;
+    read->close();
+}
+
 }  // namespace
