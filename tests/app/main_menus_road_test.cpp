@@ -224,6 +224,8 @@ TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) 
     EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
     ASSERT_TRUE(close_box());
     TNY_main_layout& m = form->main_layout();
+    // From elsewhere: a move to where the pointer already is brings no event.
+    QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
     QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
     ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
