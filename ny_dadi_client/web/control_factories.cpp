@@ -136,7 +136,10 @@ void set_image_button(TOnGraphicButton* b, const QString& caption, const QString
         if (frame > 0 && !b->UseRightLine) b->resize(frame + 2, b->height());
         // A strip of state frames shows one frame at a time (normal, hover, down, disabled);
         // drawn as a plain picture, a button wider than a frame showed the next ones too.
-        if (frame > 0 && w / frame > 1) b->Effect = ieOver;
+        if (frame > 0 && w / frame > 1)
+            b->Effect = ieOver;
+        else if (b->Effect == ieOver)
+            b->Effect = ieBright;  // a single picture given again: no empty hover frame
         set_hover(b);
     } else {
         set_hover(b);
