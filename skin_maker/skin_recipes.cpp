@@ -533,7 +533,7 @@ constexpr TGlyphRow kGlyphs[] = {
 // The pictures the text markup places among words: the mark before the detail search's
 // link, the phone, mobile and mail marks before a contact's numbers and address, the mark
 // before a line's number.
-constexpr TGlyphRow kSearchGlyphs[] = {
+constexpr TGlyphRow kMarkupGlyphs[] = {
     {"search_seq", "manage_search", TGlyphTone::accent},
     {"emo_tel", "call"},
     {"emo_mobile", "smartphone"},
@@ -629,7 +629,7 @@ const TGlyphRow* glyph_row(const QString& stem) {
     static const QHash<QString, const TGlyphRow*> table = [] {
         QHash<QString, const TGlyphRow*> t;
         for (const TGlyphRow& r : kGlyphs) t.insert(QLatin1String(r.name), &r);
-        for (const TGlyphRow& r : kSearchGlyphs) t.insert(QLatin1String(r.name), &r);
+        for (const TGlyphRow& r : kMarkupGlyphs) t.insert(QLatin1String(r.name), &r);
         return t;
     }();
     return table.value(stem, nullptr);
@@ -1064,7 +1064,7 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
 QStringList recipe_glyph_names() {
     QStringList names;
     for (const TGlyphRow& r : kGlyphs) names << QLatin1String(r.glyph);
-    for (const TGlyphRow& r : kSearchGlyphs) names << QLatin1String(r.glyph);
+    for (const TGlyphRow& r : kMarkupGlyphs) names << QLatin1String(r.glyph);
     for (const TDayRow& d : kDays) names << QLatin1String(d.glyph);
     names << QLatin1String(kFallbackGlyph);
     for (const char* g : {"error",         "person",        "contacts",
