@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -107,10 +106,9 @@ TNY_bar_panel* func_bar(TFM_main& w) {
         b->setObjectName(QString::fromLatin1(f.name));
         // Strips of four states, a frame as wide as the button: the pointer on it shows the
         // hover frame.
-        const QString file = skin_image(QString::fromLatin1(f.picture));
         b->Setframesize(kButtonSize);
-        if (QImage(file).width() >= 2 * kButtonSize) b->Effect = ieOver;
-        b->SetBitmapFile(file);
+        b->SetBitmapFile(skin_image(QString::fromLatin1(f.picture)));
+        if (b->BitmapFrameCount() > 1) b->Effect = ieOver;
         b->resize(kButtonSize, kButtonSize);
         b->hide();
     }

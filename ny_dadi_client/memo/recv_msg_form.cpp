@@ -289,17 +289,20 @@ void TFM_recv_msg::set_msg_lineinfo(TNYChatLineInfo* line) {
         setWindowTitle(fill_memo_arguments(dictionary_text(8000649), {line->sender_name}));
 }
 
+void TFM_recv_msg::keep_own_line() {
+    if (!FC_msg_lineinfo) return;
+    auto copy = std::make_unique<TNYChatLineInfo>();
+    copy->AssigneLineinfo(FC_msg_lineinfo);
+    copy->unread_count = FC_msg_lineinfo->unread_count;
+    FC_retried_line = std::move(copy);
+    FC_msg_lineinfo = FC_retried_line.get();
+}
+
 void recv_msg_keep_freed_line(TNYChatLineInfo* line) {
     if (!line) return;
-    for (TFM_recv_msg* w : read_windows()) {
-        if (w->FC_msg_lineinfo != line) continue;
-        // The list read its memos again while the window was open: what it showed stays.
-        auto copy = std::make_unique<TNYChatLineInfo>();
-        copy->AssigneLineinfo(line);
-        copy->unread_count = line->unread_count;
-        w->FC_retried_line = std::move(copy);
-        w->FC_msg_lineinfo = w->FC_retried_line.get();
-    }
+    // The list read its memos again while the window was open: what it showed stays.
+    for (TFM_recv_msg* w : read_windows())
+        if (w->FC_msg_lineinfo == line) w->keep_own_line();
 }
 
 QString TFM_recv_msg::PL_get_today_string() {

@@ -174,6 +174,8 @@ public:
     [[nodiscard]] TNYChatLineInfo* msg_lineinfo() const { return FC_msg_lineinfo; }
     // Keeps the caller's line and copies it (the copy is what the window shows).
     void set_msg_lineinfo(TNYChatLineInfo* line);
+    // The caller's line copied into the window's own, which it points at from then on.
+    void keep_own_line();
     [[nodiscard]] const TNYChatLineInfo* line_copy() const { return FC_select_msg_lineinfo.get(); }
 
     // ---- life cycle

@@ -40,12 +40,7 @@ void run_retries() {
         TFM_recv_msg* w = PL_show_recv_msg_form(r.owner, r.kind, line, r.top_most, r.show_mode,
                                                 r.key, r.url, r.url_opt, r.dest_ids, r.poll_key);
         // The window shows the copy: it keeps it.
-        if (w && line && w->FC_msg_lineinfo == line) {
-            w->FC_retried_line = std::make_unique<TNYChatLineInfo>();
-            w->FC_retried_line->AssigneLineinfo(line);
-            w->FC_retried_line->unread_count = line->unread_count;
-            w->FC_msg_lineinfo = w->FC_retried_line.get();
-        }
+        if (w && line && w->FC_msg_lineinfo == line) w->keep_own_line();
     }
 }
 
