@@ -126,6 +126,9 @@ void TFM_recv_msg::PL_make_frame() {
 
 void TFM_recv_msg::PL_load_form() {
     TNY_form::PL_load_form();
+    // The saved size and the frame's minimum would squeeze the body out beside a vote (a
+    // memo that waited in the taskbar shows its vote while it is brought up, then is placed).
+    PL_keep_vote_height();
     FC_frame_saved_size = size();
     if (!Skin_form) return;
     Skin_form->SaveFormWidth = width();

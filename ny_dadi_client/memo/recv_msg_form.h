@@ -317,6 +317,8 @@ public:
     QString FC_survey_type;
     // The vote of the shown memo after its body, when it carries one.
     void PL_view_vote();
+    // A shown vote's window keeps the height the vote needs when its size is loaded again.
+    void PL_keep_vote_height();
     // Asks the survey data of the line (kind "recv", "send" or "res") and shows its card.
     void PL_view_survey(const QString& kind, const QString& line_key);
     void PL_create_survey_item(const QString& kind, const QString& json);

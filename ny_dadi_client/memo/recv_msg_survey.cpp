@@ -30,6 +30,10 @@ constexpr int kResultNameCap = 100;
 
 }  // namespace
 
+void TFM_recv_msg::PL_keep_vote_height() {
+    if (PA_vote && !PA_vote->isHidden()) show_vote_panel(SP_vote, PA_vote, kVotePanelHeight);
+}
+
 void TFM_recv_msg::PL_view_vote() {
     if (!FC_select_msg_lineinfo->survey) return;
     QString kind;

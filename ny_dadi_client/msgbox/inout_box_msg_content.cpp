@@ -113,6 +113,8 @@ void TFM_inout_box::build_msg_pane() {
     make_memo_heading_rows(*this, pair);
     LA_msg_survey_detail->setText(dictionary_text(8000851));
     LA_msg_survey_detail->setWordWrap(true);
+    // The link's box is several lines high for a long text: its first line stands on its title's.
+    LA_msg_survey_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LA_msg_survey_detail->setCursor(Qt::PointingHandCursor);
     LA_msg_survey_detail->installEventFilter(this);
     LA_msg_filelist->setCursor(Qt::PointingHandCursor);

@@ -2,11 +2,14 @@
 // clicks: the message box from the overflow menu, the row of a survey memo that arrives, its
 // survey link, then
 // the answers ticked, typed and sent from the survey window.
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
+#include <cstdlib>
 
 #include "addons/survey_form.h"
+#include "addons/survey_panel.h"
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_control.h"
@@ -16,6 +19,8 @@
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_view.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
 
@@ -28,6 +33,22 @@ T* shown() {
 
 class SurveyRoad : public InoutBoxRoad {};
 
+// The box of a label's drawn text: its pixels unlike the label's ground at its corner.
+QRect ink_box(QLabel* label) {
+    const QImage shot = label->grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() - 1, shot.height() - 1);
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                    std::abs(qBlue(p) - qBlue(ground)) >
+                150)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 }  // namespace
 
 TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
@@ -35,8 +56,13 @@ TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
     ASSERT_TRUE(box);
     QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, survey_row_point(box), apart());
     ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
-    QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {},
-                      box->LA_msg_survey_detail->rect().center(), apart());
+    // The link's words stand on the line of their title ("Survey"), where a person clicks them.
+    const QRect title = ink_box(box->LA_msg_survey), link = ink_box(box->LA_msg_survey_detail);
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(link.isEmpty());
+    const QPoint link_top = box->LA_msg_survey_detail->mapTo(box, QPoint(0, link.top()));
+    EXPECT_NEAR(link_top.y(), box->LA_msg_survey->mapTo(box, QPoint(0, title.top())).y(), 4);
+    QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {}, link.center(), apart());
     ASSERT_TRUE(run_until([] { return shown<TFM_survey>() != nullptr; }, 10000));
     TFM_survey* w = shown<TFM_survey>();
     EXPECT_EQ(w->survey_type, "SUBMIT");
@@ -61,4 +87,26 @@ TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
     EXPECT_TRUE(w->panel->answers_locked());
     EXPECT_EQ(w->panel->BTN_submit->Caption(), dictionary_text(8000848));
     grab_with("survey-road-box", w);
+}
+
+// A survey memo arrives while the box is open and waits in the taskbar; a double click on its
+// row brings its read window up: the vote stands under the body, and the body keeps its room.
+TEST_F(SurveyRoad, AWaitingSurveyMemoOpenedFromTheBoxShowsItsBodyAboveTheVote) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QTest::mouseDClick(box->TR_msg_list, Qt::LeftButton, {}, survey_row_point(box));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read = shown<TFM_recv_msg>();
+            return read && read->showing_end && read->PA_vote && read->PA_vote->isVisible();
+        },
+        15000));
+    run_until([] { return false; }, 300);
+    grab_with("survey-road-read-window", read);
+    EXPECT_GE(read->height(), 780);
+    EXPECT_GE(read->minimumHeight(), 780);
+    ASSERT_TRUE(read->DED_msg_content);
+    EXPECT_GE(read->DED_msg_content->height(), 150);
+    EXPECT_GE(read->PA_vote->height(), 250);
 }
