@@ -236,6 +236,15 @@ void TFM_inout_box::PL_apply_skin_color(TColor colour) {
             b->BackColor = colour;
             b->update();
         }
+    // The find bars' glyph buttons (reset, options, row height) draw no ground of their own:
+    // their glyphs take the colour readable on the skin colour they stand on.
+    for (TOnGraphicButton* b :
+         {FC_find_refresh_srh, FC_find_popup_menu, FC_popup_selector, FC_find_chat_refresh_srh,
+          FC_find_chat_popup_menu, FC_find_phone_refresh_srh})
+        if (b) {
+            b->StartColor = colour;
+            b->update();
+        }
     // The find edits in the find colour of the settings; the phone memo on the skin colour.
     if (c->Env_main_find_edit_color != clNone)
         for (TOnEdit* e : {FC_find_edit, FC_find_chat_edit, FC_find_phone_edit})

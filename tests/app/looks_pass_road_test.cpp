@@ -340,6 +340,13 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
         EXPECT_GT(marked_pixels(body, QRect(0, 0, body.width(), 40), page, kReadable), 20)
             << std::hex << page;
     }
+    // The find bar's glyph buttons (the row height and the options menu) read on the bar.
+    for (TOnGraphicButton* b : {box->FC_popup_selector, box->FC_find_popup_menu}) {
+        ASSERT_NE(b, nullptr);
+        SCOPED_TRACE(qPrintable(b->objectName()));
+        const QImage shot = b->grab().toImage();
+        EXPECT_GT(marked_pixels(shot, shot.rect(), shot.pixel(1, 1), kReadable), 10);
+    }
     // The box kinds (received, sent, replies) read on the panel, the chosen one and the others.
     expect_tab_captions_stand_out(box->PA_card_msg_kind_btns);
     EXPECT_GT(rows_with_readable_titles(box->TR_msg_list, memo_title), 1);
