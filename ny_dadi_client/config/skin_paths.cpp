@@ -223,6 +223,10 @@ QString skin_image(const QString& file_name) {
 QString form_image(const QString& file_name) {
     return state().forms.value(file_name);
 }
+QString form_or_skin_image(const QString& file_name) {
+    const QString form = form_image(file_name);
+    return form.isEmpty() ? skin_image(file_name) : form;
+}
 QString skin_slot(TNY_skin_slot slot) {
     return state().slot_paths[size_t(slot)];
 }

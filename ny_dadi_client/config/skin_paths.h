@@ -80,6 +80,9 @@ void clear_image_cache(TNY_image_cache& list);
 [[nodiscard]] QString skin_image(const QString& file_name);
 // The same for a picture of the form skin folder.
 [[nodiscard]] QString form_image(const QString& file_name);
+// A picture the form skin folder may hold, else the skin picture folder's of that name (the
+// frames' icons are skin pictures).
+[[nodiscard]] QString form_or_skin_image(const QString& file_name);
 
 // Pictures whose file depends on the skin or a setting.
 enum class TNY_skin_slot {

@@ -17,12 +17,6 @@ constexpr int kOpaque = 255;
 constexpr int kSlideMin = 80;
 constexpr TColor kCaptionText = 0x575049;  // #495057
 
-// A frame picture: the form skin's, else the skin's own.
-QString frame_picture(const QString& name) {
-    const QString form = form_image(name);
-    return form.isEmpty() ? skin_image(name) : form;
-}
-
 }  // namespace
 
 TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel) {
@@ -59,7 +53,7 @@ void apply_memo_skin_form(TOnSchemeForm* s, int min_width, bool menu_frame_size)
     s->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
     s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
     if (s->Scheme.FormIconFile().isEmpty())
-        s->Scheme.SetFormIconFile(frame_picture(QStringLiteral("tit_main.png")));
+        s->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
     s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
     s->show();
 }
@@ -74,6 +68,6 @@ void apply_memo_caption_font(TOnSchemeForm* s) {
 
 void set_memo_frame_caption(TOnSchemeForm* s, const QString& text, const QString& icon) {
     s->Caption.Text = text;
-    if (!icon.isEmpty()) s->Scheme.SetFormIconFile(frame_picture(icon));
+    if (!icon.isEmpty()) s->Scheme.SetFormIconFile(form_or_skin_image(icon));
     s->update();
 }

@@ -38,11 +38,8 @@ void apply_box_skin_form(TOnSchemeForm* s, int min_width, int min_height) {
     const TColor title = s->TitleColor();
     s->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
     s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
-    if (s->Scheme.FormIconFile().isEmpty()) {
-        const QString form = form_image(QStringLiteral("tit_main.png"));
-        s->Scheme.SetFormIconFile(form.isEmpty() ? skin_image(QStringLiteral("tit_main.png"))
-                                                 : form);
-    }
+    if (s->Scheme.FormIconFile().isEmpty())
+        s->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
     s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
     s->show();
 }

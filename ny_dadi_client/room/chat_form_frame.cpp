@@ -28,7 +28,7 @@ TOnSchemeForm* build_room_frame(TNY_form* owner, QWidget* panel, bool chat_windo
     s->LeftDistance = 0;
     s->Formiconleft = 10;
     s->OnlyPng = true;
-    s->Scheme.SetFormIconFile(form_image(QStringLiteral("tit_main.png")));
+    s->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
     s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
     s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
     s->Scheme.SetTopGap(c->Env_tit_top_gap);

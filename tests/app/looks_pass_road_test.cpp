@@ -17,6 +17,7 @@
 #include "controls/on_list_view.h"
 #include "controls/on_section_label.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/scheme_form.h"
 #include "inout_box_road.h"
 #include "layout/layout_panels.h"
 #include "layout/person_menus.h"
@@ -205,6 +206,13 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     ASSERT_TRUE(run_until(
         [&] { return (chat = shown_window<TFM_chat>()) != nullptr && chat->room_item(); }, 5000));
     look(chat, "chat-window");
+    // The frame's caption shows the program's icon at its left, as the other windows' do.
+    {
+        ASSERT_NE(chat->Skin_form, nullptr);
+        const QImage frame = chat->Skin_form->grab().toImage();
+        const int left = chat->Skin_form->Formiconleft;
+        EXPECT_GT(marked_pixels(frame, QRect(left, 2, 18, 24), frame.pixel(left - 4, 14)), 20);
+    }
     // The room's collection of pictures and files by the title bar's button.
     QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton, {},
                       chat->BTN_top_collect->rect().center(), apart());
