@@ -243,10 +243,11 @@ bool TFM_person::is_own_card() const {
     return FC_user_item && FC_user_item->user_id == own_user_id();
 }
 
-void TFM_person::PL_init() {
+bool TFM_person::PL_init() {
     PL_apply_skin_color(config()->Env_skin_color);
-    PL_set_user_info();
+    if (!PL_set_user_info()) return false;
     PL_arrange();
+    return true;
 }
 
 void TFM_person::set_virtual_groups(const QString& text) {
@@ -262,9 +263,9 @@ void TFM_person::set_virtual_groups(const QString& text) {
     }
 }
 
-void TFM_person::PL_set_user_info() {
+bool TFM_person::PL_set_user_info() {
     TNY_contacts_item* u = FC_user_item;
-    if (!u) return;
+    if (!u) return true;
     const auto c = config();
     const QString name = shown(get_user_display_name(nullptr, u, 0, false, false));
     const QString rank = shown(get_user_paycl_name(nullptr, u));
@@ -291,8 +292,12 @@ void TFM_person::PL_set_user_info() {
     ED_work_name->setPlainText(person_decode(u->user_work_name, true));
     // An address-book entry's memo is its own note: the personal memo would overwrite it, and
     // an edit of the entry would then send the note emptied.
-    if (c->Env_use_usermemo && !is_address_entry() && phone_window_calls().user_memo)
-        u->user_memo = phone_window_calls().user_memo(u->user_id);
+    if (c->Env_use_usermemo && !is_address_entry() && phone_window_calls().user_memo) {
+        const QPointer<TFM_person> alive(this);
+        const QString memo = phone_window_calls().user_memo(u->user_id);
+        if (!alive) return false;
+        u->user_memo = memo;
+    }
     ED_user_memo->Lines().SetText(person_decode(u->user_memo, true));
     const bool fax_click = fax_clickable_ && !u->user_tel_fax.isEmpty();
     BTN_tel_fax->setCursor(fax_click ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -322,6 +327,7 @@ void TFM_person::PL_set_user_info() {
                       own_empno.startsWith(QStringLiteral("KM"), Qt::CaseInsensitive);
     BTN_vote->setVisible(vote);
     if (vote) BTN_vote->resize(122, 28);
+    return true;
 }
 
 int TFM_person::place_row(QLabel* label, QLabel* value, int top) {
@@ -475,8 +481,7 @@ void TFM_person::showEvent(QShowEvent* event) {
         QPointer<TFM_person> guard(this);
         PA_main->setFocus();
         PL_get_picture(QStringLiteral("FormShow"));
-        if (!guard) return;
-        PL_set_user_info();
+        if (!guard || !PL_set_user_info()) return;
         PL_arrange();
         if (ED_work_name->isVisible()) ED_work_name->setFocus();
         showing_end = true;
@@ -533,7 +538,7 @@ TFM_person* PL_show_profile_window(QWidget* anchor, TNY_contacts_item* contact) 
         card->FC_user_item = contact;
         card->FC_owner_ctrl = anchor;
         card->use_form = true;  // placed at once, no pop-up animation
-        card->PL_init();
+        if (!card->PL_init() || !card) return nullptr;
         TRect at = contact->Fmouse_rect;
         if (!anchor) {
             card->PL_popup_at(at);

@@ -72,8 +72,9 @@ public:
     // The call table's handle of the card (the card closes through it).
     [[nodiscard]] TNY_call_form* call_form() const;
 
-    void PL_init();
-    void PL_set_user_info();
+    // False when the card was closed meanwhile (the memo's query waits with events running).
+    bool PL_init();
+    bool PL_set_user_info();
     void PL_arrange();
     void PL_draw_state(const QString& user_id);
     void PL_get_picture(const QString& reason);

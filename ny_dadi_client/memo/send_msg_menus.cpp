@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QWebEngineView>
 
 #include "browser/web_container.h"
@@ -70,9 +71,12 @@ void TFM_send_msg::PM_edit_popup_menuPopup(const QPoint& global) {
     PM_popup_view_src->setVisible(config()->Env_use_memo_log);
     // What the document can do now at its selection.
     if (DED_content->loaded() && !DED_content->editor_page()) {
+        // The page answers with events running: the window may close meanwhile.
+        const QPointer<TFM_send_msg> alive(this);
         const QList<bool> on =
             DED_content->commands_enabled({QStringLiteral("undo"), QStringLiteral("cut"),
                                            QStringLiteral("copy"), QStringLiteral("paste")});
+        if (!alive || form_close) return;
         PM_popup_undo->setEnabled(on.value(0));
         PM_popup_cut->setEnabled(on.value(1));
         PM_popup_copy->setEnabled(on.value(2));

@@ -5,10 +5,13 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -162,6 +165,40 @@ TEST_F(PersonCard, AnAddressEntrysNoteIsNotReplacedByThePersonalMemo) {
     EXPECT_EQ(person->ED_user_memo->Text(), "personal memo");
     EXPECT_TRUE(asked.contains("lee"));
     EXPECT_FALSE(asked.contains("addr-7"));
+}
+
+// The personal memo's query waits for the server with events running: a card closed meanwhile
+// (its close button, Esc, a logout) is gone when the answer comes, opening or showing.
+TEST_F(PersonCard, ACardClosedWhileItsMemoIsAskedForIsLeftAlone) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = true; });
+    TNY_phone_window_calls calls = phone_window_calls();
+    int asked = 0, close_at = 1;
+    calls.user_memo = [&](const QString&) {
+        if (++asked == close_at) {
+            QEventLoop wait;
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* card = qobject_cast<TFM_person*>(w)) card->close();
+            });
+            QTimer::singleShot(50, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        return QStringLiteral("personal memo");
+    };
+    set_phone_window_calls(calls);
+    // While it is made: no card comes.
+    QPointer<TFM_person> card = show_user_profile_local(&lee, nullptr);
+    EXPECT_EQ(card, nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(list.count(), 0);
+    // Once shown: its first step asks again.
+    asked = 0;
+    close_at = 2;
+    card = show_user_profile_local(&lee, nullptr);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(wait_until(2000, [&] { return card.isNull(); }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(QString(lee.user_memo), "personal memo");
 }
 
 TEST_F(PersonCard, OneCardPerPersonAndTheKinds) {

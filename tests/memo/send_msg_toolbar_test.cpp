@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "capture_overlay/capture_reply.h"
@@ -173,6 +175,22 @@ TEST_F(MemoToolbar, TheBodyMenuOffersCopyAndCutOnlyWithASelection) {
     EXPECT_TRUE(w->PM_popup_copy->isEnabled());
     EXPECT_TRUE(w->PM_popup_cut->isEnabled());
     w->PM_edit_popup_menu->hide();
+}
+
+// The page tells what its commands can do with events running: a window closed meanwhile (its
+// close button, a logout) shows no menu and leaves no freed window behind.
+TEST_F(MemoToolbar, AWindowClosedWhileItsBodyMenuIsAskedForShowsNoMenu) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    QTimer::singleShot(0, w, [w] {
+        w->force_close = true;
+        w->close();
+        // Freed at once, as a loop nested deeper than the page's wait frees it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(60, 200)));
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
 }
 
 TEST_F(MemoToolbar, TextInTheMemoFontIsWrappedWithTheBoxesSizeOrTwoOutsideTheList) {
