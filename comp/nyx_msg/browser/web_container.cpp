@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "forms/ny_form.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -432,6 +433,8 @@ std::optional<QVariant> TOnNullWebContainer::run_script(const QString& script, q
     FWebBrowser->page()->runJavaScript(script, world,
                                        [answer](const QVariant& value) { *answer = value; });
     QPointer<QWebEngineView> view = FWebBrowser;
+    // The caller reads its window after the answer: a close meanwhile frees it after the wait.
+    const TNY_form::TDeleteHold hold(FWebBrowser);
     delay_until(timeout_ms, {}, [&](const QString&) { return answer->has_value() || !view; });
     if (!view) return std::nullopt;
     return *answer;

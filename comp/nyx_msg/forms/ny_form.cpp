@@ -392,6 +392,34 @@ void TNY_form::showEvent(QShowEvent* event) {
     TNY_common_form::showEvent(event);
 }
 
+TNY_form::TDeleteHold::TDeleteHold(QWidget* inside)
+    : form_(qobject_cast<TNY_form*>(inside ? inside->window() : nullptr)) {
+    if (form_) ++form_->delete_holds_;
+}
+
+TNY_form::TDeleteHold::~TDeleteHold() {
+    if (!form_ || --form_->delete_holds_ > 0 || !form_->delete_pending_) return;
+    // The held freeing comes back as a call of its own: Qt takes no second deferred delete of
+    // an object, and the code that waited is still on the stack here. A hold taken again by
+    // then puts it off once more.
+    QMetaObject::invokeMethod(
+        qApp,
+        [form = form_] {
+            if (!form || form->delete_holds_ > 0) return;
+            form->delete_pending_ = false;
+            delete form.data();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TNY_form::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete && delete_holds_ > 0) {
+        delete_pending_ = true;
+        return true;
+    }
+    return TNY_common_form::event(event);
+}
+
 void TNY_form::closeEvent(QCloseEvent* event) {
     if (CloseQuery())
         event->accept();

@@ -240,7 +240,21 @@ public:
     [[nodiscard]] TNY_form_box form_box() const;
     void apply_form_box(const TNY_form_box& box);
 
+    // Held while code of the window waits with events running (a page's answer): a close
+    // during the wait frees the window once the last hold ends, not under the waiting code.
+    class TDeleteHold {
+    public:
+        explicit TDeleteHold(QWidget* inside);
+        ~TDeleteHold();
+        TDeleteHold(const TDeleteHold&) = delete;
+        TDeleteHold& operator=(const TDeleteHold&) = delete;
+
+    private:
+        QPointer<TNY_form> form_;
+    };
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -260,6 +274,8 @@ private:
     int menu_last_right_ = 0, menu_last_bottom_ = 0;
     bool menus_skinned_ = false;
     bool placed_ = false;
+    int delete_holds_ = 0;
+    bool delete_pending_ = false;
     bool modal_running_ = false;
     QPointer<TNY_menu_style> menu_style_;
 };

@@ -482,3 +482,34 @@ TEST(PopupPlacement, CentreOfTheControlsMonitorAndBesideAWindow) {
 }
 
 }  // namespace
+
+// A window closed while code of its own waits with events running is freed after the wait:
+// the waiting code still reads it; without a hold it goes at once.
+TEST(DeleteHold, AWindowClosedDuringAHeldWaitIsFreedWhenTheWaitEnds) {
+    QPointer<TNY_form> held = new TNY_form;
+    held->setAttribute(Qt::WA_DeleteOnClose);
+    prepare(*held, "FM_held", 200, 100);
+    held->show();
+    {
+        const TNY_form::TDeleteHold outer(held);
+        {
+            const TNY_form::TDeleteHold inner(held.data());
+            held->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(held.isNull());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(held.isNull()) << "the outer wait still runs";
+        EXPECT_FALSE(held->isVisible());
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(held.isNull());
+
+    QPointer<TNY_form> plain = new TNY_form;
+    plain->setAttribute(Qt::WA_DeleteOnClose);
+    prepare(*plain, "FM_plain", 200, 100);
+    plain->show();
+    plain->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(plain.isNull());
+}
