@@ -124,7 +124,7 @@ void TNY_select_view_kinds_picker::select_popup(QWidget* owner, QWidget* anchor,
     // Kind 15 with one match has reported and asked to close: it is never shown, and it goes
     // now, so that no hidden popup keeps the flags up.
     if (form->form_close) {
-        delete form.data();
+        form->free_unless_held();
         return;
     }
     auto* xy = qobject_cast<TNYPositionXY*>(anchor);
@@ -141,7 +141,9 @@ void TNY_select_view_kinds_picker::select_popup(QWidget* owner, QWidget* anchor,
     }
     // The loop has ended: a closed window goes now, not at some later turn of an event loop
     // that the opener may never run.
-    if (form && !form->isVisible()) delete form.data();
+    // A click of the popup still on the stack below (its report waiting for the window that
+    // asked) keeps it until the click is done.
+    if (form && !form->isVisible()) form->free_unless_held();
 }
 
 void TNY_select_view_kinds_picker::PL_viewform_picker_destroy() {

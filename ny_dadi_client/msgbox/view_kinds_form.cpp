@@ -426,6 +426,9 @@ void TFM_view_kinds::request_close() {
 }
 
 void TFM_view_kinds::report(const TNYChatLineInfo* line) {
+    // The window that asked may wait with events running (a page applying the colour): a
+    // close of the popup meanwhile frees it after the click that reported.
+    const TDeleteHold hold(this);
     if (FC_picker) FC_picker->report_line(line);
 }
 

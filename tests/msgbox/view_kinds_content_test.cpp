@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 #include "capture_overlay/capture_swatches.h"
@@ -59,6 +61,31 @@ TEST_F(ViewKindsContent, ColourClicksAndResets) {
                                select);
         EXPECT_EQ(got, QStringList({want}));
     }
+}
+
+// The window that asked applies a colour with events running (a page's answer): the popup
+// closed meanwhile (Esc, its close button) outlives the click that reported and goes after it.
+TEST_F(ViewKindsContent, APopupClosedWhileItsColourIsAppliedOutlivesTheClick) {
+    QStringList got;
+    QPointer<TFM_view_kinds> popup;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->url : "nil");
+        popup->close();
+        // Freed at once, as a loop nested deeper than the colour's wait frees it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    when_open([&](TFM_view_kinds* f) {
+        popup = f;
+        QTest::qWait(20);
+        const TRect r = f->VIEW_color->items().at(2).rect;
+        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    });
+    show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
+                           &owner, true, nullptr, select);
+    EXPECT_EQ(got, QStringList({QString::number(TNY_capture_swatches::palette()[2])}));
+    QTest::qWait(20);
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {

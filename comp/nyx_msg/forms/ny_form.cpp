@@ -412,6 +412,13 @@ TNY_form::TDeleteHold::~TDeleteHold() {
         Qt::QueuedConnection);
 }
 
+void TNY_form::free_unless_held() {
+    if (delete_holds_ > 0)
+        delete_pending_ = true;
+    else
+        delete this;
+}
+
 bool TNY_form::event(QEvent* event) {
     if (event->type() == QEvent::DeferredDelete && delete_holds_ > 0) {
         delete_pending_ = true;

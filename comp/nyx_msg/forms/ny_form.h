@@ -252,6 +252,8 @@ public:
     private:
         QPointer<TNY_form> form_;
     };
+    // Frees the window now, or once the last hold ends when one is up.
+    void free_unless_held();
 
 protected:
     bool event(QEvent* event) override;

@@ -505,6 +505,19 @@ TEST(DeleteHold, AWindowClosedDuringAHeldWaitIsFreedWhenTheWaitEnds) {
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(held.isNull());
 
+    // Freed by its owner at once, or after the hold.
+    QPointer<TNY_form> owned = new TNY_form;
+    {
+        const TNY_form::TDeleteHold hold(owned);
+        owned->free_unless_held();
+        ASSERT_FALSE(owned.isNull());
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(owned.isNull());
+    owned = new TNY_form;
+    owned->free_unless_held();
+    EXPECT_TRUE(owned.isNull());
+
     QPointer<TNY_form> plain = new TNY_form;
     plain->setAttribute(Qt::WA_DeleteOnClose);
     prepare(*plain, "FM_plain", 200, 100);
