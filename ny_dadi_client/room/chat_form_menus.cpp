@@ -459,10 +459,14 @@ void TFM_chat::PM_chat_send_msgClick() {
     TNY_chat_room_item* room = FC_room_item;
     auto& compose = chat_room_form_calls().show_memo_to_room;
     if (!room || form_close) return;
+    // The question and the memo window's page load wait with events running: the room's window
+    // may be closed meanwhile.
+    const QPointer<TFM_chat> alive(this);
     const TNY_modal_kind answer =
         showmodal_dialog(this, nullptr, dictionary_text(99424), {}, dictionary_text(500165),
                          dictionary_text(500166), {}, {}, QStringLiteral(" "));
-    if (answer == umk_close || answer == umk_none || !compose || FC_room_item != room) return;
+    if (!alive || answer == umk_close || answer == umk_none || !compose || FC_room_item != room)
+        return;
     working = true;
     // The first button quotes the transcript's lines (sender and text), the second does not.
     std::vector<std::pair<QString, QString>> lines;
@@ -472,7 +476,7 @@ void TFM_chat::PM_chat_send_msgClick() {
                 l && l->StyleNo == lk_text)
                 lines.emplace_back(l->sender_name, l->Text);
     compose(room, answer == umk_ok ? &lines : nullptr);
-    working = false;
+    if (alive) working = false;
 }
 
 bool TFM_chat::PM_chat_outClick() {

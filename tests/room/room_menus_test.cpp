@@ -152,6 +152,29 @@ TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
     if (alive) EXPECT_TRUE(alive->FC_send_say_goodbye);
 }
 
+// The memo to the room opens its compose window, whose page loads with events running: the
+// room's window closed meanwhile (a logout, the room closed from elsewhere) is left alone.
+TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsMemoWindowOpensIsLeftAlone) {
+    TFM_chat* chat = open_shown("R_MEMO", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001201", "U", "lee", "agenda first"));
+    const QPointer<TFM_chat> alive(chat);
+    int composed = 0;
+    chat_room_form_calls().show_memo_to_room =
+        [&](TNY_chat_room_item*, const std::vector<std::pair<QString, QString>>* lines) {
+            ++composed;
+            EXPECT_TRUE(lines && !lines->empty());
+            alive->force_close = true;
+            alive->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    script->answer(umk_ok);
+    pick(chat->PM_new_chat_menu, chat->PM_chat_msg);
+    EXPECT_EQ(composed, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
 }  // namespace
 
 namespace {
