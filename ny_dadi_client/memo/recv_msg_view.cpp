@@ -17,6 +17,7 @@
 #include "core/html_text.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
+#include "forms/ny_form.h"
 #include "memo/recv_msg_header.h"
 #include "web/web_html_pages.h"
 
@@ -126,6 +127,8 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
     QEventLoop loop;
     bool ok = false;
     QPointer<TNY_memo_view> alive(this);
+    // The window's code goes on after the load: a close meanwhile frees it after the wait.
+    const TNY_form::TDeleteHold hold(this);
     const auto c = connect(FBrowser->view(), &QWebEngineView::loadFinished, &loop, [&](bool done) {
         ok = done;
         loop.quit();
@@ -216,6 +219,7 @@ QString TNY_memo_view::page_text(bool html) {
     bool done = false;
     QEventLoop loop;
     QPointer<TNY_memo_view> alive(this);
+    const TNY_form::TDeleteHold hold(this);
     const auto take = [&, guard = QPointer<QEventLoop>(&loop)](const QString& t) {
         text = t;
         done = true;

@@ -20,6 +20,7 @@
 #include "browser/web_container_view.h"
 #include "core/folders.h"
 #include "core/html_text.h"
+#include "forms/ny_form.h"
 #include "web/web_html_pages.h"
 
 namespace {
@@ -392,6 +393,8 @@ bool TNY_memo_body::page_changed() const {
 }
 
 bool memo_wait_loaded(QWebEngineView* view, int ms, const std::function<void()>& start) {
+    // The window's code goes on after the load: a close meanwhile frees it after the wait.
+    const TNY_form::TDeleteHold hold(view);
     QEventLoop loop;
     bool ok = false;
     const auto c =

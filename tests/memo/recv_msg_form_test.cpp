@@ -395,6 +395,37 @@ TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
     EXPECT_EQ(bad->LV_msg_files->LineCount(), 0);
 }
 
+// A notice window closed while its page loads (its close button, a logout) is freed after the
+// load, not under the code that fills the window's file list from the notice.
+TEST_F(RecvMsg, ANoticeClosedWhileItsPageLoadsIsFreedAfterTheLoad) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.body = r.target.startsWith("/app/rest/notice/DOC8")
+                         ? R"([{"status":"0","userId":"lee","writeDate":"2026-12-19 12:00:00",)"
+                           R"("contents":"<p>Office closed</p>"},)"
+                           R"({"filesModel|orgName":"map.png","filesModel|size":"1200",)"
+                           R"("filesModel|saveName":"S1"}])"
+                         : R"([{"status":"1"}])";
+        return reply;
+    });
+    update_config([](TNY_dadi_config& c) { c.Env_apply_web_color = true; });
+    const QString root = QStringLiteral("http://127.0.0.1:%1/app/").arg(http.port());
+    QPointer<TFM_recv_msg> w =
+        show_recv_msg_form_notice(nullptr, "N8", "Notice", root + "view/DOC8?type=news", {}, false);
+    ASSERT_TRUE(w);
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (closed || !w || !w->DED_msg_content || !w->DED_msg_content->writing()) return;
+        closed = true;
+        w->force_close = true;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    watch.start(1);
+    EXPECT_TRUE(wait_until(8000, [&] { return closed && w.isNull(); }));
+}
+
 TEST_F(RecvMsg, TheEditorPageGetsTheMemoAndCanCloseTheWindow) {
     THttpPeer http([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
