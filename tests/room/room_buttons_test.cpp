@@ -480,6 +480,34 @@ TEST_F(RoomButtons, TheChosenFontBecomesTheRoomsAndTheInputBoxsAndACancelKeepsIt
     EXPECT_EQ(chat->ED_chat->font().family(), "NanumMyeongjo");
 }
 
+// A picker waits with events running: the window closed meanwhile (a logout, the room closed
+// from elsewhere, its close button) goes after the click, not under it.
+TEST_F(RoomButtons, AWindowClosedWhileItsButtonsPickerIsUpGoesAfterTheClick) {
+    for (const bool font : {true, false}) {
+        SCOPED_TRACE(font ? "font" : "emoticon");
+        TFM_chat* chat = open_shown(font ? "R_PICK_FONT" : "R_PICK_EMO", "kim|lee", 1);
+        ASSERT_NE(chat, nullptr);
+        const QPointer<TFM_chat> alive(chat);
+        const auto close_under_picker = [&] {
+            alive->force_close = true;
+            alive->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive.isNull());
+        };
+        chat_room_form_calls().pick_font = [&](TFM_chat*, QWidget*, TNYChatViewFontInfo& f) {
+            close_under_picker();
+            f.FontName = "NanumMyeongjo";
+            return true;
+        };
+        chat_room_form_calls().pick_emoticon = [&](TNY_form*, QWidget*,
+                                                   std::function<void(TNYChatLineInfo*)>) {
+            close_under_picker();
+        };
+        QTest::mouseClick(font ? chat->BTN_font : chat->BTN_emo, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    }
+}
+
 TEST_F(RoomButtons, TheZoomButtonPicksAnAccountAndOnlyAFreeOrQuickOneMakesTheMeeting) {
     update_config([](TNY_dadi_config& c) { c.Env_use_zoom = true; });
     TFM_chat* chat = open_shown("R_ZOOMS", "kim|lee", 1);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/text_lookup.h"
+#include "forms/ny_form.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_cache.h"
 
@@ -255,6 +256,9 @@ void TOnGraphicButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void TOnGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
+    // A click may wait with events running (a picker, a menu, a question) while its window
+    // closes: the window goes after the click, not under it.
+    const TNY_form::TDeleteHold hold(this);
     QWidget::mouseReleaseEvent(event);
     const bool inside = rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
@@ -297,6 +301,7 @@ bool TOnGraphicButton::event(QEvent* event) {
     if (event->type() == QEvent::Shortcut) {
         auto* se = static_cast<QShortcutEvent*>(event);
         if (se->shortcutId() == shortcut_id_ && isEnabled() && isVisible() && parentWidget()) {
+            const TNY_form::TDeleteHold hold(this);
             mouse_ = press_ = true;
             repaint();
             if (OnClick) OnClick(this);
