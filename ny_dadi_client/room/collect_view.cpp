@@ -565,11 +565,14 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         return;
     }
 
+    // The read runs events (the window keeps painting): this window may be closed and the
+    // room freed meanwhile (its last window closed), so the fetch is not told of the room and
+    // the room is looked up again after it.
+    const TDeleteHold hold(this);
     TNY_fetch_packet_object f(nullptr);
     f.command = k->command;
     f.set_user_id(own_user_id());
     f.room_key = room->room_key();
-    f.room_item = room;
     f.UseAllRead = true;
     f.sqlParams = QStringList{room->room_key(), room->Fchat_gubun};
     const std::unique_ptr<TNY_db_connection> cache = open_room_line_query(*room);
@@ -578,6 +581,10 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
     if (!f.Connect(ufck_pc_db) || !get_local_chat_collect(f))
         add_log(QStringLiteral("[PL_view_chat_collect] the cache was not read"), 1);
     f.DisConnect();
+    if (form_close || room_item() != room) {
+        FC_loading = false;
+        return;
+    }
     const TNY_dadi_fetch_result& rows = f.sqlResult;
     if (rows.Count() == 0) {
         LA_empty->setText(dictionary_text(k->empty_text));

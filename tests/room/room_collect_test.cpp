@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -150,6 +152,36 @@ TEST_F(RoomCollect, ThePicturesOfTwoDaysEndTheirRowBeforeTheSecondDay) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(side->pump_until(2000, [&] { return alive.isNull(); }));
     EXPECT_EQ(collect_view_form(), nullptr);
+}
+
+// The collection reads the room's cache with events running: the room's window closed then
+// frees a room without lines of the list, and the collection leaves it alone.
+TEST_F(RoomCollect, ARoomFreedWhileItsCollectionIsReadIsLeftAlone) {
+    TFM_chat* chat = open_shown("R_GONE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_room_item* room = chat->room_item();
+    cache_line(room, "L100", "R", "photo.png|2048|SAVE_SERVER|127.0.0.1;1|svr\r" + picture_hex(9),
+               "20261201100000000");
+    room->disconnect_database();
+    QPointer<TFM_chat> alive(chat);
+    QTimer closer;
+    // Once the collection has begun its read.
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        TFM_collect_view* w = collect_view_form();
+        if (!alive || !w || w->kind().isEmpty()) return;
+        alive->force_close = true;
+        alive->close();
+        closer.stop();
+    });
+    closer.start(0);
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
+    side->pump_until(3000, [&] { return alive.isNull(); });
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R_GONE"), nullptr);
+    TFM_collect_view* w = collect_view_form();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->room_item(), nullptr);
+    EXPECT_EQ(w->VIEW_collect->LineCount(), 0);
 }
 
 TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAndFiles) {
