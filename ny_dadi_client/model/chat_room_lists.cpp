@@ -694,3 +694,11 @@ QStringList& pinned_agile_rooms() {
     static QStringList keys;
     return keys;
 }
+
+TNY_chat_room_item* room_still_listed(TNY_chat_room_item* room, const QString& key) {
+    if (!room) return nullptr;
+    for (TNY_chat_room_list* list : {&chat_room_list_main(), &chat_room_list_agile(),
+                                     &chat_room_list_open(), &chat_room_list_openchat()})
+        if (list->get_chat_item_in_chattingroom(key) == room) return room;
+    return nullptr;
+}

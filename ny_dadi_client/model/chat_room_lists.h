@@ -107,6 +107,10 @@ TNY_chat_room_list& chat_room_list_agile();
 TNY_chat_room_list& chat_room_list_openchat();
 TNY_chat_room_list& chat_room_list_inout(int which);  // 0 or 1
 TNY_chat_room_list& chat_room_list_sync();
+// The room when it is still in the main, agile, open or open-chat list under the key: a window
+// that keeps a room it does not own looks it up again (its last chat window's close may have
+// freed it). Null otherwise.
+[[nodiscard]] TNY_chat_room_item* room_still_listed(TNY_chat_room_item* room, const QString& key);
 
 // The pinned room keys of each family (main thread). Cleared at logout.
 QStringList& pinned_chat_rooms();

@@ -32,6 +32,7 @@
 #include "graphics/composed_pictures.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -236,15 +237,20 @@ bool TFM_chat_setup::eventFilter(QObject* watched, QEvent* event) {
     return TNY_form::eventFilter(watched, event);
 }
 
+TNY_chat_room_item* TFM_chat_setup::room_item() const {
+    return room_still_listed(FC_room_item, FC_room_key);
+}
+
 void TFM_chat_setup::set_room(TNY_chat_room_item* room) {
     FC_room_item = room;
+    FC_room_key = room ? room->room_key() : QString();
     FC_room_gubun = room ? room->Fchat_gubun : QString();
     fill_controls();
     PL_resize_form();
 }
 
 void TFM_chat_setup::fill_controls() {
-    TNY_chat_room_item* room = FC_room_item;
+    TNY_chat_room_item* room = room_item();
     if (!room) return;
     const TNY_chat_setup& s = room->chat_setup_info();
     const bool open = open_room();
@@ -296,7 +302,7 @@ void TFM_chat_setup::fill_controls() {
 }
 
 void TFM_chat_setup::PL_draw_room_picture() {
-    TNY_chat_room_item* room = FC_room_item;
+    TNY_chat_room_item* room = room_item();
     if (!room) return;
     const auto c = config();
     const TColor back = c->Env_skin_color;
@@ -440,8 +446,13 @@ void TFM_chat_setup::LA_translate_resetClick() {
 }
 
 void TFM_chat_setup::BTN_nextClick() {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room || form_close) return;
+    if (form_close) return;
+    TNY_chat_room_item* room = room_item();
+    // The room went with its chat window: nothing is left to change.
+    if (!room) {
+        close();
+        return;
+    }
     const bool open = open_room();
     if (open && CB_open_pass->isChecked() && ED_pass->text().trimmed().isEmpty()) {
         chat_hint(this, dictionary_text(700086), 3000);
@@ -522,8 +533,9 @@ void TFM_chat_setup::BTN_prevClick() {
 void TFM_chat_setup::PL_resize_form() {
     const bool open = open_room();
     const bool translate = config()->Env_permit_chat_tr && !find_local_ip_in_list();
-    const bool owner = !open || FC_room_item == nullptr ||
-                       FC_room_item->Fopen_owner.compare(own_user_id(), Qt::CaseInsensitive) == 0;
+    const TNY_chat_room_item* room = room_item();
+    const bool owner = !open || room == nullptr ||
+                       room->Fopen_owner.compare(own_user_id(), Qt::CaseInsensitive) == 0;
     const int left = 20, width = 330, form_width = 380;
     // The window's height by its kind; the sections share what their own heights leave.
     const int form_height = open ? (translate ? 980 : 795) : (translate ? 740 : 655);
@@ -540,8 +552,8 @@ void TFM_chat_setup::PL_resize_form() {
                        static_cast<QWidget*>(LA_translate_reset)})
         w->setVisible(translate);
     // A board room that is no child room keeps its title.
-    const bool board_title = FC_room_gubun == QLatin1String("agile") && FC_room_item &&
-                             FC_room_item->Fupper_room_key == QLatin1String("N");
+    const bool board_title = FC_room_gubun == QLatin1String("agile") && room &&
+                             room->Fupper_room_key == QLatin1String("N");
     ED_title->setEnabled(owner && !board_title);
     ED_desc->setEnabled(owner);
     CB_open_all->setEnabled(owner);
@@ -643,7 +655,8 @@ void TFM_chat_setup::keyPressEvent(QKeyEvent* event) {
 TFM_chat_setup* chat_setup_form_of(const TNY_chat_room_item* room) {
     if (!room) return nullptr;
     TFM_chat_setup* w = open_forms().value(room->room_key());
-    return w && !w->form_close ? w : nullptr;
+    // A window left over from a freed room of the key is not this room's.
+    return w && !w->form_close && w->room_item() == room ? w : nullptr;
 }
 
 TFM_chat_setup* PL_show_chat_setup(TNY_chat_room_item* room, bool top_most) {

@@ -77,7 +77,8 @@ public:
     QWidget* PA_back = nullptr;
 
     // ---- state ----
-    TNY_chat_room_item* FC_room_item = nullptr;  // not owned
+    TNY_chat_room_item* FC_room_item = nullptr;  // not owned; read through room_item()
+    QString FC_room_key;
     QString FC_room_gubun;
     int FC_back_type = 0;  // 0 colour, 1 picture
     int FC_back_idx = 0;   // the chosen colour button, 0 none
@@ -91,6 +92,9 @@ public:
     [[nodiscard]] bool open_room() const { return FC_room_gubun == QLatin1String("open"); }
     // Binds the room (before the window is shown) and fills the controls from it.
     void set_room(TNY_chat_room_item* room);
+    // The bound room while it is still listed: the room's chat window closed meanwhile may
+    // have freed it.
+    [[nodiscard]] TNY_chat_room_item* room_item() const;
 
     // ---- handlers ----
     void ED_titleChange();

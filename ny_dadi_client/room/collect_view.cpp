@@ -377,11 +377,7 @@ void TFM_collect_view::showEvent(QShowEvent* event) {
 }
 
 TNY_chat_room_item* TFM_collect_view::room_item() const {
-    if (!FC_room_item) return nullptr;
-    for (TNY_chat_room_list* list : {&chat_room_list_main(), &chat_room_list_agile(),
-                                     &chat_room_list_open(), &chat_room_list_openchat()})
-        if (list->get_chat_item_in_chattingroom(FC_room_key) == FC_room_item) return FC_room_item;
-    return nullptr;
+    return room_still_listed(FC_room_item, FC_room_key);
 }
 
 void TFM_collect_view::set_room_item(TNY_chat_room_item* room) {

@@ -12,10 +12,12 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include "config/color_text.h"
 #include "core/cipher_hash.h"
+#include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "room/chat_setup_form.h"
 #include "room_fixture.h"
@@ -188,6 +190,37 @@ TEST_F(RoomSetup, BlankPasswordCancelAndNonOwnerSendNothing) {
     EXPECT_FALSE(m->ED_pass->isVisible());
     // Opening it again brings the same window forward.
     EXPECT_EQ(PL_open_chat_setup(qobject_cast<TFM_chat*>(member->Fform)), m);
+}
+
+// The settings window outlives the room's chat window, whose close frees a room the chat list
+// has no row for: the room's next settings window is a window of its own, and the old one's OK
+// only closes it.
+TEST_F(RoomSetup, ARoomFreedWithItsChatWindowLeavesItsSettingsWindowToClose) {
+    QStringList titles;
+    chat_setup_calls().change_room_title = [&](const QString& key, const QString& title,
+                                               const QString&) { titles << key + ":" + title; };
+    TFM_chat* chat = open_shown("R_GONE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TFM_chat_setup* w = PL_open_chat_setup(chat);
+    ASSERT_NE(w, nullptr);
+    const QPointer<TFM_chat_setup> setup(w);
+    chat->force_close = true;
+    chat->close();
+    ASSERT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R_GONE"), nullptr);
+    w->resize(w->width() + 10, w->height());  // lays the window out again
+
+    TFM_chat* again = open_shown("R_GONE", "kim|lee", 1);
+    ASSERT_NE(again, nullptr);
+    TFM_chat_setup* next = PL_open_chat_setup(again);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, w);
+    EXPECT_EQ(next->room_item(), again->room_item());
+
+    w->ED_title->selectAll();
+    QTest::keyClicks(w->ED_title, "Lunch");
+    click(w->BTN_next);
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return setup.isNull() || !setup->isVisible(); }, 2000));
 }
 
 TEST_F(RoomSetup, AnOrdinaryRoomChangesItsTitleThroughTheMainWindow) {
