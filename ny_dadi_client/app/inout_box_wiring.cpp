@@ -115,7 +115,8 @@ void install_inout_box_calls() {
         web->host()->ViewWidget()->show();
         return bool(PL_run_in_explorer(web->host(), {}, url, options, {}, {}));
     };
-    calls.reply_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
+    calls.reply_msg = [](TFM_inout_box*, TNYChatLineInfo* shown) {
+        const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*shown);
         if (TFM_send_msg* form = show_send_msg_to_users(line->sender_id, {}, nullptr, false, true))
             PL_reply_content_msg_form(mrk_reply, *line, nullptr, form);
     };

@@ -74,12 +74,17 @@ bool memo_code(const QString& code) {
 
 bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
                        TOnChatView* files) {
+    // The memo's row and its file list may go while the window opens.
+    const std::unique_ptr<TNYChatLineInfo> memo_line =
+        line && kind > 0 ? memo_line_copy(*line) : nullptr;
+    const QPointer<TOnChatView> file_list(files);
+    const QString body = html;
     TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
     if (!memo) return false;
     // The copied lines open the file pane themselves.
-    if (files && files->LineCount() > 0) memo->PL_copy_file(files);
-    if (line && kind > 0)
-        PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
+    if (file_list && file_list->LineCount() > 0) memo->PL_copy_file(file_list);
+    if (memo_line)
+        PL_reply_content_msg_form(kind, *memo_line, body.isEmpty() ? nullptr : &body, memo);
     return true;
 }
 
@@ -195,8 +200,9 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     };
     c.chat_with = [](const QString& ids) { show_chat_form_of_users(ids, get_main_topmost(), 0); };
     // A reply quotes the memo only when the settings say so; a resend takes its files along.
-    c.reply_content = [](TNYChatLineInfo* line, int kind) {
-        if (!line) return;
+    c.reply_content = [](TNYChatLineInfo* shown, int kind) {
+        if (!shown) return;
+        const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*shown);
         const QString to = kind == mrk_resend ? line->read_user_ids : line->sender_id;
         TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
         if (!form) return;

@@ -111,8 +111,7 @@ TFM_send_msg* TFM_recv_msg::PL_open_compose(int mode, const QString& ids, bool r
     const QPointer<TFM_recv_msg> guard(this);
     if (receipt) PL_read_message();
     // The window may close while the compose window opens: the memo is read from a copy.
-    auto line = std::make_unique<TNYChatLineInfo>();
-    line->AssigneLineinfo(FC_select_msg_lineinfo.get());
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     const QString html = DED_msg_content ? DED_msg_content->document_html() : QString();
     // Replies skip the recipient checks of a new memo.
     const bool reply = mode == mrk_reply || mode == mrk_reply_all;
@@ -230,9 +229,11 @@ void TFM_recv_msg::BTN_edit_msgClick() {
                          dictionary_text(90979)) != umk_ok)
         return;
     const QPointer<TFM_recv_msg> guard(this);
-    if (TFM_send_msg* w = show_send_msg_to_users(line.read_user_ids, {}, nullptr, false, false)) {
-        w->PL_view_file(line, false);
-        PL_reply_content_msg_form(mrk_edit_again, line, nullptr, w);
+    // The window (and its line) may close while the compose window opens.
+    const std::unique_ptr<TNYChatLineInfo> memo = memo_line_copy(line);
+    if (TFM_send_msg* w = show_send_msg_to_users(memo->read_user_ids, {}, nullptr, false, false)) {
+        w->PL_view_file(*memo, false);
+        PL_reply_content_msg_form(mrk_edit_again, *memo, nullptr, w);
     }
     if (!guard) return;
     const auto& calls = recv_msg_calls();

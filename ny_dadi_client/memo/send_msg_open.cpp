@@ -241,6 +241,12 @@ void add_reply_users(int which, const QString& user_ids, TFM_send_msg* form) {
     form->PL_add_dest_users(editor, user_ids, false);
 }
 
+std::unique_ptr<TNYChatLineInfo> memo_line_copy(const TNYChatLineInfo& line) {
+    auto copy = std::make_unique<TNYChatLineInfo>();
+    copy->AssigneLineinfo(&line);
+    return copy;
+}
+
 void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QString* document,
                                TFM_send_msg* form) {
     if (!form) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "model/select_users.h"
@@ -57,6 +58,9 @@ enum TNY_memo_reply_kind {
     mrk_resend = 5,
     mrk_edit_again = 6
 };
+// A copy of a memo's line to fill a compose window from: the window's opening runs events, in
+// which the row that owns the line may go (deleted, the list read again, the box closed).
+[[nodiscard]] std::unique_ptr<TNYChatLineInfo> memo_line_copy(const TNYChatLineInfo& line);
 // Fills an opened window from a memo line and, when given, the HTML of its shown document.
 void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QString* document,
                                TFM_send_msg* form);

@@ -19,6 +19,7 @@
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_open.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
@@ -254,43 +255,45 @@ void TFM_inout_box::place_msg_buttons() {
 
 // ---- the commands -------------------------------------------------------------------------------
 
+// The commands show the memo's page again first, which loads with events running: the row (and
+// its line) may go meanwhile, so they work on a copy of the shown line.
 void TFM_inout_box::BTN_tab_reply_msgClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
     const auto& calls = inout_box_calls();
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     PL_view_msg_content(line->extra().html, line->Linekey, false);
-    calls.compose_memo(this, line->sender_id, line, 2,
+    calls.compose_memo(this, line->sender_id, line.get(), 2,
                        DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
 }
 
 void TFM_inout_box::BTN_tab_reply_all_msgClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
     const auto& calls = inout_box_calls();
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     QString ids = ids_without(line->read_user_ids + u'|' + line->sender_id, own_user_id());
     if (!ids.isEmpty()) ids += u'|';
     if (config()->Env_msg_reply_include_user) ids = line->sender_id;
     PL_view_msg_content(line->extra().html, line->Linekey, false);
-    calls.compose_memo(this, ids, line, 3,
+    calls.compose_memo(this, ids, line.get(), 3,
                        DED_msg_content ? DED_msg_content->document_html() : QString(), nullptr);
 }
 
 void TFM_inout_box::BTN_tab_forward_msgClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
     const auto& calls = inout_box_calls();
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     PL_view_msg_content(line->extra().html, line->Linekey, false);
-    calls.compose_memo(this, {}, line, 4,
+    calls.compose_memo(this, {}, line.get(), 4,
                        DED_msg_content ? DED_msg_content->document_html() : QString(),
                        LV_msg_files);
 }
 
 void TFM_inout_box::BTN_tab_resend_msgClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
     const auto& calls = inout_box_calls();
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     PL_view_msg_content(line->extra().html, line->Linekey, false);
-    calls.compose_memo(this, line->read_user_ids, line, 5,
+    calls.compose_memo(this, line->read_user_ids, line.get(), 5,
                        DED_msg_content ? DED_msg_content->document_html() : QString(),
                        LV_msg_files);
 }

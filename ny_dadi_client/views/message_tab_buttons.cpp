@@ -29,6 +29,7 @@
 #include "main_context/work_messages.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_open.h"
 #include "model/list_lines.h"
 #include "ns/memo_packet.h"
 #include "platform/event_wait.h"
@@ -200,18 +201,20 @@ QString TNY_message_tab::shown_document_html() {
     return DED_msg_content->document_html();
 }
 
+// The commands show the memo's page again first, which loads with events running: the row (and
+// its line) may go meanwhile, so they work on a copy of the shown line.
 void TNY_message_tab::BTN_tab_reply_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_tab_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     PL_view_msg_html(line->extra().html, line->Linekey, false);
     const bool quote = config()->Env_msg_reply_include_contents;
-    calls.compose_memo(line->sender_id, quote ? line : nullptr, quote ? 2 : 0,
+    calls.compose_memo(line->sender_id, quote ? line.get() : nullptr, quote ? 2 : 0,
                        quote ? shown_document_html() : QString(), nullptr);
 }
 
 void TNY_message_tab::BTN_tab_reply_all_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_tab_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     // Everyone of the memo but oneself, once each (a memo sent to oneself lists the own id as
     // sender and recipient).
     QString ids = ids_without(line->read_user_ids + u'|' + line->sender_id, own_user_id());
@@ -220,23 +223,23 @@ void TNY_message_tab::BTN_tab_reply_all_msgClick() {
     if (calls.search_ps) calls.search_ps(ids);
     PL_view_msg_html(line->extra().html, line->Linekey, false);
     const bool quote = config()->Env_msg_reply_include_contents;
-    calls.compose_memo(ids, quote ? line : nullptr, quote ? 3 : 0,
+    calls.compose_memo(ids, quote ? line.get() : nullptr, quote ? 3 : 0,
                        quote ? shown_document_html() : QString(), nullptr);
 }
 
 void TNY_message_tab::BTN_tab_forward_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_tab_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     PL_view_msg_html(line->extra().html, line->Linekey, false);
-    calls.compose_memo({}, line, 4, shown_document_html(),
+    calls.compose_memo({}, line.get(), 4, shown_document_html(),
                        config()->Env_permit_file ? LV_msg_files : nullptr);
 }
 
 void TNY_message_tab::BTN_tab_resend_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !calls.compose_memo) return;
+    if (!FC_select_tab_msg_lineinfo || !calls.compose_memo) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     PL_view_msg_html(line->extra().html, line->Linekey, false);
-    calls.compose_memo(line->read_user_ids, line, 5, shown_document_html(),
+    calls.compose_memo(line->read_user_ids, line.get(), 5, shown_document_html(),
                        config()->Env_permit_file ? LV_msg_files : nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The message box's memo commands in the assembled client: a memo demo3 sent to demo1 and demo2
 // waits unread in demo1's store; a click on its row shows it and sends its read receipt to the
 // notification server once, and reply-all opens the compose window to demo3 and demo2 without
-// demo1, no second receipt going out.
+// demo1, no second receipt going out. A forward keeps the memo it was asked for when the memo is
+// deleted while the forward opens.
 #include <QDateTime>
 
 #include "edits/on_list_editor.h"
@@ -18,6 +19,20 @@ protected:
         QStringList lines;
         (void)tell_servers(QByteArray("seen ") + command, &lines);
         return lines.filter(key);
+    }
+    // Clicks the memo's row; true once the memo shows with its commands.
+    bool show_memo(TFM_inout_box* box, TOnTreeNode* node, const QString& key) {
+        box->TR_msg_list->MakeVisible(node);
+        const TRect r = box->TR_msg_list->DisplayRect(node);
+        QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+        return run_until(
+            [&] {
+                return box->FC_select_msg_lineinfo && box->FC_select_msg_lineinfo->Linekey == key &&
+                       box->BTN_tab_reply_all_msg->isVisible() &&
+                       box->BTN_tab_forward_msg->isVisible();
+            },
+            10000);
     }
     // The memo of an earlier run, not yet read, in demo1's store.
     static void store_unread_memo(const QString& key) {
@@ -52,16 +67,7 @@ TEST_F(InoutBoxCommandsRoad, ReplyAllAddressesTheSenderAndTheOtherRecipientAfter
     ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
     EXPECT_TRUE(seen_with("4018", key).isEmpty());
 
-    box->TR_msg_list->MakeVisible(node);
-    const TRect r = box->TR_msg_list->DisplayRect(node);
-    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
-    ASSERT_TRUE(run_until(
-        [&] {
-            return box->FC_select_msg_lineinfo && box->FC_select_msg_lineinfo->Linekey == key &&
-                   box->BTN_tab_reply_all_msg->isVisible();
-        },
-        10000));
+    ASSERT_TRUE(show_memo(box, node, key));
     // The receipt went out as the memo showed, before any command.
     ASSERT_TRUE(run_until([&] { return seen_with("4018", key).size() == 1; }, 10000));
     grab_with("inout-box-commands-shown", box);
@@ -82,6 +88,38 @@ TEST_F(InoutBoxCommandsRoad, ReplyAllAddressesTheSenderAndTheOtherRecipientAfter
     EXPECT_FALSE(ids.contains("demo1")) << qPrintable(ids);
     grab_with("inout-box-commands-reply-all", compose);
     EXPECT_EQ(seen_with("4018", key).size(), 1);
+}
+
+// The compose window of a forward runs events while it opens: the memo deleted from the box
+// meanwhile (its row and line go) is still forwarded whole, from what the click saw.
+TEST_F(InoutBoxCommandsRoad, AMemoDeletedWhileItsForwardOpensIsForwardedWhole) {
+    ASSERT_TRUE(start_with_box_rules());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    const QString key = "BOX_ROAD_FORWARD";
+    store_unread_memo(key);
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_TRUE(box);
+    TOnTreeNode* node = nullptr;
+    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
+    ASSERT_TRUE(show_memo(box, node, key));
+
+    TNY_dialog_script script;
+    script.answer(umk_ok);  // the delete question
+    bool deleted = false;
+    QTimer::singleShot(0, box, [&] {
+        QTest::mouseClick(box->BTN_tab_delete_msg, Qt::LeftButton, {},
+                          box->BTN_tab_delete_msg->rect().center(), apart());
+        deleted = memo_row(box, key) == nullptr;
+    });
+    QTest::mouseClick(box->BTN_tab_forward_msg, Qt::LeftButton, {},
+                      box->BTN_tab_forward_msg->rect().center(), apart());
+    EXPECT_TRUE(deleted);
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (compose = shown_window<TFM_send_msg>()) != nullptr; }, 10000));
+    EXPECT_EQ(compose->ED_subject->Text(), "Fwd: Plan of the week");
+    EXPECT_EQ(compose->FC_reply_key, key);
 }
 
 }  // namespace
