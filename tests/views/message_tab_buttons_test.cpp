@@ -183,6 +183,24 @@ TEST_F(MessageTabButtons, ReplyAllAddressesTheOthersAndTheSettingsChooseWhatIsQu
     EXPECT_EQ(box, QStringList{"recv:M1"});
 }
 
+// The commands show the memo's page again, which loads with events running: a memo the server
+// deletes meanwhile (its row and line go) is still forwarded as it was shown.
+TEST_F(MessageTabButtons, AMemoDeletedWhileItsPageLoadsIsStillForwarded) {
+    TFetchPeer peer(memo_server(2, 1));
+    show_first(peer);
+    const QString key = tab->FC_select_tab_msg_lineinfo->Linekey;
+    bool deleted = false;
+    QTimer::singleShot(0, tab, [&] {
+        tab->PL_delete_message_of_msg_key_list("RECV", key + "|");
+        deleted = !tab->view_has_key(utvk_recv_msg, key);
+    });
+    click(tab->BTN_tab_forward_msg);
+    EXPECT_TRUE(deleted);
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].key, key);
+    EXPECT_EQ(composed[0].kind, 4);
+}
+
 TEST_F(MessageTabButtons, AReservationIsEditedOrCancelledOnlyWhileItIsAhead) {
     tab->select_box(umb_res, {}, false);
     TOnTreeviewWidget* res = tab->ctl.TR_res_msg_list;
