@@ -12,6 +12,7 @@
 #include "core/text_lookup.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "net/command_codes.h"
 #include "net/net_packet.h"
 #include "net/net_settings.h"
@@ -174,8 +175,21 @@ bool TNY_fetch_packet_object::uses_local_database() const {
     return local_unless_server(command) && config()->get_use_save_media() != cum_svr;
 }
 
+void TNY_fetch_packet_object::pump_events() {
+    if (FUseThread) return;
+    TNY_chat_room_list* list = room_item ? room_item->FOwner : nullptr;
+    const QString key = list ? room_item->room_key() : QString();
+    delay(0);
+    // The same room in its list (a room made anew may take the freed one's address).
+    if (list && !(list->find(room_item) && room_item->room_key() == key)) {
+        add_log(QStringLiteral("[%1] the room [%2] closed during the job").arg(command_name(), key),
+                3);
+        room_item = nullptr;
+    }
+}
+
 bool TNY_fetch_packet_object::Connect(TNY_fetch_connect_kind kind) {
-    if (!FUseThread) delay(0);
+    pump_events();
     bool local = false;
     if (kind == ufck_all || kind == ufck_pc_db) {
         local = uses_local_database();
@@ -552,7 +566,7 @@ bool TNY_fetch_packet_object::local_select_each(
         while (st.next()) {
             row(st);
             if (++rows % 10 == 0 && !FUseThread && since_pump.hasExpired(kLocalSelectPumpMs)) {
-                delay(0);
+                pump_events();
                 since_pump.start();
             }
         }

@@ -278,6 +278,10 @@ public:
 
     // Set while the job runs on a TNY_fetch_thread.
     [[nodiscard]] bool on_fetch_thread() const { return FUseThread; }
+    // A job on the window thread lets the window's events run (nothing on a fetch thread). The
+    // job's room may be closed and freed meanwhile: once its list no longer holds it, room_item
+    // is null.
+    void pump_events();
 
 private:
     bool ExecuteFetch();

@@ -149,7 +149,8 @@ bool TNY_fetch_packet_object::ExecuteFetch() {
         DisConnect();
         FBuffer.Clear();
         FQuering = false;
-        if (marked) room->Ffetch_working = false;
+        // A room closed during the job is forgotten by the pumps (freed with its list entry).
+        if (marked && room_item == room) room->Ffetch_working = false;
         return ok;
     };
     const auto completed = [&] {
@@ -268,8 +269,8 @@ bool TNY_fetch_packet_object::ExecuteFetch() {
                 ok = run_fetch_step(*this, S::get_local_chat_history);
             } else if (row.step == S::get_local_chat_history) {
                 if (!run_fetch_step(*this, S::get_local_chat_history)) {
-                    if (room && (media == cum_pc || media == cum_pc_svr)) {
-                        const bool done = room->Fsync_dml_ok;
+                    if (room_item && (media == cum_pc || media == cum_pc_svr)) {
+                        const bool done = room_item->Fsync_dml_ok;
                         add_log(
                             QStringLiteral("[get_local_chat_history] command[%1] "
                                            "room_item.sync_dml_ok is %2.")

@@ -6,7 +6,6 @@
 #include "fetch/fetch_client.h"
 #include "net/xml_reader.h"
 #include "platform/ansi_codec.h"
-#include "platform/event_wait.h"
 
 QString TNY_xml_row_slots::value(const QString& name) const {
     const TSlot* slot = find(name);
@@ -138,7 +137,7 @@ private:
     void close_row() {
         in_row_ = false;
         row_(cells_);
-        if (++rows_ % 10 == 0 && !client_.on_fetch_thread()) delay(0);
+        if (++rows_ % 10 == 0) client_.pump_events();
     }
 
     TNY_fetch_packet_object& client_;

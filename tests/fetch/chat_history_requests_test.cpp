@@ -3,6 +3,8 @@
 // back to its cut-off day, threads and reactions; the dialect texts as the peer received them.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "config/color_text.h"
 #include "config/dadi_rules_globals.h"
 #include "core/cipher_hash.h"
@@ -166,6 +168,34 @@ TEST_F(ChatHistory, PagesComeFromTheCacheFirstThenFromThePeer) {
     EXPECT_EQ(page_ids.back(), "lee|");
     EXPECT_EQ(f->sqlResult.GetFields(0)->FieldString("gubun"), "HISTORY");
     EXPECT_EQ(f->sqlResult.GetFields(0)->FieldString("is_server"), "TRUE");
+}
+
+// A page read on the window thread lets its events run while it connects and reads: a room
+// freed meanwhile (its last window closed) is forgotten by the read, which goes on to its end
+// without it.
+TEST_F(ChatHistory, ARoomFreedWhileItsPageIsReadIsForgotten) {
+    TFetchPeerOptions o = chat_server();
+    o.setup << insert_line("room1", key_of(1), key_of(1), "kim");
+    TFetchPeer peer(o);
+    TNY_chat_room_item* room = room_with_cache(10);
+    ASSERT_TRUE(room);
+    auto cache = open_room_line_query(*room);
+    ASSERT_TRUE(cache);
+    auto f = client(25809, peer.port(), {QStringLiteral("9999999999999999"), "room1"});
+    f->room_item = room;
+    f->Query_select = cache.get();
+    bool freed = false;
+    QTimer::singleShot(0, [&] {
+        list.delete_item(room);
+        freed = true;
+    });
+    // A short page of the cache: the room's sync state decides whether the peer is asked.
+    read_page(*f);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(f->room_item, nullptr);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].size(), 10);
+    EXPECT_FALSE(f->OccursError);
 }
 
 TEST_F(ChatHistory, ServerRowFieldsDefaultsAndDeciphering) {
