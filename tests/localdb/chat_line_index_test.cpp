@@ -143,7 +143,7 @@ TEST_F(LineIndex, AnOlderFileGetsItsIndexAtItsFirstOpenWithEveryLineOnce) {
     expect_index_agrees();
 
     // A second open finds the index and fills nothing again.
-    lines.clear();
+    clear_log_lines();
     ASSERT_TRUE(db_create_all_tables());
     wait_fill();
     db_close_all();
@@ -213,7 +213,7 @@ TEST_F(LineIndex, SearchesReadTheLinesWithoutTheIndexUntilItsFillEndsAndACutFill
     ASSERT_TRUE(db_create_all_tables());
     stop_line_word_index_fill();
     ASSERT_EQ(line_word_state(), "filling");
-    lines.clear();
+    clear_log_lines();
     EXPECT_EQ(pages(), expected);
     EXPECT_FALSE(logged("tbl_chat_line_words"));
     // Lines written meanwhile are in the index at once, and searched.
@@ -239,7 +239,7 @@ TEST_F(LineIndex, SearchesReadTheLinesWithoutTheIndexUntilItsFillEndsAndACutFill
     ASSERT_TRUE(exec_on(chat_search_connection(),
                         "UPDATE tbl_chat_line_words_state SET filled_to = 3000, ready = 0"));
     db_close_all();
-    lines.clear();
+    clear_log_lines();
     ASSERT_TRUE(db_create_all_tables());
     wait_fill();
     EXPECT_TRUE(logged("[line_word_index] filled 5000 of " + fill_end + " lines"));
@@ -247,7 +247,7 @@ TEST_F(LineIndex, SearchesReadTheLinesWithoutTheIndexUntilItsFillEndsAndACutFill
     EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name LIKE 'tbl_chat_line_fts%'"),
               "0");
     expect_index_agrees();
-    lines.clear();
+    clear_log_lines();
     EXPECT_EQ(pages(), expected);
     EXPECT_TRUE(logged("tbl_chat_line_words"));
 }
@@ -411,7 +411,7 @@ TEST_F(LineIndex, TheLineSearchFindsRareWordsBeyondTheNewestLinesThroughTheIndex
         }
         ASSERT_TRUE(s.exec("COMMIT"));
     }
-    lines.clear();
+    clear_log_lines();
     const auto keys = [](const QString& word) {
         QString ids;
         const auto list = db_select_chat_line_room_type(2, "20231231000000", "20241231000000", ids,

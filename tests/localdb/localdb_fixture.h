@@ -54,6 +54,11 @@ protected:
     static void set_encrypt(bool on) {
         update_config([on](TNY_dadi_config& c) { c.Env_db_encrypt = on; });
     }
+    // Forgets the lines captured so far (the log's thread adds to them meanwhile).
+    void clear_log_lines() {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.clear();
+    }
     QStringList log_lines() {
         if (auto log = current_log()) log->wait_idle(2000);
         std::lock_guard<std::mutex> guard(lock);
