@@ -118,6 +118,7 @@ TNY_chat_room_item::TNY_chat_room_item(TNY_chat_room_list* owner)
 
 TNY_chat_room_item::~TNY_chat_room_item() {
     add_log("[TNY_chat_room_item.Destroy] room_key = " + Froom_key, 0);
+    if (Fform) room_window_calls().freed(Fform, this);
     clear_chat_data();
     try {
         release_caches();

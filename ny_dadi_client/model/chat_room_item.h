@@ -154,6 +154,9 @@ struct TNY_room_window_calls {
     TNY_call<void()> repaint_chat_trees{"room_window",
                                         "repaint_chat_trees"};  // the main window's trees
     TNY_call<QString(const QString&)> user_names{"room_window", "user_names"};  // PL_get_username
+    // The room is freed while its window still shows it (the window refused to close: a read
+    // of the room still ran when a logout freed the rooms).
+    TNY_call<void(TNY_form*, TNY_chat_room_item*)> freed{"room_window", "freed"};
 };
 void set_room_window_calls(const TNY_room_window_calls& calls);
 [[nodiscard]] const TNY_room_window_calls& room_window_calls();

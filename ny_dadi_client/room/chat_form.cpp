@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
@@ -531,6 +533,16 @@ bool TFM_chat::CloseQuery() {
     if (!NoSaveForm) PL_save_form();
     finish_close();
     return true;
+}
+
+void TFM_chat::forget_freed_room(const TNY_chat_room_item* room) {
+    if (!room || FC_room_item != room) return;
+    add_log(QStringLiteral("[TFM_chat] its room went while it showed it: ") + room->room_key(), 1);
+    FC_room_item = nullptr;
+    const QPointer<TFM_chat> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard && !guard->closing()) guard->close();
+    });
 }
 
 void TFM_chat::finish_close() {

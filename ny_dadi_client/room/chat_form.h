@@ -137,6 +137,8 @@ public:
     void Setloading_data(bool on);
     void Setfirst_load_data(bool on) { FC_first_load_data = on; }
     [[nodiscard]] bool closing() const { return form_close; }
+    // The room went while the window still showed it: the window lets go of it and closes.
+    void forget_freed_room(const TNY_chat_room_item* room);
 
     // ---- opening and life cycle (chat_form.cpp) ----
     void PL_blinked_chat_show(bool restore);

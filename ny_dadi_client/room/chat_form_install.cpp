@@ -88,6 +88,9 @@ void install_chat_room_windows() {
         TFM_chat* w = chat_of(f);
         return w && w->closing();
     };
+    r.freed = [](TNY_form* f, TNY_chat_room_item* room) {
+        if (TFM_chat* w = chat_of(f)) w->forget_freed_room(room);
+    };
     set_room_window_calls(r);
     // A line the NS client could not send, or whose answer never came, shows as not sent in
     // its room's window (a closed window shows it when it opens and reads its lines).

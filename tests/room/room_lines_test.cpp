@@ -1,6 +1,7 @@
 // Received lines and room events in an open window: member counts, typing notices, the
-// caption, read receipts, the badge and the buzz.
+// caption, read receipts, the badge, the buzz, and a room freed under its window.
 #include <QLabel>
+#include <QPointer>
 
 #include "room_fixture.h"
 
@@ -30,6 +31,23 @@ TEST_F(RoomLines, LiveInviteAndLeaveLinesSetTheMemberCountHistoryLinesDoNot) {
     chat->PL_add_chat(&live, nullptr, false);
     EXPECT_EQ(chat->BTN_top_count->Caption(), count_text(4));
     EXPECT_EQ(chat->PL_add_chat(nullptr, nullptr, false), nullptr);
+}
+
+// A window whose room is being read refuses to close; a logout frees the rooms after its wait
+// for the windows: the window forgets its room (the read's lines are no longer its) and closes.
+TEST_F(RoomLines, AWindowWhoseRoomIsFreedUnderItForgetsTheRoomAndCloses) {
+    TFM_chat* chat = open("R_FREED", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    const QPointer<TFM_chat> window(chat);
+    TNY_chat_room_item* room = chat->room_item();
+    ASSERT_NE(room->FOwner, nullptr);
+    room->Ffetch_working = true;
+    EXPECT_FALSE(chat->close());
+    room->FOwner->clear_all_chat_rooms();
+    EXPECT_EQ(chat->room_item(), nullptr);
+    TNY_chat_params p = line("K1", "U", "kim", "a line of the read");
+    EXPECT_EQ(chat->PL_add_chat(&p, nullptr, true), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }, 2000));
 }
 
 TEST_F(RoomLines, TypingNoticesShowAndClearTheLabel) {
