@@ -140,8 +140,11 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     room->Frefresh_chat_view = true;
     const QString key = room->room_key();
     TNY_chat_room_list& list = list_of_gubun(room->Fchat_gubun);
+    const QPointer<TNY_form> window(form);
     const bool ok =
         PL_view_chat_history(request, form, room->Fchat_gubun, line_key, false, first, key);
+    // The read may have pumped events: its window may have closed meanwhile.
+    if (!window) form = nullptr;
     if (catch_up && !stored_last.isEmpty() && list.get_chat_item_in_chattingroom(key) == room)
         PL_sync_room_lines(room, stored_last);
     // The read may have pumped events; the room is used again only while its list has it.

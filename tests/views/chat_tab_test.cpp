@@ -3,6 +3,7 @@
 // the unread-count correction and its lock; live lines, typing and the title.
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "chat_tab_fixture.h"
 #include "controls/gradient_panel.h"
@@ -186,6 +187,41 @@ TEST_F(ChatTabHistory, ALateCorrectionOfAFreedRoomLeavesTheNextRoomOfItsKeyToIts
     corrections_answered = 2;
     ASSERT_TRUE(side->pump_until(3000, [&] { return !again->Fdml_working; }));
     EXPECT_EQ(third->unread_count, 0);
+}
+
+// A room window's history read lets events run: a window closed and freed during the read is
+// not described again once the read is over.
+TEST_F(ChatTabHistory, AWindowFreedWhileItsHistoryIsReadIsLeftAlone) {
+    auto* window = new TNY_form();
+    window->setObjectName("room window");
+    room->Fform = window;
+    room->Freaded_svr_data = true;  // a later read: the window is enabled again at its end
+    QStringList described;
+    auto* view = new TOnChatView(window);  // goes with the window
+    QString last, last_unread, history, history_last;
+    bool pending = false, freed = false;
+    tab->calls.describe_form = [&](TNY_form* f, TNY_history_form& out) {
+        described << (freed ? "after: " : "before: ") + f->objectName();
+        out.kind = TNY_history_form::chat_window;
+        out.form = f;
+        out.view = view;
+        out.last_num_date = &last;
+        out.last_num_date_unread = &last_unread;
+        out.history_date = &history;
+        out.history_last_date = &history_last;
+        out.show_pending = &pending;
+        // The window closes as the read starts (a logout, a click on its close button).
+        out.set_loading = [&](bool on) {
+            if (!on || freed) return;
+            room->Fform = nullptr;
+            delete window;
+            freed = true;
+        };
+        return true;
+    };
+    tab->PL_data_velmor_get_chat_history(100001, "r1|", "FALSE", "CHAT_FORM");
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(described, QStringList{"before: room window"});
 }
 
 TEST_F(ChatTabHistory, ACorrectionThatCannotBeQueuedLeavesTheHistoryUnlocked) {
