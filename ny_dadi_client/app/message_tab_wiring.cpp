@@ -78,13 +78,12 @@ bool open_memo_compose(const QString& ids, TNYChatLineInfo* line, int kind, cons
     const std::unique_ptr<TNYChatLineInfo> memo_line =
         line && kind > 0 ? memo_line_copy(*line) : nullptr;
     const QPointer<TOnChatView> file_list(files);
-    const QString body = html;
     TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
     if (!memo) return false;
     // The copied lines open the file pane themselves.
     if (file_list && file_list->LineCount() > 0) memo->PL_copy_file(file_list);
     if (memo_line)
-        PL_reply_content_msg_form(kind, *memo_line, body.isEmpty() ? nullptr : &body, memo);
+        PL_reply_content_msg_form(kind, *memo_line, html.isEmpty() ? nullptr : &html, memo);
     return true;
 }
 

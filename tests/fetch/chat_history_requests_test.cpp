@@ -85,6 +85,16 @@ protected:
         return room;
     }
 
+    // The chat window's first-page job on the room's line cache (opened into cache), against
+    // the peer.
+    std::unique_ptr<TNY_fetch_packet_object> first_page_job(
+        TNY_chat_room_item* room, quint16 port, std::unique_ptr<TNY_db_connection>& cache) {
+        cache = open_room_line_query(*room);
+        auto f = client(25809, port, {QStringLiteral("9999999999999999"), "room1"});
+        f->room_item = room;
+        f->Query_select = cache.get();
+        return f;
+    }
     // Runs one page job of the chat window and records each page the after-read event saw.
     void read_page(TNY_fetch_packet_object& f) {
         f.OnAfterReadEvent = [this](TNY_fetch_packet_object* s, TNY_fetch_read_after_kind,
@@ -107,11 +117,9 @@ TEST_F(ChatHistory, PagesComeFromTheCacheFirstThenFromThePeer) {
     user_friends().add_friend_user("kim");
     TNY_chat_room_item* room = room_with_cache(80);
     ASSERT_TRUE(room);
-    auto cache = open_room_line_query(*room);
+    std::unique_ptr<TNY_db_connection> cache;
+    auto f = first_page_job(room, peer.port(), cache);
     ASSERT_TRUE(cache);
-    auto f = client(25809, peer.port(), {QStringLiteral("9999999999999999"), "room1"});
-    f->room_item = room;
-    f->Query_select = cache.get();
 
     // A full local page of 50, newest first; the long key is no line.
     read_page(*f);
@@ -179,11 +187,9 @@ TEST_F(ChatHistory, ARoomFreedWhileItsPageIsReadIsForgotten) {
     TFetchPeer peer(o);
     TNY_chat_room_item* room = room_with_cache(10);
     ASSERT_TRUE(room);
-    auto cache = open_room_line_query(*room);
+    std::unique_ptr<TNY_db_connection> cache;
+    auto f = first_page_job(room, peer.port(), cache);
     ASSERT_TRUE(cache);
-    auto f = client(25809, peer.port(), {QStringLiteral("9999999999999999"), "room1"});
-    f->room_item = room;
-    f->Query_select = cache.get();
     bool freed = false;
     QTimer::singleShot(0, [&] {
         list.delete_item(room);
