@@ -97,6 +97,8 @@ void TFM_inout_box::build_msg_pane() {
     PA_tab_right_msg_title = new QWidget(PA_card_msg_sub_client);
     PA_tab_right_msg_title->setObjectName(QStringLiteral("PA_tab_right_msg_title"));
     QWidget* t = PA_tab_right_msg_title;
+    // The header is laid out to the pane's width: it follows the window's resizing.
+    t->installEventFilter(this);
     IMG_msg_users = make_label(t, "IMG_msg_users");
     IMG_msg_users->setCursor(Qt::PointingHandCursor);
     LA_msg_send_user = make_label(t, "LA_msg_send_user");
@@ -310,15 +312,27 @@ void TFM_inout_box::PL_align_msg_header() {
     const int kind = shown_msg_kind();
     const bool sent_list = kind == mkb_send;
     const bool pictures = IMG_msg_users->width() > 20;
-    const int bar = std::max(PA_tab_right_msg_title->width(), 300);
+    // A pane not laid out yet is given the width it opens with.
+    const int pane = PA_tab_right_msg_title->width();
+    const int bar = pane > 150 ? pane : 300;
     IMG_msg_users->move(16, pictures ? 14 : 16);
     IMG_msg_users->show();
     const int text_left = IMG_msg_users->x() + IMG_msg_users->width() + 8;
-    LA_msg_send_user->setGeometry(text_left, IMG_msg_users->y(), bar - text_left - 16, 20);
-    LA_msg_send_date->setGeometry(text_left, IMG_msg_users->y() + 20, bar - text_left - 16, 20);
+    const int text_width = bar - text_left - 16;
+    LA_msg_send_user->setGeometry(text_left, IMG_msg_users->y(), text_width, 20);
+    // A long date in a narrow pane takes a second line rather than losing its time.
+    LA_msg_send_date->ensurePolished();
+    const QFontMetrics date_metrics = LA_msg_send_date->fontMetrics();
+    const bool date_wraps = date_metrics.horizontalAdvance(LA_msg_send_date->text()) > text_width;
+    LA_msg_send_date->setWordWrap(date_wraps);
+    LA_msg_send_date->setAlignment(Qt::AlignLeft | (date_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    LA_msg_send_date->setGeometry(text_left, IMG_msg_users->y() + 20, text_width,
+                                  date_wraps ? 2 * date_metrics.lineSpacing() + 2 : 20);
     LA_msg_send_user->show();
     LA_msg_send_date->show();
-    int y = std::max(LA_msg_send_date->y() + 20, IMG_msg_users->y() + IMG_msg_users->height()) + 10;
+    int y = std::max(LA_msg_send_date->y() + LA_msg_send_date->height(),
+                     IMG_msg_users->y() + IMG_msg_users->height()) +
+            10;
     const int value_left = kTitleWidth + 26;
     const int room = bar - kTitleWidth - BTN_recv_open->width() - 50;
     const auto row = [&](QLabel* title, QLabel* value, int height = 20) {

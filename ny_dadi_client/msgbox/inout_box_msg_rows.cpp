@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <cmath>
 
 #include "config/dadi_config.h"
@@ -286,6 +287,11 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     if (phone_card_event(watched, event) || line_list_event(watched, event)) return true;
     const QEvent::Type type = event->type();
     if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
+    if (watched == PA_tab_right_msg_title && type == QEvent::Resize) {
+        auto* e = static_cast<QResizeEvent*>(event);
+        // The header sets its own height: only a new width lays it out again.
+        if (e->oldSize().width() != e->size().width()) PL_align_msg_header();
+    }
     if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
         PA_card_msg_kind_user_btnsClick();
         return true;

@@ -35,12 +35,13 @@ protected:
             10000);
     }
     // The memo of an earlier run, not yet read, in demo1's store.
-    static void store_unread_memo(const QString& key) {
+    static void store_unread_memo(const QString& key,
+                                  const QString& subject = QStringLiteral("Plan of the week")) {
         TNY_info_message_record memo;
         memo.msg_key = key;
         memo.msg_kind = "recv";
         memo.msg_gubun = "CONFIRM";
-        memo.subject = "Plan of the week";
+        memo.subject = subject;
         memo.send_id = "demo3";
         memo.send_name = "Cleo Demo";
         memo.send_date =
@@ -123,3 +124,41 @@ TEST_F(InoutBoxCommandsRoad, AMemoDeletedWhileItsForwardOpensIsForwardedWhole) {
 }
 
 }  // namespace
+
+// The memo's header is laid out to its pane: at the box's narrowest the long date takes a second
+// line inside the pane, and a wider window shows the long subject whole.
+TEST_F(InoutBoxCommandsRoad, TheMemoHeaderFollowsThePaneAsTheBoxIsResized) {
+    ASSERT_TRUE(start_with_box_rules());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    const QString key = "BOX_ROAD_HEADER";
+    const QString subject = "Plan of the week for the whole sales team and the warehouse people";
+    store_unread_memo(key, subject);
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_TRUE(box);
+    box->resize(box->minimumWidth(), 700);
+    TOnTreeNode* node = nullptr;
+    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
+    ASSERT_TRUE(show_memo(box, node, key));
+    QWidget* pane = box->PA_tab_right_msg_title;
+    QLabel* date = box->LA_msg_send_date;
+    QLabel* subject_label = box->LA_msg_subject_text;
+    ASSERT_TRUE(run_until([&] { return pane->width() > 0 && date->isVisible(); }, 5000));
+    ASSERT_LT(pane->width(), 300);
+    const QRect needed = date->fontMetrics().boundingRect(
+        QRect(0, 0, date->width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, date->text());
+    EXPECT_LE(date->geometry().right(), pane->width()) << qPrintable(date->text());
+    EXPECT_LE(needed.height(), date->height()) << qPrintable(date->text());
+    EXPECT_LE(needed.width(), date->width()) << qPrintable(date->text());
+    EXPECT_LE(subject_label->geometry().right(), pane->width());
+    EXPECT_GT(subject_label->y(), date->geometry().bottom());
+    grab_with("inout-box-header-narrow", box);
+
+    box->resize(1400, 700);
+    const int whole = subject_label->fontMetrics().horizontalAdvance(subject);
+    EXPECT_TRUE(run_until([&] { return subject_label->width() >= whole; }, 5000))
+        << subject_label->width() << " of " << whole;
+    EXPECT_FALSE(date->wordWrap());
+    EXPECT_LE(subject_label->geometry().right(), pane->width());
+    grab_with("inout-box-header-wide", box);
+}
