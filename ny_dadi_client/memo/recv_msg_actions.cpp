@@ -117,19 +117,22 @@ TFM_send_msg* TFM_recv_msg::PL_open_compose(int mode, const QString& ids, bool r
     const bool reply = mode == mrk_reply || mode == mrk_reply_all;
     TFM_send_msg* w = show_send_msg_to_users(ids, {}, nullptr, false, reply);
     if (!guard) return w;
+    // Filling the compose window runs events too: either window may close meanwhile.
+    const QPointer<TFM_send_msg> compose(w);
     if (w) {
         if (files && LV_msg_files && LV_msg_files->LineCount() > 0) {
             w->PL_copy_file(LV_msg_files);
-            if (!w->file_lines().empty()) w->BTN_fileClick();
+            if (compose && !w->file_lines().empty()) w->BTN_fileClick();
         }
-        if (!reply || config()->Env_msg_reply_include_contents)
+        if (compose && (!reply || config()->Env_msg_reply_include_contents))
             PL_reply_content_msg_form(mode, *line, &html, w);
-        w->PL_setfocus_DED_content(true);
+        if (compose) w->PL_setfocus_DED_content(true);
     }
+    if (!guard) return compose;
     FC_loading = false;
     // The window closes whether or not the compose window opened.
     if (config()->Env_msg_reply_auto_close) close();
-    return w;
+    return compose;
 }
 
 TFM_send_msg* TFM_recv_msg::BTN_send_msgClick() {

@@ -374,7 +374,10 @@ void TFM_send_msg::PL_check_hot_message(int& available, int& used) {
 void TFM_send_msg::CB_send_hotClick() {
     if (!CB_send_hot->Checked()) return;
     int available = -1, used = -1;
+    // The count is asked of the server with events running: the window may close meanwhile.
+    const QPointer<TFM_send_msg> guard(this);
     PL_check_hot_message(available, used);
+    if (!guard) return;
     CB_send_book->SetChecked(false);
     DTP_book_picker->hide();
     QString input;
@@ -383,7 +386,8 @@ void TFM_send_msg::CB_send_hotClick() {
                                    dictionary_text(8000699), {}, {}, {}, false, 0, 0, input);
     } else if (showmodal_confirmbox(this, QStringLiteral("BOX"), {}, dictionary_text(8000698),
                                     dictionary_text(8000700), {}, {}, {}, false, 0, 0,
-                                    input) == umk_cancel) {
+                                    input) == umk_cancel &&
+               guard) {
         CB_send_hot->SetChecked(false);
     }
 }

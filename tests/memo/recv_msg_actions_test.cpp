@@ -210,6 +210,33 @@ TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
     EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
 }
 
+// Filling the forward's compose window runs events: the read window closed (and freed) once the
+// forward's subject stands is left alone, and the compose window is filled to its end.
+TEST_F(RecvMsgActions, AWindowClosedWhileItsForwardIsFilledIsLeftAlone) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    QPointer<TFM_send_msg> compose;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!compose) {
+            const std::vector<TFM_send_msg*> shown = open_windows<TFM_send_msg>();
+            if (!shown.empty()) compose = shown.front();
+        }
+        if (compose && w && compose->ED_subject->Text().startsWith("Fwd:")) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
+    watch.start();
+    click(w->BTN_forward_msg);
+    watch.stop();
+    EXPECT_TRUE(w.isNull());
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(compose->ED_subject->Text(), "Fwd: Plan");
+    EXPECT_TRUE(wait_until(3000, [&] { return compose->working_end; }));
+}
+
 TEST_F(RecvMsgActions, EscClosesTheWindowButFirstOnlyThePopupItClosed) {
     QPointer<TFM_recv_msg> w = open_memo();
     ASSERT_TRUE(w);

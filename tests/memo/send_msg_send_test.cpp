@@ -408,3 +408,24 @@ TEST_F(MemoSend, TheReservationIsPickedOnTheCalendarAndSentInUtc) {
     ASSERT_TRUE(encode_date_time(at, &want));
     EXPECT_EQ(f.res_date, datetime_to_stamp(false, local_to_utc(want)).left(12) + "00");
 }
+
+// The urgent count is asked of the server with events running: a window closed and freed
+// meanwhile is left alone (no question, no tick).
+TEST_F(MemoSend, AWindowClosedWhileTheUrgentCountIsAskedIsLeftAlone) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    auto calls = memo_window_calls();
+    calls.check_hot_message = [&w](int& available, int& used) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        available = 3;
+        used = 3;
+        return true;
+    };
+    set_memo_window_calls(calls);
+    w->CB_send_hot->SetChecked(true);
+    w->CB_send_hotClick();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(script->asked().size(), 0u);
+}
