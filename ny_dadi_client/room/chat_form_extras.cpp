@@ -127,8 +127,10 @@ void TFM_chat::PL_request_trans_state() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || !config()->Env_use_translate) return;
     if (TNY_ns_packet_object* ns = chat_room_ns()) {
+        const QPointer<TFM_chat> guard(this);
         const QString lang = get_recv_status_trans_lang(*ns, room->room_key());
-        // The window may have closed while the answer was awaited.
+        // The window may have closed, or let its room go, while the answer was awaited.
+        if (!guard) return;
         if (!lang.isEmpty() && lang != QLatin1String("none") && FC_room_item == room) {
             room->Fauto_trans_status = true;
             room->Fauto_trans_lang = lang;

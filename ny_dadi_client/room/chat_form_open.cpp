@@ -367,7 +367,9 @@ TNY_form* PL_show_chat_form(TNY_chat_room_item* room, bool topmost, int mode,
         form->Setfirst_load_data(true);
         form->working_end = true;
     }
+    const QPointer<TFM_chat> shown(form);
     form->PL_request_trans_state();
+    if (!shown) return nullptr;
     auto& ns_of = chat_room_form_calls().ns;
     TNY_ns_packet_object* ns = ns_of ? ns_of() : nullptr;
     if (mode == ucom_files) {

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QTextStream>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "config/skin_paths.h"
 #include "config/small_lists.h"
@@ -278,6 +281,35 @@ TEST_F(RoomExtras, OpeningAsksTheTranslationStateAndTheMenuSaysIt) {
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->room_item()->Fauto_trans_status);
     EXPECT_EQ(other->PM_chat_auto_trans->text(), dictionary_text(8000463));
+}
+
+// The state is awaited with events running: a window closed (and freed) meanwhile is left alone
+// and the opening hands back no window.
+TEST_F(RoomExtras, AWindowClosedWhileItsTranslationStateIsAskedIsLeftAlone) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_translate = true; });
+    std::atomic<bool> asked{false};
+    peer->set_reply(NS_STATUS_TRANS_LANG, NS_STATUS_TRANS_LANG, 0, [&asked](const TPeerPacket&) {
+        asked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QByteArray body(204, '\0');
+        body.replace(188, 2, "en");
+        return body;
+    });
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!asked) return;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && !w->closing()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    closer.start();
+    TNY_chat_room_item* room = side->room("R_TRANS_GONE", "kim|lee", 1);
+    TNY_form* shown = PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {});
+    closer.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(chat_window_count(), 0);
 }
 
 TEST_F(RoomExtras, TheSkinnedFrameCarriesTheWindowItsSliderFadesItAndMoreOpensTheMenu) {
