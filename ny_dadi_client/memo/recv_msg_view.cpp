@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
@@ -215,26 +216,33 @@ QString TNY_memo_view::input_value(const QString& name) {
 
 QString TNY_memo_view::page_text(bool html) {
     if (!FBrowser) return {};
-    QString text;
-    bool done = false;
+    // Shared with the page's callback, which may come after this call gave up (the page calls
+    // it when it goes).
+    struct TTaken {
+        QString text;
+        bool done = false;
+        QPointer<QEventLoop> loop;
+    };
+    const auto taken = std::make_shared<TTaken>();
     QEventLoop loop;
+    taken->loop = &loop;
     QPointer<TNY_memo_view> alive(this);
     const TNY_form::TDeleteHold hold(this);
-    const auto take = [&, guard = QPointer<QEventLoop>(&loop)](const QString& t) {
-        text = t;
-        done = true;
-        if (guard) guard->quit();
+    const auto take = [taken](const QString& t) {
+        taken->text = t;
+        taken->done = true;
+        if (taken->loop) taken->loop->quit();
     };
     QWebEnginePage* page = FBrowser->view()->page();
     if (html)
         page->toHtml(take);
     else
         page->toPlainText(take);
-    if (!done) {
+    if (!taken->done) {
         QTimer::singleShot(kReadWait, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return alive ? text : QString();
+    return alive ? taken->text : QString();
 }
 
 QString TNY_memo_view::body_text() {

@@ -5,6 +5,7 @@
 #include "memo/recv_msg_form.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +30,10 @@
 #include "messages/memo_in.h"
 #include "ns/ns_test_client.h"
 #include "peers/http_peer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __asan_option_detect_stack_use_after_return;
+#endif
 
 namespace {
 
@@ -273,6 +278,31 @@ TEST_F(RecvMsg, AMemoPageFetchesNothingRemoteButFromTheHostsTheSettingsName) {
         ASSERT_EQ(http.request_count(), before + 1);
         EXPECT_EQ(http.requests().back().target, "/r?own");
     }
+}
+
+// A read of a page whose renderer is busy gives up after its wait; the page answers it only as
+// it goes, after the read returned: the late answer is dropped, not written into the read's frame.
+TEST_F(RecvMsg, AReadOfABusyPageGivesUpAndItsLateAnswerIsDropped) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Returned frames are kept apart, so that a write into one is reported.
+    __asan_option_detect_stack_use_after_return = 1;
+#endif
+    auto view = std::make_unique<TNY_memo_view>();
+    view->resize(400, 300);
+    view->show();
+    ASSERT_TRUE(view->show_memo("<p>Plan of the week</p>", clWindow, false, 8000, {}));
+    ASSERT_TRUE(wait_until(8000, [&] { return view->body_text().contains("Plan"); }));
+    view->browser()->RunScriptAsync(
+        QStringLiteral("(()=>{const t=Date.now();while(Date.now()-t<8000){}})()"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(view->document_html(), QString());
+    EXPECT_LT(clock.elapsed(), 7000);
+    view.reset();
+    QTest::qWait(300);
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_option_detect_stack_use_after_return = 0;
+#endif
 }
 
 TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
