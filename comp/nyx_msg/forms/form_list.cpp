@@ -34,10 +34,10 @@ void TNY_form_list::report(const QString& text) {
     if (OnError) OnError(nullptr, text);
 }
 
-std::vector<std::pair<TNY_form*, const TNY_form_data*>> TNY_form_list::live(bool reverse) {
-    std::vector<std::pair<TNY_form*, const TNY_form_data*>> out;
+std::vector<TNY_form_data> TNY_form_list::live(bool reverse) {
+    std::vector<TNY_form_data> out;
     for (const auto& r : records_)
-        if (r->form) out.emplace_back(r->form.data(), r.get());
+        if (r->form) out.push_back(*r);
     if (reverse) std::reverse(out.begin(), out.end());
     return out;
 }
@@ -111,8 +111,10 @@ void TNY_form_list::close_windows(TNY_form_close_type kind, const QString& calle
         QMutexLocker guard(&lock_);
         report(QStringLiteral("[%1] close_windows(%2)").arg(caller).arg(int(kind)));
         try {
-            for (auto [form, record] : live(true)) {
-                const TNY_form_type type = record->form_type;
+            for (const TNY_form_data& record : live(true)) {
+                TNY_form* form = record.form;
+                if (!form) continue;
+                const TNY_form_type type = record.form_type;
                 if (type == uft_backup) continue;
                 bool close = false;
                 switch (kind) {
@@ -210,8 +212,9 @@ void TNY_form_list::close_all_forms(bool force) {
 
 void TNY_form_list::change_picture(const QString& user_id) {
     QMutexLocker guard(&lock_);
-    for (auto [form, record] : live(false)) {
-        if (record->form_type == uft_modaless || record->form_type == uft_profile) continue;
+    for (const TNY_form_data& record : live(false)) {
+        TNY_form* form = record.form;
+        if (!form || record.form_type == uft_modaless || record.form_type == uft_profile) continue;
         try {
             form->PL_display_attended_users(form, user_id);
         } catch (const std::exception& e) {
@@ -223,10 +226,10 @@ void TNY_form_list::change_picture(const QString& user_id) {
 
 void TNY_form_list::resize_form_type(TNY_form_type type, int width, int height) {
     QMutexLocker guard(&lock_);
-    for (auto [form, record] : live(false)) {
-        if (record->form_type != type) continue;
-        if (width > 0) form->resize(width, form->height());
-        if (height > 0) form->resize(form->width(), height);
+    for (const TNY_form_data& record : live(false)) {
+        if (!record.form || record.form_type != type) continue;
+        if (width > 0) record.form->resize(width, record.form->height());
+        if (height > 0 && record.form) record.form->resize(record.form->width(), height);
     }
 }
 
@@ -245,7 +248,8 @@ void TNY_form_list::apply_dictionary_windows(int) {
     QMutexLocker guard(&lock_);
     try {
         if (MainForm) MainForm->PL_assign_dictionary();
-        for (auto [form, record] : live(false)) form->PL_assign_dictionary();
+        for (const TNY_form_data& record : live(false))
+            if (record.form) record.form->PL_assign_dictionary();
     } catch (const std::exception&) {
     }
 }
@@ -254,7 +258,8 @@ void TNY_form_list::apply_image_file_windows() {
     QMutexLocker guard(&lock_);
     try {
         if (MainForm) MainForm->PL_load_image_file();
-        for (auto [form, record] : live(false)) form->PL_load_image_file();
+        for (const TNY_form_data& record : live(false))
+            if (record.form) record.form->PL_load_image_file();
     } catch (const std::exception&) {
     }
 }
@@ -263,9 +268,9 @@ void TNY_form_list::apply_scale(bool apply_to_main) {
     QMutexLocker guard(&lock_);
     try {
         if (MainForm) MainForm->PL_apply_scale(apply_to_main);
-        for (auto [form, record] : live(false)) {
-            form->PL_apply_scale(apply_to_main);
-            form->PL_resize_form();
+        for (const TNY_form_data& record : live(false)) {
+            if (record.form) record.form->PL_apply_scale(apply_to_main);
+            if (record.form) record.form->PL_resize_form();
         }
     } catch (const std::exception&) {
     }
@@ -277,8 +282,8 @@ void TNY_form_list::apply_skin_color_windows(TColor colour) {
     // every other broadcast.
     std::vector<QPointer<TNY_form>> forms;
     if (MainForm) forms.emplace_back(MainForm);
-    for (auto [form, record] : live(false))
-        if (form != MainForm) forms.emplace_back(form);
+    for (const TNY_form_data& record : live(false))
+        if (record.form != MainForm) forms.emplace_back(record.form);
     for (const QPointer<TNY_form>& form : forms) {
         if (!form || form->objectName().toUpper().contains(QLatin1String("FM_NYX_OPTION")))
             continue;
@@ -291,18 +296,20 @@ void TNY_form_list::apply_skin_color_windows(TColor colour) {
 
 bool TNY_form_list::apply_toggle_skin_form_windows(bool on) {
     QMutexLocker guard(&lock_);
-    for (auto [form, record] : live(false))
-        if (record->enabled) form->PL_toggle_skin_form(on);
+    for (const TNY_form_data& record : live(false))
+        if (record.form && record.enabled) record.form->PL_toggle_skin_form(on);
     return true;
 }
 
 void TNY_form_list::apply_form(const QString& data) {
     if (data != QLatin1String("CHAT")) return;
     QMutexLocker guard(&lock_);
-    for (auto [form, record] : live(false)) {
-        if (!form->objectName().toUpper().contains(QLatin1String("FM_NYX_CHAT"))) continue;
+    for (const TNY_form_data& record : live(false)) {
+        if (!record.form ||
+            !record.form->objectName().toUpper().contains(QLatin1String("FM_NYX_CHAT")))
+            continue;
         try {
-            form->PL_apply_form();
+            record.form->PL_apply_form();
         } catch (const std::exception&) {
         }
     }

@@ -88,8 +88,10 @@ public:
 
 private:
     void report(const QString& text);
-    // The windows of the records, last first or in order, the gone ones left out.
-    std::vector<std::pair<TNY_form*, const TNY_form_data*>> live(bool reverse);
+    // Copies of the records, last first or in order, the gone ones left out. A copy, since the
+    // windows run events as they are told (a close, a new look), in which others may go: a
+    // caller tests each copy's window before it uses it.
+    std::vector<TNY_form_data> live(bool reverse);
     QRecursiveMutex lock_;
     std::vector<std::unique_ptr<TNY_form_data>> records_;
 };

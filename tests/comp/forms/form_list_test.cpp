@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
@@ -75,6 +78,24 @@ TEST_F(ListFixture, CloseKindsCloseTheirWindowsAndNeverTheBackupWindow) {
     for (auto& [type, form] : windows)
         EXPECT_EQ(form->isVisible(), type == uft_backup) << int(type);
     EXPECT_TRUE(windows[uft_chat]->force_close);
+}
+
+// A window's close runs events, in which another window of the list may go: the closing goes
+// on past it and closes the rest.
+TEST_F(ListFixture, AWindowThatGoesWhileAnotherClosesIsPassedOver) {
+    struct TCloseHook : QObject {
+        std::function<void()> on_close;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Close && on_close) std::exchange(on_close, {})();
+            return false;
+        }
+    } hook;
+    hook.on_close = [this] { windows.erase(uft_profile); };
+    windows[uft_sms]->installEventFilter(&hook);
+    list.close_windows(ufct_modal, "test");
+    EXPECT_EQ(windows.count(uft_profile), 0u);
+    for (auto& [type, form] : windows)
+        EXPECT_EQ(form->isVisible(), type == uft_backup) << int(type);
 }
 
 // The modal step already closes every window but the backup one; the chat and message steps
