@@ -66,6 +66,9 @@ void TFM_send_msg::LV_filesWorkBtnClick() {
         return;
     }
     FC_sending = true;
+    // The send lets events run (uploads, checks, the server's answer, questions): a close
+    // meanwhile frees the window only once the send is done with it.
+    const TDeleteHold hold(this);
     FC_send_ok = PL_send_message();
     if (FC_send_ok && FC_msg_gubun != u"SEND_NOTICE" && FC_msg_gubun != u"SEND_DEST_NOTICE")
         PL_after_send_ok();

@@ -429,3 +429,29 @@ TEST_F(MemoSend, AWindowClosedWhileTheUrgentCountIsAskedIsLeftAlone) {
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(script->asked().size(), 0u);
 }
+
+// The send lets events run (here the message-wall check): a window closed and freed meanwhile is
+// freed only once the send is done with it, and the memo goes out.
+TEST_F(MemoSend, AWindowClosedWhileItsMemoIsSentGoesAfterTheSend) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_msg_show_dialog = false;
+        c.Env_comp_company = "KESTRUM_GS";
+    });
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    fill(w, "Closed meanwhile", "<p>Body</p>");
+    auto calls = memo_window_calls();
+    calls.get_wall_check_list = [&w](const QString&) {
+        w->force_close = true;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+    set_memo_window_calls(calls);
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    EXPECT_EQ(f.subject, "Closed meanwhile");
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull(); }));
+}
