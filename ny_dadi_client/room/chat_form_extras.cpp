@@ -76,9 +76,11 @@ void TFM_chat::PL_set_recommend(const TNY_chat_params* param) {
 void TFM_chat::PL_send_recommend(TOnGraphicButton* button) {
     TNY_chat_room_item* room = FC_room_item;
     if (!button || !room || form_close) return;
+    // The send asks servers with events running: the window may be gone by its end.
     struct Finally {
-        TFM_chat* self;
+        QPointer<TFM_chat> self;
         ~Finally() {
+            if (!self || self->form_close) return;
             self->VIEW_chat->GotoBottom();
             self->ED_chat->setFocus();
         }

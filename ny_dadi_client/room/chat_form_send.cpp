@@ -95,12 +95,19 @@ void TFM_chat::vacation_notice() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || !is_ordinary_chat(room) || FC_vacation_line) return;
     auto& calls = chat_room_form_calls();
+    // Both checks ask servers with events running: the window may close and its room go.
+    const QPointer<TFM_chat> guard(this);
+    const auto gone = [&] { return !guard || FC_room_item != room; };
     const QString stamp = calls.check_vacation_line ? calls.check_vacation_line(room) : QString();
+    if (gone()) return;
     if (vacation_check_due(stamp, local_hour_stamp()) && calls.check_vacation_user) {
-        const QString user = calls.check_vacation_user(room->Fattend_ids, room->Fchat_gubun);
+        const QString ids = room->Fattend_ids, kind = room->Fchat_gubun;
+        const QString user = calls.check_vacation_user(ids, kind);
+        if (gone()) return;
         if (!user.isEmpty())
             if (TNY_ns_packet_object* ns = chat_room_ns())
                 send_vacation_line(*ns, room, user, this);
+        if (gone()) return;
     }
     // Also before 8 o'clock: a window opened early sends no vacation notice later.
     FC_vacation_line = true;
@@ -122,10 +129,17 @@ TNY_ns_packet_object* TFM_chat::connected_ns() {
 }
 
 QString TFM_chat::prepare_send(const QString& what) {
+    // The notices and the key are asked of servers with events running: a window closed or a
+    // room gone meanwhile sends nothing (the caller sees no key and leaves the window alone).
+    const QPointer<TFM_chat> guard(this);
+    TNY_chat_room_item* const room = FC_room_item;
+    const auto gone = [&] { return !guard || !room || FC_room_item != room || form_close; };
     offline_notice();
+    if (gone()) return {};
     vacation_notice();
-    const QString key =
-        make_send_line_key(FC_room_item, chat_window_calls().main.get_recv_line_key);
+    if (gone()) return {};
+    const QString key = make_send_line_key(room, chat_window_calls().main.get_recv_line_key);
+    if (gone()) return {};
     if (key.isEmpty()) chat_hint(this, fill_text_argument(dictionary_text(600237), what), 3000);
     return key;
 }
@@ -289,10 +303,13 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
         chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()), 3000);
         return nullptr;
     }
+    const QPointer<TFM_chat> guard(this);
     const bool p2p = cfg->get_use_ftp_p2p(info.size()) &&
                      showmodal_dialog(this, nullptr, {},
                                       fill_text_argument(dictionary_text(91710), info.fileName()),
                                       dictionary_text(90978), dictionary_text(90979)) == umk_ok;
+    // The question runs events: the window may have closed and let its room go.
+    if (!guard || FC_room_item != room) return nullptr;
     if (!p2p && is_send_file_too_large(*cfg, info.size())) {
         chat_hint(
             this,
