@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include "config/dadi_config.h"
@@ -260,15 +261,23 @@ void TNY_ns_packet_object::DoTCPDisconnect(std::uint64_t generation) {
 bool TNY_ns_packet_object::reconnect_loop() {
     if (!FNeedReConnect.load()) return false;
     set_reconnecting(true);
+    const std::uint64_t epoch = Flogin_epoch;
+    const QScopedValueRollback<bool> running(Freconnect_tries_running, true);
+    const auto taken_over = [&] { return Flogin_epoch != epoch; };
     for (int attempt = 1; attempt <= Timings.reconnect_tries; ++attempt) {
         delay(Timings.reconnect_pause_ms);
+        if (taken_over()) return false;
         if (FNormalDisconnect.load() || app_terminating()) {
             set_reconnecting(false);
             return false;
         }
         add_log(QStringLiteral("[PL_ns_tcp_disconnect] reconnect try(%1)").arg(attempt), 3);
-        if (FOnReconnectServerInfo && !FOnReconnectServerInfo()) continue;
-        if (Connect()) {
+        const bool address = !FOnReconnectServerInfo || FOnReconnectServerInfo();
+        if (taken_over()) return false;
+        if (!address) continue;
+        const bool connected = Connect();
+        if (taken_over()) return false;
+        if (connected) {
             // The renewal goes ahead of what the old link left queued: sends are refused
             // until it has run.
             add_msg_data_work(DATA_VELMOR_NS_WORK, nullptr, {}, {}, {}, true);
@@ -281,6 +290,13 @@ bool TNY_ns_packet_object::reconnect_loop() {
 }
 
 bool TNY_ns_packet_object::Execute() {
+    // A login while the reconnect tries still wait is a login of its own, not their renewal.
+    if (Freconnect_tries_running) {
+        add_log(QStringLiteral("[NS CLIENT] a login takes the link over from the reconnect tries"),
+                3);
+        ++Flogin_epoch;
+        set_reconnecting(false);
+    }
     FNormalDisconnect.store(false);
     FNeedReConnect.store(false);
     const TNY_busy_cursor_scope busy;

@@ -256,6 +256,11 @@ public:
     // to the renewal's login still runs the renewal's steps. Frenewing: main thread only.
     std::atomic<bool> Frenewal_pending{false};
     bool Frenewing = false;
+    // The reconnect tries let events run between them (their pauses, the server's address): a
+    // login started meanwhile (after a logout) takes the link over, and the tries end quietly.
+    // Main thread.
+    bool Freconnect_tries_running = false;
+    std::uint64_t Flogin_epoch = 0;
     std::atomic<TNY_kind_idle> Fkind_idle{uki_none};
 
     // ---- error reporting shared by the NS code

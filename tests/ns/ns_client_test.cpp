@@ -222,6 +222,36 @@ TEST_F(NsClient, ReconnectLogsInAgainAndAnnouncesTheStateWithTheMark) {
     server_time_offset.store(0);
 }
 
+// A logout and a new login while the reconnect tries wait for the server's address: the login
+// is one of its own (no renewal), and the tries end without touching its link.
+TEST_F(NsClient, ALoginDuringTheReconnectTriesTakesTheLinkOver) {
+    bool relogged = false, login_ok = false, renewal_state = true;
+    ns->FOnReconnectServerInfo = [&] {
+        if (!relogged) {
+            relogged = true;
+            ns->DisConnectNormal();
+            login_ok = ns->Execute();
+            renewal_state = ns->reconnecting();
+        }
+        return true;
+    };
+    int loop_result = -1;
+    on_disconnect = [&] { loop_result = ns->reconnect_loop(); };
+    login();
+    const int answers = drained_count(NS_CONNECT);
+    peer->close_connection();
+    ASSERT_TRUE(pump_until(8000, [&] { return loop_result != -1; }));
+    EXPECT_TRUE(login_ok);
+    EXPECT_FALSE(renewal_state);
+    EXPECT_EQ(loop_result, 0);
+    EXPECT_FALSE(ns->reconnecting());
+    ASSERT_TRUE(pump_until(3000, [&] { return drained_count(NS_CONNECT) > answers; }));
+    pump_until(200, [] { return false; });
+    EXPECT_TRUE(ns->Connected());
+    EXPECT_EQ(drained_count(DATA_VELMOR_NS_WORK), 0);
+    EXPECT_EQ(drained_count(DATA_VELMOR_FAIL_LOGOUT), 0);
+}
+
 TEST_F(NsClient, ReconnectGivesUpAfterItsTries) {
     ns->Timings.reconnect_tries = 2;
     login();
