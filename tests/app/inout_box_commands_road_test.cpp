@@ -123,8 +123,6 @@ TEST_F(InoutBoxCommandsRoad, AMemoDeletedWhileItsForwardOpensIsForwardedWhole) {
     EXPECT_EQ(compose->FC_reply_key, key);
 }
 
-}  // namespace
-
 // The memo's header is laid out to its pane: at the box's narrowest the long date takes a second
 // line inside the pane, and a wider window shows the long subject whole.
 TEST_F(InoutBoxCommandsRoad, TheMemoHeaderFollowsThePaneAsTheBoxIsResized) {
@@ -162,3 +160,5 @@ TEST_F(InoutBoxCommandsRoad, TheMemoHeaderFollowsThePaneAsTheBoxIsResized) {
     EXPECT_LE(subject_label->geometry().right(), pane->width());
     grab_with("inout-box-header-wide", box);
 }
+
+}  // namespace
