@@ -169,6 +169,9 @@ void TFM_chat::PL_set_reply_line(const TNYChatLineInfo& line) {
 void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given) {
     add_log(QStringLiteral("chat_send - start"), 3);
     if (form_close) return;
+    // The send asks servers with events running: a close meanwhile frees the window only once
+    // the send is done with it (Enter reaches here without the send button's hold).
+    const TDeleteHold hold(this);
     QString text = given_text ? given : ED_chat->convert_object_string();
     TNY_chat_room_item* room = FC_room_item;
     const auto cfg = config();

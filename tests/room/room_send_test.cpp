@@ -201,32 +201,39 @@ TEST_F(RoomSend, TheOfflineAndVacationNoticesComeOncePerWindowAndNotBeforeEight)
 }
 
 // The notices ask servers with events running: a window closed meanwhile (its empty room freed
-// with it) sends nothing and is left alone.
+// with it) sends nothing and is left alone, sent by the button or by Enter.
 TEST_F(RoomSend, AWindowClosedWhileItsVacationCheckRunsSendsNothing) {
     set_clock([] { return QDateTime(QDate(2026, 12, 19), QTime(9, 30)); });
-    QPointer<TFM_chat> chat = open("R_VACATION_GONE", "kim|lee", 1);
-    ASSERT_TRUE(chat);
-    bool asked_user = false;
-    auto& calls = chat_room_form_calls();
-    calls.check_vacation_line = [&chat](TNY_chat_room_item*) {
-        if (chat) {
-            chat->showing_end = true;
-            chat->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return QStringLiteral("2026121808");
-    };
-    calls.check_vacation_user = [&](const QString&, const QString&) {
-        asked_user = true;
-        return QString();
-    };
-    type(chat, "to nobody");
-    click_send(chat);
-    side->pump_until(300, [] { return false; });
-    EXPECT_TRUE(chat.isNull() || chat->closing());
-    EXPECT_FALSE(asked_user);
-    EXPECT_TRUE(sent_cmd(15030).empty());
-    EXPECT_TRUE(sent_cmd(0).empty());
+    for (const bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "Enter" : "button");
+        QPointer<TFM_chat> chat =
+            open(by_key ? "R_VACATION_GONE_KEY" : "R_VACATION_GONE", "kim|lee", 1);
+        ASSERT_TRUE(chat);
+        bool asked_user = false;
+        auto& calls = chat_room_form_calls();
+        calls.check_vacation_line = [&chat](TNY_chat_room_item*) {
+            if (chat) {
+                chat->showing_end = true;
+                chat->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return QStringLiteral("2026121808");
+        };
+        calls.check_vacation_user = [&](const QString&, const QString&) {
+            asked_user = true;
+            return QString();
+        };
+        type(chat, "to nobody");
+        if (by_key)
+            QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        else
+            click_send(chat);
+        side->pump_until(300, [] { return false; });
+        EXPECT_TRUE(chat.isNull() || chat->closing());
+        EXPECT_FALSE(asked_user);
+        EXPECT_TRUE(sent_cmd(15030).empty());
+        EXPECT_TRUE(sent_cmd(0).empty());
+    }
     set_clock({});
 }
 
