@@ -93,7 +93,10 @@ void TNY_select_view_kinds_picker::report_line(const TNYChatLineInfo* line) {
         copy->extra_w().sort_value4 = line->extra().sort_value4;
         FC_lineinfo = std::move(copy);
     }
-    if (FC_OnSelectLineinfo) FC_OnSelectLineinfo(this, line ? FC_lineinfo.get() : nullptr);
+    // A copy runs: the window that asked may wait with events running, in which the next popup
+    // replaces this one and frees the picker with its callback.
+    const auto on_select = FC_OnSelectLineinfo;
+    if (on_select) on_select(this, line ? FC_lineinfo.get() : nullptr);
 }
 
 void TNY_select_view_kinds_picker::select_popup(QWidget* owner, QWidget* anchor, bool use_parent) {
@@ -220,7 +223,8 @@ void close_view_kinds_pickers() {
         if (form) {
             form->form_close = true;
             form->hide();
-            delete form.data();
+            // A click of the popup that still reports keeps it until the click is done.
+            form->free_unless_held();
         }
         if (p) registry().remove_picker(p.data());
     }

@@ -88,6 +88,37 @@ TEST_F(ViewKindsContent, APopupClosedWhileItsColourIsAppliedOutlivesTheClick) {
     EXPECT_TRUE(popup.isNull());
 }
 
+// While the colour is applied, the person opens the next popup (the other colour button): it
+// replaces the first popup and its picker, whose click and answer are still running.
+TEST_F(ViewKindsContent, APopupReplacedWhileItsColourIsAppliedOutlivesTheClick) {
+    QStringList got;
+    QPointer<TFM_view_kinds> first;
+    const auto select_second = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << "second " + (l ? l->url : "nil");
+    };
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->url : "nil");
+        when_open([](TFM_view_kinds* f) { QTest::keyClick(f, Qt::Key_Escape); }, 60, 100, first);
+        show_view_kinds_picker(&owner, utvk_back_color, dictionary_text(500171), {}, {}, &owner,
+                               true, nullptr, select_second);
+        // The answer goes on after the wait: its own state is still there.
+        got << "applied";
+    };
+    when_open([&](TFM_view_kinds* f) {
+        first = f;
+        QTest::qWait(20);
+        const TRect r = f->VIEW_color->items().at(2).rect;
+        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    });
+    show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
+                           &owner, true, nullptr, select);
+    EXPECT_EQ(got, QStringList({QString::number(TNY_capture_swatches::palette()[2]), "applied"}));
+    QTest::qWait(20);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(view_kinds_picker_count(), 0);
+}
+
 TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
     const QString folder = data_root() + "cache/msg_tmp/";
     ASSERT_TRUE(QDir().mkpath(folder));
