@@ -26,7 +26,16 @@
 
 namespace {
 
-class ViewKindsContent : public ViewKindsTest {};
+class ViewKindsContent : public ViewKindsTest {
+protected:
+    // A click on the popup's swatch of the index, once the popup has laid it out.
+    static void click_swatch(TFM_view_kinds* f, int index) {
+        QTest::qWait(20);
+        const TRect r = f->VIEW_color->items().at(size_t(index)).rect;
+        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+};
 
 TEST_F(ViewKindsContent, ColourClicksAndResets) {
     update_config([](TNY_dadi_config& c) { c.Env_chat_default_color_right_str = "#112233"; });
@@ -37,10 +46,7 @@ TEST_F(ViewKindsContent, ColourClicksAndResets) {
     // "CLOSE_AFTER_CLICK": a swatch click reports and closes.
     QElapsedTimer open_for;
     when_open([&](TFM_view_kinds* f) {
-        QTest::qWait(20);
-        const TRect r = f->VIEW_color->items().at(2).rect;
-        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
-                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        click_swatch(f, 2);
         grab_png(f, "view_kinds_colours");
     });
     open_for.start();
@@ -76,10 +82,7 @@ TEST_F(ViewKindsContent, APopupClosedWhileItsColourIsAppliedOutlivesTheClick) {
     };
     when_open([&](TFM_view_kinds* f) {
         popup = f;
-        QTest::qWait(20);
-        const TRect r = f->VIEW_color->items().at(2).rect;
-        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
-                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        click_swatch(f, 2);
     });
     show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
                            &owner, true, nullptr, select);
@@ -106,10 +109,7 @@ TEST_F(ViewKindsContent, APopupReplacedWhileItsColourIsAppliedOutlivesTheClick) 
     };
     when_open([&](TFM_view_kinds* f) {
         first = f;
-        QTest::qWait(20);
-        const TRect r = f->VIEW_color->items().at(2).rect;
-        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
-                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        click_swatch(f, 2);
     });
     show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
                            &owner, true, nullptr, select);
