@@ -297,7 +297,7 @@ void TFM_view_kinds::PL_load_temp_msg_list() {
         if (!item || !FC_picker) return;
         FC_picker->FC_value = item->Fcontents;
         FC_picker->FC_value2 = item->Fuserlist;
-        FC_picker->report_line(nullptr);
+        report(nullptr);
         request_close();
     };
 }

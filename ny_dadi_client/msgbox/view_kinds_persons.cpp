@@ -463,7 +463,7 @@ void TFM_view_kinds::PM_sort_nameClick(QAction* item) {
 void TFM_view_kinds::BTN_inviteClick() {
     if (FC_picker) {
         FC_picker->FC_click_invite = true;
-        if (FC_picker->FC_OnSelectLineinfo) FC_picker->report_line(nullptr);
+        if (FC_picker->FC_OnSelectLineinfo) report(nullptr);
     }
     request_close();
 }

@@ -35,6 +35,12 @@ protected:
         QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
                           QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     }
+    // The next popup opened over the current one (which it replaces), then closed by Esc.
+    void open_next_popup(const QPointer<TFM_view_kinds>& current) {
+        when_open([](TFM_view_kinds* f) { QTest::keyClick(f, Qt::Key_Escape); }, 60, 100, current);
+        show_view_kinds_picker(&owner, utvk_back_color, dictionary_text(500171), {}, {}, &owner,
+                               true, nullptr, nullptr);
+    }
 };
 
 TEST_F(ViewKindsContent, ColourClicksAndResets) {
@@ -96,14 +102,9 @@ TEST_F(ViewKindsContent, APopupClosedWhileItsColourIsAppliedOutlivesTheClick) {
 TEST_F(ViewKindsContent, APopupReplacedWhileItsColourIsAppliedOutlivesTheClick) {
     QStringList got;
     QPointer<TFM_view_kinds> first;
-    const auto select_second = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
-        got << "second " + (l ? l->url : "nil");
-    };
     const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
         got << (l ? l->url : "nil");
-        when_open([](TFM_view_kinds* f) { QTest::keyClick(f, Qt::Key_Escape); }, 60, 100, first);
-        show_view_kinds_picker(&owner, utvk_back_color, dictionary_text(500171), {}, {}, &owner,
-                               true, nullptr, select_second);
+        open_next_popup(first);
         // The answer goes on after the wait: its own state is still there.
         got << "applied";
     };
@@ -158,6 +159,40 @@ TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
     EXPECT_EQ(value, "<p>second</p>");
     EXPECT_FALSE(QFile::exists(folder + "20261201100000.tmp"));
     EXPECT_TRUE(QFile::exists(folder + "20261202100000.tmp"));
+}
+
+// The compose window takes a chosen draft with events running (its page loads it): the next
+// popup opened meanwhile replaces this one under its double click.
+TEST_F(ViewKindsContent, APopupReplacedWhileItsDraftIsTakenOutlivesTheClick) {
+    const QString folder = data_root() + "cache/msg_tmp/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + "20261203100000.tmp");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString key = config()->Env_temp_msg_key;
+    f.write(
+        (rc4_encrypt_text("plan", key) + "\r" + rc4_encrypt_text("me<p>draft</p>", key)).toUtf8());
+    f.close();
+    QPointer<TFM_view_kinds> first;
+    QStringList got;
+    when_open([&](TFM_view_kinds* popup) {
+        first = popup;
+        TOnTreeNode* row = popup->TR_temp_msg_list->Items.Nodes().front();
+        QTest::qWait(20);
+        const TRect r = popup->TR_temp_msg_list->DisplayRect(row);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseClick(popup->TR_temp_msg_list, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(popup->TR_temp_msg_list, Qt::LeftButton, {}, at);
+    });
+    show_view_kinds_picker(&owner, utvk_msg_tmp_list, dictionary_text(2761), {}, {}, &owner, true,
+                           nullptr, [&](TNY_select_view_kinds_picker* p, TNYChatLineInfo*) {
+                               got << p->FC_value;
+                               open_next_popup(first);
+                               got << "taken";
+                           });
+    EXPECT_EQ(got, QStringList({"<p>draft</p>", "taken"}));
+    QTest::qWait(20);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(view_kinds_picker_count(), 0);
 }
 
 TEST_F(ViewKindsContent, MeetingAccountInUseIsRefused) {
