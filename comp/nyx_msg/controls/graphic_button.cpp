@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QShortcutEvent>
 #include <QTimer>
 
@@ -270,7 +271,12 @@ void TOnGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
             check_pointer(event->position().toPoint());
             update();
         }
-        if (inside && was_pressed && isEnabled() && OnClick) OnClick(this);
+        if (inside && was_pressed && isEnabled() && OnClick) {
+            // The click may free the button itself (its bar made again meanwhile).
+            const QPointer<TOnGraphicButton> self(this);
+            OnClick(this);
+            if (!self) return;
+        }
     }
     // A click may run a window's loop of its own (a picker) while the pointer goes elsewhere
     // and leaves: the release's place is stale then, and no leave would come after it.
@@ -304,7 +310,9 @@ bool TOnGraphicButton::event(QEvent* event) {
             const TNY_form::TDeleteHold hold(this);
             mouse_ = press_ = true;
             repaint();
+            const QPointer<TOnGraphicButton> self(this);
             if (OnClick) OnClick(this);
+            if (!self) return true;
             mouse_ = press_ = false;
             repaint();
             return true;

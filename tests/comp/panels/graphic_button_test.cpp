@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -118,6 +119,39 @@ TEST(GraphicButton, AClickWhoseLoopTookThePointerAwayLeavesTheButtonAtRest) {
     EXPECT_FALSE(b->Hovered());
     (void)b->grab();
     EXPECT_EQ(b->ShownFrame(), 0);
+}
+
+// A click that waits with events running, in which the button goes (its bar made again by a
+// setting saved meanwhile): the click ends without the button, by the mouse and by its key.
+TEST(GraphicButton, AButtonFreedDuringItsClickIsLeftAlone) {
+    for (const bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "key" : "mouse");
+        QWidget window;
+        window.resize(200, 100);
+        QPointer<TOnGraphicButton> b = new TOnGraphicButton(&window);
+        b->setGeometry(10, 10, 60, 30);
+        b->SetCaption("&Send");
+        int clicks = 0;
+        b->OnClick = [&](QObject*) {
+            ++clicks;
+            QEventLoop loop;
+            QTimer::singleShot(0, [&] {
+                delete b.data();
+                loop.quit();
+            });
+            loop.exec();
+        };
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (by_key)
+            QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 15));
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(b.isNull());
+    }
 }
 
 TEST(GraphicButton, CountBadgeShowsTheCountOrAMark) {
