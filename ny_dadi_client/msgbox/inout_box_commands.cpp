@@ -404,16 +404,18 @@ void TFM_inout_box::PM_msg_chatClick() {
 }
 
 void TFM_inout_box::PM_msg_saveClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
-    if (!line || !DED_msg_content) return;
+    if (!FC_select_msg_lineinfo || !DED_msg_content) return;
+    // A copy: reading the page waits with events running, in which the list may be read again
+    // and the shown memo's row freed.
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     if (save_msg_text_file(this, *line, DED_msg_content->body_text(), LV_msg_files) ==
         TNY_text_save::failed)
         hint(dictionary_text(700069), 3000, true);
 }
 
 void TFM_inout_box::PM_msg_printClick() {
-    TNYChatLineInfo* line = FC_select_msg_lineinfo;
-    if (!line || !DED_msg_content) return;
+    if (!FC_select_msg_lineinfo || !DED_msg_content) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_msg_lineinfo);
     (void)print_msg_content(this, *line, DED_msg_content->document_html(), LV_msg_files);
 }
 

@@ -597,6 +597,39 @@ TEST_F(InoutBoxCommandsTest, TheMoreMenuSavesTheShownMemoAsTextAndOpensIt) {
     EXPECT_EQ(hints.size(), before);
 }
 
+// Saving and printing read the shown page first, with events running: a search started
+// meanwhile reads the list again and frees the shown memo's row. The memo shown at the click
+// is saved and printed.
+TEST_F(InoutBoxCommandsTest, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheShownMemo) {
+    store_memo("R1", "recv", 10);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    const QString path = dir.filePath("memo R1.txt");
+    answers->answer(umk_cancel, {}, udk_message_box);
+    for (QAction* command : {box->PM_msg_save, box->PM_msg_print}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        ASSERT_TRUE(wait_until(10000, [&] { return box->FC_select_msg_lineinfo != nullptr; }));
+        if (command == box->PM_msg_save)
+            answers->answer(umk_ok, path, udk_file_dialog);
+        else
+            answers->answer(umk_ok, {}, udk_print_preview);
+        QTimer::singleShot(0, box, [box] { box->PL_search_inout_msg(); });
+        command->trigger();
+        ASSERT_FALSE(answers->asked().empty());
+        const TNY_dialog_question& q = answers->asked().back();
+        if (command == box->PM_msg_save) {
+            EXPECT_EQ(q.text("file_name"), "subject R1.txt");
+        } else {
+            EXPECT_EQ(q.kind, udk_print_preview);
+            EXPECT_TRUE(q.text("html").contains("subject R1"));
+        }
+        click_row(box, "R1");
+    }
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(saved.readAll()).contains("body of R1"));
+}
+
 TEST_F(InoutBoxCommandsTest, TheListHeightButtonSlidesOneToTenLinesThroughTheMainWindow) {
     update_config([](TNY_dadi_config& c) { c.Env_main_viewlist_line_count = 3; });
     QList<int> moved;
