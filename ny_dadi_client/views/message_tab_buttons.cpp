@@ -148,8 +148,10 @@ void TNY_message_tab::build_detail_menu() {
 }
 
 void TNY_message_tab::BTN_tab_save_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !DED_msg_content) return;
+    if (!FC_select_tab_msg_lineinfo || !DED_msg_content) return;
+    // A copy: reading the page waits with events running, in which the list may be read again
+    // and the shown memo's row freed.
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_btns;
     if (save_msg_text_file(owner, *line, DED_msg_content->body_text(), LV_msg_files) ==
         TNY_text_save::failed)
@@ -157,8 +159,8 @@ void TNY_message_tab::BTN_tab_save_msgClick() {
 }
 
 void TNY_message_tab::BTN_tab_print_msgClick() {
-    TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
-    if (!line || !DED_msg_content) return;
+    if (!FC_select_tab_msg_lineinfo || !DED_msg_content) return;
+    const std::unique_ptr<TNYChatLineInfo> line = memo_line_copy(*FC_select_tab_msg_lineinfo);
     QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_btns;
     (void)print_msg_content(owner, *line, DED_msg_content->document_html(), LV_msg_files);
 }

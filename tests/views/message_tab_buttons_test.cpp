@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "controls/graphic_button.h"
 #include "core/common_helpers_text.h"
@@ -590,6 +591,33 @@ TEST_F(MessageTabButtons, APhoneAlertLineDialsAKnownSenderOrOpensTheCallHistory)
     EXPECT_EQ(calls_made.size(), 1);
     EXPECT_FALSE(line->clicked);
     main_context().open_inout_box = {};
+}
+
+// Saving and printing read the shown page first, with events running: the list read again
+// meanwhile (a new memo's refresh) frees the shown memo's row. The memo shown at the click goes.
+TEST_F(MessageTabButtons, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheShownMemo) {
+    TFetchPeer peer(memo_server(1, 1));
+    peer.execute("update memos set msg_subject = 'Plan'", {});
+    set_shell_programs("/bin/true", "pkexec");
+    const QString path = dir.path() + "/plan.txt";
+    for (QAction* command : {tab->PM_msg_save, tab->PM_msg_print}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        show_first(peer);
+        if (command == tab->PM_msg_save)
+            answers->answer(umk_ok, path, udk_file_dialog);
+        else
+            answers->answer(umk_ok, {}, udk_print_preview);
+        QTimer::singleShot(0, tab, [this] { tab->select_box(umb_recv, {}, true); });
+        command->trigger();
+        ASSERT_FALSE(answers->asked().empty());
+        const TNY_dialog_question& q = answers->asked().back();
+        EXPECT_TRUE(command == tab->PM_msg_save ? q.text("file_name") == "Plan.txt"
+                                                : q.text("html").contains("Plan"));
+    }
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(saved.readAll()).contains("Plan"));
+    set_shell_programs("xdg-open", "pkexec");
 }
 
 TEST_F(MessageTabButtons, TheMoreMenuSavesTheShownMemoAsATextFileUnderItsSafeSubject) {
