@@ -197,8 +197,10 @@ TNY_select_view_kinds_picker* show_view_kinds_picker(
     picker->FC_OnSelectLineinfo = std::move(on_select);
 
     QPointer<QWidget> anchor_guard = anchor;
+    // The popup's loop runs events: the window that asked may close and go meanwhile.
+    const QPointer<TNY_form> owner_guard(owner);
     picker->select_popup(owner, anchor, false);
-    g_last_owner_height = owner ? owner->height() : 0;
+    g_last_owner_height = owner_guard ? owner_guard->height() : 0;
     if (qobject_cast<TNYPositionXY*>(anchor_guard.data())) delete anchor_guard.data();
     return picker;
 }

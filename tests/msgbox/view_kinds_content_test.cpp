@@ -120,6 +120,23 @@ TEST_F(ViewKindsContent, APopupReplacedWhileItsColourIsAppliedOutlivesTheClick) 
     EXPECT_EQ(view_kinds_picker_count(), 0);
 }
 
+// The window that opened the popup goes while the popup is up (a logout closes it): the popup
+// goes with it and the opening ends without the window.
+TEST_F(ViewKindsContent, APopupWhoseWindowGoesEndsWithIt) {
+    auto* window = new TNY_form;
+    window->resize(300, 200);
+    window->show();
+    QPointer<TFM_view_kinds> popup;
+    when_open([&](TFM_view_kinds* f) {
+        popup = f;
+        delete window;
+    });
+    show_view_kinds_picker(window, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
+                           window, true, nullptr, nullptr);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(view_kinds_picker_count(), 0);
+}
+
 TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
     const QString folder = data_root() + "cache/msg_tmp/";
     ASSERT_TRUE(QDir().mkpath(folder));
