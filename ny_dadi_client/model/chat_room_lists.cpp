@@ -514,6 +514,8 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
     const QString names = room->Fattend_names;
     const QString gubun = room->Fchat_gubun;
     const QString folder = room->Froom_cache_dir;
+    // A window that refused to close (a read of its lines still runs) keeps showing the room.
+    TNY_form* still_open = nullptr;
     const bool found = with_locked([&](const Items&) {
         if (!find(room) || room->Fdelete_working) return false;
         add_log(QStringLiteral("[delete_chat_item-before-%1] count[%2] room_key[%3] room name[%4]")
@@ -522,6 +524,7 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
                     .arg(key, names),
                 0);
         close_window(room->Fform);
+        still_open = room->Fform;
         room->Fform = nullptr;
         if (is_open_or_agile(gubun) || type == 1) forget_rows(room);
         if (room->FnewChatview != utnck_none && calls.delete_popup) calls.delete_popup(true, key);
@@ -538,6 +541,8 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
         // Freeing the room saves its markers and closes its files, so it goes before its
         // folder does.
         forget_rows(room);
+        // Told before the room goes, so that it lets go of the room and closes later.
+        if (still_open) calls.freed(still_open, room);
         delete_item(room);
     }
     if (!removed && !config()->Env_chat_room_delete) {

@@ -152,6 +152,28 @@ TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
     if (alive) EXPECT_TRUE(alive->FC_send_say_goodbye);
 }
 
+// Leaving a one-to-one room frees it; its window, which cannot close while the room's lines are
+// read, lets go of the freed room and closes once it can.
+TEST_F(RoomMenus, AWindowThatCannotCloseWhenItsRoomIsLeftLetsGoOfTheRoom) {
+    TFM_chat* chat = open_shown("R_LEFT", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_room_item* room = chat->room_item();
+    room->Ffetch_working = true;
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+    script->answer(umk_ok);
+    const QPointer<TFM_chat> alive(chat);
+    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
+    ASSERT_TRUE(wait_sent(15002, 1));
+    EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R_LEFT"), nullptr);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->room_item(), nullptr);
+    // Its next look change reads no room.
+    alive->resize(alive->width() + 40, alive->height());
+    pump(50);
+    EXPECT_TRUE(!alive || alive->closing());
+}
+
 // The memo to the room opens its compose window, whose page loads with events running: the
 // room's window closed meanwhile (a logout, the room closed from elsewhere) is left alone.
 TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsMemoWindowOpensIsLeftAlone) {
