@@ -15,6 +15,14 @@ namespace {
 
 class RoomMenus : public RoomTest {
 protected:
+    // The more menu's leave command, its question answered yes; its leave line sent.
+    void leave_by_the_more_menu(TFM_chat* chat) {
+        QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+        ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+        script->answer(umk_ok);
+        pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
+        ASSERT_TRUE(wait_sent(15002, 1));
+    }
     TNYChatLineInfo* add(TFM_chat* chat, const QString& key, const QString& type,
                          const QString& sender, const QString& text) {
         TNY_chat_params p = line(key, type, sender, text);
@@ -140,12 +148,8 @@ TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
     EXPECT_EQ(pages[0], "R_MORE UM=GET,WEB=POLL http://poll.local/tc?roomkey=R_MORE&lang=english");
 
     chat->room_item()->Fupper_room_key.clear();
-    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
-    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
-    script->answer(umk_ok);
     const QPointer<TFM_chat> alive(chat);
-    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
-    ASSERT_TRUE(wait_sent(15002, 1));
+    ASSERT_NO_FATAL_FAILURE(leave_by_the_more_menu(chat));
     ASSERT_EQ(script->asked().size(), 1u);
     EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(25504));
     EXPECT_EQ(script->asked()[0].text("description"), QString());  // a group room
@@ -159,12 +163,8 @@ TEST_F(RoomMenus, AWindowThatCannotCloseWhenItsRoomIsLeftLetsGoOfTheRoom) {
     ASSERT_NE(chat, nullptr);
     TNY_chat_room_item* room = chat->room_item();
     room->Ffetch_working = true;
-    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
-    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
-    script->answer(umk_ok);
     const QPointer<TFM_chat> alive(chat);
-    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
-    ASSERT_TRUE(wait_sent(15002, 1));
+    ASSERT_NO_FATAL_FAILURE(leave_by_the_more_menu(chat));
     EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R_LEFT"), nullptr);
     ASSERT_TRUE(alive);
     EXPECT_EQ(alive->room_item(), nullptr);
