@@ -267,6 +267,14 @@ TNYChatLineInfo* TNY_link_tab::selected_line() const {
     return item ? item->Flineinfo : nullptr;
 }
 
+bool TNY_link_tab::lists_line(const TNYChatLineInfo* line) const {
+    if (!ctl.TR_link_list || !line) return false;
+    for (TOnTreeNode* n = ctl.TR_link_list->Items.GetFirstNode(); n; n = n->GetNext())
+        if (const auto* item = n->DataAs<TNY_msglist_item>(); item && item->Flineinfo == line)
+            return true;
+    return false;
+}
+
 void TNY_link_tab::TR_link_listClick() {
     if (calls.logging_out && calls.logging_out()) return;
     if (FC_msg_loading) {
@@ -283,7 +291,12 @@ void TNY_link_tab::TR_link_listClick() {
         TNY_link_tab* tab;
         TNYChatLineInfo* line;
         ~TDone() {
-            tab->FC_msg_loading = line->loading_data = false;
+            tab->FC_msg_loading = false;
+            // The content shows with events running: the list may have been read again.
+            if (tab->lists_line(line))
+                line->loading_data = false;
+            else if (tab->FC_select_tab_link_lineinfo == line)
+                tab->FC_select_tab_link_lineinfo = nullptr;
             if (tab->ctl.PA_tab_right_link_form) tab->ctl.PA_tab_right_link_form->show();
             if (tab->ctl.PA_tab_right_link_empty) tab->ctl.PA_tab_right_link_empty->hide();
             add_log(QStringLiteral("[VIEW_msg_listClick]"), 0);
@@ -291,7 +304,7 @@ void TNY_link_tab::TR_link_listClick() {
     } done{this, line};
     PL_view_link_header(line);
     if (calls.show_content) calls.show_content(line->extra().html, line->Linekey);
-    if (calls.link_confirm) calls.link_confirm(line);
+    if (calls.link_confirm && lists_line(line)) calls.link_confirm(line);
 }
 
 void TNY_link_tab::TR_link_listDblClick() {

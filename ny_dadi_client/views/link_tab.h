@@ -115,6 +115,8 @@ public:
 
     // The line of the tree's selected node, or null.
     [[nodiscard]] TNYChatLineInfo* selected_line() const;
+    // Whether a row of the list still holds the line (a list read again frees its lines).
+    [[nodiscard]] bool lists_line(const TNYChatLineInfo* line) const;
 
     TNYChatLineInfo* FC_select_tab_link_lineinfo = nullptr;  // the alert of the pane (not owned)
     QString FC_find_edit_link_txt;

@@ -160,6 +160,27 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
 }
 
+// A click shows the alert's content with events running: the unread switch pressed meanwhile
+// reads the list again and frees the clicked row. The click ends without it (the alert stays
+// unread, to be marked by its next click).
+TEST_F(LinkRoad, TheListReadAgainWhileAnAlertIsShownEndsTheClickWithoutIt) {
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
+    TOnTreeNode* third = tree->Items.GetFirstNode()->GetNext()->GetNext();
+    ASSERT_GT(line_of(third)->unread_count, 0);
+    QLabel* unread = form->main_layout().bars().LA_link_unread;
+    ASSERT_TRUE(unread && unread->isVisible());
+    tab->calls.show_content = [unread](const QString&, const QString&) {
+        QTest::mouseClick(unread, Qt::LeftButton, {}, unread->rect().center(), apart());
+    };
+    click_node(tree, third);
+    const QStringList unread_ones{"Expense report approved", "Server maintenance"};
+    ASSERT_TRUE(run_until([&] { return subjects(tree) == unread_ones; }, 10000))
+        << qPrintable(subjects(tree).join("|"));
+    EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
+    EXPECT_FALSE(tab->FC_msg_loading);
+}
+
 // The bottom bar reads and deletes every alert of the chosen system on the server, each after
 // its question; the server's answer reads the list again.
 TEST_F(LinkRoad, TheBottomButtonsReadAndDeleteEveryAlertOnTheServer) {
