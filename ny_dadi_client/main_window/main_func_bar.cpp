@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
@@ -19,6 +22,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/plain_label.h"
+#include "graphics/canvas.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -323,6 +327,42 @@ TNY_btn_bar_panel& func_panel() {
 
 const QString kServerButton = QStringLiteral("BTN_func_server");
 
+// The widest word of a caption in the font: a caption wraps at its spaces only.
+int widest_word(const TNY_font& font, const QString& caption) {
+    TNY_bitmap scratch(1, 1);
+    TNY_canvas& canvas = scratch.Canvas();
+    canvas.Font = font;
+    int widest = 0;
+    for (const QString& word :
+         caption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, canvas.TextWidth(word));
+    return widest;
+}
+
+// The captions shown in place of pictures take one font, made smaller (to a floor, then not
+// bold) until every caption's widest word fits its button; a word still too wide ends in an
+// ellipsis rather than being cut at both edges.
+void fit_caption_fonts(const std::vector<TOnGraphicButton*>& buttons) {
+    constexpr int kSmallest = 7;
+    if (buttons.empty()) return;
+    const auto room = [](const TOnGraphicButton* b) { return b->width() - 4; };
+    TNY_font font = buttons.front()->Font;
+    const auto all_fit = [&] {
+        for (const TOnGraphicButton* b : buttons)
+            if (widest_word(font, b->Caption()) > room(b)) return false;
+        return true;
+    };
+    for (const TOnGraphicButton* b : buttons)
+        while (font.Size > kSmallest && widest_word(font, b->Caption()) > room(b)) --font.Size;
+    // At the floor the bold face goes before any caption is shortened.
+    if (!all_fit()) font.Style &= ~fsBold;
+    for (TOnGraphicButton* b : buttons) {
+        b->Font = font;
+        b->EndEllipsis = widest_word(font, b->Caption()) > room(b);
+        if (b->EndEllipsis && b->toolTip().isEmpty()) b->setToolTip(b->Caption());
+    }
+}
+
 }  // namespace
 
 void PL_make_func_buttons(TFM_main& w) {
@@ -344,6 +384,7 @@ void PL_make_func_buttons(TFM_main& w) {
     const int foot = bar->height() - (more ? more->height() + 10 : w.FC_func_btns_more_height);
     // Stacked from the top; a button without a picture takes the height of a caption row.
     int top = x_gap;
+    std::vector<TOnGraphicButton*> captions;
     for (const auto& btn : list.Fbuttons) {
         if (!btn->Visible) continue;
         const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
@@ -377,6 +418,7 @@ void PL_make_func_buttons(TFM_main& w) {
         } else {
             b->SetCaption(btn->Caption);
             b->Font.Style |= fsBold;
+            captions.push_back(b);
         }
         b->setToolTip(btn->Hint);
         // A badge counted before the bar was made again.
@@ -394,5 +436,6 @@ void PL_make_func_buttons(TFM_main& w) {
         };
         b->show();
     }
+    fit_caption_fonts(captions);
     add_log(QStringLiteral("[PL_make_func_buttons] %1").arg(list.Fbuttons.size()), 0);
 }

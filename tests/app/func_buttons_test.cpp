@@ -595,6 +595,34 @@ TEST_F(FuncButtonRoad, AShortBarListsTheButtonsThatDoNotFitInTheMoreMenuInsteadO
     EXPECT_EQ(listed, func_button_count() - shown.size());
 }
 
+// Buttons without a picture show their captions, each inside its button: a long word
+// ("Organisation") neither runs past the button's edges nor makes its font differ from the
+// other captions'.
+TEST_F(FuncButtonRoad, CaptionsInPlaceOfPicturesStayInsideTheirButtonsInOneFont) {
+    const QList<TOnGraphicButton*> shown = bar_buttons();
+    ASSERT_EQ(shown.size(), func_button_count());
+    QList<TOnGraphicButton*> captions;
+    for (TOnGraphicButton* b : shown)
+        if (b->UseCaption && !b->Caption().isEmpty()) captions << b;
+    ASSERT_GE(captions.size(), 3);
+    bool long_word = false;
+    for (TOnGraphicButton* b : captions) {
+        long_word |= b->Caption() == QLatin1String("Organisation");
+        EXPECT_EQ(b->Font, captions.front()->Font) << qPrintable(b->Caption());
+        // The caption is clipped two pixels inside the button: a word wider than that shows ink
+        // on both clip edges, cut there.
+        const QImage im = b->grab().toImage();
+        const auto ink = [&](int x) {
+            for (int y = 0; y < im.height(); ++y)
+                if (qGray(im.pixel(x, y)) < 128) return true;
+            return false;
+        };
+        EXPECT_FALSE(ink(2) && ink(im.width() - 3)) << qPrintable(b->Caption());
+    }
+    EXPECT_TRUE(long_word);
+    grab("func-bar-captions");
+}
+
 TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
     TNY_main_layout& m = form->main_layout();
     QWidget* before = m.PA_tab_card->currentWidget();
