@@ -4,6 +4,9 @@
 // demo1, no second receipt going out. A forward keeps the memo it was asked for when the memo is
 // deleted while the forward opens.
 #include <QDateTime>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"
@@ -150,6 +153,27 @@ TEST_F(InoutBoxCommandsRoad, TheMemoHeaderFollowsThePaneAsTheBoxIsResized) {
     EXPECT_LE(needed.width(), date->width()) << qPrintable(date->text());
     EXPECT_LE(subject_label->geometry().right(), pane->width());
     EXPECT_GT(subject_label->y(), date->geometry().bottom());
+    // The subject cut by the narrow pane ends in an ellipsis, shown as a label of that text
+    // shows it, and its tooltip holds it whole.
+    ASSERT_GT(subject_label->fontMetrics().horizontalAdvance(subject), subject_label->width());
+    EXPECT_EQ(subject_label->text(), subject);
+    {
+        QLabel same(subject_label->fontMetrics().elidedText(subject, Qt::ElideRight,
+                                                            subject_label->contentsRect().width()),
+                    subject_label->parentWidget());
+        same.setFont(subject_label->font());
+        same.setPalette(subject_label->palette());
+        same.setStyleSheet(subject_label->styleSheet());
+        same.setAlignment(subject_label->alignment());
+        same.setGeometry(subject_label->geometry());
+        EXPECT_TRUE(same.text().endsWith(QChar(0x2026)));
+        EXPECT_EQ(subject_label->grab().toImage(), same.grab().toImage());
+    }
+    QHelpEvent tip(QEvent::ToolTip, subject_label->rect().center(),
+                   subject_label->mapToGlobal(subject_label->rect().center()));
+    QApplication::sendEvent(subject_label, &tip);
+    EXPECT_EQ(QToolTip::text(), subject);
+    QToolTip::hideText();
     grab_with("inout-box-header-narrow", box);
 
     box->resize(1400, 700);

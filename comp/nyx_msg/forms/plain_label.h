@@ -20,3 +20,8 @@ class QWidget;
 // A tooltip text that shows as written: tooltips take the automatic format too, so a text
 // that may read as markup is escaped inside a rich-text frame; any other stays as it is.
 [[nodiscard]] QString plain_tooltip(const QString& text);
+
+// A one-line label whose text is wider than the label shows it ending in an ellipsis, and the
+// whole text as its tooltip when it has none of its own; its text() stays whole, so a wider
+// layout shows it all again.
+void elide_cut_text(QLabel* label);
