@@ -5,10 +5,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"
@@ -25,12 +29,14 @@
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
+#include "graphics/picture_cache.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
 #include "memo/memo_heading_rows.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_lists.h"
@@ -53,6 +59,39 @@ QLabel* make_label(QWidget* parent, const char* name) {
 std::vector<TFM_recv_msg*>& read_windows() {
     static std::vector<TFM_recv_msg*> windows;
     return windows;
+}
+
+// A bar button made compact keeps its full caption and width here until it is full again.
+constexpr char kFullCaption[] = "full_caption";
+constexpr char kFullWidth[] = "full_width";
+
+int full_width(const TOnBitBtn* b) {
+    return b->property(kFullCaption).isValid() ? b->property(kFullWidth).toInt() : b->width();
+}
+
+// A compact bar button shows its picture alone, or without one its caption without the margins;
+// its caption stays its hint.
+void set_compact(TOnBitBtn* b, bool compact) {
+    if (b->property(kFullCaption).isValid() == compact) return;
+    if (!compact) {
+        b->SetCaption(b->property(kFullCaption).toString());
+        b->setFixedWidth(b->property(kFullWidth).toInt());
+        b->setProperty(kFullCaption, QVariant());
+        return;
+    }
+    const QString caption = b->Caption();
+    b->setProperty(kFullCaption, caption);
+    b->setProperty(kFullWidth, b->width());
+    if (b->toolTip().isEmpty()) b->setToolTip(caption);
+    constexpr int kMargins = 12;
+    const QImage picture = gfx_cached_picture(strip_picture(b));
+    if (!picture.isNull()) {
+        b->SetCaption(QString());
+        b->setFixedWidth(std::max(b->height(), picture.width() + kMargins));
+    } else {
+        const int text = QFontMetrics(b->Font.to_qfont()).horizontalAdvance(caption);
+        b->setFixedWidth(std::min(b->width(), std::max(b->height(), text + kMargins)));
+    }
 }
 
 TOnBitBtn* make_button(QWidget* parent, const char* name, int text, int width = 80) {
@@ -379,25 +418,30 @@ void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
     if (h.button_bar) {
         const int bar = PA_msg_btns->width();
         LA_msg_title->setGeometry(10, 10, 200, 20);
+        std::vector<TOnBitBtn*> row;
+        if (FC_msg_kind == umfk_link)
+            row = {BTN_link_url};
+        else if (FC_msg_kind == umfk_recv)
+            row = {BTN_more_msg,  BTN_delete_msg,    BTN_forward_msg,
+                   BTN_reply_msg, BTN_reply_all_msg, BTN_msg_content_summary};
+        else if (h.reserved)
+            row = {BTN_more_msg, BTN_cancel_msg, BTN_delete_msg, BTN_edit_msg};
+        else
+            row = {BTN_more_msg, BTN_delete_msg, BTN_forward_msg, BTN_resend_msg};
+        // A row that would reach the title's text shows its buttons compact.
+        const int title_right =
+            10 + LA_msg_title->fontMetrics().horizontalAdvance(LA_msg_title->text()) + 10;
+        int full = 0;
+        for (const TOnBitBtn* b : row)
+            if (!b->isHidden()) full += full_width(b) + 6;
+        const bool compact = bar - 10 - full < title_right;
         int x = bar - 10;
-        const auto place = [&](TOnBitBtn* b) {
-            if (b->isHidden()) return;
+        for (TOnBitBtn* b : row) {
+            if (b->isHidden()) continue;
+            set_compact(b, compact);
             x -= b->width();
             b->move(x, (40 - b->height()) / 2);
             x -= 6;
-        };
-        if (FC_msg_kind == umfk_link) {
-            place(BTN_link_url);
-        } else if (FC_msg_kind == umfk_recv) {
-            for (TOnBitBtn* b : {BTN_more_msg, BTN_delete_msg, BTN_forward_msg, BTN_reply_msg,
-                                 BTN_reply_all_msg, BTN_msg_content_summary})
-                place(b);
-        } else if (h.reserved) {
-            for (TOnBitBtn* b : {BTN_more_msg, BTN_cancel_msg, BTN_delete_msg, BTN_edit_msg})
-                place(b);
-        } else {
-            for (TOnBitBtn* b : {BTN_more_msg, BTN_delete_msg, BTN_forward_msg, BTN_resend_msg})
-                place(b);
         }
     }
     // 5. and 6.: pictures, sender and date.

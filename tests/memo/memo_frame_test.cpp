@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <vector>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -375,4 +376,47 @@ TEST_F(MemoFrame, TheReadWindowsBarButtonsShowTheirPicturesBesideSilverCaptions)
     EXPECT_LT(read->BTN_reply_all_msg->geometry().right(), read->BTN_reply_msg->x());
     EXPECT_LT(read->BTN_reply_msg->geometry().right(), read->BTN_forward_msg->x());
     grab(read, "memo_read_bar_pictures");
+}
+
+// At the window's narrowest the bar's buttons would run over the title and out of the bar:
+// there they show their pictures alone, their captions as hints, every one inside the bar right
+// of the title; widened again they show their captions.
+TEST_F(MemoFrame, TheReadWindowsBarButtonsShowOnlyTheirPicturesWhenTheWindowIsNarrow) {
+    QPointer<TFM_recv_msg> read = PL_show_recv_msg_form(nullptr, umfk_recv, memo("B2"), false,
+                                                        rsm_normal, "B2", {}, {}, {}, {});
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(wait_until(8000, [&] { return read->showing_end && read->FC_first_load_data; }));
+    const std::vector<TOnBitBtn*> row = {read->BTN_reply_all_msg, read->BTN_reply_msg,
+                                         read->BTN_forward_msg, read->BTN_delete_msg,
+                                         read->BTN_more_msg};
+    std::vector<QString> captions;
+    for (TOnBitBtn* b : row) captions.push_back(b->Caption());
+    const auto inside = [&] {
+        QLabel* title = read->LA_msg_title;
+        const int title_right = title->x() + title->fontMetrics().horizontalAdvance(title->text());
+        for (TOnBitBtn* b : row) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_GT(b->x(), title_right);
+            EXPECT_LE(b->geometry().right(), read->PA_msg_btns->width());
+        }
+        for (size_t i = 0; i + 1 < row.size(); ++i)
+            EXPECT_LT(row[i]->geometry().right(), row[i + 1]->x());
+    };
+
+    read->resize(read->minimumWidth(), read->height());
+    ASSERT_TRUE(wait_until(3000, [&] { return read->PA_msg_btns->width() <= 420; }));
+    inside();
+    for (size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(row[i]->objectName().toStdString());
+        EXPECT_TRUE(row[i]->Caption().isEmpty());
+        EXPECT_EQ(row[i]->toolTip(), captions[i]);
+        EXPECT_LE(row[i]->width(), 30 + 12);
+    }
+    grab(read, "memo_read_bar_narrow");
+
+    read->resize(700, read->height());
+    ASSERT_TRUE(wait_until(3000, [&] { return read->PA_msg_btns->width() > 600; }));
+    inside();
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(row[i]->Caption(), captions[i]);
 }
