@@ -484,8 +484,12 @@ public:
     // instead of waiting for one.
     void force_close_other_windows() {
         const TNY_dialog_script none;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
+        // A window's close may free others (its menus, a window it owns): each is checked as
+        // it comes.
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
+        for (QWidget* top : tops)
+            if (top && top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
                 static_cast<TNY_form*>(top)->force_close = true;
                 top->close();
             }
