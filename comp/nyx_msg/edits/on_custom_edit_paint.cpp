@@ -195,8 +195,10 @@ bool TOnCustomEdit::DrawClientArea(TNY_canvas& canvas, const TRect& r, bool is_c
     if (is_control) options |= toNoFill;
     if (text.isEmpty() && !v.EmptyText.isEmpty()) {
         const TColor grey = gfx_contrast_color(v.BkColor, gfx_color_darken(clSilver, 64));
+        // A one-line hint longer than the edit ends in an ellipsis rather than a cut letter.
+        const unsigned hint = options & toWordBreak ? options : options | toEndEllipsis;
         gfx_draw_text_ex(canvas, v.EmptyText, -1, nullptr, grey, v.BkColor, v.EditFont, v.Brush,
-                         options, tr, r);
+                         hint, tr, r);
     } else {
         gfx_draw_text_ex(canvas, text, -1, nullptr, v.TextColor, v.BkColor, v.EditFont, v.Brush,
                          options, tr, r);

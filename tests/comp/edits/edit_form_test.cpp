@@ -251,6 +251,26 @@ TEST_F(EditFormTest, PlaceholderShowsGreyUntilTheFirstCharacter) {
     EXPECT_GT(pixels_in(area, 0, 0, 100), 0);
 }
 
+// A hint longer than the edit shows as its first letters and an ellipsis: it paints as the
+// first of its prefixes with an ellipsis that paints the same, and that prefix alone does not
+// (a hint cut at the edge paints as any prefix long enough to reach the edge).
+TEST_F(EditFormTest, ALongPlaceholderEndsInAnEllipsis) {
+    TOnCustomMaskEdit* edit = form->search();
+    edit->setGeometry(edit->x(), edit->y(), 140, edit->height());
+    const QString hint = "Search by name, department or phone number";
+    QLineEdit* area = edit->NativeEdit();
+    const auto painted = [&](const QString& text) {
+        edit->SetEmptyText(text);
+        return area->grab().toImage();
+    };
+    const QImage whole = painted(hint);
+    qsizetype first = 0;
+    for (qsizetype n = 1; n < hint.size() && !first; ++n)
+        if (painted(hint.left(n) + QChar(0x2026)) == whole) first = n;
+    ASSERT_GT(first, 0);
+    EXPECT_NE(painted(hint.left(first)), whole) << qPrintable(hint.left(first));
+}
+
 TEST_F(EditFormTest, MaskTakesDigitsAcrossTheHyphenAndReadsByTheSaveFlag) {
     TOnCustomMaskEdit* phone = form->phone();
     EXPECT_EQ(phone->EditText(), "___-____");
