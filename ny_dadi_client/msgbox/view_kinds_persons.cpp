@@ -407,6 +407,9 @@ void TFM_view_kinds::VIEW_contentPersonClick(const TNYChatPersonInfo* person, in
         QPoint(person->Left + person->Width + 5, person->Top - VIEW_content->get_vert_pos()));
     FC_view_user_file = true;
     FC_view_user_id = person->user_id;
+    // The card shows with events running: a close of the popup meanwhile (the room window's
+    // font button closes its popups) frees it once the click on its list is done.
+    const TDeleteHold hold(this);
     QPointer<TFM_view_kinds> self(this);
     view_kinds_calls().show_user_profile(user, TRect{tl.x(), tl.y(), tl.x() + 10, tl.y() + 10},
                                          [self] {

@@ -3,19 +3,23 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
 #include "dialogs/dialog_answerer.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
 #include "view_kinds_fixture.h"
 
 namespace {
 
 class ViewKindsMembers : public ViewKindsTest {
 protected:
-    // Right-clicks the picture of the user's row.
-    static void right_click_person(TFM_view_kinds* f, const QString& id) {
+    // Right-clicks (or clicks) the picture of the user's row.
+    static void right_click_person(TFM_view_kinds* f, const QString& id,
+                                   Qt::MouseButton button = Qt::RightButton) {
         for (int i = 0; i < f->VIEW_content->LineCount(); ++i) {
             const auto* boxes = f->VIEW_content->GetPersoninfo(i);
             if (!boxes) continue;
@@ -23,7 +27,7 @@ protected:
                 if (p.user_id == id) {
                     const QPoint at(p.Left + p.Width / 2,
                                     p.Top + p.Height / 2 - f->VIEW_content->get_vert_pos());
-                    QTest::mouseClick(f->VIEW_content, Qt::RightButton, {}, at);
+                    QTest::mouseClick(f->VIEW_content, button, {}, at);
                     return;
                 }
         }
@@ -76,6 +80,40 @@ TEST_F(ViewKindsMembers, ServerOrderOwnerMenuAndSort) {
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_TRUE(script.asked()[0].text("description").contains("Kim Minji"));
     EXPECT_EQ(kicks, QStringList({"R1/kim/open"}));
+}
+
+// A member's card shows with events running; the room window's font button clicked meanwhile
+// closes the room's popups: the popup goes once the click on its member is done.
+TEST_F(ViewKindsMembers, APopupClosedWhileAMembersCardShowsOutlivesTheClick) {
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.sort_user_list = [](const QString&, const QString&, const QString&) {
+        return QString("park|me|kim|");
+    };
+    QStringList shown;
+    calls.show_user_profile = [&](TNY_contacts_item* user, const TRect&,
+                                  const std::function<void()>& done) {
+        shown << user->user_id;
+        close_view_kinds_pickers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done) done();
+    };
+    set_view_kinds_calls(calls);
+    TNY_chat_room_item room(nullptr);
+    room.Fchat_gubun = "open";
+    room.Froom_type = 1;
+    QPointer<TFM_view_kinds> popup;
+    when_open([&](TFM_view_kinds* f) {
+        popup = f;
+        QTest::qWait(20);
+        right_click_person(f, "kim", Qt::LeftButton);
+    });
+    show_view_kinds_picker(&owner, utvk_chat_open_person_server, dictionary_text(500117),
+                           "kim|park|me|", "open", &owner, true, nullptr, nullptr, "R1", "me",
+                           &room);
+    EXPECT_EQ(shown, QStringList({"kim"}));
+    QTest::qWait(20);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(view_kinds_picker_count(), 0);
 }
 
 TEST_F(ViewKindsMembers, FindBoxWalksTheMatchesBackwardsAndWraps) {
