@@ -3,17 +3,23 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 
 #include "chatview/on_chat_view_pass.h"
 #include "controls/on_scroll_bar.h"
 
 namespace {
-// Sets a flag for the length of a call, also when the call throws.
+// Sets a flag of the view for the length of a call, also when the call throws. The call may
+// wait with events running (a menu, a person's card) and the view's window go meanwhile: a
+// freed view's flag is left alone.
 struct TFlagScope {
+    QPointer<QObject> owner;
     bool& flag;
-    explicit TFlagScope(bool& f) : flag(f) { flag = true; }
-    ~TFlagScope() { flag = false; }
+    TFlagScope(QObject* view, bool& f) : owner(view), flag(f) { flag = true; }
+    ~TFlagScope() {
+        if (owner) flag = false;
+    }
 };
 }  // namespace
 
@@ -194,7 +200,7 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
     const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
     if (right && PopupMenu != nullptr && !PopupAutoPopup && !no_menu) {
         // The view's own menu opens instead of the right-click event.
-        TFlagScope open(FPopupMenuOpoen);
+        TFlagScope open(this, FPopupMenuOpoen);
         PopupMenu->exec(mapToGlobal(QPoint(X, Y)));
         return;
     }
@@ -392,7 +398,7 @@ bool TOnChatView::DoPersonLink(Qt::MouseButton Button, int Atop, int X, int Y) {
     }
     bool result = false;
     const bool left = Button == Qt::LeftButton;
-    TFlagScope loading(FloadingPerson);
+    TFlagScope loading(this, FloadingPerson);
     const int from = std::max(0, GetDrawLineNo(Atop, 1));
     const int to = std::min(LineCount() - 1, GetDrawLineNo(Atop + height(), 2) + 1);
     for (int i = from; i <= to && !result; ++i) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -515,4 +516,51 @@ TEST(ChatInteraction, SingleClickAndLinksOnThePress) {
     QTest::mouseRelease(&v, Qt::LeftButton, {}, on_link);
     EXPECT_EQ(presses_seen, 2);
     EXPECT_EQ(links, 2);
+}
+
+// A click's handler may wait with events running (a person's card, the view's menu) while the
+// view's window goes: the click ends without the freed view.
+TEST(ChatInteraction, AViewFreedWhileItsClickWaitsIsLeftAlone) {
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "person");
+        InteractionFixture f;
+        f.view->GotoBottom();
+        f.paint();
+        QPointer<TOnChatView> view = f.view.get();
+        // Freed from inside the wait, as a window closed meanwhile frees its view.
+        const auto free_in_wait = [&] {
+            QTimer::singleShot(0, [&] {
+                f.view.reset();
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            });
+        };
+        int clicks = 0;
+        QMenu popup;
+        popup.addAction(QStringLiteral("Copy"));
+        QPoint at;
+        if (menu) {
+            f.view->PopupMenu = &popup;
+            f.view->PopupAutoPopup = false;
+            QObject::connect(&popup, &QMenu::aboutToShow, [&] {
+                ++clicks;
+                free_in_wait();
+            });
+            at = f.at(f.view->LineCount() - 2, 3);
+        } else {
+            f.view->OnPersonClick = [&](QObject*, const TNYChatPersonInfo*, int, int) {
+                ++clicks;
+                QEventLoop loop;
+                free_in_wait();
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                loop.exec();
+            };
+            const int n = f.view->LineCount();
+            const auto& person = f.view->GetPersoninfo(n - 3)->front();
+            at = QPoint(person.Left + person.Width / 2,
+                        person.Top + person.Height / 2 - f.view->get_vert_pos());
+        }
+        QTest::mouseClick(view.data(), menu ? Qt::RightButton : Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(view.isNull());
+    }
 }
