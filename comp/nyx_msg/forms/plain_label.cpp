@@ -30,6 +30,8 @@ QString plain_tooltip(const QString& text) {
 
 namespace {
 
+// Paints a one-line label's text elided when it is wider than the label (the label's own paint
+// would cut it) and answers its tooltip with the whole text.
 class TElideFilter : public QObject {
 public:
     using QObject::QObject;
