@@ -179,7 +179,7 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     // The frame made as it came up carries the window's caption.
     EXPECT_EQ(w->Skin_form->Caption.Text, w->windowTitle());
     EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
-    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
+    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 more");
     EXPECT_TRUE(w->LA_msg_filelist->isVisible());
     EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("1 "))
         << qPrintable(w->LA_msg_filelist->text());
@@ -330,7 +330,7 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     EXPECT_TRUE(s->BTN_edit_msg->isVisibleTo(s));
     EXPECT_TRUE(s->BTN_cancel_msg->isVisibleTo(s));
     EXPECT_FALSE(s->BTN_delete_msg->isVisibleTo(s));
-    EXPECT_EQ(s->LA_msg_recv_user->text(), "Lee and 1 others");
+    EXPECT_EQ(s->LA_msg_recv_user->text(), "Lee and 1 more");
     EXPECT_EQ(s->LA_msg_recv_refer_user->text(), "Choi");
     EXPECT_TRUE(s->LA_msg_refer_title->isVisibleTo(s));
     // The edit button sits left of cancel, which sits left of more.

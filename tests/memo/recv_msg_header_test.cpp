@@ -122,10 +122,10 @@ class RecvMsgLabels : public MemoFixture {};
 TEST_F(RecvMsgLabels, TheFirstRecipientIsNamedAndTheOthersCounted) {
     QStringList ids{"lee"};
     for (int i = 0; i < 10; ++i) ids << QStringLiteral("x%1").arg(i);
-    EXPECT_EQ(recipients_label(ids.join('|') + "|", {}), "Lee and 10 others");
+    EXPECT_EQ(recipients_label(ids.join('|') + "|", {}), "Lee and 10 more");
     EXPECT_EQ(recipients_label("park", {}), "Park");
     // Someone the registry does not know keeps the memo's own name.
-    EXPECT_EQ(recipients_label("ghost|lee", "Ghost Kim,Lee"), "Ghost Kim and 1 others");
+    EXPECT_EQ(recipients_label("ghost|lee", "Ghost Kim,Lee"), "Ghost Kim and 1 more");
     EXPECT_EQ(recipients_label("", {}), "");
 }
 

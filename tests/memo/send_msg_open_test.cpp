@@ -62,7 +62,7 @@ TEST_F(MemoOpen, RefusedUsersAreNamedInactiveOnesDroppedAndTheWindowStillOpens) 
     hints.clear();
     w = open_entries("web|web2|web3|web4|web5");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(hints.value(0), "These people cannot receive memos: Webby and 5 others");
+    EXPECT_EQ(hints.value(0), "These people cannot receive memos: Webby and 5 more");
     EXPECT_EQ(w->ED_dest_user->Count(), 0);
 
     // The search window's caller kind lets inactive users through.
@@ -136,8 +136,8 @@ TEST_F(MemoOpen, RepliesSetSubjectHeaderAndRecipientsWithoutOneself) {
         EXPECT_EQ(w->ED_dest_refer_user->GetInputUserid("|", true), c.cc) << c.kind;
         const QString text = w->DED_content->text();
         EXPECT_TRUE(text.contains("----------> Original Message <----------")) << c.kind;
-        EXPECT_TRUE(text.contains("> To : Kim and 1 others")) << text.toStdString();
-        EXPECT_TRUE(text.contains("> Cc : Park and 1 others")) << c.kind;
+        EXPECT_TRUE(text.contains("> To : Kim and 1 more")) << text.toStdString();
+        EXPECT_TRUE(text.contains("> Cc : Park and 1 more")) << c.kind;
         EXPECT_TRUE(text.contains("Original body")) << c.kind;
         EXPECT_FALSE(w->PL_is_content_changed()) << "a prepared reply is the body as opened";
     }

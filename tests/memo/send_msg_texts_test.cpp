@@ -84,10 +84,10 @@ class MemoNames : public MemoFixture {};
 
 TEST_F(MemoNames, ReplyNamesAreCutAtTheNameCountAndRefusedNamesAtFive) {
     EXPECT_EQ(reply_name_list("lee|park|", 2), "Lee,Park");
-    EXPECT_EQ(reply_name_list("lee|park|choi|", 2), "Lee,Park and 1 others");
+    EXPECT_EQ(reply_name_list("lee|park|choi|", 2), "Lee,Park and 1 more");
     EXPECT_EQ(reply_name_list("lee|park|choi", 0), "Lee,Park,Choi");
     EXPECT_EQ(refused_names_text({"A", "B", "C", "D"}), "A,B,C,D");
-    EXPECT_EQ(refused_names_text({"A", "B", "C", "D", "E"}), "A and 5 others");
+    EXPECT_EQ(refused_names_text({"A", "B", "C", "D", "E"}), "A and 5 more");
 
     TNY_reply_header h;
     h.sender_names = "Lee<lee>";

@@ -179,8 +179,8 @@ TEST_F(ModelRoutines, NameTextsOfIdLists) {
         QString text;
     };
     const Case cases[] = {
-        {"a|b|a", QStringLiteral("Kim and 1 others")},  // repeats count once
-        {"b|c|a| |", QStringLiteral("Lee and 2 others")},
+        {"a|b|a", QStringLiteral("Kim and 1 more")},  // repeats count once
+        {"b|c|a| |", QStringLiteral("Lee and 2 more")},
         {"b", QStringLiteral("Nobody")},
         {"c", QStringLiteral("Lee")},
         {" | ", QString()},
@@ -192,7 +192,7 @@ TEST_F(ModelRoutines, NameTextsOfIdLists) {
                   c.text)
             << c.ids;
     EXPECT_EQ(get_first_name_and_count_text(QStringLiteral("a,,c"), QStringLiteral(","), {}),
-              QStringLiteral("Kim and 1 others"));
+              QStringLiteral("Kim and 1 more"));
 }
 
 TEST_F(ModelRoutines, BirthdayIdsByDate) {
@@ -226,7 +226,7 @@ TEST_F(ModelRoutines, FileSendCheckNamesEveryFailedTest) {
     EXPECT_FALSE(check_send_file(nullptr, true, &list, &files));
     ASSERT_EQ(box.texts.size(), 1);
     EXPECT_EQ(box.titles[0], dictionary_text(90980));
-    EXPECT_EQ(box.texts[0], QStringLiteral("Files cannot be sent to: N8 and 6 others"));
+    EXPECT_EQ(box.texts[0], QStringLiteral("Files cannot be sent to: N8 and 6 more"));
     EXPECT_FALSE(check_send_file(nullptr, false, &list, &files));
     EXPECT_EQ(box.texts.size(), 1);  // asked not to show
 

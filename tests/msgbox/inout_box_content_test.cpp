@@ -92,7 +92,7 @@ TEST_F(InoutBoxContentTest, AnUnreadMemoShowsHeaderBodyAndFilesAndDownloadAllFet
     ASSERT_EQ(box->LV_msg_files->LineCount(), 2);
     EXPECT_EQ(box->PA_tab_right_msg_file->height(), 88);
     EXPECT_TRUE(box->LA_msg_filelist->isVisible());
-    EXPECT_TRUE(box->LA_msg_filelist->text().startsWith("2 files"));
+    EXPECT_TRUE(box->LA_msg_filelist->text().startsWith("2 attached"));
     EXPECT_EQ(box->ED_msg_downdir->text(), config()->get_download_dir());
     ASSERT_NE(box->DED_msg_content, nullptr);
     ASSERT_TRUE(wait_until(15000, [&] { return box->DED_msg_content->has_document(); }));

@@ -479,7 +479,7 @@ TEST_F(ListRows, SearchResultTexts) {
     TNY_local_message memo;
     memo.msg_kind = QStringLiteral("send");
     memo.msg_recv_ids = QStringLiteral("kim|lee|park");
-    EXPECT_EQ(search_msg_title(memo), QStringLiteral("User kim and 2 others"));
+    EXPECT_EQ(search_msg_title(memo), QStringLiteral("User kim and 2 more"));
     memo.msg_kind = QStringLiteral("recv");
     memo.msg_send_id = QStringLiteral("nobody");
     memo.msg_send_name = QStringLiteral("Outside Sender");

@@ -334,7 +334,7 @@ TEST_F(SearchWindowTest, TheMemoPaneListsEachAttachmentWithTheTotal) {
             names << QFileInfo(l->url).fileName();
     EXPECT_TRUE(names.contains("plan.pdf")) << qPrintable(names.join(','));
     EXPECT_TRUE(names.contains("team.xlsx")) << qPrintable(names.join(','));
-    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("2 files ("))
+    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("2 attached ("))
         << qPrintable(w->LA_msg_filelist->text());
 }
 
