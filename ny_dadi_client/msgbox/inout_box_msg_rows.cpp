@@ -193,18 +193,24 @@ void TFM_inout_box::TR_msg_listClick() {
         if (PM_msg_trans) PM_msg_trans->setText(dictionary_text(700057));
         if (PA_msg_notice) PA_msg_notice->hide();
         PA_card_msg_sub_client->show();
+        // The header and the page wait with events running: a delete or the list read again
+        // meanwhile forgets the shown memo and frees its row, and the click ends without it
+        // (the memo stays unread).
+        const auto shown = [&] { return FC_select_msg_lineinfo == line; };
         PL_view_msg_header(line);
-        PL_view_msg_content(line->extra().html, line->Linekey,
-                            !FC_find_edit_msg_txt.trimmed().isEmpty());
+        if (shown())
+            PL_view_msg_content(line->extra().html, line->Linekey,
+                                !FC_find_edit_msg_txt.trimmed().isEmpty());
         const int kind = shown_msg_kind();
-        if ((kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
+        if (shown() &&
+            (kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
              line->extra().Value3 == u"recv") &&
             calls.PL_read_msg)
             calls.PL_read_msg(this, line);
     } catch (...) {
         add_log(QStringLiteral("[TR_msg_listClick] ") + current_exception_text(), 1);
     }
-    PA_card_msg_sub_client->show();
+    if (FC_select_msg_lineinfo == line) PA_card_msg_sub_client->show();
     working = false;
     TR_msg_list->update();
 }

@@ -630,6 +630,29 @@ TEST_F(InoutBoxCommandsTest, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheS
     EXPECT_TRUE(QString::fromLocal8Bit(saved.readAll()).contains("body of R1"));
 }
 
+// A click on an unread memo shows it with events running; the list read again meanwhile (a
+// search, a delete) frees its row: the click ends without the freed memo, which stays unread.
+TEST_F(InoutBoxCommandsTest, TheListReadAgainWhileAMemoIsShownEndsTheClickWithoutIt) {
+    store_memo("R1", "recv", 10, {}, true);
+    QStringList read;
+    TNY_inout_box_calls calls = inout_box_calls();
+    calls.PL_read_msg = [&](TFM_inout_box*, TNYChatLineInfo* line) { read << line->Linekey; };
+    set_inout_box_calls(calls);
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    QTimer::singleShot(0, box, [box] { box->PL_search_inout_msg(); });
+    click_row(box, "R1");
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(box->FC_select_msg_lineinfo, nullptr);
+    EXPECT_FALSE(box->PA_card_msg_sub_client->isVisible());
+    // The memo is listed again, and a click now shows it and reads it.
+    click_row(box, "R1");
+    EXPECT_TRUE(wait_until(15000, [&] {
+        return box->DED_msg_content && box->DED_msg_content->body_text().contains("body of R1");
+    }));
+    EXPECT_EQ(read, QStringList({"R1"}));
+}
+
 TEST_F(InoutBoxCommandsTest, TheListHeightButtonSlidesOneToTenLinesThroughTheMainWindow) {
     update_config([](TNY_dadi_config& c) { c.Env_main_viewlist_line_count = 3; });
     QList<int> moved;
