@@ -280,28 +280,38 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
     line->loading_data = true;
     const QString key = line->Linekey;
     FC_shown_msg_key = key;
+    // The query, the header and the page wait with events running: a row that goes meanwhile (a
+    // delete, the list read again) takes its memo with it, and the click ends without it (the
+    // memo stays unread).
+    const auto listed = [&] { return model_of(box_of_tree(tree)).find_msg_key(key) == line; };
     try {
         LV_msg_files->clear_all(true);
         if (PA_msg_notice) PA_msg_notice->hide();
         if (calls.clear_vote) calls.clear_vote();
         if (calls.get_binary_data) calls.get_binary_data(line);
-        fill_files(line);
-        PL_view_msg_header(tree);
-        set_translated_look(false, nullptr);
-        if (PA_msg_notice) PA_msg_notice->hide();
-        PL_reposition_msg_btns(tree);
-        if (editor_in_use()) {
-            FC_result = QStringLiteral("<html><body>") + line->extra().html +
-                        QStringLiteral("</body></html>");
-            const auto c = config();
-            PA_tab_right_msg_content->show();
-            DED_msg_content->show_editor(c->Env_msg_editor_url, line->extra().html,
-                                         c->Env_editor_img_tgt, c->Env_editor_img_url);
-        } else {
-            PL_view_msg_html(line->extra().html, key, true);
+        if (listed()) {
+            fill_files(line);
+            PL_view_msg_header(tree);
         }
-        if (calls.send_msg_confirm) calls.send_msg_confirm(line);
-        if (calls.view_vote) calls.view_vote(line);
+        if (listed()) {
+            set_translated_look(false, nullptr);
+            if (PA_msg_notice) PA_msg_notice->hide();
+            PL_reposition_msg_btns(tree);
+            if (editor_in_use()) {
+                FC_result = QStringLiteral("<html><body>") + line->extra().html +
+                            QStringLiteral("</body></html>");
+                const auto c = config();
+                PA_tab_right_msg_content->show();
+                DED_msg_content->show_editor(c->Env_msg_editor_url, line->extra().html,
+                                             c->Env_editor_img_tgt, c->Env_editor_img_url);
+            } else {
+                PL_view_msg_html(line->extra().html, key, true);
+            }
+        }
+        if (listed()) {
+            if (calls.send_msg_confirm) calls.send_msg_confirm(line);
+            if (calls.view_vote) calls.view_vote(line);
+        }
     } catch (...) {
         add_log(QStringLiteral("[TR_recv_msg_listClick] ") + current_exception_text(), 1);
     }

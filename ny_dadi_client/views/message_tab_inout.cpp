@@ -322,6 +322,7 @@ QList<TNYChatLineInfo*> TNY_message_tab::selected_lines() const {
 }
 
 void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line) {
+    const QString key = line->Linekey;
     const bool notice = view == VIEW_link_list && line->extra().Value2 == u"NOTICE";
     const QString db_key = notice ? find_key_value(line->extra().Value4, QStringLiteral("DB_KEY"),
                                                    QStringLiteral(","), QStringLiteral("="))
@@ -334,8 +335,11 @@ void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line
         calls.view_notice_detail(url);
     } else {
         // The body itself is never logged.
-        PL_view_msg_html(line->extra().html, line->Linekey, true);
+        PL_view_msg_html(line->extra().html, key, true);
     }
+    // The page loads with events running: a line that went meanwhile (the list read again)
+    // takes its memo with it, and the click ends without it (the memo stays unread).
+    if (view->find_linekey(key, false, false) != line) return;
     fill_header(line, view);
     if (view == VIEW_link_list) {
         if (!notice) PA_tab_right_msg_file->hide();

@@ -620,6 +620,24 @@ TEST_F(MessageTabButtons, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheShow
     set_shell_programs("xdg-open", "pkexec");
 }
 
+// A click on a memo shows it with events running; the box read again meanwhile frees its row:
+// the click ends without the freed memo, whose receipt is not sent.
+TEST_F(MessageTabButtons, TheBoxReadAgainWhileAMemoIsShownEndsTheClickWithoutIt) {
+    TFetchPeer peer(memo_server(1, 1));
+    QStringList confirmed;
+    tab->calls.send_msg_confirm = [&](TNYChatLineInfo* line) { confirmed << line->Linekey; };
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() > 0; }));
+    QTimer::singleShot(0, tab, [this] { tab->select_box(umb_recv, {}, true); });
+    click_row(0);
+    EXPECT_TRUE(confirmed.isEmpty());
+    // Listed again, the memo is shown and confirmed by the next click.
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() > 0; }));
+    click_row(0);
+    EXPECT_TRUE(wait_until([&] { return confirmed.size() == 1; }));
+}
+
 TEST_F(MessageTabButtons, TheMoreMenuSavesTheShownMemoAsATextFileUnderItsSafeSubject) {
     TFetchPeer peer(memo_server(1, 1));
     peer.execute("update memos set msg_subject = 'Plan: Q3/Q4?'", {});

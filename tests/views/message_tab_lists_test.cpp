@@ -155,6 +155,21 @@ TEST_F(MessageTabLists, BoxButtonsSwitchListsAndAChosenLineLoadsIntoThePane) {
     EXPECT_EQ(config()->Env_auto_visible_final_msg_tab_idx, 5);
 }
 
+// A chosen line's memo shows with events running; the list emptied meanwhile (the message box
+// filling it again) frees the line: the click ends without it and confirms nothing.
+TEST_F(MessageTabLists, AListEmptiedWhileItsMemoShowsEndsTheClickWithoutIt) {
+    tab->BTN_inout_click(tab->BTN_recv_msg);
+    TOnChatView* v = tab->VIEW_recv_msg_list;
+    memo_line(v, "V1");
+    v->format_chat();
+    QTest::qWait(20);
+    QTest::mouseClick(v, Qt::LeftButton, {}, line_point(v, 0));
+    // Due after the click, which runs once the view chose its line: inside the memo's page load.
+    QTimer::singleShot(0, v, [v] { v->clear_all(true); });
+    QTest::qWait(50);
+    EXPECT_TRUE(confirmed.isEmpty());
+}
+
 TEST_F(MessageTabLists, ReadMoreOfTheSentViewPagesItsTreeAndWaitsWhileReading) {
     TFetchPeer peer(memo_server(1, 1));
     use_fetch(peer.port());
