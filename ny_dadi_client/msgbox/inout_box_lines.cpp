@@ -149,6 +149,12 @@ void TFM_inout_box::VIEW_msg_listClick() {
         FC_select_msg_lineinfo = line;
         FC_prev_select_msg_key = line->Linekey;
         PL_view_msg_header(line);
+        // The header waits with events running: a line forgotten meanwhile (the list read
+        // again) is neither shown further nor read.
+        if (FC_select_msg_lineinfo != line) {
+            FC_working = false;
+            return;
+        }
         const QString html = line->extra().html.isEmpty() ? line->Text : line->extra().html;
         PL_view_msg_content(html, line->Linekey, true);
     }

@@ -234,6 +234,9 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
             ids += u'|' + line->extra().hidden_refer_read_user_ids.section(u'\r', 0, 0);
         if (!ids.isEmpty() && ids != u"|" && inout_box_calls().search_ps_wait)
             inout_box_calls().search_ps_wait(ids);
+        // The look-up waits with events running: a memo forgotten meanwhile (its row deleted,
+        // the list read again) is not shown.
+        if (FC_select_msg_lineinfo != line) return;
     }
 
     QString sender =

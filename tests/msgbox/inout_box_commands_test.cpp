@@ -645,7 +645,20 @@ TEST_F(InoutBoxCommandsTest, TheListReadAgainWhileAMemoIsShownEndsTheClickWithou
     EXPECT_TRUE(read.isEmpty());
     EXPECT_EQ(box->FC_select_msg_lineinfo, nullptr);
     EXPECT_FALSE(box->PA_card_msg_sub_client->isVisible());
+    // The same while the header looks up its people.
+    calls.search_ps_wait = [box](const QString&) {
+        box->PL_search_inout_msg();
+        return true;
+    };
+    set_inout_box_calls(calls);
+    ASSERT_TRUE(wait_until(5000, [&] { return node_of(box, "R1") != nullptr; }));
+    click_row(box, "R1");
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(box->FC_select_msg_lineinfo, nullptr);
+    calls.search_ps_wait = nullptr;
+    set_inout_box_calls(calls);
     // The memo is listed again, and a click now shows it and reads it.
+    ASSERT_TRUE(wait_until(5000, [&] { return node_of(box, "R1") != nullptr; }));
     click_row(box, "R1");
     EXPECT_TRUE(wait_until(15000, [&] {
         return box->DED_msg_content && box->DED_msg_content->body_text().contains("body of R1");
