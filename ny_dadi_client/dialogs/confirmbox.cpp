@@ -189,6 +189,9 @@ void TFM_confirmbox::set_caption_title(const QString& v) {
 void TFM_confirmbox::set_open_type(const QString& v) {
     Fopen_type = v;
     BTN_open_type->SetCaption(v);
+    // The badge grows with its caption ("Password to enter" is wider than the badge).
+    const int need = QFontMetrics(BTN_open_type->Font.to_qfont()).horizontalAdvance(v) + 16;
+    BTN_open_type->resize(std::max(80, need), BTN_open_type->height());
     layout_open_card();
 }
 

@@ -18,6 +18,7 @@
 #include "config/color_math.h"
 #include "config/color_text.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
 #include "core/cipher_hash.h"
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
@@ -235,6 +236,21 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
             press(card->BTN_ok);
             if (last_dialog_notice().count > before) notices << last_dialog_notice().text;
             grab_with("open-room-join-card", card);
+            // The room's kind reads whole on its badge.
+            const QString kind = card->BTN_open_type->Caption();
+            EXPECT_EQ(kind, dictionary_text(800023));
+            EXPECT_LT(QFontMetrics(card->BTN_open_type->Font.to_qfont()).horizontalAdvance(kind),
+                      card->BTN_open_type->width() - 8);
+            // The room's title and topic start at the card's edge, under the badge.
+            for (QWidget* label : {static_cast<QWidget*>(card->LA_open_title),
+                                   static_cast<QWidget*>(card->LA_open_desc)}) {
+                const QImage ink = label->grab().toImage();
+                int left = ink.width();
+                for (int y = 0; y < ink.height(); ++y)
+                    for (int x = 0; x < left; ++x)
+                        if (qGray(ink.pixel(x, y)) < 128) left = x;
+                EXPECT_LT(label->x() + left, card->BTN_open_type->x() + 4);
+            }
             // The wrong password taken back key by key, the right one typed.
             QWidget* input = card->ED_open_pass->focusProxy() ? card->ED_open_pass->focusProxy()
                                                               : card->ED_open_pass;

@@ -220,7 +220,8 @@ void TOnSectionLabel::paint_with_comment(TNY_canvas& canvas, const TRect& r, int
     if (FcommentAlign == taRightJustify) {
         L = C.Right + 2;
     } else if (FCaption_left <= 0) {
-        L = C.Left + caption_w + w_width;
+        // The gap parts a caption from its comment; a comment alone starts at the edge.
+        L = C.Left + (FCaption.isEmpty() ? 0 : caption_w + w_width);
     } else {
         L = C.Left + caption_w <= FCaption_left ? FCaption_left : C.Left + caption_w + w_width;
         C.Right = L - 5;
