@@ -275,7 +275,7 @@ void TOnGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
             // The click may free the button itself (its bar made again meanwhile).
             const QPointer<TOnGraphicButton> self(this);
             OnClick(this);
-            if (!self) return;
+            if (!self) return event->accept();  // no parent of a freed button is asked
         }
     }
     // A click may run a window's loop of its own (a picker) while the pointer goes elsewhere

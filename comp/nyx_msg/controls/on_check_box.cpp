@@ -14,6 +14,7 @@
 #include "core/text_lookup.h"
 #include "desktop/on_accessible_provider.h"
 #include "forms/form_controls.h"
+#include "forms/ny_form.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/picture_loading.h"
@@ -157,10 +158,16 @@ void TOnCheckBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void TOnCheckBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The click may close the window with events running (a question): it goes after the click.
+    const TNY_form::TDeleteHold hold(this);
     if (event->button() == Qt::LeftButton && isEnabled() && !NoControl()) {
         set_hover(true);
         retest_hover();
-        if (rect().contains(event->position().toPoint()) && OnClick) OnClick(this);
+        if (rect().contains(event->position().toPoint()) && OnClick) {
+            const QPointer<TOnCheckBox> self(this);
+            OnClick(this);
+            if (!self) return event->accept();  // no parent of a freed box is asked
+        }
     }
     TOnCheckControl::mouseReleaseEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "controls/glyph_pictures.h"
+#include "forms/ny_form.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/picture_loading.h"
 
@@ -21,7 +22,11 @@ void TOnRadioButton::SetChecked(bool v) {
                     other->SetChecked(false);
             }
         }
-        if (OnClick) OnClick(this);
+        if (OnClick) {
+            const QPointer<TOnRadioButton> self(this);
+            OnClick(this);
+            if (!self) return;
+        }
     }
     repaint();
 }
@@ -51,10 +56,15 @@ void TOnRadioButton::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TOnRadioButton::mouseReleaseEvent(QMouseEvent* event) {
     if (!takes_mouse(event)) return;
+    // The click may close the window with events running (a question): it goes after the click.
+    const TNY_form::TDeleteHold hold(this);
     const QPoint p = event->position().toPoint();
     // Edges included: a release on the last column or row still checks.
-    if (p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height() && !FChecked)
+    if (p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height() && !FChecked) {
+        const QPointer<TOnRadioButton> self(this);
         SetChecked(true);
+        if (!self) return event->accept();  // no parent of a freed button is asked
+    }
     repaint();
     TOnCheckControl::mouseReleaseEvent(event);
 }

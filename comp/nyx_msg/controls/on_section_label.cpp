@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "forms/ny_form.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
@@ -96,7 +97,13 @@ void TOnSectionLabel::mouseReleaseEvent(QMouseEvent* event) {
         const bool clicked = FPress && rect().contains(event->position().toPoint());
         FPress = false;
         set_hover(true);
-        if (clicked && OnClick) OnClick(this);
+        if (clicked && OnClick) {
+            // The click may close the window with events running: it goes after the click.
+            const TNY_form::TDeleteHold hold(this);
+            const QPointer<TOnSectionLabel> self(this);
+            OnClick(this);
+            if (!self) return event->accept();  // no parent of a freed label is asked
+        }
         if (PopupMenuClick) popup_menu();
     }
     retest_hover();

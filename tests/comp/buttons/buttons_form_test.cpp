@@ -8,6 +8,7 @@
 
 #include "buttons_fixture.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "forms/ny_form.h"
@@ -102,4 +103,40 @@ TEST(ButtonsForm, DrivenAsAPersonWould) {
 
     QDir().mkpath(NY_SCREENS_DIR);
     EXPECT_TRUE(form.grab().save(QStringLiteral(NY_SCREENS_DIR "/buttons_form.png")));
+}
+
+// A click whose handler closes the window (a question answered while events run, the window
+// freed by its close) leaves the window alive until the click is done, then frees it.
+TEST(ButtonsForm, AClickThatFreesItsWindowEndsFirst) {
+    enum Kind { check, radio, label };
+    for (const Kind kind : {check, radio, label}) {
+        SCOPED_TRACE(kind);
+        QPointer<TNY_form> form = new TNY_form;
+        form->resize(200, 100);
+        QWidget* control = nullptr;
+        bool alive_in_click = false;
+        const auto click = [&] {
+            form->free_unless_held();
+            alive_in_click = !form.isNull();
+        };
+        if (kind == check) {
+            auto* box = new TOnCheckBox(form);
+            box->OnClick = [&](TOnCheckControl*) { click(); };
+            control = box;
+        } else if (kind == radio) {
+            auto* button = add_radio(form, 0, 10, 10, "One");
+            button->OnClick = [&](TOnCheckControl*) { click(); };
+            control = button;
+        } else {
+            TOnSectionLabel* caption = add_label(form, 10, "Open");
+            caption->OnClick = [&](TOnSectionLabel*) { click(); };
+            control = caption;
+        }
+        control->setGeometry(10, 10, 120, 24);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_TRUE(alive_in_click);
+        QTRY_VERIFY(form.isNull());
+    }
 }
