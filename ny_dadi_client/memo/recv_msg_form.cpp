@@ -251,6 +251,10 @@ void TFM_recv_msg::PL_create_controls() {
         value = make_label(PA_msg_title, value_name);
     };
     make_memo_heading_rows(*this, pair);
+    // The copies, blind copies and survey show when a memo has them; a web page has none.
+    for (QLabel* l : {LA_msg_refer_title, LA_msg_recv_refer_user, LA_msg_hidden_refer_title,
+                      LA_msg_recv_hidden_refer_user, LA_msg_survey, LA_msg_survey_detail})
+        l->hide();
     BTN_recv_open = make_button(PA_msg_title, "BTN_recv_open", 0, 20);
     BTN_recv_open->SetCaption(QStringLiteral("▼"));
     BTN_recv_open->setFixedSize(20, 20);

@@ -4,6 +4,7 @@
 // its import page, which files the request.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 
 #include "chatview/on_chat_view.h"
@@ -163,6 +164,10 @@ TEST_F(ChatImportRoad, AWaitingImportIsWithdrawnAndTheImportPageAsksForTheFileAg
                                 "&roomKey=ROOM%5FDEMO%5FSITE%7C" + kReadings +
                                 "&lang=" + config()->Env_language_name.toLower());
     grab_with("chat-import-page", page);
+    // A page has no copies, blind copies or survey: their rows stay away.
+    for (QLabel* title :
+         {page->LA_msg_refer_title, page->LA_msg_hidden_refer_title, page->LA_msg_survey})
+        EXPECT_TRUE(title->isHidden()) << qPrintable(title->objectName());
     page->close();
 
     // The page filed the request: it waits again.
