@@ -24,6 +24,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
 #include "edits/on_combo_edit.h"
+#include "graphics/draw_text.h"
 #include "graphics/markup_text.h"
 #include "main_context/main_context.h"
 #include "model/work_records.h"
@@ -190,7 +191,7 @@ void TFM_confirmbox::set_open_type(const QString& v) {
     Fopen_type = v;
     BTN_open_type->SetCaption(v);
     // The badge grows with its caption ("Password to enter" is wider than the badge).
-    const int need = QFontMetrics(BTN_open_type->Font.to_qfont()).horizontalAdvance(v) + 16;
+    const int need = gfx_text_size_font(BTN_open_type->Font, v).width() + 16;
     BTN_open_type->resize(std::max(80, need), BTN_open_type->height());
     layout_open_card();
 }

@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "forms/plain_label.h"
 #include "graphics/canvas.h"
+#include "graphics/draw_text.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -329,13 +330,10 @@ const QString kServerButton = QStringLiteral("BTN_func_server");
 
 // The widest word of a caption in the font: a caption wraps at its spaces only.
 int widest_word(const TNY_font& font, const QString& caption) {
-    TNY_bitmap scratch(1, 1);
-    TNY_canvas& canvas = scratch.Canvas();
-    canvas.Font = font;
     int widest = 0;
     for (const QString& word :
          caption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widest = std::max(widest, canvas.TextWidth(word));
+        widest = std::max(widest, gfx_text_size_font(font, word).width());
     return widest;
 }
 

@@ -29,6 +29,7 @@
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
+#include "graphics/draw_text.h"
 #include "graphics/picture_cache.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -89,7 +90,7 @@ void set_compact(TOnBitBtn* b, bool compact) {
         b->SetCaption(QString());
         b->setFixedWidth(std::max(b->height(), picture.width() + kMargins));
     } else {
-        const int text = QFontMetrics(b->Font.to_qfont()).horizontalAdvance(caption);
+        const int text = gfx_text_size_font(b->Font, caption).width();
         b->setFixedWidth(std::min(b->width(), std::max(b->height(), text + kMargins)));
     }
 }
