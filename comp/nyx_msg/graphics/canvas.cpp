@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QThread>
 #include <climits>
 
@@ -380,6 +381,47 @@ int draw_shaped_line(const TNY_canvas& c, QPainter* p, const QFont& f, const QPa
     return line.box.height();
 }
 
+// Word-broken text cut to the box: the lines that fit whole (at least one), the last of them
+// taking the rest of the text with an ellipsis, as a box of one or two lines shows it; a line
+// cut through its middle at the box's bottom reads as a fault.
+QString wrapped_to_box(const QString& text, const QFont& f, const QPaintDevice* dev,
+                       const QFontMetrics& fm, const TRect& r) {
+    const int width = std::max(1, r.Width());
+    QString laid = text;
+    laid.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, f, const_cast<QPaintDevice*>(dev));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal leading = fm.leading();
+    qreal height = 0;
+    int last_start = 0;
+    bool cut = false;
+    layout.beginLayout();
+    for (int n = 0;; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (n > 0 && height + leading + line.height() > r.Height()) {
+            cut = true;
+            break;
+        }
+        height += leading + line.height();
+        last_start = line.textStart();
+    }
+    layout.endLayout();
+    if (!cut) return text;
+    QString head = text.left(last_start);
+    if (head.endsWith(u'\n'))
+        head.chop(1);
+    else
+        while (head.endsWith(u' ')) head.chop(1);
+    QString rest = text.mid(last_start);
+    rest.replace(u'\n', u' ');
+    rest = fm.elidedText(rest, Qt::ElideRight, width, Qt::TextSingleLine);
+    return head.isEmpty() ? rest : head + u'\n' + rest;
+}
+
 }  // namespace
 
 int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
@@ -417,6 +459,9 @@ int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
     if (!wrap && (flags & (tfEndEllipsis | tfPathEllipsis)) && !shown.contains(u'\n'))
         shown = fm.elidedText(shown, (flags & tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight,
                               std::max(0, r.Width()), qf);
+    else if (wrap && (flags & tfEndEllipsis) && !calc && !(flags & tfExpandTabs) &&
+             (flags & tfNoPrefix))
+        shown = wrapped_to_box(shown, f, dev, fm, r);
 
     const int layout_w = wrap ? std::max(1, r.Width()) : INT_MAX / 4;
     const QRect box = fm.boundingRect(

@@ -271,6 +271,80 @@ TEST(GraphicsDrawing, TextPainters) {
     EXPECT_GT(high, 2);
 }
 
+// Rows of img from top to bottom (exclusive) holding any pixel other than white.
+bool ink_in_rows(const QImage& img, int top, int bottom) {
+    for (int y = std::max(0, top); y < std::min(bottom, img.height()); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (px(img, x, y) != clWhite) return true;
+    return false;
+}
+
+TEST(GraphicsDrawing, WordBrokenTextWithAnEllipsisShowsWholeLinesOnly) {
+    const QString text = QStringLiteral("This memo was edited by its sender and reads anew");
+    TNY_font font;
+    font.Color = clBlack;
+    const QFont f = font.to_qfont();
+    QImage probe = gfx_new_bitmap(1, 1, clWhite);
+    const QFontMetrics fm(f, &probe);
+    const int line = fm.height();
+    const unsigned flags = tfWordBreak | tfEndEllipsis | tfNoPrefix;
+    // A box of one line and a half: the first line alone, the rest of the text after an
+    // ellipsis on it, exactly as a one-line elided text; nothing of the second line.
+    {
+        QImage got = gfx_new_bitmap(160, 60, clWhite), want = got;
+        TRect r{0, 0, 120, line + line / 2};
+        {
+            TNY_canvas c(&got);
+            c.Font = font;
+            c.BkTransparent = true;
+            c.DrawText(text, r, flags);
+        }
+        {
+            QPainter p(&want);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 0, 120, line), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                       fm.elidedText(text, Qt::ElideRight, 120));
+        }
+        EXPECT_TRUE(got == want);
+        EXPECT_FALSE(ink_in_rows(got, line, 60));
+    }
+    // Two whole lines: both painted, nothing below them.
+    {
+        QImage got = gfx_new_bitmap(160, 80, clWhite);
+        TRect r{0, 0, 120, 2 * line + 4};
+        {
+            TNY_canvas c(&got);
+            c.Font = font;
+            c.BkTransparent = true;
+            c.DrawText(text, r, flags);
+        }
+        EXPECT_TRUE(ink_in_rows(got, 0, line));
+        EXPECT_TRUE(ink_in_rows(got, line, 2 * line));
+        EXPECT_FALSE(ink_in_rows(got, 2 * line, 80));
+    }
+    // A text that fits its box paints as the plain word-broken text does.
+    for (const QString& fits : {QStringLiteral("short"), QStringLiteral("one\ntwo")}) {
+        QImage got = gfx_new_bitmap(160, 60, clWhite), want = got;
+        TRect r{0, 0, 120, 3 * line};
+        {
+            TNY_canvas c(&got);
+            c.Font = font;
+            c.BkTransparent = true;
+            c.DrawText(fits, r, flags);
+        }
+        {
+            QPainter p(&want);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.setClipRect(QRect(0, 0, 120, 3 * line));
+            p.drawText(QRect(0, 0, 120, 3 * line), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                       fits);
+        }
+        EXPECT_TRUE(got == want) << fits.toStdString();
+    }
+}
+
 // Counts pixels that are neither the background nor the text colour.
 int halo_pixels(const QImage& img, TColor back, TColor text) {
     int n = 0;
