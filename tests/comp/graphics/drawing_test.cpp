@@ -287,62 +287,41 @@ TEST(GraphicsDrawing, WordBrokenTextWithAnEllipsisShowsWholeLinesOnly) {
     QImage probe = gfx_new_bitmap(1, 1, clWhite);
     const QFontMetrics fm(f, &probe);
     const int line = fm.height();
-    const unsigned flags = tfWordBreak | tfEndEllipsis | tfNoPrefix;
+    // The canvas's painting of a text in a box h high, and QPainter's of shown.
+    const auto canvas_paint = [&](const QString& t, int h) {
+        QImage img = gfx_new_bitmap(160, 80, clWhite);
+        TNY_canvas c(&img);
+        c.Font = font;
+        c.BkTransparent = true;
+        TRect r{0, 0, 120, h};
+        c.DrawText(t, r, tfWordBreak | tfEndEllipsis | tfNoPrefix);
+        c.flush();
+        return img;
+    };
+    const auto painter_paint = [&](const QString& shown, int h, int qf) {
+        QImage img = gfx_new_bitmap(160, 80, clWhite);
+        QPainter p(&img);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.setClipRect(QRect(0, 0, 120, h));
+        p.drawText(QRect(0, 0, 120, h), Qt::AlignLeft | Qt::AlignTop | qf, shown);
+        return img;
+    };
     // A box of one line and a half: the first line alone, the rest of the text after an
     // ellipsis on it, exactly as a one-line elided text; nothing of the second line.
-    {
-        QImage got = gfx_new_bitmap(160, 60, clWhite), want = got;
-        TRect r{0, 0, 120, line + line / 2};
-        {
-            TNY_canvas c(&got);
-            c.Font = font;
-            c.BkTransparent = true;
-            c.DrawText(text, r, flags);
-        }
-        {
-            QPainter p(&want);
-            p.setFont(f);
-            p.setPen(Qt::black);
-            p.drawText(QRect(0, 0, 120, line), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                       fm.elidedText(text, Qt::ElideRight, 120));
-        }
-        EXPECT_TRUE(got == want);
-        EXPECT_FALSE(ink_in_rows(got, line, 60));
-    }
+    const QImage one = canvas_paint(text, line + line / 2);
+    EXPECT_TRUE(one ==
+                painter_paint(fm.elidedText(text, Qt::ElideRight, 120), line, Qt::TextSingleLine));
+    EXPECT_FALSE(ink_in_rows(one, line, 80));
     // Two whole lines: both painted, nothing below them.
-    {
-        QImage got = gfx_new_bitmap(160, 80, clWhite);
-        TRect r{0, 0, 120, 2 * line + 4};
-        {
-            TNY_canvas c(&got);
-            c.Font = font;
-            c.BkTransparent = true;
-            c.DrawText(text, r, flags);
-        }
-        EXPECT_TRUE(ink_in_rows(got, 0, line));
-        EXPECT_TRUE(ink_in_rows(got, line, 2 * line));
-        EXPECT_FALSE(ink_in_rows(got, 2 * line, 80));
-    }
+    const QImage two = canvas_paint(text, 2 * line + 4);
+    EXPECT_TRUE(ink_in_rows(two, 0, line));
+    EXPECT_TRUE(ink_in_rows(two, line, 2 * line));
+    EXPECT_FALSE(ink_in_rows(two, 2 * line, 80));
     // A text that fits its box paints as the plain word-broken text does.
-    for (const QString& fits : {QStringLiteral("short"), QStringLiteral("one\ntwo")}) {
-        QImage got = gfx_new_bitmap(160, 60, clWhite), want = got;
-        TRect r{0, 0, 120, 3 * line};
-        {
-            TNY_canvas c(&got);
-            c.Font = font;
-            c.BkTransparent = true;
-            c.DrawText(fits, r, flags);
-        }
-        {
-            QPainter p(&want);
-            p.setFont(f);
-            p.setPen(Qt::black);
-            p.setClipRect(QRect(0, 0, 120, 3 * line));
-            p.drawText(QRect(0, 0, 120, 3 * line), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                       fits);
-        }
-        EXPECT_TRUE(got == want) << fits.toStdString();
-    }
+    for (const QString& fits : {QStringLiteral("short"), QStringLiteral("one\ntwo")})
+        EXPECT_TRUE(canvas_paint(fits, 3 * line) == painter_paint(fits, 3 * line, Qt::TextWordWrap))
+            << fits.toStdString();
 }
 
 // Counts pixels that are neither the background nor the text colour.
