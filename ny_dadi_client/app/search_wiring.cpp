@@ -139,8 +139,12 @@ void install_search_calls() {
         make_call(own_user_id(), number, inner != 0, manual);
     };
     calls.phone_enabled = [] { return enable_ipphone(); };
-    calls.compose = [](const TNY_local_message& memo, int mode, const QString& ids, bool flag,
-                       bool quote, const QString& html) {
+    calls.compose = [](const TNY_local_message& shown, int mode, const QString& to, bool flag,
+                       bool quote, const QString& shown_html) {
+        // Copies first: the compose window's making runs events, in which the search window
+        // may read its list anew (freeing the row's memo) or close.
+        const TNY_local_message memo = shown;
+        const QString ids = to, html = shown_html;
         TFM_send_msg* form = show_send_msg_to_users(ids, {}, nullptr, false, flag);
         if (!form) return false;
         if (quote) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
+#include <functional>
 
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -13,6 +15,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "search/search_form.h"
 
@@ -49,6 +52,20 @@ protected:
             10000);
         return row;
     }
+    // Calls act once for each event the application delivers, until it returns true.
+    class TWatch : public QObject {
+    public:
+        TWatch(std::function<bool(QObject*, QEvent*)> act) : act_(std::move(act)) {
+            qApp->installEventFilter(this);
+        }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (act_ && act_(o, e)) act_ = nullptr;
+            return false;
+        }
+
+    private:
+        std::function<bool(QObject*, QEvent*)> act_;
+    };
     static TFM_send_msg* compose_window() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) return w;
@@ -193,4 +210,56 @@ TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
     EXPECT_TRUE(html.contains("Team outing vote")) << qPrintable(html.left(2000));
     EXPECT_TRUE(html.contains("places.pdf")) << qPrintable(html.left(2000));
     EXPECT_LT(html.indexOf("Team outing vote"), html.indexOf("where shall we go"));
+}
+
+TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
+    TNY_info_message_record memo;
+    memo.msg_key = "SRH_ROAD_FW";
+    memo.msg_kind = "recv";
+    memo.msg_gubun = "COMMON";
+    memo.subject = "Budget draft";
+    memo.send_id = "demo2";
+    memo.send_name = "Ben Demo";
+    memo.send_date = QDateTime::currentDateTime().addSecs(-60).toString("yyyyMMddHHmmss") + "000";
+    memo.dest_recvids = "demo1|";
+    memo.dest_recvnames = "Ada Demo";
+    memo.srh_contents = "numbers inside";
+    memo.decypt_content = "<p>numbers inside</p>";
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+
+    click(func_button("DEMO_SEARCH"));
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    click(w->BTN_search_msg);
+    QTest::keyClicks(w->ED_search_msg_keyword, "Budget");
+    click(w->BTN_search_msg_filter);
+    TOnTreeNode* row = memo_row(w, "SRH_ROAD_FW");
+    ASSERT_NE(row, nullptr);
+    const TRect r = w->TR_search_msg_list->DisplayRect(row);
+    QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    // While the compose window is being made the person picks the sent memos: the list is read
+    // anew and the forwarded memo's row is gone.
+    QPointer<TFM_srh_user> window(w);
+    bool picked = false;
+    TWatch watch([&](QObject* o, QEvent* e) {
+        if (e->type() != QEvent::Show || !qobject_cast<TFM_send_msg*>(o)) return false;
+        QTimer::singleShot(0, qApp, [&, window] {
+            if (!window) return;
+            click(window->BTN_msg_send);
+            picked = true;
+        });
+        return true;
+    });
+    click(w->BTN_tab_forward_msg);
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(run_until([&] { return (compose = compose_window()) && picked; }, 10000));
+    ASSERT_TRUE(run_until([&] { return compose->working_end; }, 10000));
+    EXPECT_EQ(compose->ED_subject->Text(), "Fwd: Budget draft");
+    EXPECT_EQ(compose->FC_reply_key, "SRH_ROAD_FW");
+    EXPECT_TRUE(compose->DED_content->html().contains("numbers inside"));
+    compose->FC_data = compose->DED_content->html();
+    compose->close();
 }
