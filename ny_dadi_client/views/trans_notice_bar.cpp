@@ -1,7 +1,9 @@
 #include "views/trans_notice_bar.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "config/dadi_config.h"
@@ -60,9 +62,6 @@ void TNY_trans_notice_bar::show_language(const QString& language) {
     font.setPointSize(10);
     ED_trans_text->setFont(font);
     ED_trans_text->setStyleSheet(QStringLiteral("background: transparent; color: palette(text);"));
-    ED_trans_text->setHtml(QStringLiteral("<b><u><span style=\"color:black\">%1</span></u></b>%2")
-                               .arg(language_text(language).toHtmlEscaped(),
-                                    dictionary_text(10000129).toHtmlEscaped()));
     LA_trans_text->hide();
     show();
     lay_out();
@@ -80,7 +79,25 @@ void TNY_trans_notice_bar::lay_out() {
     BTN_trans->move(10, (34 - BTN_trans->height()) / 2);
     const int left = BTN_trans->geometry().right() + 1 + 5;
     ED_trans_text->setGeometry(left, (34 - 20) / 2, std::max(0, width - left - 100), 20);
+    fill_text();
     BTN_trans_return->adjustSize();
     BTN_trans_return->move(width - 10 - BTN_trans_return->width(),
                            (34 - BTN_trans_return->height()) / 2);
+}
+
+void TNY_trans_notice_bar::fill_text() {
+    const QString language = language_text(language_), note = dictionary_text(10000129);
+    // The box shows one line: a note too long for it ends in an ellipsis (the whole note in the
+    // tooltip) rather than breaking onto a hidden second line.
+    QFont bold = ED_trans_text->font();
+    bold.setBold(true);
+    bold.setUnderline(true);
+    const int margins = 2 * int(ED_trans_text->document()->documentMargin()) + 2;
+    const int room =
+        ED_trans_text->width() - margins - QFontMetrics(bold).horizontalAdvance(language);
+    const QString shown =
+        QFontMetrics(ED_trans_text->font()).elidedText(note, Qt::ElideRight, std::max(0, room));
+    ED_trans_text->setHtml(QStringLiteral("<b><u><span style=\"color:black\">%1</span></u></b>%2")
+                               .arg(language.toHtmlEscaped(), shown.toHtmlEscaped()));
+    ED_trans_text->setToolTip(shown == note ? QString() : language + note);
 }

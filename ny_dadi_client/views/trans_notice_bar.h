@@ -41,6 +41,7 @@ protected:
 
 private:
     void lay_out();
+    void fill_text();
     TNY_trans_notice_look look_;
     QString language_;
 };

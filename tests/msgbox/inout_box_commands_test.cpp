@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWebEngineView>
 
 #include "chatview/on_chat_view.h"
@@ -369,6 +371,19 @@ TEST_F(InoutBoxCommandsTest, AnAiTranslationCarriesTheNoticeBarWhoseButtonBrings
     // Above the memo.
     EXPECT_LT(bar->geometry().top(), box->PA_msg_content->geometry().top());
     grab(box, "inout_box_trans_notice");
+    EXPECT_TRUE(bar->ED_trans_text->toolTip().isEmpty());
+    // A narrow window: the note ends in an ellipsis on its one line, whole in the tooltip.
+    const QSize wide = box->size();
+    box->resize(560, wide.height());
+    ASSERT_TRUE(wait_until(2000, [&] { return bar->width() < 420; })) << bar->width();
+    const QString shown = bar->ED_trans_text->toPlainText();
+    EXPECT_TRUE(shown.startsWith(dictionary_text(1000002))) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+    EXPECT_EQ(bar->ED_trans_text->toolTip(), dictionary_text(1000002) + dictionary_text(10000129));
+    EXPECT_LT(bar->ED_trans_text->document()->size().height(),
+              2 * QFontMetrics(bar->ED_trans_text->font()).height());
+    grab(box, "inout_box_trans_notice_narrow");
+    box->resize(wide);
     click(bar->BTN_trans_return);
     ASSERT_TRUE(wait_until(
         15000, [&] { return box->DED_msg_content->body_text().contains("body of R1"); }));
