@@ -105,6 +105,8 @@ void apply_chat_view_texts(TOnChatView* v) {
     v->ExpireCaption = dictionary_text(10000155);
     v->TempSaveCaption = dictionary_text(10000035);
     v->TodayCaption = dictionary_text(91632);
+    v->WorkNameCaption = dictionary_text(8000313);
+    v->ReplyDictionary = dictionary_text(8000426);
 }
 
 void apply_chat_view_pictures(TOnChatView* v) {

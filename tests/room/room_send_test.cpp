@@ -98,6 +98,51 @@ TEST_F(RoomSend, AMentionGoesOutByNameWithItsIdAsTargetAndAReplyQuotesItsLine) {
     grab(chat, "chat_room_sent");
 }
 
+TEST_F(RoomSend, InBubblesTheTextsStandInsideAndAReplyNamesWhomItAnswers) {
+    update_config([](TNY_dadi_config& c) { c.Env_chat_use_bubble_opt = 1; });
+    TFM_chat* chat = open("R_BUBBLE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->VIEW_chat->UseBubbleStyle);
+    type(chat, "the plan");
+    click_send(chat);
+    ASSERT_TRUE(wait_sent(15030, 1));
+    TNYChatLineInfo* own = find_chat_line_of_key(chat->VIEW_chat, sent_cmd(15030).front().line_key);
+    ASSERT_NE(own, nullptr);
+    chat->PL_set_reply_line(*own);
+    type(chat, "agreed");
+    click_send(chat);
+    ASSERT_TRUE(wait_sent(15784, 1));
+    const QString key = sent_cmd(15784).front().line_key;
+    TOnChatView* view = chat->VIEW_chat;
+    QStringList headers;
+    int bubbles = 0;
+    for (int i = 0; i < view->LineCount(); ++i) {
+        const TNYChatDrawLineInfo* R = view->GetChatDrawLineInfo(i);
+        if (view->GetChatLineInfo(i)->StyleNo != lk_text) continue;
+        ++bubbles;
+        // Every text of a bubble stands inside it (the time stands beside it).
+        for (const TNYChatDrawText& run : R->ChatLines) {
+            if (run.kind == rvdtkTime) continue;
+            EXPECT_GE(run.Top, R->Top) << qPrintable(run.Value);
+            EXPECT_LE(run.Top + run.Height, R->Top + R->Height) << qPrintable(run.Value);
+        }
+        if (view->GetChatLineInfo(i)->Linekey != key) continue;
+        for (const TNYChatDrawText& run : R->ChatLines)
+            if (run.kind == rvdtkReplySender) headers << run.Value;
+    }
+    EXPECT_EQ(bubbles, 2);
+    // The header reads as the dictionary's reply text around the answered sender's name.
+    const QString pattern = dictionary_text(8000426);
+    ASSERT_TRUE(pattern.contains("%s"));
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_TRUE(headers[0].startsWith(pattern.section("%s", 0, 0)) &&
+                headers[0].endsWith(pattern.section("%s", 1)) &&
+                headers[0].size() > pattern.size() - 2)
+        << qPrintable(headers[0]);
+    grab(chat, "chat_room_bubble_reply");
+    update_config([](TNY_dadi_config& c) { c.Env_chat_use_bubble_opt = 0; });
+}
+
 TEST_F(RoomSend, AFewShownLinesWithAPlainOneSendAnOrdinaryLine) {
     TFM_chat* chat = open("R_ZERO", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);

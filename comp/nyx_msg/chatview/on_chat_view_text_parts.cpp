@@ -148,7 +148,10 @@ void TOnChatLayout::text(int& y) {
             h = std::max(h, v.Fperson_height + (v.UseViewListKind == ruvkOnlyList ? 4 : 0));
             R.Height = v.ViewCtrlRowGap + h;
         } else {
-            R.Height = v.BubbleLeftHeight + h + v.BubbleLeftBottomHeight;
+            // A bubble holds the text it moved down, and as much room again under it, where its
+            // pictures' edges do not give that room.
+            const int edges = v.BubbleLeftHeight + v.BubbleLeftBottomHeight;
+            R.Height = edges + h + std::max(0, 2 * inset - edges);
         }
     }
     const bool offered = L.DownloadState == rdsComplete || L.DownloadState == rdsNoDown ||
@@ -212,8 +215,8 @@ void TOnChatLayout::text(int& y) {
         R.CtrlHeight = R.Height + v.Fper_height_div + 4;
     else
         R.CtrlHeight = R.Height + 2;
-    // The row holds the text that a bubble moved down (the bubble's bottom edge takes it).
-    R.CtrlHeight += inset;
+    // A list row's box keeps its height: the row holds the text a bubble moved down.
+    if (k == lk_list_subject) R.CtrlHeight += inset;
     if (k == lk_file) {
         const int top = R.Top + R.Height + 2;
         if (L.DownloadState == rdsSending || L.DownloadState == rdsDownloading) {
