@@ -113,6 +113,12 @@ TEST_F(RoomSend, InBubblesTheTextsStandInsideAndAReplyNamesWhomItAnswers) {
     click_send(chat);
     ASSERT_TRUE(wait_sent(15784, 1));
     const QString key = sent_cmd(15784).front().line_key;
+    // Lee's answer of two lines stands on the left, with his name above it.
+    ASSERT_TRUE(
+        push_line(0, chat->room_item(), "lee", "fine by me\nsee you there", "1700000000000601"));
+    ASSERT_TRUE(side->pump_until(5000, [&] {
+        return find_chat_line_of_key(chat->VIEW_chat, "1700000000000601") != nullptr;
+    }));
     TOnChatView* view = chat->VIEW_chat;
     QStringList headers;
     int bubbles = 0;
@@ -120,9 +126,9 @@ TEST_F(RoomSend, InBubblesTheTextsStandInsideAndAReplyNamesWhomItAnswers) {
         const TNYChatDrawLineInfo* R = view->GetChatDrawLineInfo(i);
         if (view->GetChatLineInfo(i)->StyleNo != lk_text) continue;
         ++bubbles;
-        // Every text of a bubble stands inside it (the time stands beside it).
+        // Every text of a bubble stands inside it (the time beside it, the sender above it).
         for (const TNYChatDrawText& run : R->ChatLines) {
-            if (run.kind == rvdtkTime) continue;
+            if (run.kind == rvdtkTime || run.kind == rvdtkSender) continue;
             EXPECT_GE(run.Top, R->Top) << qPrintable(run.Value);
             EXPECT_LE(run.Top + run.Height, R->Top + R->Height) << qPrintable(run.Value);
         }
@@ -130,7 +136,7 @@ TEST_F(RoomSend, InBubblesTheTextsStandInsideAndAReplyNamesWhomItAnswers) {
         for (const TNYChatDrawText& run : R->ChatLines)
             if (run.kind == rvdtkReplySender) headers << run.Value;
     }
-    EXPECT_EQ(bubbles, 2);
+    EXPECT_EQ(bubbles, 3);
     // The header reads as the dictionary's reply text around the answered sender's name.
     const QString pattern = dictionary_text(8000426);
     ASSERT_TRUE(pattern.contains("%s"));
