@@ -628,7 +628,11 @@ TEST_F(InoutBoxCommandsTest, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheS
             answers->answer(umk_ok, path, udk_file_dialog);
         else
             answers->answer(umk_ok, {}, udk_print_preview);
-        QTimer::singleShot(0, box, [box] { box->PL_search_inout_msg(); });
+        bool searched = false;
+        QTimer::singleShot(0, box, [box, &searched] {
+            box->PL_search_inout_msg();
+            searched = true;
+        });
         command->trigger();
         ASSERT_FALSE(answers->asked().empty());
         const TNY_dialog_question& q = answers->asked().back();
@@ -638,6 +642,10 @@ TEST_F(InoutBoxCommandsTest, AListReadAgainWhileTheMemoIsSavedOrPrintedKeepsTheS
             EXPECT_EQ(q.kind, udk_print_preview);
             EXPECT_TRUE(q.text("html").contains("subject R1"));
         }
+        // The search's read of the list ends before the row is clicked again.
+        ASSERT_TRUE(wait_until(10000, [&] {
+            return searched && !box->FC_reading_list && node_of(box, "R1") != nullptr;
+        }));
         click_row(box, "R1");
     }
     QFile saved(path);
