@@ -52,6 +52,19 @@ protected:
             10000);
         return row;
     }
+    // The memo card searched for the keyword and the memo of the key clicked in its list; true
+    // once the memo pane shows it.
+    static bool show_found_memo(TFM_srh_user* w, const QString& keyword, const QString& key) {
+        click(w->BTN_search_msg);
+        QTest::keyClicks(w->ED_search_msg_keyword, keyword);
+        click(w->BTN_search_msg_filter);
+        TOnTreeNode* row = memo_row(w, key);
+        if (!row) return false;
+        const TRect r = w->TR_search_msg_list->DisplayRect(row);
+        QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+        return run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000);
+    }
     // Calls act once for each event the application delivers, until it returns true.
     class TWatch : public QObject {
     public:
@@ -170,15 +183,7 @@ TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
     click(button);
     TFM_srh_user* w = nullptr;
     ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
-    click(w->BTN_search_msg);
-    QTest::keyClicks(w->ED_search_msg_keyword, "outing");
-    click(w->BTN_search_msg_filter);
-    TOnTreeNode* row = memo_row(w, "SRH_ROAD_RES");
-    ASSERT_NE(row, nullptr);
-    const TRect r = w->TR_search_msg_list->DisplayRect(row);
-    QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
-    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    ASSERT_TRUE(show_found_memo(w, "outing", "SRH_ROAD_RES"));
     EXPECT_TRUE(w->SP_res_panel->isVisible());
     EXPECT_FALSE(w->BTN_res_date->Caption().isEmpty());
     EXPECT_FALSE(w->IMG_msg_users->pixmap().isNull());
@@ -231,15 +236,7 @@ TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
     click(func_button("DEMO_SEARCH"));
     TFM_srh_user* w = nullptr;
     ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
-    click(w->BTN_search_msg);
-    QTest::keyClicks(w->ED_search_msg_keyword, "Budget");
-    click(w->BTN_search_msg_filter);
-    TOnTreeNode* row = memo_row(w, "SRH_ROAD_FW");
-    ASSERT_NE(row, nullptr);
-    const TRect r = w->TR_search_msg_list->DisplayRect(row);
-    QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
-    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    ASSERT_TRUE(show_found_memo(w, "Budget", "SRH_ROAD_FW"));
     // While the compose window is being made the person picks the sent memos: the list is read
     // anew and the forwarded memo's row is gone.
     QPointer<TFM_srh_user> window(w);
