@@ -161,17 +161,20 @@ TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
 TEST_F(RoomMenus, AWindowThatCannotCloseWhenItsRoomIsLeftLetsGoOfTheRoom) {
     TFM_chat* chat = open_shown("R_LEFT", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
-    TNY_chat_room_item* room = chat->room_item();
-    room->Ffetch_working = true;
+    chat->room_item()->Ffetch_working = true;
     const QPointer<TFM_chat> alive(chat);
-    ASSERT_NO_FATAL_FAILURE(leave_by_the_more_menu(chat));
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+    script->answer(umk_ok);
+    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
+    // Checked before events run: the window closes on the first one, now that it may.
     EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R_LEFT"), nullptr);
     ASSERT_TRUE(alive);
     EXPECT_EQ(alive->room_item(), nullptr);
     // Its next look change reads no room.
     alive->resize(alive->width() + 40, alive->height());
-    pump(50);
-    EXPECT_TRUE(!alive || alive->closing());
+    ASSERT_TRUE(wait_sent(15002, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || alive->closing(); }, 2000));
 }
 
 // The memo to the room opens its compose window, whose page loads with events running: the
