@@ -357,9 +357,11 @@ void TFM_send_msg::PL_select_dest_users(TOnListEditor* editor, bool with_current
         kind = usuk_msg_invite;
     }
     FC_current_editor = editor;
+    // The picker runs a loop in which this window may close and go (a logout closes them all).
+    const QPointer<TFM_send_msg> self(this);
     const TNY_modal_kind answer = PL_show_select_user_form(this, kind, false, top_most, &list,
                                                            nullptr, {}, nullptr, false, {});
-    if (answer != umk_cancel && answer != umk_close && FC_current_editor) {
+    if (self && answer != umk_cancel && answer != umk_close && FC_current_editor) {
         QStringList ids;
         for (const TNY_select_users* user : list) ids << user->user_id;
         FC_current_editor->Clear();

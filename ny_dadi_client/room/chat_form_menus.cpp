@@ -348,12 +348,13 @@ void TFM_chat::PM_chat_inviteClick() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || form_close || working) return;
     working = true;
+    // The picker runs a loop in which this window may close and go (a logout closes them all).
     struct Done {
-        TFM_chat* w;
+        QPointer<TFM_chat> w;
         TNY_select_users_list list;
         ~Done() {
             free_ny_select_users(&list);
-            w->working = false;
+            if (w) w->working = false;
         }
     } done{this, {}};
     const QString key = room->room_key();
@@ -370,6 +371,7 @@ void TFM_chat::PM_chat_inviteClick() {
                                  Skin_form && Skin_form->TopmostPushed(), &done.list, nullptr, {},
                                  nullptr, false, group_ids) != umk_ok)
         return;
+    if (!done.w) return;
     // The picker let other events in: the room may have gone.
     room = FC_room_item;
     if (!room || room->room_key() != key || form_close) return;

@@ -147,3 +147,32 @@ TEST_F(MemoRecipients, EntriesMoveBetweenEditorsButNotOntoADuplicate) {
     EXPECT_EQ(w->ED_dest_user->CountValue(), 1);
     EXPECT_EQ(w->ED_dest_hidden_user->CountValue(), 1);
 }
+
+// The add button of an empty recipient list opens the picker, whose people fill the list; the
+// picker runs a loop in which the window may close (a logout closes every compose window).
+TEST_F(MemoRecipients, TheAddButtonsPickerFillsTheListAndAWindowClosedMeanwhileIsLeftAlone) {
+    TFM_send_msg* w = open({});
+    ASSERT_NE(w, nullptr);
+    // The button's click (its picture comes with the skin, which these windows run without).
+    const auto click_add = [](TOnListEditor* e) {
+        ASSERT_TRUE(e->OnCountClick);
+        e->OnCountClick(e);
+    };
+    script->answer(umk_ok, "lee|park", udk_select_users);
+    click_add(w->ED_dest_user);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(ids_of(w->ED_dest_user), "lee|park");
+
+    const QPointer<TFM_send_msg> alive(w);
+    script->answer(umk_ok, "choi", udk_select_users, [&](const TNY_dialog_question&) {
+        if (alive) {
+            alive->force_close = true;
+            alive->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    });
+    click_add(w->ED_dest_refer_user);
+    EXPECT_EQ(script->asked().size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}

@@ -327,4 +327,27 @@ TEST_F(RoomMenus, InvitedMembersJoinAGroupRoomAndAOneToOneRoomStaysAsItIs) {
     EXPECT_TRUE(three);
 }
 
+// The invite picker runs a loop: the room's window closed meanwhile (a logout closes every room
+// window) is left alone when the picker returns, and no one is invited.
+TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsInvitePickerIsUpIsLeftAlone) {
+    for (const char* id : {"kim", "lee", "choi"}) make_chat_user(id)->user_state = 1;
+    TFM_chat* chat = open_shown("R_INVX", "kim|lee", 2);
+    ASSERT_NE(chat, nullptr);
+    const QPointer<TFM_chat> alive(chat);
+    bool closed = false;
+    script->answer(umk_ok, "kim|lee|choi", udk_select_users, [&](const TNY_dialog_question&) {
+        if (closed || !alive) return true;
+        closed = true;
+        alive->force_close = true;
+        alive->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    });
+    chat->PM_chat_inviteClick();  // the member list's invite button
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    pump(100);
+    EXPECT_TRUE(sent_cmd(15001).empty());
+}
+
 }  // namespace
