@@ -213,13 +213,16 @@ void save_chat_period(const TNY_chat_period_save& save) {
     if (!owner || !room || !save.read) return;
     QString period;
     if (showmodal_input(owner, uik_search, period, dictionary_text(8000693)) != umk_ok) return;
+    // Each dialog lets other events in: the window, or its room, may have gone meanwhile.
+    const auto gone = [&save] { return save.still && !save.still(); };
+    if (gone()) return;
     const QString start = period.section(u'|', 0, 0), end = period.section(u'|', 1, 1);
     const QString start_key = chat_export_line_key(stamp_to_datetime(true, start, false));
     const QString end_key = chat_export_line_key(stamp_to_datetime(true, end, false));
     add_log(start_key + QStringLiteral(" / ") + end_key, 0);
     QStringList lines;
     save.read(start_key, end_key, lines);
-    if (save.still && !save.still()) return;
+    if (gone()) return;
     if (lines.join(QString()).isEmpty()) {
         if (save.notice) save.notice(8000707, 3000, false);
         return;
@@ -241,7 +244,7 @@ void save_chat_period(const TNY_chat_period_save& save) {
         // The book is written as ".xlsx": the name says so, and the imports read it back.
         QString path = ask_save_file_path(owner, folder, name + QStringLiteral(".xlsx"),
                                           QStringLiteral(".xlsx"));
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || gone()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
         delay(10);
         display_hint_animate(owner, dictionary_text(30093), {}, 0, kBusyFrameCount,
@@ -269,7 +272,7 @@ void save_chat_period(const TNY_chat_period_save& save) {
         return;
     }
     const QString path = ask_save_file_path(owner, folder, name, QStringLiteral(".txt"), {}, 91824);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || gone()) return;
     // UTF-8: the names and texts of any language survive.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 ||

@@ -327,6 +327,41 @@ TEST_F(RoomMenus, InvitedMembersJoinAGroupRoomAndAOneToOneRoomStaysAsItIs) {
     EXPECT_TRUE(three);
 }
 
+// "Save as text" asks the period in a dialog, which runs a loop: a window closed meanwhile (a
+// room without lines goes with it) reads no lines and asks for no file.
+TEST_F(RoomMenus, SavingAsTextLeavesAWindowClosedWhileThePeriodIsAskedAlone) {
+    TNY_chat_open_users users = users_of({"lee", "park"});
+    TFM_chat* chat =
+        chat_of(PL_show_chat_form(nullptr, false, ucom_plain, &users, {}, {}, false, {}));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    int reads = 0;
+    chat_room_form_calls().get_chat_contents = [&](TNY_chat_room_item* room, const QString&,
+                                                   const QString&, QStringList& lines,
+                                                   const QString&) {
+        ++reads;
+        lines << room->room_key();
+    };
+    const QPointer<TFM_chat> alive(chat);
+    script->answer(umk_ok, "20261201000000|20261202000000", udk_input,
+                   [&](const TNY_dialog_question&) {
+                       if (alive) {
+                           alive->force_close = true;
+                           alive->close();
+                           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                       }
+                       return true;
+                   });
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(chat->PM_new_chat_menu->isVisible());
+    chat->PM_new_chat_menu->setActiveAction(chat->PM_chat_save->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PM_chat_save->isVisible(); }, 2000));
+    pick(chat->PM_chat_save, chat->PM_chat_save_txt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(script->asked().size(), 1u) << "no file asked for";
+}
+
 // The invite picker runs a loop: the room's window closed meanwhile (a logout closes every room
 // window) is left alone when the picker returns, and no one is invited.
 TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsInvitePickerIsUpIsLeftAlone) {
