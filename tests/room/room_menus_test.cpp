@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
+#include "controls/on_bit_btn.h"
 #include "core/cipher_hash.h"
+#include "dialogs/msgbox_frame.h"
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
 #include "ns/ns_requests.h"
@@ -325,6 +328,40 @@ TEST_F(RoomMenus, InvitedMembersJoinAGroupRoomAndAOneToOneRoomStaysAsItIs) {
         if (auto* w = qobject_cast<TFM_chat*>(top); w && w->room_item())
             three = three || w->room_item()->Fattend_ids == "choi|kim|lee";
     EXPECT_TRUE(three);
+}
+
+// The question's box runs a loop: a window closed meanwhile (a logout closes every room window)
+// stays until the answer is in, so the code waiting for it finds the window closed, not freed,
+// and the room is not left.
+TEST_F(RoomMenus, AWindowClosedWhileItsLeaveQuestionIsUpLeavesNothingAndGoesAfterwards) {
+    TFM_chat* chat = open_shown("R_LEAVE_GONE", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    const QPointer<TFM_chat> alive(chat);
+    script->pass(udk_message_box);
+    bool answered = false, kept = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TFM_msgbox_frame* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TFM_msgbox_frame*>(top); b && b->isVisible()) box = b;
+        if (!box || answered || !alive) return;
+        answered = true;
+        alive->force_close = true;
+        alive->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kept = !alive.isNull();
+        QTest::mouseClick(box->BTN_ok, Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
+    poll.stop();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(kept) << "freed while its question was up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    pump(100);
+    EXPECT_TRUE(sent_cmd(15002).empty());
 }
 
 // "Save as text" asks the period in a dialog, which runs a loop: a window closed meanwhile (a

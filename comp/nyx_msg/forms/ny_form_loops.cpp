@@ -218,6 +218,10 @@ TNY_modal_kind TNY_form::ShowModalDelay(bool disable_task, bool power_suspend, b
         }
     } restore{hide, disabled, self};
     modal_running_ = true;
+    // The window that asks is not freed while it waits for the answer: a close meanwhile (a
+    // logout closes them all) frees it after its waiting code has read the answer.
+    QWidget* asker = main_form ? main_form.data() : parent_form ? parent_form.data() : hide.data();
+    const TDeleteHold asker_hold(asker != this ? asker : nullptr);
 
     if (hide) hide->setEnabled(false);
     if (disable_task)
