@@ -22,6 +22,7 @@
 #include "edits/on_combo_edit.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/ny_form.h"
 #include "forms/on_help_window.h"
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
@@ -269,6 +270,8 @@ QString ask_save_file_path(QWidget* owner, const QString& folder, const QString&
             ext.isEmpty() ? dictionary_text(11307) + QStringLiteral(" (*)")
                           : description + QStringLiteral(" (*") + ext + QStringLiteral(");;") +
                                 dictionary_text(11307) + QStringLiteral(" (*)");
+        // The dialog is a child of its window: that window closed meanwhile must not free it.
+        const TNY_form::TDeleteHold hold(owner);
         QFileDialog dialog(owner, title, QDir(folder).filePath(proposed_name), qt_filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The dialog itself adds the extension, so its overwrite question sees the real name.
@@ -295,8 +298,10 @@ bool choose_download_dir(QWidget* owner, QLineEdit* edit) {
                {QStringLiteral("mode"), QStringLiteral("folder")}};
     if (const auto answer = ask_dialog_answerer(q))
         folder = answer->result == umk_ok ? answer->text : QString();
-    else
+    else {
+        const TNY_form::TDeleteHold hold(owner);  // the edit stands on the window
         folder = QFileDialog::getExistingDirectory(owner, {}, edit->text());
+    }
     if (folder.trimmed().isEmpty()) return false;
     show_download_dir(edit, folder);
     update_config([&](TNY_dadi_config& c) {

@@ -217,6 +217,7 @@ void TFM_send_msg::LV_filesAddBtnClick(bool heavy) {
     if (const auto answer = ask_dialog_answerer(q)) {
         if (answer->result == umk_ok) paths = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
+        const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
         paths = QFileDialog::getOpenFileNames(this, {}, {},
                                               dictionary_text(3001) + QStringLiteral(" (*)"));
     }

@@ -368,6 +368,7 @@ QString TFM_send_msg::PL_pick_picture_file() {
                {QStringLiteral("filter"), filter}};
     if (const auto answer = ask_dialog_answerer(q))
         return answer->result == umk_ok ? answer->text.section(u'\n', 0, 0) : QString();
+    const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
     return QFileDialog::getOpenFileName(
         this, {}, {},
         filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));

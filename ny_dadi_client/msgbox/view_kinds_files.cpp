@@ -99,9 +99,11 @@ bool TFM_view_kinds::PL_save_translated(const TNYChatLineInfo& line) {
     QString path;
     if (const auto answer = ask_dialog_answerer(q))
         path = answer->result == umk_ok ? answer->text : QString();
-    else
+    else {
+        const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
         path = QFileDialog::getSaveFileName(this, dictionary_text(700098),
                                             QDir(folder).filePath(offered), filter);
+    }
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty() && !ext.isEmpty()) path += u'.' + ext;
     // The popup stays while the file comes (the download notice runs meanwhile).

@@ -154,6 +154,7 @@ void TFM_setup::PL_pick_folder(TOnEdit* edit) {
     if (const auto answer = ask_dialog_answerer(q)) {
         if (answer->result == umk_ok) dir = answer->text;
     } else {
+        const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
         dir = QFileDialog::getExistingDirectory(this, {}, edit->Text());
     }
     if (!dir.isEmpty()) edit->SetText(dir);

@@ -95,6 +95,7 @@ void TFM_setup::PM_pic_chgClick() {
     if (const auto answer = ask_dialog_answerer(q)) {
         if (answer->result == umk_ok) files = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
+        const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
         files = QFileDialog::getOpenFileNames(this, {}, {}, dictionary_text(99924));
     }
     if (files.isEmpty()) return;

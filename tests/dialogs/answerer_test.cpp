@@ -3,14 +3,17 @@
 // when let through. Proven through callers that exist: the controls' message texts (an edit
 // that refuses its value) and a small window that asks before it sends a command to the NS
 // peer.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "controls/on_bit_btn.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dialogs_fixture.h"
@@ -99,6 +102,37 @@ TEST(DialogSeam, ScriptsNestAndTheRealDialogRunsWhenLetThrough) {
     EXPECT_EQ(showmodal_dialog(nullptr, nullptr, QStringLiteral("t"), {}, QStringLiteral("OK"), {}),
               umk_close);
     EXPECT_EQ(outer.asked().size(), 1u);
+}
+
+// The file dialog runs a loop and stands on its window: a window closed and let go meanwhile
+// (a logout closes them all) goes only once the dialog has ended, not under it.
+TEST(DialogSeam, AWindowLetGoWhileItsFileDialogIsUpGoesOnceTheDialogEnds) {
+    TNY_dialog_script script;
+    script.pass(udk_file_dialog);
+    auto* owner = new TNY_form;
+    owner->show();
+    const QPointer<TNY_form> alive(owner);
+    bool seen = false, kept = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QPointer<QFileDialog> box =
+            qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!box || seen) return;
+        seen = true;
+        alive->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kept = !alive.isNull();
+        if (box) box->reject();
+    });
+    poll.start();
+    const QString path = ask_save_file_path(owner, QDir::tempPath(), QStringLiteral("a.txt"),
+                                            QStringLiteral(".txt"));
+    poll.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(kept) << "freed under its dialog";
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }
 
 TEST(DialogSeam, TheControlsMessageTextsGoThroughTheSharedBox) {

@@ -5,6 +5,7 @@
 
 #include "core/text_lookup.h"
 #include "desktop/open_dialog_list.h"
+#include "forms/ny_form.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ bool TVelmor_FileDialog::Execute(QWidget* parent) {
         if (!testAttribute(Qt::WA_Resized)) adjustSize();
         move(place_on_owner(screen_rect(FOwner), frameGeometry().size()));
     }
+    // The dialog is a child of its window: that window closed meanwhile must not free it.
+    const TNY_form::TDeleteHold hold(parentWidget());
     return exec() == QDialog::Accepted;
 }
 

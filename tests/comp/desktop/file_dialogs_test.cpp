@@ -15,6 +15,7 @@
 
 #include "desktop/open_dialog_list.h"
 #include "desktop/velmor_dialogs.h"
+#include "forms/ny_form.h"
 
 namespace {
 
@@ -150,4 +151,27 @@ TEST(FileDialogs, OnlyListedDialogsAreFreed) {
     EXPECT_EQ(open_dialog_count(), 1);
     delete owner;
     EXPECT_EQ(open_dialog_count(), 0);
+}
+
+// The run stands on its window: a window closed and let go meanwhile (a logout closes them all)
+// goes only once the run has ended, not under the dialog on the caller's stack.
+TEST(FileDialogs, AWindowLetGoDuringARunGoesOnceTheRunEnds) {
+    auto* form = new TNY_form;
+    form->show();
+    const QPointer<TNY_form> alive(form);
+    bool kept = false, answered = false;
+    {
+        TVelmor_OpenDialog dialog(form);
+        while_running([&] {
+            alive->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            kept = !alive.isNull();
+            dialog.reject();
+            answered = true;
+        });
+        EXPECT_FALSE(dialog.ExecuteDlg(form));
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(kept) << "freed under its dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }
