@@ -31,6 +31,12 @@ protected:
         TNY_chat_params p = line(key, type, sender, text);
         return chat->PL_add_chat(&p, find_contacts_item_of_id(sender), false);
     }
+    // The window closed as a logout closes it, and let go at once.
+    static void close_and_let_go(TFM_chat* w) {
+        w->force_close = true;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     static void pick(QMenu* menu, QAction* item) {
         ASSERT_TRUE(menu->isVisible());
         ASSERT_TRUE(item->isVisible());
@@ -192,9 +198,7 @@ TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsMemoWindowOpensIsLeftAlone) {
         [&](TNY_chat_room_item*, const std::vector<std::pair<QString, QString>>* lines) {
             ++composed;
             EXPECT_TRUE(lines && !lines->empty());
-            alive->force_close = true;
-            alive->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            close_and_let_go(alive);
         };
     QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
     script->answer(umk_ok);
@@ -347,9 +351,7 @@ TEST_F(RoomMenus, AWindowClosedWhileItsLeaveQuestionIsUpLeavesNothingAndGoesAfte
             if (auto* b = qobject_cast<TFM_msgbox_frame*>(top); b && b->isVisible()) box = b;
         if (!box || answered || !alive) return;
         answered = true;
-        alive->force_close = true;
-        alive->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        close_and_let_go(alive);
         kept = !alive.isNull();
         QTest::mouseClick(box->BTN_ok, Qt::LeftButton);
     });
@@ -383,9 +385,7 @@ TEST_F(RoomMenus, SavingAsTextLeavesAWindowClosedWhileThePeriodIsAskedAlone) {
     script->answer(umk_ok, "20261201000000|20261202000000", udk_input,
                    [&](const TNY_dialog_question&) {
                        if (alive) {
-                           alive->force_close = true;
-                           alive->close();
-                           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                           close_and_let_go(alive);
                        }
                        return true;
                    });
@@ -410,9 +410,7 @@ TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsInvitePickerIsUpIsLeftAlone) {
     script->answer(umk_ok, "kim|lee|choi", udk_select_users, [&](const TNY_dialog_question&) {
         if (closed || !alive) return true;
         closed = true;
-        alive->force_close = true;
-        alive->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        close_and_let_go(alive);
         return true;
     });
     chat->PM_chat_inviteClick();  // the member list's invite button
