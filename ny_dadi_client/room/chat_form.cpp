@@ -206,6 +206,7 @@ void TFM_chat::build_controls() {
 
     build_notice_panel();
     PL_set_button_images();
+    apply_chat_view_pictures(VIEW_chat);
     watch_look_panels();
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));

@@ -224,17 +224,7 @@ void TFM_thread::PL_load_image_file() {
     const auto cfg = config();
     TOnChatView* v = VIEW_chat;
     v->UseDisplayState = cfg->Env_chat_display_state && !cfg->Env_no_use_state;
-    v->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
-    const auto picture = [](const char* file) { return skin_image(QLatin1String(file)); };
-    v->SetChatNoticeFloatBtnFile(picture("btn_floating_notice.png"));
-    v->SetChatLastBtnFile(picture("btn_last_view.png"));
-    v->NotReadImageFile = picture("view_not_read.png");
-    v->ChatNotiBtnFile = picture("view_filelist_noti.png");
-    v->ImageTextViewFile = picture("view_chat_multitext.png");
-    v->ChatCloseBtnFile = picture("view_chat_emoinfo_close.png");
-    v->SetButtonThumnailGif(picture("view_chat_gif.png"));
-    v->ChatP2pFile = picture("view_chat_p2p.png");
-    v->LoadAniImagefile(skin_dir() + QStringLiteral("loading_big_"), 18);
+    apply_chat_view_pictures(v);
     set_room_button_pictures({{BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
                               {BTN_send, "btn_chat_enter.png", 2511, 24, 4}});
 }

@@ -117,6 +117,8 @@ void apply_chat_view_pictures(TOnChatView* v) {
     v->SetChatLastBtnFile(dir + QStringLiteral("btn_last_view.png"));
     v->NotReadImageFile = dir + QStringLiteral("view_not_read.png");
     v->ChatNotiBtnFile = dir + QStringLiteral("view_filelist_noti.png");
+    v->ImageTextViewFile = dir + QStringLiteral("view_chat_multitext.png");
+    v->ChatCloseBtnFile = dir + QStringLiteral("view_chat_emoinfo_close.png");
     v->SetButtonThumnailGif(dir + QStringLiteral("view_chat_gif.png"));
     v->ChatP2pFile = dir + QStringLiteral("view_chat_p2p.png");
     v->LoadAniImagefile(dir + QStringLiteral("loading_big_"), 18);

@@ -83,6 +83,7 @@
 #include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_input.h"
+#include "views/line_handlers_viewer.h"
 #include "web/web_services.h"
 
 namespace {
@@ -2098,4 +2099,52 @@ TEST_F(ChatRoad, ScrollingUpThroughTheRoomsHistoryShowsEveryLineOnceAndInOrder) 
         while (st.next()) indexed << st.text(0);
     }
     EXPECT_EQ(indexed.filter(ours), expected) << qPrintable(indexed.join(" / "));
+}
+
+// A line longer than ten rows shows its first rows and a "more" button under them; a click on
+// it opens the whole text in the text viewer, titled with the sender, and Escape closes it.
+TEST_F(ChatRoad, ALongLinesMoreButtonShowsItsWholeTextInTheViewer) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(600, 600);
+    QStringList words;
+    for (int i = 1; i <= 160; ++i) words << QStringLiteral("word%1").arg(i);
+    const QString text = words.join(' ');
+    cleo_says(chat->room_item()->room_key(), text);
+    TNYChatLineInfo* line = shown_line(chat, text);
+    ASSERT_NE(line, nullptr);
+    TOnChatView* view = chat->VIEW_chat;
+    ASSERT_TRUE(view->find_linekey(line->Linekey, true, false));
+    view->refresh_force();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->DrawLineInfo && line->DrawLineInfo->multitext);
+    QPoint at;
+    if (const auto* boxes = view->GetLinkinfo(line->LineNo))
+        for (const TNYChatLinkInfo& b : *boxes)
+            if (b.url == u"MULTITEXT")
+                at = QPoint(b.Left + 10, b.Top + b.Height / 2 - view->get_vert_pos());
+    ASSERT_FALSE(at.isNull()) << "no more button";
+    // The button stands under the text's last row with the skin's picture, not over the row.
+    int text_bottom = 0, more_top = -1;
+    for (const auto& run : line->DrawLineInfo->ChatLines) {
+        if (run.kind == rvdtkNone) text_bottom = std::max(text_bottom, run.Top + run.Height);
+        if (run.kind == rvdtkButton) more_top = run.Top;
+    }
+    EXPECT_GE(more_top, text_bottom);
+    EXPECT_TRUE(QFileInfo::exists(view->ImageTextViewFile)) << qPrintable(view->ImageTextViewFile);
+    const TNYChatLinkInfo* hit = view->link_at(at.x(), at.y());
+    ASSERT_TRUE(hit && hit->url == u"MULTITEXT");
+    grab_window(chat, "long-line-more-button");
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    TFM_viewer* viewer = nullptr;
+    ASSERT_TRUE(run_until([&] { return viewer = shown_window<TFM_viewer>(); }, 5000));
+    EXPECT_EQ(viewer->ED_text->toPlainText(), text);
+    EXPECT_TRUE(viewer->windowTitle().contains(" - Cleo Demo"))
+        << qPrintable(viewer->windowTitle());
+    grab_window(viewer, "text-viewer-long-line");
+    const QPointer<TFM_viewer> gone(viewer);
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_TRUE(run_until([&] { return !gone || !gone->isVisible(); }, 5000));
+    // The transcript still holds the line whole.
+    EXPECT_EQ(texts(view).last(), text);
 }

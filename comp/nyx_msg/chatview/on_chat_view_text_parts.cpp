@@ -284,8 +284,15 @@ void TOnChatLayout::text(int& y) {
         const int image_w = gfx_cached_picture(v.ImageTextViewFile).width();
         const int bottom = R.Top + R.Height;
         const int left = R.Left + v.BubbleLeftWidth + (v.UseBubbleStyle ? 6 : 0);
-        const int top = v.UseBubbleStyle ? bottom - v.MultiTextBtnHeight + 8
-                                         : bottom - v.MultiTextBtnHeight * 3 / 2 + 2;
+        // Never over the text's last row: without bubble edges the line's bottom is the
+        // button's own room.
+        int text_bottom = 0;
+        for (const auto& run : R.ChatLines)
+            if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                text_bottom = std::max(text_bottom, run.Top + run.Height);
+        const int top =
+            std::max(text_bottom + 2, v.UseBubbleStyle ? bottom - v.MultiTextBtnHeight + 8
+                                                       : bottom - v.MultiTextBtnHeight * 3 / 2 + 2);
         auto more = place(caption, rvdtkButton, left, top, Wa);
         auto& run = R.ChatLines.back();
         run.Imgfile = v.ImageTextViewFile;
