@@ -490,7 +490,13 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
         return false;
     }
     if (e->button() == Qt::RightButton && node) {
-        if (calls.use_right ? calls.use_right() : true) TR_recv_msg_listClick(tree);
+        if (calls.use_right ? calls.use_right() : true) {
+            TR_recv_msg_listClick(tree);
+            // The memo showed with events running: its row may have gone meanwhile.
+            if (closing()) return true;
+            node = tree->GetNodeAt(p.x(), p.y());
+            if (!node) return true;
+        }
         const TRect r = tree->DisplayRect(node);
         if (p.x() >= r.Left && p.x() < r.Right) {
             const bool recv = tree == ctl.TR_recv_msg_list;

@@ -638,6 +638,33 @@ TEST_F(MessageTabButtons, TheBoxReadAgainWhileAMemoIsShownEndsTheClickWithoutIt)
     EXPECT_TRUE(wait_until([&] { return confirmed.size() == 1; }));
 }
 
+// A right click shows the row's memo first, with events running: the memo deleted and the box
+// read again meanwhile frees the row, and no menu comes up for it (it was asked of the freed
+// row).
+TEST_F(MessageTabButtons, ARightClickWhoseRowGoesWhileItsMemoLoadsShowsNoMenu) {
+    TFetchPeer peer(memo_server(1, 1));
+    QStringList menus;
+    tab->calls.popup_menu = [&](const QString& name, const QPoint&) { menus << name; };
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() > 0; }));
+    const TRect r = recv->DisplayRect(recv->Items.Item(0));
+    const QPoint at(r.Left + 120, r.Top + r.Height() / 2);
+    QTest::mouseClick(recv, Qt::RightButton, {}, at);
+    ASSERT_EQ(menus, QStringList{"PM_VIEW_msg_list"});
+    // A second row's click: its memo goes from the server and the box is read again while it
+    // loads.
+    menus.clear();
+    tab->FC_shown_msg_key.clear();
+    QTimer::singleShot(0, tab, [&] {
+        peer.execute("delete from memos", {});
+        tab->select_box(umb_recv, {}, true);
+    });
+    QTest::mouseClick(recv, Qt::RightButton, {}, at);
+    EXPECT_TRUE(wait_until([&] { return recv->Items.Count() == 0; }));
+    EXPECT_TRUE(menus.isEmpty());
+}
+
 TEST_F(MessageTabButtons, TheMoreMenuSavesTheShownMemoAsATextFileUnderItsSafeSubject) {
     TFetchPeer peer(memo_server(1, 1));
     peer.execute("update memos set msg_subject = 'Plan: Q3/Q4?'", {});
