@@ -110,6 +110,10 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
             p_.presence(img, r.number);
             return img;
         case TRecipeKind::check:
+            if (r.frames > 1)
+                return TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
+                    p_.check_mark(f, i >= r.frames / 2, i % (r.frames / 2));
+                });
             p_.check_mark(img, r.number == 1);
             return img;
         case TRecipeKind::radio:

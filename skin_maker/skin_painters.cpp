@@ -217,14 +217,21 @@ void TSkinPainter::presence(QImage& img, int state) const {
         glyph(img, look.glyph, look.hollow ? look.colour : QColor(Qt::white), side * 0.56);
 }
 
-void TSkinPainter::check_mark(QImage& img, bool on) const {
+void TSkinPainter::check_mark(QImage& img, bool on, int shade) const {
     QPainter p;
     begin(p, img);
     const double s = std::min(img.width(), img.height());
     const QRectF r(1.5, 1.5, s - 3, s - 3);
+    // The state frames of a strip: a shade a little lighter or darker each.
+    const auto shaded = [shade](const QColor& c) {
+        return shade == 1   ? c.lighter(112)
+               : shade == 2 ? c.darker(115)
+               : shade == 3 ? c.darker(106)
+                            : c;
+    };
     if (on) {
         p.setPen(Qt::NoPen);
-        p.setBrush(p_.accent);
+        p.setBrush(shaded(p_.accent));
         p.drawRoundedRect(r, s * 0.18, s * 0.18);
         QPainterPath tick;
         tick.moveTo(s * 0.27, s * 0.52);
@@ -235,8 +242,8 @@ void TSkinPainter::check_mark(QImage& img, bool on) const {
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
     } else {
-        p.setPen(QPen(p_.dark ? QColor(0x7A, 0x82, 0x8C) : QColor(0xA9, 0xB1, 0xBA), 1.3));
-        p.setBrush(p_.dark ? p_.surface_alt : QColor(Qt::white));
+        p.setPen(QPen(shaded(p_.dark ? QColor(0x7A, 0x82, 0x8C) : QColor(0xA9, 0xB1, 0xBA)), 1.3));
+        p.setBrush(shaded(p_.dark ? p_.surface_alt : QColor(Qt::white)));
         p.drawRoundedRect(r, s * 0.18, s * 0.18);
     }
 }

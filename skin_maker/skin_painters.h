@@ -53,7 +53,7 @@ public:
 
     // Presence mark of a state index (0 online .. 9, 14 mobile on, 15 mobile off).
     void presence(QImage& img, int state) const;
-    void check_mark(QImage& img, bool on) const;
+    void check_mark(QImage& img, bool on, int shade = 0) const;
     void radio_mark(QImage& img, bool on) const;
     void plus_minus(QImage& img, bool plus) const;
     // A red count badge; text may be empty (a dot) or "N".

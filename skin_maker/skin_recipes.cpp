@@ -834,6 +834,12 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
         set_size(r, side, side, 1);
         return r;
     }
+    if (s == u"view_btn_check") {
+        // A gallery tile's mark: four state frames unselected, then four selected.
+        r.kind = TRecipeKind::check;
+        set_size(r, 20, 20, 8);
+        return r;
+    }
     if (s == u"btn_check_on" || s == u"btn_check_off") {
         r.kind = TRecipeKind::check;
         r.number = s == u"btn_check_on" ? 1 : 0;

@@ -53,6 +53,7 @@
 #include "rows/chat_line_builders.h"
 #include "rows/chat_list_rows.h"
 #include "rows/row_frame.h"
+#include "views/chat_view_look.h"
 #include "views/line_handlers.h"
 #include "web/control_factories.h"
 
@@ -202,10 +203,19 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     VIEW_collect->SetStyle(FC_style.get());
     VIEW_collect->CollectView = true;
     VIEW_collect->UseMultiSelect = true;
+    // The chosen tiles show their check marks.
+    VIEW_collect->UseDrawSelected = true;
     VIEW_collect->ResizeImageWidth = VIEW_collect->ResizeImageHeight = 125;
     VIEW_collect_line = new TOnChatView(PA_view);
     VIEW_collect_line->setObjectName(QStringLiteral("VIEW_collect_line"));
     VIEW_collect_line->SetStyle(FC_style.get());
+    apply_chat_view_pictures(VIEW_collect);
+    VIEW_collect->LoadAniImagefile(skin_dir() + QStringLiteral("loading_och_big_"), 18);
+    // A tile's check mark (eight frames: four states, unselected then selected) and the cancel
+    // button of its running transfer.
+    VIEW_collect->CheckBoxImageFile = skin_image(QStringLiteral("view_btn_check.png"));
+    VIEW_collect->AddBtnFile = skin_image(QStringLiteral("view_cancel_file.png"));
+    VIEW_collect_line->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
     // A mention or notice goes to its line in the room's chat window.
     PM_chat_popup_menu = new QMenu(this);
     PM_popup_chat_copy = PM_chat_popup_menu->addAction(dictionary_text(500137));

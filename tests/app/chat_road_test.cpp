@@ -236,6 +236,28 @@ TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
     for (int i = 0; i < w->VIEW_collect->LineCount(); ++i)
         tile = tile || w->VIEW_collect->PeekChatLineInfo(i)->StyleNo == lk_thumnail;
     EXPECT_TRUE(tile);
+    // A click on the tile selects it for the download button: its check mark turns on.
+    TOnChatView* tiles = w->VIEW_collect;
+    TNYChatLineInfo* file_tile = nullptr;
+    for (int i = 0; i < tiles->LineCount() && !file_tile; ++i)
+        if (TNYChatLineInfo* l = tiles->GetChatLineInfo(i); l->StyleNo == lk_thumnail)
+            file_tile = l;
+    ASSERT_TRUE(file_tile && file_tile->DrawLineInfo);
+    const TNYChatDrawLineInfo* drawn = file_tile->DrawLineInfo;
+    ASSERT_FALSE(drawn->checkbox_rect.isEmpty()) << "no check mark";
+    const QRect mark_box = drawn->checkbox_rect.translated(0, -tiles->get_vert_pos());
+    const QPoint away(tiles->width() - 5, tiles->height() - 5);
+    const auto mark_shot = [&] {
+        QTest::mouseMove(tiles, away);
+        tiles->refresh_force();
+        return tiles->grab(mark_box).toImage();
+    };
+    const QImage unchosen = mark_shot();
+    QTest::mouseMove(tiles, mark_box.center());
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, mark_box.center());
+    EXPECT_TRUE(file_tile->selected);
+    EXPECT_EQ(tiles->SelectedLines().size(), 1u);
+    EXPECT_NE(mark_shot(), unchosen) << "the chosen tile shows no check mark";
     // A second press brings the same window up.
     QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
     EXPECT_EQ(collect_view_form(), w);
