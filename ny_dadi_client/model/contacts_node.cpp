@@ -205,11 +205,13 @@ void TNY_contacts_node::delete_contacts_node() {
         try {
             if (child->count() > 0) {
                 child->delete_contacts_node();
-                // The group's own row goes with it, so no view keeps a row of a freed node.
-                if (TNY_tree_row* row = child->Ftreenode) {
-                    child->Ftreenode = nullptr;
-                    row->delete_row();
-                }
+                // The group's own rows go with it (the list's, and a picker's copy), so no view
+                // keeps a row of a freed node.
+                for (TNY_tree_row** slot : {&child->Ftreenode, &child->Fseltreenode})
+                    if (TNY_tree_row* row = *slot) {
+                        *slot = nullptr;
+                        row->delete_row();
+                    }
                 std::erase(Fsubitems, child);
                 tree_changed(this);
                 delete child;
@@ -230,6 +232,11 @@ void TNY_contacts_node::drop_user_child(TNY_contacts_node* child, TNY_tree_row* 
         if (child->Fdata) child->Fdata->Ftreenode_items.remove(row);
         row->delete_row();
         child->Ftreenode = nullptr;
+    }
+    // An empty group's row in a picker's copy.
+    if (TNY_tree_row* sel = child->Fseltreenode; sel && !child->Fdata) {
+        child->Fseltreenode = nullptr;
+        sel->delete_row();
     }
     if (child->Fdata) child->Fdata->Fcontacts_nodes.remove(child);
     delete child;

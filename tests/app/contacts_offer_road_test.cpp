@@ -4,10 +4,14 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
+#include "dialogs/select_user.h"
+#include "main/main_menus.h"
 #include "model/contacts_node.h"
 #include "search/recv_contacts.h"
 
@@ -110,3 +114,41 @@ TEST_F(ContactsOfferRoad, AnAcceptThatCannotBeSentKeepsTheOffer) {
 }
 
 }  // namespace
+
+// New chat's people picker is up when the servers add a contact group: the buddy list is built
+// again and its old groups freed. The picker's copies of their rows go with them, and the picker
+// closes cleanly (it read the freed groups when it cleared its list).
+TEST_F(ContactsOfferRoad, APickerUpWhileAContactGroupArrivesLetsGoOfTheOldGroups) {
+    const TNY_contacts_node* before = self_tree_user_node;
+    ASSERT_TRUE(before);
+    bool pushed = false, rebuilt = false;
+    int rows_before = 0;
+    std::function<void()> drive = [&] {
+        TFM_select_user* p = shown_window<TFM_select_user>();
+        if (!p || (!pushed && p->TR_sel_user_buddy->Items.Count() == 0)) {
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        if (!pushed) {
+            pushed = true;
+            rows_before = p->TR_sel_user_buddy->Items.Count();
+            ASSERT_TRUE(tell_servers("push demo1 4858 {}"));
+        }
+        if (self_tree_user_node == before || !self_tree_user_node) {
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        rebuilt = true;
+        // No row of the freed groups is left in the picker.
+        EXPECT_LT(p->TR_sel_user_buddy->Items.Count(), rows_before);
+        QTest::keyClick(p, Qt::Key_Escape);
+        if (shown_window<TFM_select_user>() == p) p->close();
+    };
+    QTimer::singleShot(50, drive);
+    form->menus().PM_main_new_chat->trigger();
+    EXPECT_TRUE(rebuilt);
+    EXPECT_FALSE(shown_window<TFM_select_user>());
+    // The list built again shows the team.
+    EXPECT_TRUE(
+        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
+}
