@@ -341,24 +341,34 @@ void TFM_inout_box::BTN_tab_delete_msgClick() {
 
 void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
     if (FC_working) return;
-    std::vector<TOnTreeNode*> rows;
+    // The rows go by their memos' keys: a row may have gone since it was shown (the list read
+    // again) or while the question is up.
+    const auto key_of = [](const TOnTreeNode* node) {
+        const auto* row = node->DataAs<TNY_msglist_item>();
+        return row && row->Flineinfo ? row->Flineinfo->Linekey : QString();
+    };
+    QStringList keys;
     if (all_selected) {
         // In list order, the chosen rows and the current one.
         for (TOnTreeNode* node : TR_msg_list->Items.Nodes())
             if (node->Selected() ||
                 std::find(TR_msg_list->Selections.begin(), TR_msg_list->Selections.end(), node) !=
                     TR_msg_list->Selections.end())
-                rows.push_back(node);
-    } else if (FC_select_msg_treenode) {
-        rows.push_back(FC_select_msg_treenode);
+                if (const QString key = key_of(node); !key.isEmpty()) keys << key;
+    } else if (FC_select_msg_treenode && !FC_prev_select_msg_key.isEmpty()) {
+        keys << FC_prev_select_msg_key;
     }
-    if (rows.empty()) return;
+    if (keys.isEmpty()) return;
     FC_working = true;
     if (showmodal_dialog(this, nullptr, dictionary_text(500195), {}, dictionary_text(90978),
-                         dictionary_text(90979)) != umk_ok) {
+                         dictionary_text(90979)) != umk_ok ||
+        FC_form_close) {
         FC_working = false;
         return;
     }
+    std::vector<TOnTreeNode*> rows;
+    for (TOnTreeNode* node : TR_msg_list->Items.Nodes())
+        if (keys.contains(key_of(node))) rows.push_back(node);
     const auto& calls = inout_box_calls();
     const int kind = shown_msg_kind();
     const bool many = rows.size() > 1;
@@ -366,7 +376,6 @@ void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
     // From the last row up, so the rows above keep their places.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const auto* row = (*it)->DataAs<TNY_msglist_item>();
-        if (!row || !row->Flineinfo) continue;
         const QString key = row->Flineinfo->Linekey;
         const bool recv =
             kind == mkb_recv || kind == mkb_unread ||

@@ -161,6 +161,24 @@ TEST_F(InoutBoxCommandsTest, AReceivedMemoIsAnsweredToAllButOneselfAfterOneReadR
     EXPECT_TRUE(keys(box).isEmpty());
 }
 
+// The delete question runs its own loop: the shown memo deleted meanwhile from elsewhere (its
+// row freed) is not deleted again, and no other memo is (the freed row was read before).
+TEST_F(InoutBoxCommandsTest, AMemoDeletedElsewhereDuringTheDeleteQuestionTakesNoOtherWithIt) {
+    store_memo("R1", "recv", 10);
+    store_memo("R2", "recv", 11);
+    store_memo("R3", "recv", 12);
+    TFM_inout_box* box = box_showing_r1();
+    ASSERT_NE(box, nullptr);
+    const QPointer<TFM_inout_box> alive(box);
+    answers->answer(umk_ok, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        if (alive) alive->PL_delete_inout_msg("R1", "recv");
+        return true;
+    });
+    click(box->BTN_tab_delete_msg);
+    EXPECT_TRUE(work.isEmpty()) << qPrintable(work.join(' '));
+    EXPECT_EQ(keys(box), QStringList({"R3", "R2"}));
+}
+
 TEST_F(InoutBoxCommandsTest, ReservationsAreEditedWhileAheadAndCancelledOnlyOnce) {
     store_memo("S1", "send", 20);
     store_memo("B1", "send", 21, "29991231000000");
