@@ -318,15 +318,26 @@ TEST_F(StoredChatsRoad, AFoundLineWithManyNewerLinesShowsOnePageAndReadsTheRestA
     {
         TNY_db_session s(chat_search_connection());
         ASSERT_TRUE(s);
-        TNY_sqlite_statement found = s.prepare(
-            "SELECT room_key, line_key, line_num_date FROM tbl_chat_line_srh WHERE "
-            "chat_contents = :text");
-        found.bind(":text", text);
-        ASSERT_TRUE(found.next());
-        const QString room = found.text(0), key = found.text(1), date = found.text(2);
-        // The keys after it, of its length: its number counted on.
+        // The line's row takes the server's key after the server's answer, on the file's
+        // writer: it is waited for.
+        QString room, key, date;
         bool number = false;
-        const qulonglong first = key.toULongLong(&number);
+        qulonglong first = 0;
+        run_until(
+            [&] {
+                TNY_sqlite_statement found = s.prepare(
+                    "SELECT room_key, line_key, line_num_date FROM tbl_chat_line_srh WHERE "
+                    "chat_contents = :text");
+                found.bind(":text", text);
+                if (!found.next()) return false;
+                room = found.text(0);
+                key = found.text(1);
+                date = found.text(2);
+                // The keys after it, of its length: its number counted on.
+                first = key.toULongLong(&number);
+                return number;
+            },
+            10000);
         ASSERT_TRUE(number) << key.toStdString();
         for (int i = 1; i <= 120; ++i) {
             TNY_sqlite_statement add = s.prepare(
