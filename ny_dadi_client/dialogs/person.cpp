@@ -294,8 +294,16 @@ bool TFM_person::PL_set_user_info() {
     // an edit of the entry would then send the note emptied.
     if (c->Env_use_usermemo && !is_address_entry() && phone_window_calls().user_memo) {
         const QPointer<TFM_person> alive(this);
+        const std::uint64_t entries = contacts_entries_generation();
         const QString memo = phone_window_calls().user_memo(u->user_id);
         if (!alive) return false;
+        // A logout during the wait freed every entry, this card's too: the card goes with it.
+        if (contacts_entries_generation() != entries) {
+            FC_user_item = nullptr;
+            hide();
+            close();
+            return false;
+        }
         u->user_memo = memo;
     }
     ED_user_memo->Lines().SetText(person_decode(u->user_memo, true));

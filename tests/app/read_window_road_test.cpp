@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "assembled_client.h"
 #include "controls/on_bit_btn.h"
@@ -14,6 +16,7 @@
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"
+#include "main/main_menus.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_body.h"
@@ -124,6 +127,37 @@ TEST_F(ReadWindowRoad, TheSendersLabelShowsTheProfileCardAndTheSubjectIsCopied) 
     const QString subject = read->FC_select_msg_lineinfo->extra().Subject;
     ASSERT_FALSE(subject.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), subject);
+}
+
+TEST_F(ReadWindowRoad, ALogoutWhileTheSendersCardWaitsForHisMemoShowsNoCard) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QPointer<TFM_recv_msg> read = open_read_window(box);
+    ASSERT_TRUE(read);
+    // The card asks the NS for the personal memo it shows; the NS reads nothing meanwhile, and
+    // the logout comes from the tray while the card waits. Other code of the card waiting too
+    // (a hold) keeps the closed card until the answer is read.
+    servers.write("stall 2000\n");
+    run_until([] { return false; }, 300);
+    bool logged_out = false;
+    std::unique_ptr<TNY_form::TDeleteHold> hold;
+    QTimer::singleShot(400, form.get(), [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* card = qobject_cast<TFM_person*>(top))
+                hold = std::make_unique<TNY_form::TDeleteHold>(card);
+        QMenu* tray = form->TRAY_velmor->contextMenu();
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        QTest::mouseClick(tray, Qt::LeftButton, {},
+                          tray->actionGeometry(form->menus().PM_tray_logout).center());
+        logged_out = form->visible_card() == mc_login;
+    });
+    QTest::mouseClick(read->LA_msg_send_user, Qt::LeftButton, {},
+                      read->LA_msg_send_user->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return logged_out; }, 10000));
+    EXPECT_TRUE(hold);
+    hold.reset();
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(shown_window<TFM_person>(), nullptr);
 }
 
 TEST_F(ReadWindowRoad, TheMoreMenuPrintsTheMemoWithItsHeader) {
