@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "browser/web_container.h"
 #include "browser/web_container_view.h"
@@ -344,11 +346,26 @@ void TFM_collect_view::PL_resize_form() {
     PA_bottom->setGeometry(0, height() - bottom, width(), bottom);
     LA_title->setGeometry(10, 0, PA_view->width() - 10, bar);
     PA_kind->setGeometry(0, bar, PA_view->width(), bar);
+    // The kind tabs keep within the pane, every kind reachable: their captions with a wide
+    // padding where that fits, a narrower one where not, else equal shares of the width.
+    std::vector<TOnGraphicButton*> tabs;
+    int captions = 0;
+    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti})
+        if (b->isVisibleTo(PA_kind)) {
+            tabs.push_back(b);
+            captions += fontMetrics().horizontalAdvance(b->Caption());
+        }
+    const int n = int(tabs.size()), room = PA_kind->width();
+    constexpr int kWidePad = 100, kNarrowPad = 6;
+    const bool even = n > 0 && captions + n * kNarrowPad > room;
+    const int pad = n > 0 && captions + n * kWidePad > room
+                        ? std::max(kNarrowPad, (room - captions) / n)
+                        : kWidePad;
     int x = 0;
-    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti}) {
-        if (!b->isVisibleTo(PA_kind)) continue;
-        const int w = fontMetrics().horizontalAdvance(b->Caption()) + 100;
-        b->setGeometry(x, 0, w, bar);
+    for (int i = 0; i < n; ++i) {
+        const int w = even ? (i == n - 1 ? room - x : room / n)
+                           : fontMetrics().horizontalAdvance(tabs[size_t(i)]->Caption()) + pad;
+        tabs[size_t(i)]->setGeometry(x, 0, w, bar);
         x += w;
     }
     const QRect area(0, 2 * bar, PA_view->width(), PA_view->height() - 2 * bar);

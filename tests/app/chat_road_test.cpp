@@ -258,6 +258,18 @@ TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
     EXPECT_TRUE(file_tile->selected);
     EXPECT_EQ(tiles->SelectedLines().size(), 1u);
     EXPECT_NE(mark_shot(), unchosen) << "the chosen tile shows no check mark";
+    // Every kind's tab lies within the window, the last one too: a click on it shows its kind.
+    int right = 0;
+    for (TOnGraphicButton* b :
+         {w->BTN_picture, w->BTN_file, w->BTN_mention, w->BTN_poll, w->BTN_noti})
+        if (b->isVisibleTo(w->PA_kind)) right = std::max(right, b->geometry().right());
+    EXPECT_LT(right, w->PA_kind->width());
+    const QPoint notices = w->BTN_noti->geometry().center();
+    ASSERT_EQ(w->PA_kind->childAt(notices), w->BTN_noti);
+    QTest::mouseClick(w->BTN_noti, Qt::LeftButton, {}, w->BTN_noti->mapFrom(w->PA_kind, notices));
+    EXPECT_EQ(w->kind(), "NOTICE");
+    grab_window(w, "collect-road-notices");
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
     // A second press brings the same window up.
     QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
     EXPECT_EQ(collect_view_form(), w);
