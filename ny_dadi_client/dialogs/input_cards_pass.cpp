@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTimeZone>
+#include <algorithm>
 #include <tuple>
 
 #include "config/dadi_config.h"
@@ -270,6 +271,9 @@ void TFM_input::layout_pass_card() {
     PA_main_card_panel->setCurrentWidget(CARD_change_pass);
     const bool with_current = Finput_kind == uik_change_pass;
     LA_profile_pass->setText(password_rule_text());
+    // The rules take the lines they wrap to, the boxes below them.
+    const int rule_w = SP_profile_pass_new->width();
+    LA_profile_pass->resize(rule_w, std::max(34, LA_profile_pass->heightForWidth(rule_w)));
     SP_profile_pass_curr->setVisible(with_current);
     ED_profile_pass_curr->setVisible(with_current);
     int top = 10;

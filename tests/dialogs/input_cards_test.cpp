@@ -192,9 +192,16 @@ TEST_F(PasswordCard, RefusedPasswordsSendNothing) {
 }
 
 TEST_F(PasswordCard, ButtonNeedsThreeTextsOfMatchingLength) {
+    // Every rule on: their text wraps over three lines.
+    update_config([](TNY_dadi_config& c) { c.Env_check_special_check = true; });
     QString text;
     ask(uik_change_pass, text, [](TFM_input* f) {
         EXPECT_EQ(f->width(), 300);
+        // The rules read whole above the first box.
+        const QLabel* rules = f->LA_profile_pass;
+        EXPECT_GE(rules->height(), rules->heightForWidth(rules->width()));
+        EXPECT_LE(rules->geometry().bottom(), f->SP_profile_pass_curr->y());
+        EXPECT_LE(rules->geometry().right(), f->width());
         EXPECT_FALSE(f->BTN_chg_pass->isEnabled());
         type(f->ED_profile_pass_new, "Abcd1x9z");
         type(f->ED_profile_pass_renew, "Abcd1x9z");
