@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/chat_tab_wiring.h"
+#include "app/line_handlers_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -22,6 +23,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "main_window/line_services.h"
 #include "main_window/main_query_helpers.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_form.h"
@@ -194,8 +196,9 @@ void install_chat_room_wiring(TFM_main& window) {
     };
     c.show_notice_form = [](TNY_form* owner, const QString& room_key, TNYChatLineInfo& line,
                             bool top_most) {
-        if (TFM_recv_msg* shown = show_recv_msg_form_chat_notice(
-                owner, room_key, QStringLiteral("title"), &line, top_most))
+        // The body shows the notice's text, as the chat tab's notice window does.
+        const QString text = notice_text_of_line(line);
+        if (TFM_recv_msg* shown = show_chat_notice_copy(owner, room_key, line, top_most, &text))
             if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
     };
     // The room list's floating title's double click: the room's chat window.

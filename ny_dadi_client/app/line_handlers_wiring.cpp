@@ -147,25 +147,32 @@ void PL_data_velmor_view_file_2(TNY_message_recieved_data& r) {
         add_log(QStringLiteral("[PL_data_velmor_view_file_2] cannot open ") + path, 1);
 }
 
-// The room notice window shows a copy of the line whose mention marks read as plain "@"; the
-// window keeps the copy.
 }  // namespace
+
+TFM_recv_msg* show_chat_notice_copy(TNY_form* owner, const QString& room_key,
+                                    const TNYChatLineInfo& line, bool top_most,
+                                    const QString* html) {
+    // The window outlives the caller's line (a room's or tab's notice is replaced, a copy on
+    // the stack goes): it keeps a copy of its own.
+    auto copy = std::make_unique<TNYChatLineInfo>();
+    copy->AssigneLineinfo(&line);
+    // The line's own texts, which the assignment leaves to the view that lists the line.
+    copy->Text = line.Text;
+    copy->caption = line.caption;
+    copy->line_type = line.line_type;
+    if (html) copy->extra_w().html = *html;
+    TFM_recv_msg* w = show_recv_msg_form_chat_notice(owner, room_key, QStringLiteral("title"),
+                                                     copy.get(), top_most);
+    if (w && w->FC_msg_lineinfo == copy.get()) w->FC_retried_line = std::move(copy);
+    return w;
+}
 
 void PL_show_chat_line_popup(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent) {
     if (!line) return;
+    // The notice's mention marks read as plain "@".
     const QString text = notice_text_of_line(*line);
-    TFM_recv_msg* w = nullptr;
-    if (text == line->extra().html) {
-        w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), line,
-                                           stays_on_top(parent));
-    } else {
-        auto copy = std::make_unique<TNYChatLineInfo>();
-        copy->AssigneLineinfo(line);
-        copy->extra_w().html = text;
-        w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), copy.get(),
-                                           stays_on_top(parent));
-        if (w && w->FC_msg_lineinfo == copy.get()) w->FC_retried_line = std::move(copy);
-    }
+    TFM_recv_msg* w = show_chat_notice_copy(parent, room_key, *line, stays_on_top(parent),
+                                            text == line->extra().html ? nullptr : &text);
     if (TNY_form* main = get_main_form(); w && main && parent == main)
         w->set_position_at_side(main, false, false);
 }

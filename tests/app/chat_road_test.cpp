@@ -63,6 +63,8 @@
 #include "localdb/sqlite_log_writes.h"
 #include "main/main_layout_events.h"
 #include "meeting_peer.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_view.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "messages/pending_uploads.h"
@@ -277,6 +279,44 @@ TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
     QPointer<TFM_collect_view> alive(w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 3000));
+}
+
+// A line made the room's notice from its menu shows in the window's notice bar; a click on the
+// bar's text opens the notice in its own window, which holds the line it shows (the bar hands
+// over a copy made for the click, gone once the click is done).
+TEST_F(ChatRoad, TheNoticeBarsTextOpensTheNoticeInAWindowThatKeepsItsLine) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(send_to_cleo(chat, "the bus leaves at eight").text.isEmpty());
+    ASSERT_TRUE(right_click_line(chat, "the bus leaves at eight"));
+    ASSERT_TRUE(chat->PM_popup_add_notice->isVisible());
+    QTest::mouseClick(chat->PM_chat_popup_menu, Qt::LeftButton, {},
+                      chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_add_notice).center());
+    ASSERT_TRUE(run_until(
+        [&] {
+            return chat->PA_notice->isVisible() &&
+                   chat->LA_notice_text->text().startsWith("the bus leaves at eight");
+        },
+        10000));
+    QTest::mouseClick(chat->LA_notice_text, Qt::LeftButton, {},
+                      QPoint(10, chat->LA_notice_text->height() / 2));
+    TFM_recv_msg* shown = nullptr;
+    ASSERT_TRUE(run_until([&] { return (shown = shown_window<TFM_recv_msg>()) != nullptr; }));
+    ASSERT_TRUE(shown->msg_lineinfo());
+    EXPECT_EQ(shown->msg_lineinfo(), shown->FC_retried_line.get());
+    shown->resize(shown->width() + 30, shown->height() + 10);
+    EXPECT_TRUE(shown->msg_lineinfo()->Text.startsWith("the bus leaves at eight"));
+    ASSERT_TRUE(run_until(
+        [&] {
+            return shown->DED_msg_content && shown->DED_msg_content->has_document() &&
+                   !shown->DED_msg_content->writing();
+        },
+        10000));
+    // Its body shows the notice.
+    EXPECT_TRUE(shown->DED_msg_content->body_text().contains("the bus leaves at eight"))
+        << shown->DED_msg_content->body_text().toStdString();
+    run_until([] { return false; }, 700);
+    grab_window(shown, "chat-road-notice-window");
 }
 
 // The font button's picker: bold and OK make the room's font once the picker is gone, stored
