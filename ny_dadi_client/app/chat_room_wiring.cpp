@@ -69,7 +69,7 @@ void close_profile_cards(const QString& user_id) {
     QList<QPointer<TFM_person>> cards;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* card = qobject_cast<TFM_person*>(top);
-            card && card->FC_user_item && card->FC_user_item->user_id == user_id)
+            card && card->user_item() && card->user_item()->user_id == user_id)
             cards << card;
     for (const QPointer<TFM_person>& card : cards)
         if (card) card->close();

@@ -141,7 +141,7 @@ TFM_person::TFM_person(QWidget* owner)
     BTN_esg->OnClick = [this](TOnBitBtn*) { esg_click(); };
     BTN_vote->OnClick = [this](TOnBitBtn*) { vote_click(); };
     BTN_edit->OnClick = [this](TOnBitBtn*) {
-        if (const auto& edit = phone_window_calls().edit_address) edit(FC_user_item);
+        if (const auto& edit = phone_window_calls().edit_address) edit(user_item());
         close();
     };
     SH_line = new QWidget(PA_main);
@@ -235,12 +235,21 @@ void TFM_person::PL_apply_skin_color(TColor colour) {
         QStringLiteral("background: %1;").arg(gfx_color_to_html(gfx_color_shade(colour, 24))));
 }
 
+TNY_contacts_item* TFM_person::user_item() const {
+    return user_item_entries_ == contacts_entries_generation() ? user_item_ : nullptr;
+}
+
+void TFM_person::set_user_item(TNY_contacts_item* item) {
+    user_item_ = item;
+    user_item_entries_ = contacts_entries_generation();
+}
+
 bool TFM_person::is_address_entry() const {
-    return FC_user_item && FC_user_item->user_gubun == QStringLiteral("4");
+    return user_item() && user_item()->user_gubun == QStringLiteral("4");
 }
 
 bool TFM_person::is_own_card() const {
-    return FC_user_item && FC_user_item->user_id == own_user_id();
+    return user_item() && user_item()->user_id == own_user_id();
 }
 
 bool TFM_person::PL_init() {
@@ -264,7 +273,7 @@ void TFM_person::set_virtual_groups(const QString& text) {
 }
 
 bool TFM_person::PL_set_user_info() {
-    TNY_contacts_item* u = FC_user_item;
+    TNY_contacts_item* u = user_item();
     if (!u) return true;
     const auto c = config();
     const QString name = shown(get_user_display_name(nullptr, u, 0, false, false));
@@ -294,12 +303,10 @@ bool TFM_person::PL_set_user_info() {
     // an edit of the entry would then send the note emptied.
     if (c->Env_use_usermemo && !is_address_entry() && phone_window_calls().user_memo) {
         const QPointer<TFM_person> alive(this);
-        const std::uint64_t entries = contacts_entries_generation();
         const QString memo = phone_window_calls().user_memo(u->user_id);
         if (!alive) return false;
         // A logout during the wait freed every entry, this card's too: the card goes with it.
-        if (contacts_entries_generation() != entries) {
-            FC_user_item = nullptr;
+        if (!user_item()) {
             hide();
             close();
             return false;
@@ -420,7 +427,7 @@ void TFM_person::PL_arrange() {
 }
 
 void TFM_person::PL_draw_state(const QString& user_id) {
-    TNY_contacts_item* u = FC_user_item;
+    TNY_contacts_item* u = user_item();
     if (!u || u->user_id != user_id) return;
     const TNY_phone_window_calls& calls = phone_window_calls();
     const QString file = calls.picture_file ? calls.picture_file(u) : QString();
@@ -445,33 +452,33 @@ void TFM_person::PL_draw_state(const QString& user_id) {
 
 void TFM_person::PL_get_picture(const QString& reason) {
     add_log(QStringLiteral("[PL_get_picture] ") + reason, 3);
-    if (FC_user_close || FC_loading_picture || !FC_user_item) return;
+    if (FC_user_close || FC_loading_picture || !user_item()) return;
     QPointer<TFM_person> guard(this);
     if (config()->Env_use_picture) {
         add_log(QStringLiteral("[upict_buddy_treeview] Call user picture from a http server. "
                                "user id[") +
-                    FC_user_item->user_id + QLatin1Char(']'),
+                    user_item()->user_id + QLatin1Char(']'),
                 3);
         FC_loading_picture = true;
         const TNY_phone_window_calls& calls = phone_window_calls();
         if (!is_address_entry() && calls.contact_of_id) {
-            TNY_contacts_item* again = calls.contact_of_id(FC_user_item->user_id, true);
+            TNY_contacts_item* again = calls.contact_of_id(user_item()->user_id, true);
             if (!guard) return;
             if (!again) {
                 FC_loading_picture = false;
                 return;
             }
-            FC_user_item = again;
+            set_user_item(again);
         }
         if (calls.fetch_picture)
-            calls.fetch_picture(FC_user_item->user_id,
-                                get_user_display_name(nullptr, FC_user_item, 0, false, false),
-                                FC_user_item->user_picture_pos);
+            calls.fetch_picture(user_item()->user_id,
+                                get_user_display_name(nullptr, user_item(), 0, false, false),
+                                user_item()->user_picture_pos);
         // The fetch kept the event loop running: the card may be gone by now.
         if (!guard) return;
         FC_loading_picture = false;
     }
-    PL_draw_state(FC_user_item->user_id);
+    if (const TNY_contacts_item* u = user_item()) PL_draw_state(u->user_id);
 }
 
 void TFM_person::PL_alert_popup() {
@@ -484,7 +491,7 @@ void TFM_person::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     PL_visible_phone_state({});
-    PL_draw_state(FC_user_item ? FC_user_item->user_id : QString());
+    PL_draw_state(user_item() ? user_item()->user_id : QString());
     post_form_step(this, QStringLiteral("TFM_person.FormShow"), [this] {
         QPointer<TFM_person> guard(this);
         PA_main->setFocus();
@@ -543,7 +550,7 @@ TFM_person* PL_show_profile_window(QWidget* anchor, TNY_contacts_item* contact) 
     try {
         card = new TFM_person(nullptr);
         if (list) list->add_form(uft_profile, card, true, contact->user_id);
-        card->FC_user_item = contact;
+        card->set_user_item(contact);
         card->FC_owner_ctrl = anchor;
         card->use_form = true;  // placed at once, no pop-up animation
         if (!card->PL_init() || !card) return nullptr;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "forms/ny_form.h"
@@ -40,7 +41,10 @@ public:
     explicit TFM_person(QWidget* owner = nullptr);
     ~TFM_person() override;
 
-    TNY_contacts_item* FC_user_item = nullptr;  // not owned
+    // The card's person (not owned); null once a logout freed every entry, the card's with them
+    // (a card can outlive the logout: one that loads refuses the logout's close).
+    [[nodiscard]] TNY_contacts_item* user_item() const;
+    void set_user_item(TNY_contacts_item* item);
     QPointer<QWidget> FC_owner_ctrl;
     int FC_picture_width = 100, FC_picture_height = 100;
     bool FC_loading_picture = false, FC_loading_data = false, FC_user_close = false;
@@ -106,6 +110,8 @@ private:
     int place_panel(QLabel* label, QWidget* edit, int top);
     void set_virtual_groups(const QString& text);
     std::unique_ptr<TNY_call_form> call_form_;
+    TNY_contacts_item* user_item_ = nullptr;
+    std::uint64_t user_item_entries_ = 0;  // the entries' generation the person came from
     QString state_icon_;
     bool fax_clickable_ = false;
     bool f4_swallowed_ = false;

@@ -59,7 +59,7 @@ void TFM_person::phone_row_click(QLabel* row) {
         return;
     }
     QPointer<TFM_person> guard(this);
-    const QString flag = FC_user_item ? FC_user_item->user_working_flag : QString();
+    const QString flag = user_item() ? user_item()->user_working_flag : QString();
     if (flag == QStringLiteral("1") || flag == QStringLiteral("2")) {
         const TNY_modal_kind answer =
             showmodal_dialog(this, nullptr, {}, dictionary_text(8000488), dictionary_text(90978),
@@ -104,10 +104,10 @@ void TFM_person::fax_row_click() {
 }
 
 void TFM_person::esg_click() {
-    if (!is_own_card() || !FC_user_item) return;
+    if (!is_own_card() || !user_item()) return;
     const auto c = config();
     bool ok = false;
-    int grade = FC_user_item->user_esg_grade.trimmed().toInt(&ok);
+    int grade = user_item()->user_esg_grade.trimmed().toInt(&ok);
     if (!ok) grade = 99;
     const QString link_template =
         grade >= 1 && grade <= 5 ? c->Env_profile_esg_url : c->Env_profile_esg_commit_url;
@@ -116,7 +116,7 @@ void TFM_person::esg_click() {
     QString link = link_template;
     link.replace(QStringLiteral("(%COMP_CODE%)"), self.left(2))
         .replace(QStringLiteral("(%EMP_NO%)"), self.mid(2))
-        .replace(QStringLiteral("(%TARGET_ID%)"), FC_user_item->user_id)
+        .replace(QStringLiteral("(%TARGET_ID%)"), user_item()->user_id)
         .replace(QStringLiteral("(%REQTIME%)"),
                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     const int query = link.indexOf(QLatin1Char('?'));
@@ -128,7 +128,7 @@ void TFM_person::esg_click() {
 
 void TFM_person::vote_click() {
     const auto c = config();
-    if (c->Env_profile_good_url.isEmpty() || !FC_user_item) return;
+    if (c->Env_profile_good_url.isEmpty() || !user_item()) return;
     const QString key = option_value(c->Env_profile_good_opt, QStringLiteral("KEY"));
     const QString iv = option_value(c->Env_profile_good_opt, QStringLiteral("IV"));
     const QString stamp = get_utc_now_stamp();
@@ -137,7 +137,7 @@ void TFM_person::vote_click() {
     };
     QString link = c->Env_profile_good_url;
     link.replace(QStringLiteral("(%USER_ID%)"), sealed(own_user_id()))
-        .replace(QStringLiteral("(%TARGET_ID%)"), sealed(FC_user_item->user_id));
+        .replace(QStringLiteral("(%TARGET_ID%)"), sealed(user_item()->user_id));
     open_web_link(link);
 }
 

@@ -564,7 +564,7 @@ TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCo
             return card;
         },
         5000));
-    EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo3");
+    EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo3");
     grab("memo-pane-sender-card");
     card->close();
     QTest::mouseClick(tab->LA_msg_subject_text, Qt::LeftButton);

@@ -92,7 +92,7 @@ TEST_F(ListPersonClicks, OneRecipientOpensTheCardFiveDoNot) {
     add_memo("m1", "lee");
     click_person("lee", false);
     ASSERT_TRUE(run_until([] { return card() != nullptr; }, 3000));
-    EXPECT_EQ(card()->FC_user_item, find_contacts_item_of_id("lee"));
+    EXPECT_EQ(card()->user_item(), find_contacts_item_of_id("lee"));
     EXPECT_EQ(view->property("Tag").toInt(), 99);
     delete card();
 

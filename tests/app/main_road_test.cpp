@@ -204,7 +204,7 @@ TEST_F(MainRoad, RightClickOnAPersonShowsHisMenuWhoseItemsOpenMemoAndProfile) {
     QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
     TFM_person* card = nullptr;
     ASSERT_TRUE(run_until([&] { return card = shown<TFM_person>(); }, 5000));
-    EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
+    EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo2");
 }
 
 TEST_F(MainRoad, ThePersonMenusChatItemOpensTheRoomOfTheTwo) {

@@ -59,7 +59,7 @@ TEST_F(ProfileCardRoad, APictureClickOpensTheCardAtTheRowWithTheTreesPicture) {
                       QPoint((pic.Left + pic.Right) / 2, (pic.Top + pic.Bottom) / 2), apart());
     TFM_person* card = nullptr;
     ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
-    ASSERT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
+    ASSERT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo2");
     // Below the row (or above it, where the screen ends), from its left.
     const TRect shown = tree->DisplayRect(ben);
     const QRect r(tree->mapToGlobal(QPoint(shown.Left, shown.Top)),

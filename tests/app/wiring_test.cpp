@@ -300,7 +300,7 @@ TEST_F(TranscriptWiringTest, CardsOpenTheirReadWindowsAndTheSenderPictureItsProf
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<TFM_person*>(top)) shown = p;
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->FC_user_item, find_contacts_item_of_id("lee"));
+    EXPECT_EQ(shown->user_item(), find_contacts_item_of_id("lee"));
     EXPECT_EQ(handlers->FC_user_id, "lee");
     EXPECT_EQ(view->property("Tag").toInt(), 99);
 }

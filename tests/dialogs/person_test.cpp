@@ -23,6 +23,7 @@
 #include "dialogs_fixture.h"
 #include "edits/on_memo_edit.h"
 #include "forms/form_list.h"
+#include "model/contacts_item.h"
 #include "phone_fixture.h"
 
 namespace {
@@ -280,6 +281,34 @@ TEST_F(PersonCard, ClosingWaitsForThePictureUpToTheFourthTry) {
     ASSERT_NE(show_user_profile_local(&lee, nullptr), nullptr);
     EXPECT_TRUE(wait_until(2000, [&] { return !fetched.isEmpty() && !card; }));
     EXPECT_EQ(closed, (std::vector<bool>{false, false, false, true}));
+}
+
+// A logout while the card loads its picture: the card refuses the logout's close (it waits for
+// the picture) and outlives the entries the logout frees; it reads its person no more.
+TEST_F(PersonCard, ACardThatOutlivesALogoutLetsGoOfItsPerson) {
+    auto* choi = new TNY_contacts_item;
+    choi->user_id = QStringLiteral("choi");
+    choi->user_name = QStringLiteral("Choi");
+    register_contacts_item(choi, false);
+    QPointer<TFM_person> card;
+    fetch = [&] {
+        card = running_box<TFM_person>();
+        ASSERT_TRUE(card);
+        card->close();  // the logout's: refused while the picture loads
+        ASSERT_TRUE(card);
+        free_all_contacts_items();
+    };
+    ASSERT_NE(show_user_profile_local(choi, nullptr), nullptr);
+    ASSERT_TRUE(wait_until(2000, [&] { return !fetched.isEmpty(); }));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->user_item(), nullptr);
+    // What the card does next reads no freed entry: its presence, its memo box, its rows.
+    card->PL_draw_state(QStringLiteral("choi"));
+    EXPECT_TRUE(card->PL_set_user_info());
+    card->PL_get_picture(QStringLiteral("again"));
+    QTest::qWait(20);
+    EXPECT_FALSE(card->is_address_entry());
+    EXPECT_FALSE(card->is_own_card());
 }
 
 TEST_F(PersonCard, LeavingTheCardClosesIt) {
