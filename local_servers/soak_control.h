@@ -31,8 +31,8 @@
 //                          the NS sends the user a packet of that command with the text as body
 //   pushhex <user> <command> <hex>
 //                          the same with a binary body written in hexadecimal
-//   slow <ms> <text>       the fetch server answers each later request whose statement holds
-//                          the text ms after it came (0: at once again)
+//   slow <ms> <text>       the fetch server answers each later request whose statement or
+//                          query name holds the text ms after it came (0: at once again)
 //   uploads hold|go|cut [<user>]
 //                          the file server holds the end of each upload (its answer waits),
 //                          answers it again (go), or closes the link instead (cut), also for

@@ -101,8 +101,13 @@ void TFM_chat::build_notice_panel() {
 void TFM_chat::PL_check_room_notice() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || form_close) return;
+    // The ask waits for the server with events running: a close meanwhile frees the window once
+    // the answer is read, and a closed window shows it no more.
+    const TDeleteHold hold(this);
     TNYChatLineInfo line;
-    if (!fetch_room_notice(room->room_key(), room->Fchat_gubun, line)) {
+    const bool found = fetch_room_notice(room->room_key(), room->Fchat_gubun, line);
+    if (form_close || FC_room_item != room) return;
+    if (!found) {
         add_log(QStringLiteral("[TFM_chat.PL_check_room_notice] no notice line is assigned."), 0);
         return;
     }

@@ -319,6 +319,29 @@ TEST_F(ChatRoad, TheNoticeBarsTextOpensTheNoticeInAWindowThatKeepsItsLine) {
     grab_window(shown, "chat-road-notice-window");
 }
 
+// The window asks the server for the room's notice a moment after a line was made the notice;
+// closed while the server is slow with the answer, it is freed once the answer is read.
+TEST_F(ChatRoad, ARoomWindowClosedWhileItAsksForTheNewNoticeGoesCleanly) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(send_to_cleo(chat, "the van is at the gate").text.isEmpty());
+    ASSERT_TRUE(right_click_line(chat, "the van is at the gate"));
+    ASSERT_TRUE(tell_servers("slow 2500 CHAT_NOTICE_INFO"));
+    QTest::mouseClick(chat->PM_chat_popup_menu, Qt::LeftButton, {},
+                      chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_add_notice).center());
+    // The ask goes out half a second later; the window closes while it waits.
+    const QPointer<TFM_chat> window(chat);
+    bool closed_waiting = false;
+    QTimer::singleShot(1200, form.get(), [&] {
+        ASSERT_TRUE(window);
+        closed_waiting = window->FC_notice_line == nullptr;  // the answer has not come
+        window->close();
+    });
+    EXPECT_TRUE(run_until([&] { return window.isNull(); }, 8000));
+    EXPECT_TRUE(closed_waiting);
+    ASSERT_TRUE(tell_servers("slow 0 CHAT_NOTICE_INFO"));
+}
+
 // The font button's picker: bold and OK make the room's font once the picker is gone, stored
 // with the room's settings.
 TEST_F(ChatRoad, TheFontButtonsPickerMakesTheRoomsFontOnOk) {

@@ -491,7 +491,8 @@ void TFetchPeer::serve(TPeerConnection& c) {
             fail_body = options_.fail_body;
             delay_ms = 0;
             for (auto d = body_delays_.cbegin(); d != body_delays_.cend(); ++d)
-                if (r.body.contains(d.key())) delay_ms = std::max(delay_ms, d.value());
+                if (r.body.contains(d.key()) || r.query_name.contains(d.key()))
+                    delay_ms = std::max(delay_ms, d.value());
         }
         if (delay_ms > 0) c.pause(delay_ms);
         switch (fault) {

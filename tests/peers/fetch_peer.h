@@ -86,8 +86,8 @@ public:
     [[nodiscard]] quint16 port() const { return server_->port(); }
     [[nodiscard]] std::vector<TFetchPeerRequest> requests();
     void set_fault(TFetchPeerFault fault, int code = 25011, const QByteArray& body = {});
-    // Each later request whose body holds the text is answered ms after it was read (0: at
-    // once again), as a busy server answers; other requests are not held.
+    // Each later request whose body or query name holds the text is answered ms after it was
+    // read (0: at once again), as a busy server answers; other requests are not held.
     void set_body_delay(const QByteArray& text, int ms);
     // Runs one statement on the peer's database with the values bound to ?1, ?2, ...: the rows
     // it changed, -1 when it failed. Any thread (under the lock the queries run under).
