@@ -397,6 +397,9 @@ void TFM_inout_box::PL_read_chat_list() {
     client.CallbackErrorEvent = [this](TNY_network_component*, TNY_tcp_client*, const QString& t,
                                        bool show, int) { PL_callback_network_error(t, show); };
     if (inout_box_calls().hide_hint) inout_box_calls().hide_hint();
+    // The read runs events while it waits for the database worker, and hands its rows to the
+    // box: a close meanwhile frees the box once the read is done.
+    const TDeleteHold hold(this);
     client.Execute();
     FC_reading_list = false;
 }

@@ -112,6 +112,8 @@ void TFM_inout_box::PL_view_chat_history(const QString& goto_key) {
                                        bool show, int) { PL_callback_network_error(t, show); };
     if (inout_box_calls().hide_hint) inout_box_calls().hide_hint();
     VIEW_chat->NoDraw = true;
+    // A close during the read (it runs events) frees the box once the read is done.
+    const TDeleteHold hold(this);
     client.Execute();
     VIEW_chat->NoDraw = false;
     FC_reading_list = false;

@@ -287,6 +287,8 @@ void TFM_inout_box::PL_read_msg_list() {
     };
     client.Query_select = &msg_connection();
     if (inout_box_calls().hide_hint) inout_box_calls().hide_hint();
+    // A close during the read (it runs events) frees the box once the read is done.
+    const TDeleteHold hold(this);
     client.Execute();
     FC_reading_list = false;
     TR_msg_list->FSyncData = false;

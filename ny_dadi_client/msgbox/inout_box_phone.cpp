@@ -380,6 +380,9 @@ void TFM_inout_box::PL_read_phone_list() {
     client.OnReadDataCompleted = [this](TNY_fetch_packet_object* f) {
         PL_view_phone_read_data_completed(f);
     };
+    // A close during the read (it runs events, its rows come to the box) frees the box once the
+    // read is done.
+    const TDeleteHold hold(this);
     const QPointer<TFM_inout_box> alive(this);
     client.Execute();
     if (!alive) return;

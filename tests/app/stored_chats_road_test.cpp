@@ -146,6 +146,36 @@ protected:
 
 }  // namespace
 
+// A room list button of the box reads its list a moment after the click, through the database
+// worker; the box closed in that moment (nothing refuses its close before the read starts) is
+// freed only once that read is done.
+TEST_F(StoredChatsRoad, ABoxClosedJustBeforeItsListIsReadGoesOnceTheReadIsDone) {
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_NE(box, nullptr);
+    click(box->BTN_top_chat);
+    ASSERT_EQ(box->CARD_panel_main->currentWidget(), box->CARD_chat);
+    ASSERT_TRUE(run_until([&] { return !box->FC_reading_list && box->working_end; }, 5000));
+    // The close comes with the first event after the button's work is done, before the read.
+    struct CloseOnce : QObject {
+        QPointer<TFM_inout_box> box;
+        bool closed = false;
+        bool eventFilter(QObject*, QEvent*) override {
+            if (!closed && box && box->working_end && !box->FC_reading_list) {
+                closed = true;
+                box->close();
+            }
+            return false;
+        }
+    } closer;
+    closer.box = box;
+    const QPointer<TFM_inout_box> alive(box);
+    click(box->BTN_chat_open);
+    qApp->installEventFilter(&closer);
+    EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 8000));
+    qApp->removeEventFilter(&closer);
+    EXPECT_TRUE(closer.closed);
+}
+
 TEST_F(StoredChatsRoad, TheBoxListsTheRoomAndShowsItsStoredLine) {
     const QString text = QStringLiteral("harbour plan for the box");
     ASSERT_TRUE(write_to_cleo(text));
