@@ -132,6 +132,18 @@ void TNY_buddy_treeview::clear_rows(bool unpick) {
     // apart in memory); the nodes then go without work for this binding.
     scratch_.clear();
     tree_.Items.ForEach([this](TOnTreeNode* node) { scratch_.push_back(node); });
+    // Rows kept over a logout (a picker left open under waiting windows) point at the entries
+    // and groups it freed: only the rows' own bindings go.
+    if (entries_ != contacts_entries_generation()) {
+        for (TOnTreeNode* node : scratch_) {
+            delete static_cast<TNY_buddy_row*>(node->Binding);
+            node->Binding = nullptr;
+        }
+        scratch_.clear();
+        tree_.Items.Clear();
+        entries_ = contacts_entries_generation();
+        return;
+    }
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < scratch_.size(); ++i) {
         if (i + kAhead < scratch_.size())
@@ -181,6 +193,7 @@ TNY_tree_row* TNY_buddy_treeview::bind(TOnTreeNode* node, int image, TNY_contact
         node->SetData(group);
     else if (user)
         node->SetData(user);
+    if (user) entries_ = contacts_entries_generation();
     return row(node);
 }
 

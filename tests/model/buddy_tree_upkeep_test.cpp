@@ -365,3 +365,29 @@ TEST_F(BuddyTree, SaveWithoutClientChangesNothing) {
 }
 
 }  // namespace
+
+// A picker's rows of persons alone (its recent list, a search) have no group to take them: a
+// logout frees the groups and the entries under a picker left open, and the picker's clearing
+// at its close then lets go of its rows without reaching into what was freed.
+TEST_F(BuddyTree, RowsKeptOverALogoutAreClearedWithoutTheirFreedEntries) {
+    TOnTreeview picker_tree;
+    TNY_buddy_treeview picker(picker_tree);
+    picker.add_row(nullptr, QStringLiteral("kim"), 2, nullptr, kim, 3);
+    picker.add_row(nullptr, QStringLiteral("lee"), 2, nullptr, lee, 3);
+    kim->selected = true;
+    ASSERT_EQ(picker_tree.Items.Count(), 2);
+    // As the logout frees them: the groups, then the entries.
+    view.reset();
+    clear_self_tree_user_node();
+    free_all_contacts_items();
+    kim = lee = park = nullptr;
+    picker.clear_tree_view_unpicking();
+    EXPECT_EQ(picker_tree.Items.Count(), 0);
+    // Rows bound afterwards are cleared as always, their entries told.
+    auto* choi = add_user("choi", "Choi");
+    picker.add_row(nullptr, QStringLiteral("choi"), 2, nullptr, choi, 3);
+    choi->selected = true;
+    picker.clear_tree_view_unpicking();
+    EXPECT_FALSE(choi->selected);
+    EXPECT_EQ(picker_tree.Items.Count(), 0);
+}
