@@ -470,10 +470,9 @@ void TFM_person::PL_get_picture(const QString& reason) {
             }
             set_user_item(again);
         }
-        if (calls.fetch_picture)
-            calls.fetch_picture(user_item()->user_id,
-                                get_user_display_name(nullptr, user_item(), 0, false, false),
-                                user_item()->user_picture_pos);
+        if (const TNY_contacts_item* u = user_item(); calls.fetch_picture)
+            calls.fetch_picture(u->user_id, get_user_display_name(nullptr, u, 0, false, false),
+                                u->user_picture_pos);
         // The fetch kept the event loop running: the card may be gone by now.
         if (!guard) return;
         FC_loading_picture = false;

@@ -193,7 +193,7 @@ TNY_tree_row* TNY_buddy_treeview::bind(TOnTreeNode* node, int image, TNY_contact
         node->SetData(group);
     else if (user)
         node->SetData(user);
-    if (user) entries_ = contacts_entries_generation();
+    entries_ = contacts_entries_generation();
     return row(node);
 }
 

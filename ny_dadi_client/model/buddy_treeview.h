@@ -103,8 +103,8 @@ private:
     TOnTreeview& tree_;
     std::function<void(TOnTreeview*, TOnTreeNode*)> chained_;
     std::vector<TOnTreeNode*> scratch_;  // the nodes of a clearing, kept between clearings
-    // The user entries' generation when a person's row was last bound: a logout since freed
-    // the entries (and the groups) the rows point at.
+    // The user entries' generation when a row was last bound: a logout since freed the entries
+    // (and the groups) the rows point at.
     std::uint64_t entries_ = 0;
     bool defer_ = false;
 };

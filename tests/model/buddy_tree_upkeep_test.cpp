@@ -390,4 +390,12 @@ TEST_F(BuddyTree, RowsKeptOverALogoutAreClearedWithoutTheirFreedEntries) {
     picker.clear_tree_view_unpicking();
     EXPECT_FALSE(choi->selected);
     EXPECT_EQ(picker_tree.Items.Count(), 0);
+    // A view made after the logout with group rows only lets its groups go of their rows.
+    create_self_tree_user_node();
+    TNY_contacts_node* fresh = group("G9", "Fresh", nullptr);
+    TOnTreeview groups_tree;
+    TNY_buddy_treeview groups(groups_tree);
+    fresh->Fseltreenode = groups.add_row(nullptr, QStringLiteral("Fresh"), 0, fresh, nullptr, 3);
+    groups.clear_tree_view();
+    EXPECT_EQ(fresh->Fseltreenode, nullptr);
 }
