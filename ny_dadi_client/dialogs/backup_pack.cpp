@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -69,26 +70,41 @@ bool write_zip(const std::vector<Entry>& entries, const QString& zip_file,
     return true;
 }
 
+// The folder's files and folders as archive entries.
+std::vector<Entry> folder_entries(const QString& folder) {
+    std::vector<Entry> entries;
+    const QDir root(folder);
+    if (!root.exists()) return entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink()) continue;
+        const QString rel = root.relativeFilePath(info.filePath());
+        if (info.isDir())
+            entries.push_back({{}, rel + QLatin1Char('/')});
+        else if (info.isFile())
+            entries.push_back({info.filePath(), rel});
+    }
+    return entries;
+}
+
 }  // namespace
 
 bool zip_folder(const QString& folder, const QString& zip_file, const std::function<void()>& pump,
                 QString* error) {
-    std::vector<Entry> entries;
-    const QDir root(folder);
-    if (root.exists()) {
-        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            if (info.isSymLink()) continue;
-            const QString rel = root.relativeFilePath(info.filePath());
-            if (info.isDir())
-                entries.push_back({{}, rel + QLatin1Char('/')});
-            else if (info.isFile())
-                entries.push_back({info.filePath(), rel});
-        }
+    // The files are read only as the archive closes: one that goes meanwhile (a database's
+    // log, removed when its last connection closes) fails the archive, which is then made
+    // again from the folder as it is by then.
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        const std::vector<Entry> entries = folder_entries(folder);
+        if (write_zip(entries, zip_file, pump, error)) return true;
+        const bool vanished = std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
+            return !e.path.isEmpty() && !QFileInfo::exists(e.path);
+        });
+        if (!vanished || attempt == kTries) return false;
     }
-    return write_zip(entries, zip_file, pump, error);
 }
 
 bool zip_files(const QStringList& files, const QString& zip_file, const std::function<void()>& pump,

@@ -74,9 +74,6 @@ protected:
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
         ASSERT_TRUE(start_button_ran());
-        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
-            qInfo() << "first" << n->Level() << n->Text << n->HasChildren() << n->Height()
-                    << n->Visible;
     }
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -400,6 +397,9 @@ protected:
 
 TEST_F(MainRoadBackup, TheSettingsWindowsBackupEndsWithSuccessAgainstTheLocalFileServer) {
     ASSERT_TRUE(config()->Env_use_data_backup);
+    // No question is asked on the way: one (a failed send's) is cancelled and counted instead
+    // of waiting for an answer.
+    TNY_dialog_script script;
     QMenu* menu = open_setup_menu();
     ASSERT_TRUE(menu);
     // The settings window is modal: its backup button is clicked from inside its loop, and the
@@ -431,6 +431,7 @@ TEST_F(MainRoadBackup, TheSettingsWindowsBackupEndsWithSuccessAgainstTheLocalFil
     QTest::mouseClick(backup->BTN_upload, Qt::LeftButton, {}, backup->BTN_upload->rect().center(),
                       apart());
     EXPECT_TRUE(run_until([] { return backup_form() == nullptr; }, 5000));
+    EXPECT_EQ(script.unscripted(), 0);
 }
 
 class MainRoadFind : public AssembledClient {

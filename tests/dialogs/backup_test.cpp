@@ -234,6 +234,34 @@ TEST_F(Backup, BackupSendsBothFoldersEncipheredAndTheSecondClickCloses) {
     EXPECT_TRUE(wait_until(2000, [] { return backup_form() == nullptr; }));
 }
 
+// A database's log that goes while the folder is packed (its last connection closed) is left
+// out; the rest travels.
+TEST_F(Backup, AFileThatGoesWhileTheFolderIsPackedIsLeftOut) {
+    write_file(root + "data/kim.db-wal", noise(3000, 3));
+    TFM_backup_database* f = open("upload");
+    // The packing runs the events: the first of them removes the log.
+    later(0, [&] { QFile::remove(root + "data/kim.db-wal"); });
+    click(f->BTN_upload);
+    EXPECT_EQ(f->LA_upload_status->Caption(), dictionary_text(8000814));
+    ASSERT_EQ(peer->stored().count("kim.zip"), 1u);
+    const QString work = dir.path() + "/got.zip";
+    QFile out(work);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(peer->archive("kim.zip"));
+    out.close();
+    zip_t* za = zip_open(QFile::encodeName(work).constData(), ZIP_RDONLY, nullptr);
+    ASSERT_TRUE(za);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, "kim_data.zip", 0, &st), 0);
+    QByteArray inner(qsizetype(st.size), '\0');
+    zip_file_t* zf = zip_fopen(za, "kim_data.zip", 0);
+    ASSERT_TRUE(zf);
+    EXPECT_EQ(zip_fread(zf, inner.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(zf);
+    zip_discard(za);
+    EXPECT_EQ(zip_names(inner), QStringList({"kim.db", "msg/", "msg/kim_temp.dat"}));
+}
+
 TEST_F(Backup, RestorePutsTheBackupInPlaceAndMovesTheCurrentFoldersAside) {
     backup();
     write_file(root + "data/kim.db", "changed since");
