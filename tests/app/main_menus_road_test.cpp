@@ -142,11 +142,9 @@ TEST_F(MainMenusRoad, TheCaptionsMenuButtonOpensTheMainMenuOfTheLoginCardAgainAf
     grab_with("main-menu-login", menu);
     // Its settings item opens the settings window (modal: looked at and closed inside).
     bool seen = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        if (QWidget* setup = shown<TFM_setup>()) {
-            seen = true;
-            setup->close();
-        }
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+        seen = true;
+        setup->close();
     });
     choose(menu, menus.PM_main_setup);
     ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));

@@ -340,11 +340,9 @@ TEST_F(MainRoadMenus, ThePresenceMenuHidesItsStatesWithoutPresenceAndItsAliasIte
     EXPECT_FALSE(is_unassigned_text(login.PM_change_alias->text()));
     grab_with("main-presence-menu", menu);
     bool seen = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        if (QWidget* setup = shown<TFM_setup>()) {
-            seen = true;
-            setup->close();
-        }
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+        seen = true;
+        setup->close();
     });
     choose(menu, login.PM_change_alias);
     ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
@@ -364,9 +362,7 @@ TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
     // The settings window is modal: it is looked at and closed from inside its loop.
     QRect placed, screen;
     bool seen = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        QWidget* setup = shown<TFM_setup>();
-        if (!setup) return;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
         seen = true;
         placed = setup->frameGeometry();
         const TRect at = get_work_area_at(placed.center().x(), placed.center().y());
@@ -405,9 +401,11 @@ TEST_F(MainRoadBackup, TheSettingsWindowsBackupEndsWithSuccessAgainstTheLocalFil
     // The settings window is modal: its backup button is clicked from inside its loop, and the
     // backup window's button after it.
     bool clicked = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        auto* setup = shown<TFM_setup>();
-        if (!setup || !setup->BT_card_normal_backup->isVisible()) return;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+        if (!setup->BT_card_normal_backup->isVisible()) {
+            setup->close();
+            return;
+        }
         QTest::mouseClick(setup->BT_card_normal_backup, Qt::LeftButton, {},
                           setup->BT_card_normal_backup->rect().center(), apart());
         TFM_backup_database* backup = backup_form();
@@ -655,9 +653,7 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     QMenu* menu = open_setup_menu();
     ASSERT_TRUE(menu);
     bool done = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        auto* f = shown<TFM_setup>();
-        if (!f) return;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* f) {
         const auto line = [](TOnEdit* e) -> QWidget* {
             if (QLineEdit* l = e->NativeEdit()) {
                 l->setFocus();
@@ -833,7 +829,11 @@ TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
         QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center(), apart());
         QTimer::singleShot(400, form.get(), [&, i, swatch] {
             TFM_view_kinds* picker = current_view_kinds_form();
-            if (!picker || !picker->VIEW_color->isVisible()) return;
+            if (!picker || !picker->VIEW_color->isVisible()) {
+                // No picker: the settings window closes and the test fails, without waiting.
+                if (auto* f = shown<TFM_setup>()) f->close();
+                return;
+            }
             grab_with(QStringLiteral("settings-swatch-picker-%1").arg(i), picker);
             const TRect r = picker->VIEW_color->items().at(size_t(steps[i].colour)).rect;
             QTest::mouseClick(picker->VIEW_color, Qt::LeftButton, {},
@@ -845,7 +845,7 @@ TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {
             });
         });
     };
-    QTimer::singleShot(300, form.get(), [&] { step(0); });
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup*) { step(0); });
     choose(menu, form->menus().PM_go_setup);
     ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
     ASSERT_EQ(painted.size(), 2);
@@ -899,9 +899,7 @@ TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKey
     ASSERT_TRUE(menu);
     QString shown_text;
     bool done = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        auto* f = shown<TFM_setup>();
-        if (!f) return;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* f) {
         press(f->BTN_hotkey);
         press(f->RB_hotkey_chat);
         if (QLineEdit* l = f->ED_hotkey_subject->NativeEdit()) {

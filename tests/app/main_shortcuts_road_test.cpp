@@ -98,11 +98,11 @@ TEST_F(MainShortcutsRoad, F11OpensTheSettingsFromTheListsButNotFromTheLoginCard)
     // The settings window is modal: it is looked at and closed from inside its loop.
     const auto settings_opened = [&] {
         bool seen = false;
-        QTimer::singleShot(300, form.get(), [&] {
-            if (QWidget* setup = shown<TFM_setup>()) {
-                seen = true;
-                setup->close();
-            }
+        // Looked for while this call waits only.
+        QObject looking;
+        once_window_shown<TFM_setup>(&looking, [&](TFM_setup* setup) {
+            seen = true;
+            setup->close();
         });
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get())) return false;

@@ -94,9 +94,7 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
     bool profile = false;
     QStringList pointer;
     TNY_dialog_script script;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
         seen_window = true;
         // Opened public at once.
         types << QString::number(w->FC_openchat_style);
@@ -176,9 +174,7 @@ TEST_F(OpenChatRoad, CancelAndEscSendNothing) {
     TNY_main_layout& m = form->main_layout();
     for (const bool esc : {false, true}) {
         bool seen_window = false;
-        QTimer::singleShot(300, form.get(), [&] {
-            TFM_openchat_setup* w = shown<TFM_openchat_setup>();
-            if (!w) return;
+        once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
             seen_window = true;
             QTest::keyClicks(w->ED_openchat_title, "Never sent");
             if (esc)
@@ -204,9 +200,7 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     QString first_title, first_by_title, sort_on;
     QHash<QString, QString> card;
     bool still_open = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_list* w = shown<TFM_openchat_list>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
         run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
@@ -280,9 +274,7 @@ TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
     bool seen_window = false, followed = false;
     TOnTreeNode *hot = nullptr, *second = nullptr, *third = nullptr;
     QRgb plain = 0, marked = 0, moved_off = 0;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_list* w = shown<TFM_openchat_list>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
         run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
@@ -325,11 +317,9 @@ TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
     TNY_main_layout& m = form->main_layout();
     ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
     bool opened = false;
-    QTimer::singleShot(300, form.get(), [&] {
-        if (TFM_openchat_setup* w = shown<TFM_openchat_setup>()) {
-            opened = true;
-            w->close();
-        }
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
+        opened = true;
+        w->close();
     });
     click(m.FC_create_chat_menu);
     run_until([] { return false; }, 600);
@@ -344,9 +334,7 @@ TEST_F(OpenChatRoad, TheContactsCardHandsBackTheGroupAndItsRecipientsWithoutTheO
     ASSERT_TRUE(team);
     TNY_dialog_script script;
     std::vector<int> refusals;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
         EXPECT_EQ(w->ED_contacts->text(), team->Fcaption);
         EXPECT_FALSE(w->ED_contacts->isEnabled());
         click(w->BTN_next);
@@ -377,9 +365,7 @@ TEST_F(OpenChatRoad, TheBoardCardSendsTheChannelToThePickedUsersAndItself) {
     TNY_dialog_script script;
     std::vector<int> refusals;
     QString shown_count;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_setup* w = shown<TFM_openchat_setup>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
         click(w->BTN_agile_plus);  // no space chosen yet
         refusals.push_back(w->last_notice);
         w->CB_agile_space->setCurrentIndex(0);

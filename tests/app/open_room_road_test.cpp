@@ -186,9 +186,7 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
     // Each step runs inside the directory's loop; the directory ends with each opened room.
     const auto in_directory = [&](const std::function<void(TFM_openchat_list*)>& step) {
         bool ran = false;
-        QTimer::singleShot(300, form.get(), [&] {
-            TFM_openchat_list* w = shown_window<TFM_openchat_list>();
-            if (!w) return;
+        once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
             run_until([&] { return w->TR_openchat_list->Items.Count() == 20; }, 10000);
             ran = true;
             step(w);

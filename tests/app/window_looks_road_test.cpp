@@ -182,9 +182,7 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
     ASSERT_TRUE(show_room_list("chat_open", form->main_layout().TR_open_chat_list));
     bool ran = false;
     int locked = 0, open = 0;
-    QTimer::singleShot(300, form.get(), [&] {
-        TFM_openchat_list* w = shown_window<TFM_openchat_list>();
-        if (!w) return;
+    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
         ran = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
         const TColor list = config()->get_treeview_color();
