@@ -388,9 +388,11 @@ public:
     void PL_init_msg_web_content();
     // The link pane's browser in the link alert form, made with the first link alert.
     void PL_init_link_web_content();
-    void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
+    // Both show with events running, which may free the row the texts came from: they keep
+    // copies.
+    void PL_view_msg_html(QString html, QString msg_key, bool highlight);
     // A link alert's text, shown as text, in the link pane's browser.
-    void PL_view_link_html(const QString& text, const QString& line_key);
+    void PL_view_link_html(QString text, QString line_key);
     // A notice of the notice card in the pane: header, contents or page, attachments
     // (message_tab_notice.cpp).
     void PL_show_notice_detail(TNYChatLineInfo* line, const TNY_notice_detail& detail);

@@ -89,8 +89,7 @@ void TNY_message_tab::PL_init_link_web_content() {
     form->addWidget(PA_tab_right_link_content);
 }
 
-void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_key,
-                                       bool highlight) {
+void TNY_message_tab::PL_view_msg_html(QString html, QString msg_key, bool highlight) {
     PA_tab_right_msg_content->hide();
     if (html.trimmed().isEmpty()) return;
     if (FC_loading_web_msg_doc) {
@@ -111,7 +110,7 @@ void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_k
     PA_tab_right_msg_content->show();
 }
 
-void TNY_message_tab::PL_view_link_html(const QString& text, const QString& line_key) {
+void TNY_message_tab::PL_view_link_html(QString text, QString line_key) {
     if (!ctl.PA_tab_right_link_form) return;
     if (!DED_link_content) PL_init_link_web_content();
     PA_tab_right_link_content->hide();

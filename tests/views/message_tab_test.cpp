@@ -104,6 +104,25 @@ TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
     EXPECT_FALSE(tab->PA_tab_right_msg_file->isVisible());
 }
 
+// The alert's text and key belong to its row: a filter chosen while the text loads frees the
+// row, and a load that does not finish (stopped: it ends at its time limit) still names the
+// alert in the log.
+TEST_F(MessageTab, ALinkAlertsRowFreedWhileItsTextLoadsIsNotReadAfterTheLoad) {
+    auto text = std::make_unique<QString>(QString::fromUtf8("alert text of the row"));
+    auto key = std::make_unique<QString>(QString::fromUtf8("LINE_KEY_OF_THE_ROW"));
+    bool stopped = false;
+    QTimer::singleShot(0, tab, [&] {
+        text.reset();
+        key.reset();
+        if (TWebContainerView* b = tab->DED_link_content->browser()) {
+            b->view()->stop();
+            stopped = true;
+        }
+    });
+    tab->PL_view_link_html(*text, *key);
+    EXPECT_TRUE(stopped);
+}
+
 TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
     THttpPeer http([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
