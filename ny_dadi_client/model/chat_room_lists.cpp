@@ -523,7 +523,11 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
                     .arg(Count())
                     .arg(key, names),
                 0);
+        // The window's close lets go of a room without a row (delete_chat_no_data_item): it
+        // leaves this room to the deletion under way instead of freeing it here.
+        room->Fdelete_working = true;
         close_window(room->Fform);
+        room->Fdelete_working = false;
         still_open = room->Fform;
         room->Fform = nullptr;
         if (is_open_or_agile(gubun) || type == 1) forget_rows(room);
@@ -566,7 +570,9 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
 }
 
 void TNY_chat_room_list::delete_chat_no_data_item(TNY_chat_room_item* room) {
-    if (!room || !find(room) || room->FnewChatview != utnck_none || room->FLineInfo) return;
+    if (!room || !find(room) || room->Fdelete_working || room->FnewChatview != utnck_none ||
+        room->FLineInfo)
+        return;
     push_db_send_data(TNY_db_send_data::of_room(kChatListDeleteRoom, *room));
     delete_chat_item(room, "delete_chat_no_data_item");
 }

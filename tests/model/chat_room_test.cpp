@@ -739,6 +739,36 @@ TEST_F(ChatRoom, DeletingRooms) {
     EXPECT_EQ(done.back().room.room_key, "G1");
 }
 
+// A two-member room left while its window shows it: the window's close lets go of a room
+// without a row, which the leave is deleting already; the leave ends on the room it started
+// with and deletes it once.
+TEST_F(ChatRoom, ARoomWithoutARowLeftWhileItsWindowShowsItIsDeletedOnce) {
+    list.Ftreeview = &view;
+    TNY_chat_room_item* room = make("O2", "me|you", utnck_none);
+    ASSERT_TRUE(room);
+    ASSERT_EQ(room->Froom_type, 1);
+    ASSERT_FALSE(room->FLineInfo);
+    // Stands for the room's window; the close below never reaches into it.
+    room->Fform = reinterpret_cast<TNY_form*>(&view);
+    int closes = 0;
+    TNY_room_window_calls calls = room_window_calls();
+    calls.close = [&](TNY_form*) {
+        ++closes;
+        // As the window's own close does.
+        room->Fform = nullptr;
+        list.delete_chat_no_data_item(room);
+    };
+    set_room_window_calls(calls);
+    list.delete_chat_item(room, "test");
+    set_room_window_calls({});
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("O2"), nullptr);
+    const auto done = wait_jobs(1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].cmd, kChatListDeleteRoom);
+    EXPECT_EQ(done[0].room.room_key, "O2");
+}
+
 }  // namespace
 
 // The search rows of the lines the window thread stores go to the search writer: a search file
