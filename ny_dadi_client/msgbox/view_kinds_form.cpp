@@ -226,6 +226,19 @@ TOnChatView* TFM_view_kinds::make_content_view() {
     view->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
                           const TNYChatLinkInfo* link, const QString&, const QString&) {
         if (!line) return;
+        // The report below runs events: the popup may close, or its list be made afresh
+        // (another strip chosen); both stay until this click is over.
+        const TDeleteHold hold(this);
+        ++FC_link_clicks;
+        struct TClickEnd {
+            TFM_view_kinds* form;
+            ~TClickEnd() {
+                if (--form->FC_link_clicks > 0) return;
+                for (const QPointer<TOnChatView>& v : form->FC_retired_views)
+                    if (v) v->deleteLater();
+                form->FC_retired_views.clear();
+            }
+        } click_end{this};
         if (FC_picker && link) FC_picker->FC_linkinfo = std::make_unique<TNYChatLinkInfo>(*link);
         if (FC_kind == utvk_emo) {
             if (FC_picker) {
@@ -524,6 +537,11 @@ void TFM_view_kinds::clear_content() {
     view->setVisible(!old->isHidden());
     VIEW_content = view;
     old->hide();
+    if (FC_link_clicks > 0) {
+        // A click on the old list is still being handled, in its link handler.
+        FC_retired_views.emplace_back(old);
+        return;
+    }
     old->OnLink = nullptr;
     old->OnPersonClick = old->OnOwnerClick = nullptr;
     old->OnCustomClick = nullptr;

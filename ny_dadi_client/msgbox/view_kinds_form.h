@@ -186,6 +186,10 @@ private:
     // The owner-menu row's user.
     QString FC_menu_user_id, FC_menu_user_name;
     std::vector<std::unique_ptr<TNY_temp_msg_item>> FC_temp_items;
+    // Clicks on a list's link still being handled (their report runs events), and the lists
+    // replaced meanwhile: those go once the last such click is over.
+    int FC_link_clicks = 0;
+    std::vector<QPointer<TOnChatView>> FC_retired_views;
     friend class TNY_select_view_kinds_picker;
 };
 

@@ -250,8 +250,10 @@ TEST_F(ViewKindsContent, EmptyFavouritesShowTheEmptyPanelAndAreCreated) {
     EXPECT_TRUE(QFile::exists(data_root() + "data/chat/me_fav.dat"));
 }
 
-TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
-    const QString emo = data_root() + "emoticons/";
+namespace {
+
+// The emoticon folders: four tab pictures (one numbered below 9) and a set of two.
+void make_emoticon_folders(const QString& emo) {
     const auto picture = [](const QString& path, int size) {
         QDir().mkpath(QFileInfo(path).path());
         QImage img(size, size, QImage::Format_ARGB32);
@@ -262,6 +264,22 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
         picture(emo + "tabkind/" + tab, 24);
     picture(emo + "animal/cat.png", 60);
     picture(emo + "animal/dog.png", 60);
+}
+
+// Clicks the middle of the first link of the view's line.
+void click_link(TOnChatView* view, int line) {
+    const auto* links = view->GetLinkinfo(line);
+    ASSERT_TRUE(links && !links->empty());
+    const TNYChatLinkInfo& box = links->front();
+    QTest::mouseClick(
+        view, Qt::LeftButton, {},
+        QPoint(box.Left + box.Width / 2, box.Top + box.Height / 2 - view->get_vert_pos()));
+}
+
+}  // namespace
+
+TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
+    make_emoticon_folders(data_root() + "emoticons/");
     QDir().mkpath(data_root() + "data/chat");
     QFile fav(data_root() + "data/chat/me_fav.dat");
     ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
@@ -283,12 +301,7 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
         animals = keys();
         QTest::qWait(30);
         grab_png(f, "view_kinds_emoticons_group");
-        const auto* links = f->VIEW_content->GetLinkinfo(1);
-        ASSERT_TRUE(links && !links->empty());
-        const TNYChatLinkInfo& box = links->front();
-        QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {},
-                          QPoint(box.Left + box.Width / 2,
-                                 box.Top + box.Height / 2 - f->VIEW_content->get_vert_pos()));
+        click_link(f->VIEW_content, 1);
     });
     show_view_kinds_picker(
         &owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
@@ -305,6 +318,33 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
     EXPECT_EQ(key, "dog");
     EXPECT_EQ(index, 1);
     EXPECT_EQ(kind, "animal");
+}
+
+// While the chosen emoticon is put in, the person chooses another strip: the list clicked is
+// replaced (and the deferred frees run, as a deeper loop runs them), but it stays until its
+// click is over.
+TEST_F(ViewKindsContent, AnotherStripChosenWhileAnEmoticonIsPutInOutlivesTheClick) {
+    make_emoticon_folders(data_root() + "emoticons/");
+    QPointer<TFM_view_kinds> popup;
+    QPointer<TOnChatView> clicked;
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->extra().image_key : "nil");
+        QTest::mouseClick(popup->PA_top_select->findChild<QToolButton*>("strip_2"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        got << (clicked && popup->VIEW_content != clicked ? "replaced" : "same");
+    };
+    when_open([&](TFM_view_kinds* f) {
+        popup = f;
+        QTest::mouseClick(f->PA_top_select->findChild<QToolButton*>("strip_1"), Qt::LeftButton);
+        clicked = f->VIEW_content;
+        click_link(f->VIEW_content, 0);
+    });
+    show_view_kinds_picker(&owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+                           nullptr, select);
+    EXPECT_EQ(got, QStringList({"cat", "replaced"}));
+    QTest::qWait(20);
+    EXPECT_TRUE(clicked.isNull());
 }
 
 TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
