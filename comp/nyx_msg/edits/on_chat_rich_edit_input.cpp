@@ -14,6 +14,7 @@
 #include "core/token_strings.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_chat_rich_edit_links.h"
+#include "forms/ny_form.h"
 #include "graphics/picture_formats.h"
 
 namespace {
@@ -94,6 +95,9 @@ void TOnChatRichEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // The key's handlers and a paste's run events (a line sent, a file asked about): a close of
+    // the window meanwhile frees it once the key is handled, not under the text control.
+    const TNY_form::TDeleteHold hold(this);
     const int key = e->key();
     if (!EnabledPopup) {
         if (is_enter(key) || key == Qt::Key_Escape) OnKeyDown = realKeyDown;
@@ -278,6 +282,8 @@ bool TOnChatRichEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void TOnChatRichEdit::insertFromMimeData(const QMimeData* source) {
+    // As for keys: a paste from the menu or a drop runs the same handlers.
+    const TNY_form::TDeleteHold hold(this);
     if (!FInDrop && CheckPaste()) return;
     // Text only, never markup: what comes from outside cannot format or load anything.
     if (!source->hasText()) return;

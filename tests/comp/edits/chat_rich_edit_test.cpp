@@ -20,6 +20,7 @@
 
 #include "controls/on_scroll_bar.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/ny_form.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 
@@ -638,4 +639,30 @@ TEST(ChatRichEdit, EmoticonTextWriters) {
     EXPECT_GE(small, canvas.TextHeight("Wg"));
     canvas.Font.Size = 18;
     EXPECT_GT(get_canvas_line_height(canvas), small);
+}
+
+// The host of a pasted picture closes the window the box is in (asking about the picture ran
+// events, and the person closed it); the deferred frees run, as a deeper loop runs them. The
+// window goes once the key is handled, not under the box's text control.
+TEST(ChatRichEdit, AWindowClosedWhileAPasteIsHandledGoesOnceTheKeyIsDone) {
+    QTemporaryDir dir;
+    QPointer<TNY_form> window = new TNY_form;
+    auto* edit = new TOnChatRichEdit(window);
+    edit->cachePath = dir.path();
+    window->resize(300, 120);
+    edit->resize(280, 100);
+    window->show();
+    edit->setFocus();
+    QGuiApplication::clipboard()->setImage(picture(qRgb(0, 128, 0)));
+    bool alive_after_close = false;
+    edit->OnClipboardPaste = [&](TOnChatRichEdit*, bool, const QString&, const QString&,
+                                 const QString&) {
+        window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alive_after_close = !window.isNull();
+    };
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(alive_after_close);
+    QTest::qWait(20);
+    EXPECT_TRUE(window.isNull());
 }
