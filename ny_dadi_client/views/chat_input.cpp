@@ -351,12 +351,14 @@ void TNY_chat_tab_input::ED_chatClipboardPaste(bool Ainclude_text, const QString
         answer = showmodal_dialog(owner_, nullptr, dictionary_text(91738), picture,
                                   dictionary_text(90978), dictionary_text(8000528),
                                   dictionary_text(90979), QString::fromLatin1(kMsgboxPicture));
+    // The question ran events: the room may have gone meanwhile (left, or a logout).
+    room = calls.room ? calls.room() : nullptr;
     bool keep_source = false;
     if (answer == umk_ok) {
         // The file stays while its upload line needs it.
         keep_source = host_.send_file(Asrc_filename);
     } else if (answer == umk_btn2) {
-        if (calls.show_send_msg_to_room)
+        if (room && calls.show_send_msg_to_room)
             calls.show_send_msg_to_room(room, QStringLiteral("SEND_CLIPBOARD"));
     } else if (answer == umk_btn3) {
         ED_chat->AddText(Atext);

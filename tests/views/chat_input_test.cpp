@@ -226,6 +226,16 @@ TEST_F(ChatTabInput, APastedPictureIsSentOfferedAsAMemoOrInsertedAsTextAndItsFil
             }
         }
     }
+    // The room goes while the question is up: no memo is offered for it.
+    asked_of_tab.clear();
+    const auto shown_room = input->calls.room;
+    script->answer(umk_btn2, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        input->calls.room = [] { return static_cast<TNY_chat_room_item*>(nullptr); };
+        return true;
+    });
+    input->ED_chatClipboardPaste(true, picture_file("clip_gone.jpg"), {}, "pasted");
+    EXPECT_TRUE(asked_of_tab.isEmpty()) << asked_of_tab.join(',').toStdString();
+    input->calls.room = shown_room;
     // Something that is no picture is pasted as its text.
     const QString junk = dir.path() + "/junk.jpg";
     QFile j(junk);
