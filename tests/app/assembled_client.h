@@ -356,6 +356,24 @@ public:
             if (tries > 0) once_window_shown<T>(context, step, tries - 1);
         });
     }
+    // Runs step with the shown window of class T once ready(window) holds, from the window's
+    // own loop (a step taken inside a read's wait holds the read), tried every 100 ms at most
+    // tries times; a window never ready is ended, so that the test fails instead of waiting.
+    template <class T>
+    static void once_window_ready(QObject* context, std::function<bool(T*)> ready,
+                                  std::function<void(T*)> step, int tries = 300) {
+        QTimer::singleShot(100, context, [context, ready, step, tries] {
+            T* w = shown_window<T>();
+            if (w && ready(w)) {
+                step(w);
+                return;
+            }
+            if (tries > 0)
+                once_window_ready<T>(context, ready, step, tries - 1);
+            else if (w)
+                w->DialogResult = umk_cancel;
+        });
+    }
     // Clicks further apart than a double click.
     static int apart() { return QApplication::doubleClickInterval() + 50; }
     // The row whose text starts with text (groups carry their count behind the name).

@@ -18,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
+#include "directory_ready.h"
 #include "graphics/canvas.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -200,10 +201,9 @@ TEST_F(OpenChatRoad, TheDirectoryPagesTheOrganisationsOpenRoomsAndSortsThem) {
     QString first_title, first_by_title, sort_on;
     QHash<QString, QString> card;
     bool still_open = false;
-    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
+    once_window_ready<TFM_openchat_list>(form.get(), first_page_read, [&](TFM_openchat_list* w) {
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
-        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
         first_page = tree->Items.Count();
         // Scrolled to the end: the next pages, until one brings fewer than 20.
         run_until(
@@ -274,10 +274,9 @@ TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
     bool seen_window = false, followed = false;
     TOnTreeNode *hot = nullptr, *second = nullptr, *third = nullptr;
     QRgb plain = 0, marked = 0, moved_off = 0;
-    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
+    once_window_ready<TFM_openchat_list>(form.get(), first_page_read, [&](TFM_openchat_list* w) {
         seen_window = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
-        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 20000);
         second = tree->Items.Item(1);
         third = tree->Items.Item(2);
         if (!second || !third) {

@@ -23,6 +23,7 @@
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
+#include "directory_ready.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "model/chat_room_item.h"
@@ -186,11 +187,11 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
     // Each step runs inside the directory's loop; the directory ends with each opened room.
     const auto in_directory = [&](const std::function<void(TFM_openchat_list*)>& step) {
         bool ran = false;
-        once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
-            run_until([&] { return w->TR_openchat_list->Items.Count() == 20; }, 10000);
-            ran = true;
-            step(w);
-        });
+        once_window_ready<TFM_openchat_list>(form.get(), first_page_read,
+                                             [&](TFM_openchat_list* w) {
+                                                 ran = true;
+                                                 step(w);
+                                             });
         press(m.FC_open_list_menu);
         return run_until([&] { return ran && !shown_window<TFM_openchat_list>(); }, 30000);
     };

@@ -21,6 +21,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_list_view.h"
 #include "dialogs/person.h"
+#include "directory_ready.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
@@ -182,7 +183,7 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
     ASSERT_TRUE(show_room_list("chat_open", form->main_layout().TR_open_chat_list));
     bool ran = false;
     int locked = 0, open = 0;
-    once_window_shown<TFM_openchat_list>(form.get(), [&](TFM_openchat_list* w) {
+    once_window_ready<TFM_openchat_list>(form.get(), first_page_read, [&](TFM_openchat_list* w) {
         ran = true;
         TOnTreeviewWidget* tree = w->TR_openchat_list;
         const TColor list = config()->get_treeview_color();
@@ -191,7 +192,6 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
         EXPECT_GT(distance(w->LA_open_info->palette().color(QPalette::WindowText),
                            w->palette().color(QPalette::Window)),
                   kReadable);
-        run_until([&] { return tree->Items.Count() == 20 && !w->FC_reading_list; }, 10000);
         run_until([] { return false; }, 200);
         save(w, "window-looks-directory-" + theme());
         const QImage shot = tree->grab().toImage();
@@ -200,7 +200,8 @@ TEST_P(WindowLooksRoad, TheDirectoryDrawsEachRoomsPictureAndTheLockOfPasswordRoo
             if (!item || !n->IsVisible()) continue;
             TNY_chat_room_item* room =
                 chat_room_list_openchat().get_chat_item_in_chattingroom(item->Froom_key);
-            ASSERT_NE(room, nullptr);
+            EXPECT_NE(room, nullptr) << qPrintable(item->Froom_key);
+            if (!room) continue;
             const TRect r = tree->DisplayRect(n);
             if (r.Bottom > tree->height()) continue;
             const QRect picture(item->Fpic_rect.Left, item->Fpic_rect.Top, item->Fpic_rect.Width(),
