@@ -23,6 +23,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/msgbox.h"
+#include "forms/ny_form.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "model/user_names.h"
@@ -194,6 +195,9 @@ bool print_msg_content(QWidget* owner, const TNY_print_memo& memo, const QString
     if (body_html.isEmpty()) return false;
     const QString title = main_program_title();
     const QString html = print_msg_document(memo, body_html, title);
+    // The shade paints with events running, and the preview runs its own loop: a close of the
+    // window meanwhile frees it once the print is done.
+    const TNY_form::TDeleteHold hold(owner);
     QWidget* shaded = owner ? owner->window() : nullptr;
     if (shaded) show_shade_frame(true, shaded, clBtnShadow);
     QString failure;

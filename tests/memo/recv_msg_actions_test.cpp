@@ -705,6 +705,30 @@ TEST_F(RecvMsgActions, TheMoreMenuPrintsTheMemoWithItsHeaderBlockBeforeTheBody) 
     EXPECT_EQ(script->unscripted(), 0);
 }
 
+// The window is closed while its print shades it (the shade paints with events running; the
+// deferred frees run, as a deeper loop runs them): it goes once the print is done.
+TEST_F(RecvMsgActions, AWindowClosedWhileItsPrintStartsGoesOnceThePrintIsDone) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    bool alive_when_asked = false;
+    script->answer(umk_ok, {}, udk_print_preview, [&](const TNY_dialog_question&) {
+        alive_when_asked = !w.isNull();
+        return true;
+    });
+    QTimer::singleShot(0, [w] {
+        if (!w) return;
+        w->force_close = true;
+        w->close();
+        w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    w->PM_msg_printClick();
+    EXPECT_EQ(script->asked().size(), 1u);
+    EXPECT_TRUE(alive_when_asked);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isNull());
+}
+
 TEST(MemoPrintDocument, TheHeaderGoesBeforeTheContentOfAnyBody) {
     TNY_print_memo memo;
     memo.subject = "S";
