@@ -379,7 +379,8 @@ public:
     void PL_view_msg_header(TNYChatLineInfo* line);
     void PL_align_msg_header();
     // The memo body; a blank one is not loaded. highlight: the find text is coloured.
-    void PL_view_msg_content(const QString& html, const QString& key, bool highlight);
+    // Shows with events running, which may free the row the texts came from: it keeps copies.
+    void PL_view_msg_content(QString html, QString key, bool highlight);
     void PL_import_editor_html(const QString& html);
     // A download's file-server message (any thread): logged; an error is kept and shown as a
     // notice on the main thread, the window enabled again.

@@ -428,7 +428,7 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
 
 // ---- the body --------------------------------------------------------------------------------
 
-void TFM_inout_box::PL_view_msg_content(const QString& html, const QString& key, bool highlight) {
+void TFM_inout_box::PL_view_msg_content(QString html, QString key, bool highlight) {
     if (html.trimmed().isEmpty() || FC_loading_web_msg_doc || FC_form_close) return;
     if (!DED_msg_content) {
         DED_msg_content = new TNY_memo_view(PA_msg_content);

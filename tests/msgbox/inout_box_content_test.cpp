@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
+#include <QWebEngineView>
 
+#include "browser/web_container_view.h"
 #include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
@@ -166,6 +169,31 @@ TEST_F(InoutBoxContentTest, FilePanelIsCappedAtFiveLinesAndBodyLinksGoWhereTheyM
     EXPECT_EQ(box->DED_msg_content != nullptr, true);
     box->PL_view_msg_content("  ", "F0", false);
     EXPECT_FALSE(box->FC_loading_web_msg_doc);
+}
+
+// The memo's body and key belong to its row: the list read again while the body loads frees
+// the row, and a load that does not finish (stopped: it ends at its time limit) still names
+// the memo in the log.
+TEST_F(InoutBoxContentTest, AMemosRowFreedWhileItsBodyLoadsIsNotReadAfterTheLoad) {
+    fill_store();
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    click_row(box, keys(box).value(0));
+    ASSERT_NE(box->DED_msg_content, nullptr);
+    ASSERT_TRUE(wait_until(15000, [&] { return !box->FC_loading_web_msg_doc; }));
+    auto html = std::make_unique<QString>(QString::fromUtf8("<p>body of the row</p>"));
+    auto key = std::make_unique<QString>(QString::fromUtf8("KEY_OF_THE_ROW"));
+    bool stopped = false;
+    QTimer::singleShot(0, box, [&] {
+        html.reset();
+        key.reset();
+        if (TWebContainerView* b = box->DED_msg_content->browser()) {
+            b->view()->stop();
+            stopped = true;
+        }
+    });
+    box->PL_view_msg_content(*html, *key, false);
+    EXPECT_TRUE(stopped);
 }
 
 TEST_F(InoutBoxContentTest, DownloadFolderAndOpenOptionAreSavedAtOnce) {
