@@ -17,6 +17,7 @@
 #include "inout_box_fixture.h"
 #include "memo/recv_msg_view.h"
 #include "peers/fs_peer.h"
+#include "row_freed_during_load.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -181,19 +182,10 @@ TEST_F(InoutBoxContentTest, AMemosRowFreedWhileItsBodyLoadsIsNotReadAfterTheLoad
     click_row(box, keys(box).value(0));
     ASSERT_NE(box->DED_msg_content, nullptr);
     ASSERT_TRUE(wait_until(15000, [&] { return !box->FC_loading_web_msg_doc; }));
-    auto html = std::make_unique<QString>(QString::fromUtf8("<p>body of the row</p>"));
-    auto key = std::make_unique<QString>(QString::fromUtf8("KEY_OF_THE_ROW"));
-    bool stopped = false;
-    QTimer::singleShot(0, box, [&] {
-        html.reset();
-        key.reset();
-        if (TWebContainerView* b = box->DED_msg_content->browser()) {
-            b->view()->stop();
-            stopped = true;
-        }
-    });
-    box->PL_view_msg_content(*html, *key, false);
-    EXPECT_TRUE(stopped);
+    TRowFreedDuringLoad row;
+    row.at_first_event(box, [box] { return box->DED_msg_content->browser(); });
+    box->PL_view_msg_content(*row.text, *row.key, false);
+    EXPECT_TRUE(row.stopped);
 }
 
 TEST_F(InoutBoxContentTest, DownloadFolderAndOpenOptionAreSavedAtOnce) {

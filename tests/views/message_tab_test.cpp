@@ -3,6 +3,7 @@
 // list, a save from the FS peer under a free name, the editor page from the HTTP peer, and
 // the guards of the trees.
 #include "message_tab_fixture.h"
+#include "row_freed_during_load.h"
 
 TEST_F(MessageTab, ReceivedTreeReadsTwoPagesThenAFindReadsTheLocalStore) {
     TFetchPeer peer(memo_server(20, 1));
@@ -108,19 +109,10 @@ TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
 // row, and a load that does not finish (stopped: it ends at its time limit) still names the
 // alert in the log.
 TEST_F(MessageTab, ALinkAlertsRowFreedWhileItsTextLoadsIsNotReadAfterTheLoad) {
-    auto text = std::make_unique<QString>(QString::fromUtf8("alert text of the row"));
-    auto key = std::make_unique<QString>(QString::fromUtf8("LINE_KEY_OF_THE_ROW"));
-    bool stopped = false;
-    QTimer::singleShot(0, tab, [&] {
-        text.reset();
-        key.reset();
-        if (TWebContainerView* b = tab->DED_link_content->browser()) {
-            b->view()->stop();
-            stopped = true;
-        }
-    });
-    tab->PL_view_link_html(*text, *key);
-    EXPECT_TRUE(stopped);
+    TRowFreedDuringLoad row;
+    row.at_first_event(tab, [this] { return tab->DED_link_content->browser(); });
+    tab->PL_view_link_html(*row.text, *row.key);
+    EXPECT_TRUE(row.stopped);
 }
 
 TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
