@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <csignal>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "app/client_window.h"
@@ -348,17 +349,12 @@ public:
     // times: for a window that runs its own loop, opened by the input that follows.
     template <class T>
     static void once_window_shown(QObject* context, std::function<void(T*)> step, int tries = 150) {
-        QTimer::singleShot(100, context, [context, step, tries] {
-            if (T* w = shown_window<T>()) {
-                step(w);
-                return;
-            }
-            if (tries > 0) once_window_shown<T>(context, step, tries - 1);
-        });
+        once_window_ready<T>(
+            context, [](T*) { return true; }, std::move(step), tries);
     }
-    // Runs step with the shown window of class T once ready(window) holds, from the window's
-    // own loop (a step taken inside a read's wait holds the read), tried every 100 ms at most
-    // tries times; a window never ready is ended, so that the test fails instead of waiting.
+    // The same once ready(window) holds too, from the window's own loop (a step taken inside a
+    // read's wait holds the read); a window shown but never ready is ended, so that the test
+    // fails instead of waiting.
     template <class T>
     static void once_window_ready(QObject* context, std::function<bool(T*)> ready,
                                   std::function<void(T*)> step, int tries = 300) {
@@ -370,8 +366,8 @@ public:
             }
             if (tries > 0)
                 once_window_ready<T>(context, ready, step, tries - 1);
-            else if (w)
-                w->DialogResult = umk_cancel;
+            else if constexpr (std::is_base_of_v<TNY_form, T>)
+                if (w) w->DialogResult = umk_cancel;
         });
     }
     // Clicks further apart than a double click.
