@@ -408,16 +408,23 @@ void TNY_chat_tab::PL_reload_history_at_chat_tab(bool first, bool find) {
 
 void TNY_chat_tab::PL_view_chat_find(TNY_form* form, const QString& room_key) {
     if (!form) return;
-    TNY_chat_room_item* room = room_in_lists(room_key);
+    const QPointer<TNY_form> asker = form;
     const bool tab = form == FMainForm;
+    TNY_chat_room_item* room = room_in_lists(room_key);
+    QString word;
+    if (room) {
+        word = tab ? ED_chat_search->text()
+                   : (calls.window_find_text ? calls.window_find_text(form) : QString());
+        delay(10);
+        // The wait runs events: the asking window or its room may be gone since.
+        if (!asker) return;
+        room = room_in_lists(room_key);
+    }
     if (!room) {
         add_log(QStringLiteral("[PL_view_chat_find] no room of the key [%1]").arg(room_key), 0);
         if (!tab && calls.enable_form) calls.enable_form(form);
         return;
     }
-    const QString word = tab ? ED_chat_search->text()
-                             : (calls.window_find_text ? calls.window_find_text(form) : QString());
-    delay(10);
     FC_loading = true;
     struct Finally {
         bool& flag;
@@ -432,7 +439,6 @@ void TNY_chat_tab::PL_view_chat_find(TNY_form* form, const QString& room_key) {
     const std::unique_ptr<TNY_db_connection> cache = open_room_line_query(*room);
     p.Query_select = cache.get();
     p.sqlParams = QStringList{get_utc_now_stamp(true), room_key, word};
-    const QPointer<TNY_form> asker = form;
     p.OnReadDataCompleted = [this, asker, tab](TNY_fetch_packet_object* s) {
         if (!s || !asker) return;
         QStringList keys;
@@ -453,7 +459,7 @@ void TNY_chat_tab::PL_view_chat_find(TNY_form* form, const QString& room_key) {
     };
     p.Execute();
     // A read that failed leaves the asking window usable.
-    if (p.OccursError && !tab && calls.enable_form) calls.enable_form(form);
+    if (p.OccursError && !tab && asker && calls.enable_form) calls.enable_form(asker);
 }
 
 // ---- the collection button and background loading -----------------------------------------

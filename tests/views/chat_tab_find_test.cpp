@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "chat_tab_fixture.h"
 #include "controls/gradient_panel.h"
@@ -144,6 +145,37 @@ TEST_F(ChatTabFind, OneHitStaysOneOfOneNoHitSaysSoAndAnUnknownRoomFreesItsWindow
     tab->calls.enable_form = [&](TNY_form* f) { enabled = f; };
     tab->PL_view_chat_find(&window, "no such room");
     EXPECT_EQ(enabled, &window);
+}
+
+// A room window's find waits a moment with events running first: a window or a room gone
+// meanwhile is not read for, and a window left without its room is given back.
+TEST_F(ChatTabFind, AWindowOrARoomGoneWhileTheFindWaitsIsNotReadFor) {
+    std::vector<TNY_form*> enabled;
+    int answered = 0;
+    tab->calls.window_find_text = [](TNY_form*) { return QStringLiteral("cached line"); };
+    tab->calls.window_find_result = [&](TNY_form*, const QStringList&, int) { ++answered; };
+    tab->calls.enable_form = [&](TNY_form* f) { enabled.push_back(f); };
+
+    // The closed window was watched by a weak pointer, as the client's windows are: its
+    // record goes with the last one.
+    auto* closed = new TNY_form;
+    auto watch = std::make_unique<QPointer<TNY_form>>(closed);
+    QTimer::singleShot(0, tab.get(), [&] {
+        delete closed;
+        watch.reset();
+    });
+    tab->PL_view_chat_find(closed, "r2");
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(enabled.empty());
+
+    TNY_chat_room_item* other = chat_room_list_main().get_chat_item_in_chattingroom("r2");
+    ASSERT_TRUE(other);
+    TNY_form window;
+    QTimer::singleShot(0, tab.get(),
+                       [other] { chat_room_list_main().delete_chat_item(other, "test"); });
+    tab->PL_view_chat_find(&window, "r2");
+    EXPECT_EQ(enabled, std::vector<TNY_form*>{&window});
+    EXPECT_EQ(answered, 0);
 }
 
 TEST_F(ChatTabFind, TheCollectionButtonReadsOnlyTheListsNotFullyRead) {
