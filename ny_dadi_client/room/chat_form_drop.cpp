@@ -96,6 +96,8 @@ void TFM_chat::HandleFiles(const QStringList& files) {
 void TFM_chat::PL_drop_files() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || form_close || FC_drop_file.isEmpty()) return;
+    // The question and the files' lines run events: a close meanwhile frees the window after.
+    const TDeleteHold hold(this);
     const QStringList files = FC_drop_file;
     FC_drop_file.clear();
     QString picture;
@@ -122,7 +124,7 @@ void TFM_chat::PL_drop_files() {
         if (form_close) return;
         PL_add_file(f);
     }
-    ShowForeground();
+    if (!form_close) ShowForeground();
 }
 
 void TFM_chat::PL_paste_clipboard_files() {

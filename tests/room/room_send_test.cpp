@@ -348,6 +348,24 @@ TEST_F(RoomSend, DroppedFilesAreAskedForListedAndAttachedOnOk) {
     EXPECT_GT(chat->VIEW_chat->LineCount(), 0);
 }
 
+// The drop's question runs events: a close of the window meanwhile frees it once the drop is
+// done, and nothing is attached.
+TEST_F(RoomSend, AWindowClosedWhileItsDropIsAskedGoesOnceTheDropIsDone) {
+    TFM_chat* chat = open_shown("R_DROP_CLOSE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    const QPointer<TFM_chat> alive(chat);
+    script->answer(umk_ok, {}, std::nullopt, [&](const TNY_dialog_question&) {
+        alive->force_close = true;
+        alive->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive.isNull()) << "freed under the drop";
+        return true;
+    });
+    chat->HandleFiles({file("late.txt")});
+    ASSERT_TRUE(side->pump_until(2000, [&] { return !script->asked().empty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
 TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
     TFM_chat* chat = open("R_PASTE", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
