@@ -131,12 +131,16 @@ void TFM_chat::PL_paste_clipboard_files() {
     if (!FC_room_item) return;
     const QStringList entries = clipboard_local_files(QApplication::clipboard()->mimeData());
     if (entries.isEmpty()) return;
+    const TDeleteHold hold(this);
     if (showmodal_dialog(
             this, nullptr, {},
             fill_text_argument(dictionary_text(10068), QString::number(entries.size())),
             dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
-    for (const QString& file : files_of_dropped_paths(entries)) PL_add_file(file);
+    for (const QString& file : files_of_dropped_paths(entries)) {
+        if (form_close) return;
+        PL_add_file(file);
+    }
 }
 
 void TFM_chat::HandleText(const QString& text, const QPoint& point) {

@@ -348,22 +348,33 @@ TEST_F(RoomSend, DroppedFilesAreAskedForListedAndAttachedOnOk) {
     EXPECT_GT(chat->VIEW_chat->LineCount(), 0);
 }
 
-// The drop's question runs events: a close of the window meanwhile frees it once the drop is
-// done, and nothing is attached.
-TEST_F(RoomSend, AWindowClosedWhileItsDropIsAskedGoesOnceTheDropIsDone) {
-    TFM_chat* chat = open_shown("R_DROP_CLOSE", "kim|lee", 1);
-    ASSERT_NE(chat, nullptr);
-    const QPointer<TFM_chat> alive(chat);
-    script->answer(umk_ok, {}, std::nullopt, [&](const TNY_dialog_question&) {
-        alive->force_close = true;
-        alive->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(alive.isNull()) << "freed under the drop";
-        return true;
-    });
-    chat->HandleFiles({file("late.txt")});
-    ASSERT_TRUE(side->pump_until(2000, [&] { return !script->asked().empty(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+// The question of a drop or a paste of files runs events: a close of the window meanwhile
+// frees it once the drop or the paste is done, and nothing is attached.
+TEST_F(RoomSend, AWindowClosedWhileItsDropOrPasteIsAskedGoesOnceThatIsDone) {
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "drop" : "paste");
+        TFM_chat* chat = open_shown(drop ? "R_DROP_CLOSE" : "R_PASTE_CLOSE", "kim|lee", 1);
+        ASSERT_NE(chat, nullptr);
+        const QPointer<TFM_chat> alive(chat);
+        script->answer(umk_ok, {}, std::nullopt, [&](const TNY_dialog_question&) {
+            alive->force_close = true;
+            alive->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive.isNull()) << "freed under the question";
+            return true;
+        });
+        const QString late = file(drop ? "late.txt" : "pasted.txt");
+        if (drop) {
+            chat->HandleFiles({late});
+        } else {
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(late)});
+            QApplication::clipboard()->setMimeData(data);
+            chat->PL_paste_clipboard_files();
+        }
+        ASSERT_TRUE(side->pump_until(2000, [&] { return script->pending() == 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    }
 }
 
 TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
