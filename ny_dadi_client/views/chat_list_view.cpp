@@ -185,8 +185,10 @@ bool TNY_chat_list_view::ask_leave(const TNY_chat_room_item* room) {
 
 bool TNY_chat_list_view::PL_exit_chat_room(const QString& row_key) {
     if (row_key.isEmpty() || loading()) return false;
+    if (!ask_leave(room_of(row_key, true))) return false;
+    // The question runs events: the rooms may have been let go or read again meanwhile.
     TNY_chat_room_item* room = room_of(row_key, true);
-    if (!ask_leave(room) || !room) return false;
+    if (!room) return false;
     const bool agile_or_open =
         room->Fchat_gubun == QLatin1String("agile") || room->Fchat_gubun == QLatin1String("open");
     if (!agile_or_open && room->Froom_type != 1) {

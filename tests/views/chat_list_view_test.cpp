@@ -176,6 +176,20 @@ TEST_F(ChatListView, LeavingAsksFirstAndTheLeaveNoticeGoesOutLast) {
     }));
 }
 
+// The question runs events: rooms let go meanwhile (the session made anew) are not left.
+TEST_F(ChatListView, ARoomLetGoWhileItsLeaveIsAskedIsNotLeft) {
+    script->answer(umk_ok, {}, std::nullopt, [this](const TNY_dialog_question&) {
+        chat_room_list_main().clear_all_chat_rooms();
+        group = pair = nullptr;
+        return true;
+    });
+    EXPECT_FALSE(view.PL_exit_chat_room("R_GROUP"));
+    EXPECT_EQ(script->asked().size(), 1u);
+    EXPECT_TRUE(did.isEmpty());
+    side->pump_until(200, [] { return false; });
+    EXPECT_TRUE(sent_cmd(15002).empty());
+}
+
 TEST_F(ChatListView, MarkedRoomsAreLeftFromTheLastRowUnderTheShade) {
     side->room("R_THIRD", "kim|park|lee", 2);
     script->answer(umk_ok);
