@@ -647,6 +647,10 @@ void TNY_chat_tab::PM_chat_auto_transClick() {
     if (showmodal_input(FMainForm, uik_translate_option, answer, dictionary_text(700092),
                         dictionary_text(21604)) != umk_ok)
         return;
+    // The question runs events: the tab may show another room by now, or none, and the
+    // notification client may be a new one.
+    ns = ns_client();
+    if (chat_tab_room != room || !ns) return;
     send_set_trans_lang(*ns, true, room->room_key(), answer.section(u'|', 0, 0));
 }
 

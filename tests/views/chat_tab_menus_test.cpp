@@ -13,6 +13,7 @@
 #include "markup_probe.h"
 #include "model/chat_room_setup.h"
 #include "ns/chat_packet.h"
+#include "ns/ns_commands.h"
 #include "rows/chat_line_builder.h"
 #include "views/line_handlers.h"
 
@@ -301,6 +302,32 @@ TEST_F(ChatTabMenus, ATranslationGoesBelowTheLineAsTheOwnOrTheOtherKind) {
     tab->PM_popup_chat_translateClick();
     EXPECT_EQ(hints.last(), dictionary_text(8000568));
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// The automatic translation's language question runs events: a session made anew meanwhile
+// lets the rooms go, and nothing is sent for the room gone.
+TEST_F(ChatTabMenus, AutomaticTranslationIsSwitchedOnlyForARoomStillShownAfterTheQuestion) {
+    for (const bool renewed : {false, true}) {
+        SCOPED_TRACE(renewed ? "renewed" : "kept");
+        TNY_dialog_script script;
+        script.answer(umk_ok, "ja|2", std::nullopt, [&](const TNY_dialog_question&) {
+            if (renewed) {
+                chat_room_list_main().clear_all_chat_rooms();
+                tab->chat_tab_room = nullptr;  // as the renewal resets the tab
+                room = nullptr;
+            }
+            return true;
+        });
+        tab->PM_chat_auto_transClick();
+        ASSERT_EQ(script.asked().size(), 1u);
+    }
+    const auto switches = [&] {
+        int n = 0;
+        for (const TPeerPacket& p : peer->received()) n += p.command == NS_SET_TRANS_LANG;
+        return n;
+    };
+    side->pump_until(300, [] { return false; });
+    EXPECT_EQ(switches(), 1);
 }
 
 TEST_F(ChatTabMenus, DeletingForEverybodySends15040OnlyAfterTheQuestion) {
