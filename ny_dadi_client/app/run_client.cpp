@@ -23,6 +23,7 @@
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "forms/ny_application.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
@@ -112,7 +113,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
 
     // The memo windows' web views share the program's graphics context.
     web_host_prepare_application();
-    QApplication app(argc, argv);
+    TNY_application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TANDREL"));
     QApplication::setApplicationDisplayName(QStringLiteral("TANDREL"));
     QApplication::setQuitOnLastWindowClosed(false);

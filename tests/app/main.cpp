@@ -5,6 +5,7 @@
 
 #include "browser/web_container.h"
 #include "core/folders.h"
+#include "forms/ny_application.h"
 #include "test_home.h"
 #include "web_test_start.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     prepare_web_test_environment();  // read windows hold web views
     web_host_prepare_application();
-    QApplication app(argc, argv);
+    TNY_application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

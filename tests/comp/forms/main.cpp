@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "forms/ny_application.h"
 #include "forms/ny_form.h"
 #include "forms_fixture.h"
 
@@ -21,7 +22,7 @@ void use_two_monitors() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TNY_application app(argc, argv);
     QTemporaryDir dir;
     forms_temp_dir = dir.path();
     set_form_cache_dir(dir.path());

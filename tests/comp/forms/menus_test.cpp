@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,42 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     EXPECT_EQ(tall.actionGeometry(a).height(), 40);
     tall.close();
     set_menu_user_lookup(nullptr);
+}
+
+// An item's command that waits with events running while its window is closed (a question up
+// when the session ends): the window, and its menu with it, goes once the menu has handled the
+// click or key, not under it (the menu's own code went on in the freed menu).
+TEST(SkinnedMenus, AWindowClosedWhileAnItemsCommandWaitsGoesOnceTheMenuIsDone) {
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "key" : "click");
+        auto* form = new TNY_form;
+        form->NoReadForm = form->NoSaveForm = true;
+        form->resize(300, 200);
+        form->show();
+        auto* menu = new QMenu(form);
+        QMenu* sub = menu->addMenu("More");
+        QAction* item = (key ? sub : menu)->addAction("Leave");
+        const QPointer<TNY_form> alive(form);
+        bool held = false;
+        QObject::connect(item, &QAction::triggered, [&] {
+            alive->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            held = !alive.isNull();
+        });
+        QMenu* shown = key ? sub : menu;
+        shown->popup(QPoint(100, 100));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        if (key) {
+            shown->setActiveAction(item);
+            QTest::keyClick(shown, Qt::Key_Return);
+        } else {
+            const QPoint at = shown->actionGeometry(item).center();
+            QTest::mouseMove(shown, at);
+            QTest::mouseClick(shown, Qt::LeftButton, {}, at);
+        }
+        EXPECT_TRUE(held) << "freed under the menu";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    }
 }
 
 TEST(SkinnedMenus, ItemsOfOneCaptionAreEachMeasuredAsThemselves) {
