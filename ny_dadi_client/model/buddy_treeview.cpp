@@ -3,6 +3,7 @@
 #include "model/buddy_treeview.h"
 
 #include <typeinfo>
+#include <unordered_map>
 
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
@@ -11,6 +12,28 @@
 #include "treenodes/tree_nodes.h"
 
 using TRowPool = TBlockPool<sizeof(TNY_buddy_row)>;
+
+namespace {
+
+// The group rows of every binding, by their group. A group keeps one row of a picker
+// (Fseltreenode): a picker's copy made over another picker's takes that slot, and the other
+// picker's row is then found here when the group is freed.
+std::unordered_multimap<const TNY_contacts_node*, TOnTreeNode*>& group_rows() {
+    static std::unordered_multimap<const TNY_contacts_node*, TOnTreeNode*> rows;
+    return rows;
+}
+
+void forget_group_row(const TNY_contacts_node* group, const TOnTreeNode* node) {
+    auto& rows = group_rows();
+    const auto [from, to] = rows.equal_range(group);
+    for (auto it = from; it != to; ++it)
+        if (it->second == node) {
+            rows.erase(it);
+            return;
+        }
+}
+
+}  // namespace
 
 void* TNY_buddy_row::operator new(std::size_t) {
     return TRowPool::take();
@@ -114,8 +137,19 @@ void TNY_buddy_treeview::forget(TOnTreeNode* node) {
     auto* row = static_cast<TNY_buddy_row*>(node->Binding);
     if (!row) return;
     node->Binding = nullptr;
-    unlink_tree_row(row, node_group(node), node_user(node));
+    TNY_contacts_node* group = node_group(node);
+    if (group) forget_group_row(group, node);
+    unlink_tree_row(row, group, node_user(node));
     delete row;
+}
+
+void TNY_buddy_treeview::drop_group_rows(const TNY_contacts_node* group) {
+    auto& rows = group_rows();
+    for (auto it = rows.find(group); it != rows.end(); it = rows.find(group)) {
+        TOnTreeNode* node = it->second;
+        rows.erase(it);
+        node->Delete();  // the rows below it leave the index with it
+    }
 }
 
 void TNY_buddy_treeview::clear_tree_view() {
@@ -136,6 +170,7 @@ void TNY_buddy_treeview::clear_rows(bool unpick) {
     // and groups it freed: only the rows' own bindings go.
     if (entries_ != contacts_entries_generation()) {
         for (TOnTreeNode* node : scratch_) {
+            if (const TNY_contacts_node* group = node_group(node)) forget_group_row(group, node);
             delete static_cast<TNY_buddy_row*>(node->Binding);
             node->Binding = nullptr;
         }
@@ -189,10 +224,12 @@ TNY_tree_row* TNY_buddy_treeview::bind(TOnTreeNode* node, int image, TNY_contact
     node->ImageIndex = image;
     node->SelectedIndex = image;
     node->SetHeight(height_units);
-    if (group)
+    if (group) {
         node->SetData(group);
-    else if (user)
+        group_rows().emplace(group, node);
+    } else if (user) {
         node->SetData(user);
+    }
     entries_ = contacts_entries_generation();
     return row(node);
 }

@@ -64,6 +64,9 @@ public:
     // The user entry a node shows (directly or through its organisation-group row), or null.
     [[nodiscard]] static TNY_contacts_item* node_user(const TOnTreeNode* node);
     [[nodiscard]] static TNY_contacts_node* node_group(const TOnTreeNode* node);
+    // A group is being freed: its rows in every bound tree go, also those whose slot in the
+    // group a later view's row took. Main thread.
+    static void drop_group_rows(const TNY_contacts_node* group);
     // clear_tree_view, and every row's user loses its picked mark (in the same pass over the
     // entries).
     void clear_tree_view_unpicking();

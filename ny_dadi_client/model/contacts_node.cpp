@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "core/log_thread.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_node_search.h"
 #include "model/friends.h"
 
@@ -205,13 +206,14 @@ void TNY_contacts_node::delete_contacts_node() {
         try {
             if (child->count() > 0) {
                 child->delete_contacts_node();
-                // The group's own rows go with it (the list's, and a picker's copy), so no view
-                // keeps a row of a freed node.
+                // The group's own rows go with it (the list's, a picker's copy, and a row whose
+                // slot a later copy took), so no view keeps a row of a freed node.
                 for (TNY_tree_row** slot : {&child->Ftreenode, &child->Fseltreenode})
                     if (TNY_tree_row* row = *slot) {
                         *slot = nullptr;
                         row->delete_row();
                     }
+                TNY_buddy_treeview::drop_group_rows(child);
                 std::erase(Fsubitems, child);
                 tree_changed(this);
                 delete child;
@@ -238,6 +240,7 @@ void TNY_contacts_node::drop_user_child(TNY_contacts_node* child, TNY_tree_row* 
         child->Fseltreenode = nullptr;
         sel->delete_row();
     }
+    if (!child->Fdata) TNY_buddy_treeview::drop_group_rows(child);
     if (child->Fdata) child->Fdata->Fcontacts_nodes.remove(child);
     delete child;
 }

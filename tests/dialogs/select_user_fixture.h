@@ -61,23 +61,13 @@ protected:
             c.Env_treebuddy_common_color = clWhite;
             c.Env_select_item_color = 0xF3FCEC;
         });
-        create_self_tree_user_node();
-        chat = TNY_contacts_node::add_grop_node(QStringLiteral("chat"), QStringLiteral("Buddies"),
-                                                buddy_save, self_tree_user_node, 1, 0, nullptr,
-                                                false, false, true, {}, 0, {});
-        team = TNY_contacts_node::add_grop_node(QStringLiteral("G1"), QStringLiteral("Team"),
-                                                buddy_save, chat, 2, 0, nullptr, false, false, true,
-                                                {}, 0, {});
-        TNY_contacts_node::add_grop_node(QStringLiteral("G2"), QStringLiteral("Night"), buddy_save,
-                                         chat, 2, 1, nullptr, false, false, true, {}, 0, {});
         for (const Person& p : kBuddies) {
             auto* u = new TNY_contacts_item;
             u->user_id = QString::fromLatin1(p.id);
             u->user_name = QString::fromLatin1(p.name);
             register_contacts_item(u, false);
-            TNY_contacts_node::add_grop_node(u->user_id, {}, buddy_save, team, 3, 0, u, false,
-                                             false, true, {}, 0, {});
         }
+        make_buddy_tree();
         TNY_select_user_calls calls;
         calls.show_chat_form = [this](const TNY_select_users_list& l, bool no_save) {
             chats.push_back(ids_of(l) + (no_save ? "/nosave" : ""));
@@ -105,6 +95,22 @@ protected:
         set_own_group_code({});
         pump.reset();
         NsFixture::TearDown();
+    }
+    // The buddy tree: Buddies with Team (the buddies) and Night (empty) below it.
+    void make_buddy_tree() {
+        create_self_tree_user_node();
+        chat = TNY_contacts_node::add_grop_node(QStringLiteral("chat"), QStringLiteral("Buddies"),
+                                                buddy_save, self_tree_user_node, 1, 0, nullptr,
+                                                false, false, true, {}, 0, {});
+        team = TNY_contacts_node::add_grop_node(QStringLiteral("G1"), QStringLiteral("Team"),
+                                                buddy_save, chat, 2, 0, nullptr, false, false, true,
+                                                {}, 0, {});
+        TNY_contacts_node::add_grop_node(QStringLiteral("G2"), QStringLiteral("Night"), buddy_save,
+                                         chat, 2, 1, nullptr, false, false, true, {}, 0, {});
+        for (const Person& p : kBuddies)
+            TNY_contacts_node::add_grop_node(QString::fromLatin1(p.id), {}, buddy_save, team, 3, 0,
+                                             find_contacts_item_of_id(QString::fromLatin1(p.id)),
+                                             false, false, true, {}, 0, {});
     }
     static QString ids_of(const TNY_select_users_list& l) {
         QStringList ids;

@@ -824,4 +824,63 @@ TEST_F(SelectUser, PlacedByItsOwnerWithHandCursorAndKeptPanelWidth) {
     test_owner().move(0, 0);
 }
 
+// A second picker opened over New chat's takes the groups' picker rows for its own copy; once
+// it closes, a rebuild of the buddy list frees the groups under the first picker, which must
+// let go of every row of them (a pointer over a row read the freed group, so did the close).
+TEST_F(SelectUser, APickerOverAnotherLeavesItNoRowOfAGroupFreedByARebuild) {
+    struct Case {
+        const char* name;
+        const char* first_find;   // typed into New chat's picker before the second opens
+        const char* second_find;  // typed into the second picker
+    };
+    const Case cases[] = {
+        {"both browsed", "", ""}, {"second searched", "", "Kim"}, {"first searched", "Lee", ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!self_tree_user_node) make_buddy_tree();  // the last case's rebuild freed it
+        bool second_ran = false, rebuilt = false;
+        EXPECT_EQ(open(usuk_chat,
+                       [&](TFM_select_user* first) {
+                           if (*k.first_find) type_enter(first, QLatin1String(k.first_find));
+                           ASSERT_GT(first->TR_sel_user_buddy->Items.Count(), 0);
+                           later(80, [&, first] {
+                               TFM_select_user* second =
+                                   running_box<TFM_select_user>([first](TFM_select_user* f) {
+                                       return f != first && (f->working_end || f->showing_end);
+                                   });
+                               ASSERT_NE(second, nullptr);
+                               QTest::qWait(30);
+                               if (*k.second_find) type_enter(second, QLatin1String(k.second_find));
+                               EXPECT_GT(second->TR_sel_user_buddy->Items.Count(), 0);
+                               second_ran = true;
+                               second->BTN_cancelClick();
+                           });
+                           PL_show_select_user_form(first, usuk_msg, false, false, nullptr, nullptr,
+                                                    {}, &main_view, false, {});
+                           EXPECT_TRUE(second_ran);
+                           // The buddy list built again: its rows go first, then the old model.
+                           clear_treenode_in_treeview(&main_view, false);
+                           self_tree_user_node->delete_contacts_node();
+                           clear_self_tree_user_node();
+                           chat = team = nullptr;
+                           rebuilt = true;
+                           // No group row is left (they were all of the old model), and the pointer
+                           // goes over every row left.
+                           TOnTreeviewWidget* tree = first->TR_sel_user_buddy;
+                           for (TOnTreeNode* n : tree->Items.Nodes()) {
+                               EXPECT_EQ(TNY_buddy_treeview::node_group(n), nullptr)
+                                   << n->Text.toStdString();
+                               tree->MakeVisible(n);
+                               const TRect r = tree->DisplayRect(n);
+                               for (int x = r.Left + 2; x < r.Right; x += 16)
+                                   QTest::mouseMove(tree, QPoint(x, (r.Top + r.Bottom) / 2));
+                           }
+                           first->BTN_cancelClick();
+                       }),
+                  umk_cancel);
+        EXPECT_TRUE(rebuilt);
+        expect_no_marks();
+    }
+}
+
 }  // namespace

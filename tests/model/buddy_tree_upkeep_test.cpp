@@ -51,6 +51,11 @@ protected:
     static TOnTreeNode* row_of(const TNY_contacts_node* n) {
         return TNY_buddy_treeview::node_of(n->Ftreenode);
     }
+    static TOnTreeNode* row_of_group(const TOnTreeview& t, const TNY_contacts_node* g) {
+        for (TOnTreeNode* n : t.Items.Nodes())
+            if (TNY_buddy_treeview::node_group(n) == g) return n;
+        return nullptr;
+    }
     static QStringList lines(std::initializer_list<const char*> items) {
         QStringList out;
         for (const char* i : items) out << QString::fromLatin1(i).replace(u'/', u'\r');
@@ -362,6 +367,43 @@ TEST_F(BuddyTree, SaveWithoutClientChangesNothing) {
     buddy_list_text = "before";
     EXPECT_FALSE(save_buddy_to_server(true));
     EXPECT_EQ(buddy_list_text, "before");
+}
+
+// A group has one row slot per kind of view: a later view's rows take the slots of the rows an
+// earlier one made, and the earlier view's rows still go when their groups are freed.
+TEST_F(BuddyTree, FreedGroupsTakeTheirRowsFromEveryView) {
+    struct Case {
+        const char* name;
+        bool main_list_later;  // the list built after a group chooser's copy (same slots)
+    };
+    for (const Case k : {Case{"second picker", false}, Case{"main list", true}}) {
+        SCOPED_TRACE(k.name);
+        if (!self_tree_user_node) {
+            create_self_tree_user_node();
+            team = group("G1", "Team", nullptr);
+            TNY_contacts_node::add_grop_node("kim", "Kim", buddy_save, team, 2, 0, kim, false,
+                                             false, true, {}, 0, {});
+            other = group("G2", "Other", nullptr);
+        }
+        TOnTreeview first_tree, later_tree;
+        TNY_buddy_treeview first(first_tree), later(later_tree);
+        if (k.main_list_later) {
+            self_tree_user_node->make_user_buddy_treeview(&first, {}, false, true, false, true,
+                                                          true, nullptr, false, false, true, false);
+            build();
+        } else {
+            self_tree_user_node->copy_user_buddy_treeview_active(&first, {}, false, false, nullptr);
+            self_tree_user_node->copy_user_buddy_treeview_active(&later, {}, false, false, nullptr);
+            later.clear_tree_view();
+        }
+        ASSERT_NE(row_of_group(first_tree, team), nullptr);
+        self_tree_user_node->delete_contacts_node();
+        clear_self_tree_user_node();
+        for (TOnTreeNode* n : first_tree.Items.Nodes())
+            EXPECT_EQ(TNY_buddy_treeview::node_group(n), nullptr) << n->Text.toStdString();
+        EXPECT_EQ(kim->Ftreenode_items.count(), 0);
+        view->clear_tree_view();
+    }
 }
 
 }  // namespace
