@@ -507,8 +507,14 @@ void delete_treeview_group(TNY_buddy_treeview* view, TOnTreeNode* row, const QSt
     TNY_contacts_node* parent = node->Fparent ? node->Fparent : self_tree_user_node;
     // Rows first: their deletion hook still reads the model nodes to unlink them.
     row->Delete();
+    free_group_node(node, parent);
+}
+
+void free_group_node(TNY_contacts_node* node, TNY_contacts_node* parent) {
     node->delete_contacts_node();
     if (parent) parent->Delete(node);
+    // A picker's rows of the group as well (the list's went first).
+    TNY_buddy_treeview::drop_group_rows(node);
     delete node;
 }
 

@@ -77,6 +77,9 @@ bool move_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTree
                              QString& direct);
 // Deletes a group (row null: the group row captioned code) from the model and the view.
 void delete_treeview_group(TNY_buddy_treeview* view, TOnTreeNode* row, const QString& code);
+// Frees a group of the model taken out of parent: its members, its subgroups and its rows in
+// every view.
+void free_group_node(TNY_contacts_node* node, TNY_contacts_node* parent);
 // Recounts a group row (with parents every ancestor row), sorts the tree with sort, then
 // collapses the row and every row below it.
 void refresh_group_treenode(TNY_buddy_treeview* view, TOnTreeNode* row, bool sort, bool parents);

@@ -277,9 +277,7 @@ void TNY_buddy_results::PL_del_buddy_group(const QString& json) {
         if (TOnTreeNode* row = row_of(node); row && buddy) {
             delete_treeview_group(buddy, row, node->Fcode);
         } else if (TNY_contacts_node* p = node->Fparent) {
-            node->delete_contacts_node();
-            p->Delete(node);
-            delete node;
+            free_group_node(node, p);
         }
     }
 }

@@ -406,6 +406,22 @@ TEST_F(BuddyTree, FreedGroupsTakeTheirRowsFromEveryView) {
     }
 }
 
+// A group the servers delete goes with its rows in every view, a picker's copy too.
+TEST_F(BuddyTree, AGroupTheServersDeleteTakesItsRowsFromEveryView) {
+    TNY_contacts_node* gone = group("G9", "Gone", nullptr);
+    buddy(gone, "choi", "Choi");
+    build();
+    TOnTreeview picker_tree;
+    TNY_buddy_treeview picker(picker_tree);
+    self_tree_user_node->copy_user_buddy_treeview_active(&picker, {}, false, false, nullptr);
+    ASSERT_NE(row_of_group(picker_tree, gone), nullptr);
+    delete_treeview_group(view.get(), row_of(gone), QStringLiteral("G9"));
+    for (TOnTreeNode* n : picker_tree.Items.Nodes())
+        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n))
+            EXPECT_TRUE(g == team || g == other) << n->Text.toStdString();
+    picker.clear_tree_view();
+}
+
 }  // namespace
 
 // A picker's rows of persons alone (its recent list, a search) have no group to take them: a
