@@ -513,7 +513,7 @@ void delete_treeview_group(TNY_buddy_treeview* view, TOnTreeNode* row, const QSt
 void free_group_node(TNY_contacts_node* node, TNY_contacts_node* parent) {
     node->delete_contacts_node();
     if (parent) parent->Delete(node);
-    // A picker's rows of the group as well (the list's went first).
+    // Its rows in every view, a picker's copies too.
     TNY_buddy_treeview::drop_group_rows(node);
     delete node;
 }

@@ -240,8 +240,10 @@ void TNY_contacts_node::drop_user_child(TNY_contacts_node* child, TNY_tree_row* 
         child->Fseltreenode = nullptr;
         sel->delete_row();
     }
-    if (!child->Fdata) TNY_buddy_treeview::drop_group_rows(child);
-    if (child->Fdata) child->Fdata->Fcontacts_nodes.remove(child);
+    if (child->Fdata)
+        child->Fdata->Fcontacts_nodes.remove(child);
+    else
+        TNY_buddy_treeview::drop_group_rows(child);
     delete child;
 }
 
