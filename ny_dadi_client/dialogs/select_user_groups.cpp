@@ -120,7 +120,7 @@ void TFM_select_user::PL_buddy_treeview_selected_node_action(TOnTreeNode* row,
         // A department of the buddy list: its children as organisation rows below it.
         FC_read_org_server = true;
         TNY_ps_tree_node* data = FC_dept_tree->add(nullptr, group->Fcaption, 0, nullptr, 3);
-        data->Model = group;
+        TNY_ps_tree::set_model(data, group);
         FC_dept_rows.insert(data, row);
         add_log(QStringLiteral("[DEBUG] [START-Agroup_code space] PL_get_child_buddy. "
                                "(group_code[null] : %1 org_group_code : %2 position : "

@@ -8,6 +8,7 @@
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
+#include "model/ps_tree.h"
 #include "treenodes/block_pool.h"
 #include "treenodes/tree_nodes.h"
 
@@ -150,6 +151,7 @@ void TNY_buddy_treeview::drop_group_rows(const TNY_contacts_node* group) {
         rows.erase(it);
         node->Delete();  // the rows below it leave the index with it
     }
+    TNY_ps_tree::drop_group(group);
 }
 
 void TNY_buddy_treeview::clear_tree_view() {

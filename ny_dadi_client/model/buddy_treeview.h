@@ -65,7 +65,7 @@ public:
     [[nodiscard]] static TNY_contacts_item* node_user(const TOnTreeNode* node);
     [[nodiscard]] static TNY_contacts_node* node_group(const TOnTreeNode* node);
     // A group is being freed: its rows in every bound tree go, also those whose slot in the
-    // group a later view's row took. Main thread.
+    // group a later view's row took, and no node of a presence tree names it. Main thread.
     static void drop_group_rows(const TNY_contacts_node* group);
     // clear_tree_view, and every row's user loses its picked mark (in the same pass over the
     // entries).

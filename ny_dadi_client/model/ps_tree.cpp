@@ -3,6 +3,7 @@
 #include "model/ps_tree.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/list_rows.h"
 
@@ -19,6 +20,23 @@ std::vector<int> path_of(const TNY_ps_tree_node* n, const TNY_ps_tree& tree) {
     }
     std::reverse(path.begin(), path.end());
     return path;
+}
+
+// The nodes of every tree by the group they name.
+std::unordered_multimap<const TNY_contacts_node*, TNY_ps_tree_node*>& model_nodes() {
+    static std::unordered_multimap<const TNY_contacts_node*, TNY_ps_tree_node*> nodes;
+    return nodes;
+}
+
+void forget_model_node(TNY_ps_tree_node* node) {
+    if (!node->Model) return;
+    auto& nodes = model_nodes();
+    const auto [from, to] = nodes.equal_range(node->Model);
+    for (auto it = from; it != to; ++it)
+        if (it->second == node) {
+            nodes.erase(it);
+            return;
+        }
 }
 
 }  // namespace
@@ -74,6 +92,21 @@ void TNY_ps_tree::forget(TNY_ps_tree_node* node) {
         }
     }
     unlink_tree_row(node, node->Model, node->User);
+    forget_model_node(node);
+}
+
+void TNY_ps_tree::set_model(TNY_ps_tree_node* node, TNY_contacts_node* group) {
+    if (node->Model == group) return;
+    forget_model_node(node);
+    node->Model = group;
+    if (group) model_nodes().emplace(group, node);
+}
+
+void TNY_ps_tree::drop_group(const TNY_contacts_node* group) {
+    auto& nodes = model_nodes();
+    const auto [from, to] = nodes.equal_range(group);
+    for (auto it = from; it != to; ++it) it->second->Model = nullptr;
+    nodes.erase(from, to);
 }
 
 void TNY_ps_tree::delete_node(TNY_ps_tree_node* node) {
@@ -113,7 +146,7 @@ TNY_tree_row* TNY_ps_tree::add_row(TNY_tree_row* parent, const QString& text, in
     auto* p = dynamic_cast<TNY_ps_tree_node*>(parent);
     TNY_ps_tree_node* node =
         add(p && p->tree_ == this ? p : nullptr, text, image, nullptr, height_units);
-    node->Model = group;
+    set_model(node, group);
     node->User = user;
     return node;
 }

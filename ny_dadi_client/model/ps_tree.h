@@ -30,7 +30,9 @@ public:
     int HeightKind = 3;
     bool Expanded = false;
     TNY_contacts_group_item* Row = nullptr;  // data: a group or person row; not owned
-    TNY_contacts_node* Model = nullptr;      // data: a tree-model node; not owned
+    // data: a tree-model node, not owned; set through TNY_ps_tree::set_model, so that a freed
+    // group is let go of by every tree naming it
+    TNY_contacts_node* Model = nullptr;
     TNY_contacts_item* User = nullptr;       // the person of a person node; not owned
 
     // A group node: image 0 or 1 with data.
@@ -77,6 +79,10 @@ public:
                           TNY_contacts_group_item* row, int height_kind);
     // Removes the node and its subtree (their user back-links too).
     void delete_node(TNY_ps_tree_node* node);
+    // Names the tree-model group a node stands for.
+    static void set_model(TNY_ps_tree_node* node, TNY_contacts_node* group);
+    // A group being freed: no node of any tree names it from now on.
+    static void drop_group(const TNY_contacts_node* group);
     void Clear();
     [[nodiscard]] const std::vector<std::unique_ptr<TNY_ps_tree_node>>& roots() const {
         return roots_;

@@ -883,4 +883,49 @@ TEST_F(SelectUser, APickerOverAnotherLeavesItNoRowOfAGroupFreedByARebuild) {
     }
 }
 
+// A department of the buddy list opened in the picker reads its people below it; when the
+// buddy list is built again the department group goes, and neither the picker's close nor its
+// pointer may read it (the picker's copy of the branch named the freed group).
+TEST_F(SelectUser, ADepartmentOpenedInThePickerLetsGoOfItsGroupWhenTheListIsBuiltAgain) {
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) -> QByteArray {
+            if (command == 6013) return ps_xml_reply({org_person("yoon", "Yoon Ari", "G2")});
+            return ps_xml_reply({});
+        };
+    }
+    bool rebuilt = false;
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       TOnTreeviewWidget* tree = f->TR_sel_user_buddy;
+                       TOnTreeNode* night = nullptr;
+                       for (TOnTreeNode* n : tree->Items.Nodes())
+                           if (TNY_contacts_node* g = TNY_buddy_treeview::node_group(n))
+                               if (g->Fcaption == "Night") {
+                                   night = n;
+                                   g->Forg_code = "ORG002";
+                               }
+                       ASSERT_NE(night, nullptr);
+                       tree->MakeVisible(night);
+                       QTest::qWait(10);
+                       const TRect r = tree->DisplayRect(night);
+                       QTest::mouseClick(tree, Qt::LeftButton, {},
+                                         QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
+                       ASSERT_TRUE(wait_until(2000, [&] { return night->Count() == 1; }));
+                       clear_treenode_in_treeview(&main_view, false);
+                       self_tree_user_node->delete_contacts_node();
+                       clear_self_tree_user_node();
+                       chat = team = nullptr;
+                       rebuilt = true;
+                       for (TOnTreeNode* n : tree->Items.Nodes()) {
+                           tree->MakeVisible(n);
+                           const TRect b = tree->DisplayRect(n);
+                           QTest::mouseMove(tree, QPoint(b.Left + 40, (b.Top + b.Bottom) / 2));
+                       }
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    EXPECT_TRUE(rebuilt);
+}
+
 }  // namespace
