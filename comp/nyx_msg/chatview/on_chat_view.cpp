@@ -517,7 +517,13 @@ void TOnChatView::load_picture_file(TNYChatLineInfo* Aline) {
     QFile file(Aline->file_name);
     if (!file.open(QIODevice::ReadOnly)) return;
     int w = ResizeImageWidth, h = ResizeImageHeight;
-    Aline->graphic_stream = change_image_resize_to_stream(file.readAll(), w, h, nullptr);
+    const QByteArray bytes = file.readAll();
+    QString error;
+    QByteArray shown = change_image_resize_to_stream(bytes, w, h, &error);
+    // A file only its name calls a picture (empty, or no picture inside) stays a file line: as
+    // a picture it was an empty frame of the whole box.
+    if (bytes.isEmpty() || !error.isEmpty()) return;
+    Aline->graphic_stream = std::move(shown);
     Aline->file_image = true;
     Aline->width = w;
     Aline->height = h;

@@ -2,6 +2,7 @@
 // entries with their buttons, of card buttons and of the unread count's box.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -490,6 +491,42 @@ TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
         ASSERT_EQ(image.size(), 1U);
         EXPECT_EQ(image[0]->url, QStringLiteral("IMAGE"));
         EXPECT_EQ(image[0]->Width, L->DrawLineInfo->Width);
+    }
+}
+
+// A file whose name says picture but whose bytes are none (empty, a text, a picture cut short)
+// is laid out as any other file: its name, size and buttons, no picture box.
+TEST(ChatFile, AFileNamedAsAPictureWithoutOneIsAFileLine) {
+    QTemporaryDir dir;
+    QByteArray cut;
+    {
+        QBuffer b(&cut);
+        b.open(QIODevice::WriteOnly);
+        QImage(80, 60, QImage::Format_RGB32).save(&b, "PNG");
+    }
+    cut.truncate(20);  // the signature and part of the header only
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty.png", {}}, {"notes.JPG", "not a picture"}, {"cut.png", cut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ViewFixture v;
+        auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+        d.file_name = path;
+        d.ftp_kind = rdkUp;
+        d.DownloadState = rdsComplete;
+        auto* L = v.view->add_file(d, QLatin1String(c.name), false);
+        ASSERT_NE(L, nullptr);
+        EXPECT_FALSE(L->file_image);
+        EXPECT_TRUE(L->graphic_stream.isEmpty());
+        EXPECT_TRUE(boxes(*v.view, 0, rvlkImage).empty());
+        EXPECT_EQ(runs(v.view->GetChatDrawLineInfo(0), rvdtkInfo).size(), 1U);
     }
 }
 
