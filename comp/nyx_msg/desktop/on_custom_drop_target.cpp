@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/text_lookup.h"
 #include "forms/form_message_box.h"
@@ -45,7 +46,16 @@ std::pair<int, QString> drop_format(const QMimeData* data) {
     std::pair<int, QString> answer{kDropNothing, {}};
     if (!data) return answer;
     for (const QString& f : data->formats()) {
-        answer = {TOnCustomDropTarget::format_code(f), f};
+        const int code = TOnCustomDropTarget::format_code(f);
+        // An address list without a file (a browser's link) is not a file list: the link's
+        // text comes in through the text formats offered beside it.
+        if (code == kDropFileList) {
+            const QList<QUrl> urls = data->urls();
+            if (std::none_of(urls.cbegin(), urls.cend(),
+                             [](const QUrl& url) { return url.isLocalFile(); }))
+                continue;
+        }
+        answer = {code, f};
         if (is_stop_format(answer.first)) break;
     }
     return answer;

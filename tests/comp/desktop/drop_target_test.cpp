@@ -110,7 +110,9 @@ TEST(DropFormat, FirstStopFormatElseTheLastOffered) {
     };
     for (const auto& c : cases) {
         std::vector<std::pair<QString, QByteArray>> formats;
-        for (const QString& f : c.formats) formats.emplace_back(f, QByteArray("x"));
+        for (const QString& f : c.formats)
+            formats.emplace_back(
+                f, f == u"text/uri-list" ? QByteArray("file:///tmp/x\r\n") : QByteArray("x"));
         std::unique_ptr<QMimeData> data(mime(formats));
         EXPECT_EQ(TOnCustomDropTarget::find_drop_format(data.get()), c.code)
             << c.formats.size() << " formats, last "
@@ -147,6 +149,28 @@ TEST_F(DropWindow, FilesAndAFolderListItsFilesOnly) {
     EXPECT_EQ(reported, Qt::IgnoreAction);  // the source keeps what it dragged
     EXPECT_EQ(logs.first(), QStringLiteral("[CanDrop] Format=15"));
     EXPECT_TRUE(logs.contains(QStringLiteral("[DragEnter] dwEffect=1")));
+}
+
+// A link dragged from a browser (addresses with no file among them, its text beside them) comes
+// in as its text; one local file among the addresses makes it a file drop.
+TEST_F(DropWindow, ABrowsersLinkComesInAsItsText) {
+    const QString link = QStringLiteral("https://example.org/pics/cat.png?size=2");
+    QMimeData data;
+    data.setUrls({QUrl(link)});
+    data.setText(link);
+    drag_and_drop(data);
+    EXPECT_EQ(handler.calls, (QStringList{"enter", "over", "text", "drop"}));
+    EXPECT_EQ(handler.text, link);
+    EXPECT_TRUE(target.IsTextDrop());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.txt");
+    touch(file);
+    handler.calls.clear();
+    data.setUrls({QUrl(link), QUrl::fromLocalFile(file)});
+    drag_and_drop(data);
+    EXPECT_EQ(handler.calls, (QStringList{"enter", "over", "files", "drop"}));
+    EXPECT_EQ(handler.files, QStringList{file});
 }
 
 TEST_F(DropWindow, TextsArriveDecodedByTheirFormat) {
