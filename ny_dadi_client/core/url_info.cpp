@@ -70,6 +70,10 @@ TWeb_URL_info get_url_info(const QString& method, const QString& url, bool own_q
     return TWeb_URL_info(method, url, own_query);
 }
 
+QString url_without_query(const TWeb_URL_info& info) {
+    return info.HostName + (info.Path.isEmpty() ? QStringLiteral("/") : info.Path) + info.Document;
+}
+
 QString url_host(const QString& url) {
     return split_url(url).host;
 }

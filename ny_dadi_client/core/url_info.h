@@ -22,6 +22,9 @@ struct TWeb_URL_info {
 };
 
 [[nodiscard]] TWeb_URL_info get_url_info(const QString& method, const QString& url, bool own_query);
+// The address of a split URL without its query and bookmark: host name, path ("/" when it has
+// none) and document.
+[[nodiscard]] QString url_without_query(const TWeb_URL_info& info);
 
 struct TWeb_URL_parts {
     QString protocol, host, bookmark, port, document, path, query;

@@ -469,9 +469,7 @@ void TNY_main_drop::PL_data_velmor_drop_file(bool files) {
         if (lower.startsWith(QLatin1String("http://")) ||
             lower.startsWith(QLatin1String("https://"))) {
             const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
-            const QString cut = is_image_file_ext(info.Params)
-                                    ? address
-                                    : info.HostName + info.Path + u'/' + info.Document;
+            const QString cut = is_image_file_ext(info.Params) ? address : url_without_query(info);
             const QString name = url_to_cache_file(cut, {});
             if (!name.isEmpty() && is_safe_path_name(name) && is_image_file_ext(name)) {
                 const QString folder = get_home_db_dir(true) + QStringLiteral("cache/web");

@@ -297,11 +297,7 @@ bool TFM_send_msg::PL_drop_picture_address(const QString& text) {
         return false;
     // Without a picture in its query the address goes without it.
     const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
-    const QString cut = is_image_file_ext(info.Params)
-                            ? address
-                            : info.HostName +
-                                  (info.Path.isEmpty() ? QStringLiteral("/") : info.Path) +
-                                  info.Document;
+    const QString cut = is_image_file_ext(info.Params) ? address : url_without_query(info);
     const QString name = url_to_cache_file(cut, {});
     if (name.isEmpty() || !is_safe_path_name(name) || !is_image_file_ext(name)) return false;
     const auto& download = memo_window_calls().download_picture;

@@ -193,8 +193,7 @@ void TFM_chat::HandleText(const QString& text, const QPoint& point) {
         return;
     }
     const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
-    const QString cut =
-        is_image_file_ext(info.Params) ? address : info.HostName + info.Path + u'/' + info.Document;
+    const QString cut = is_image_file_ext(info.Params) ? address : url_without_query(info);
     const QString name = url_to_cache_file(cut, {});
     if (name.isEmpty() || !is_safe_path_name(name) || !is_image_file_ext(name)) {
         ED_chat->setPlainText(cut);

@@ -1541,6 +1541,16 @@ TEST_F(ChatRoad, AFileDroppedOnTheRoomWindowGoesToCleoAndADroppedTextToTheInput)
     EXPECT_TRUE(run_until([&] { return chat->ED_chat->toPlainText() == "meet at ten"; }, 3000))
         << qPrintable(chat->ED_chat->toPlainText());
     EXPECT_EQ(script->asked().size(), 1u);
+
+    // A link dragged from a browser (its address and its text) comes into the input as it is.
+    const QString link = QStringLiteral("https://example.com/news/today");
+    QMimeData page;
+    page.setUrls({QUrl(link)});
+    page.setText(link);
+    ASSERT_TRUE(drop(page, chat->ED_chat));
+    EXPECT_TRUE(run_until([&] { return chat->ED_chat->toPlainText() == link; }, 3000))
+        << qPrintable(chat->ED_chat->toPlainText());
+    EXPECT_EQ(script->asked().size(), 1u);
 }
 
 TEST_F(ChatRoad, AFileDroppedOnTheMemoBodyIsAttachedOnceAndGoesToCleoWithTheMemo) {

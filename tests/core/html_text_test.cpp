@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/url_info.h"
 
 namespace {
@@ -108,6 +111,15 @@ TEST(UrlInfo, PartsResourceAndHostForms) {
     EXPECT_EQ(bare.Path, "");
     EXPECT_EQ(bare.HostRest, "http://h");
     EXPECT_EQ(get_url_info("GET", "http://h/", false).HostRest, "http://h/");
+
+    // Without the query and bookmark, one "/" between the parts.
+    for (const auto& [url, cut] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"https://web.example:8443/app/sub/page.jsp?a=1#top",
+              "https://web.example:8443/app/sub/page.jsp"},
+             {"https://example.com/news/today", "https://example.com/news/today"},
+             {"http://h/doc?q", "http://h/doc"},
+             {"http://h", "http://h/"}})
+        EXPECT_EQ(url_without_query(get_url_info("GET", url, false)), cut) << url;
 
     EXPECT_EQ(url_host("http://user:pw@host.example:81/p"), "host.example");
     EXPECT_EQ(url_host_port("http://host.example/p/q.html"), "host.example:80");
