@@ -169,12 +169,12 @@ void TFM_send_msg::PL_paste_files(bool into_body) {
     for (const QString& path : files) {
         const QFileInfo info(path);
         if (info.isFile()) {
-            if (into_body && is_image_file(path) && c->Env_use_msg_addimg) {
-                if (PL_insert_picture(path, true)) {
-                    pictures = true;
-                    PL_key_to_body(Qt::Key_Right, Qt::ControlModifier);
-                    PL_key_to_body(Qt::Key_Return, Qt::NoModifier);
-                }
+            // As a drop: a picture that cannot go into the body is attached.
+            if (into_body && is_image_file(path) && c->Env_use_msg_addimg &&
+                PL_insert_picture(path, true)) {
+                pictures = true;
+                PL_key_to_body(Qt::Key_Right, Qt::ControlModifier);
+                PL_key_to_body(Qt::Key_Return, Qt::NoModifier);
                 continue;
             }
             if (add(path) < 0) break;
@@ -238,13 +238,13 @@ void TFM_send_msg::HandleFiles(const QStringList& files) {
     for (const QString& path : files) {
         add_log(QStringLiteral("[HandleFiles] ") + path, 0);
         if (!QFileInfo(path).isFile()) continue;
+        // A picture over the body goes into it; one that cannot (no picture inside, whatever
+        // its name) is attached as the other files are.
         if (FC_in_web_edit && c->Env_use_msg_addimg && is_image_file(path) &&
-            !DED_content->editor_page()) {
-            if (PL_insert_picture(path)) {
-                pictures = true;
-                PL_key_to_body(Qt::Key_Right, Qt::ControlModifier);
-                PL_key_to_body(Qt::Key_Return, Qt::NoModifier);
-            }
+            !DED_content->editor_page() && PL_insert_picture(path)) {
+            pictures = true;
+            PL_key_to_body(Qt::Key_Right, Qt::ControlModifier);
+            PL_key_to_body(Qt::Key_Return, Qt::NoModifier);
             continue;
         }
         if (!refused.isEmpty()) continue;

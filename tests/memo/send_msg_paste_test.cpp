@@ -134,6 +134,12 @@ TEST_F(MemoPaste, ClipboardFilesAskOnceWithTheirCountAndAFolderGivesItsOwnFilesO
     EXPECT_EQ(QImageReader(QDir(folder_tree().msg_cache_dir).filePath("wide.bmp")).size(),
               QSize(800, 200));
     EXPECT_EQ(w->LV_files->LineCount(), 0);
+    // A file only its name calls a picture is attached instead (it went nowhere).
+    put_files({make_file(dir.path() + "/clip/scan.png", 300)});
+    script->answer(umk_ok);
+    w->PM_popup_pasteClick();
+    ASSERT_EQ(w->LV_files->LineCount(), 1);
+    EXPECT_EQ(w->LV_files->GetChatLineInfo(0)->Text, "scan.png");
 }
 
 TEST_F(MemoPaste, WithFileLinksEachAttachmentGetsItsLinkInTheBody) {
@@ -218,6 +224,12 @@ TEST_F(MemoPaste, DroppedFilesAreAttachedOnceAndAPictureOverTheBodyGoesIntoIt) {
     EXPECT_TRUE(wait_until(2000, [&] { return w->DED_content->html().contains("square.jpg"); }))
         << w->DED_content->html().toStdString();
     EXPECT_EQ(w->LV_files->LineCount(), 2);
+    // A file only its name calls a picture cannot go into the body: it is attached, not lost.
+    const QString fake = make_file(dir.path() + "/drop/scan.png", 300);
+    drop({fake}, over_body);
+    ASSERT_EQ(w->LV_files->LineCount(), 3);
+    EXPECT_EQ(w->LV_files->GetChatLineInfo(2)->Text, "scan.png");
+    EXPECT_FALSE(w->DED_content->html().contains("scan."));
 
     // Text goes into the body; people dragged from the program's lists are no text.
     const auto drop_data = [&](QMimeData* data) {
