@@ -52,8 +52,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == type_ && handler_) handler_(event);
-        return QObject::eventFilter(watched, event);
+        if (event->type() != type_ || !handler_) return false;
+        // A handler may wait with events running (a click showing a window): a close of the
+        // window meanwhile frees it once the event is handled, not under the control that
+        // still has it.
+        const TNY_form::TDeleteHold hold(watched->isWidgetType() ? static_cast<QWidget*>(watched)
+                                                                 : nullptr);
+        handler_(event);
+        return false;
     }
 
 private:

@@ -155,6 +155,34 @@ TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsT
     EXPECT_GE(requests, 2);
 }
 
+// The notice bar's click shows the notice in a window of its own, which waits with events
+// running: the room window closed meanwhile (a logout, the room left) goes after the click, not
+// under the label that still handles it.
+TEST_F(RoomLook, ARoomWindowClosedWhileItsNoticeOpensGoesAfterTheClick) {
+    TFM_chat* chat = open_shown("R_NOTE_CLOSE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNYChatLineInfo line;
+    line.Text = "Meeting at ten";
+    line.Linekey = "N1";
+    line.sender_name = "Lee";
+    chat->PL_add_notice(&line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->LA_notice_text->isVisible(); }, 2000));
+    const QPointer<TFM_chat> alive(chat);
+    int shown = 0;
+    chat_room_form_calls().show_notice_form = [&](TNY_form*, const QString&, TNYChatLineInfo& l,
+                                                  bool) {
+        ++shown;
+        EXPECT_EQ(l.Text, "Meeting at ten");
+        alive->force_close = true;
+        alive->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive.isNull());
+    };
+    QTest::mouseClick(chat->LA_notice_text, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
 // A peer pins a notice written as markup that points at a picture on the reader's disk, under
 // a sender name of the same kind: the notice bar shows both as written and reads nothing.
 TEST_F(RoomLook, ANoticeInMarkupShowsAsWrittenAndNoPictureOfTheReaderIsRead) {
