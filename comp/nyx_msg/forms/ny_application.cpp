@@ -19,11 +19,12 @@ TNY_application::TNY_application(int& argc, char** argv) : QApplication(argc, ar
 
 bool TNY_application::notify(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress)
-        if (const auto* menu = qobject_cast<QMenu*>(receiver))
-            if (QWidget* owner = menu_owner(menu)) {
-                const TNY_form::TDeleteHold hold(owner);
-                return QApplication::notify(receiver, event);
-            }
+    const bool input = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+    if (!input || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
+    auto* widget = static_cast<QWidget*>(receiver);
+    QWidget* held = widget;
+    if (const auto* menu = qobject_cast<QMenu*>(widget)) held = menu_owner(menu);
+    const TNY_form::TDeleteHold hold(held);
     return QApplication::notify(receiver, event);
 }

@@ -1,7 +1,9 @@
-// The program's application object. A menu runs its item's command inside its own handling of
-// the click or key, and the command may wait with events running (a question, a page load): a
-// close of the menu's window meanwhile freed the menu under that handling. The window is held
-// for the event, as the window's own code holds it while it waits (TNY_form::TDeleteHold).
+// The program's application object. A control runs its command inside its own handling of a
+// click or key (a menu its item's, a label or list its handler's), and the command may wait
+// with events running (a question, a page load, a window shown): a close of the control's
+// window meanwhile freed the control under that handling. The window (a menu's: the window it
+// was made for) is held for the event, as the window's own code holds it while it waits
+// (TNY_form::TDeleteHold).
 //
 // Threads: main thread only.
 #pragma once

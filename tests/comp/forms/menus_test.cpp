@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "forms/ny_form.h"
 #include "forms/ny_form_menus.h"
@@ -130,6 +134,39 @@ TEST(SkinnedMenus, AWindowClosedWhileAnItemsCommandWaitsGoesOnceTheMenuIsDone) {
             QTest::mouseClick(shown, Qt::LeftButton, {}, at);
         }
         EXPECT_TRUE(held) << "freed under the menu";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    }
+}
+
+// Any control's click or key is handled the same way: a plain label whose handler closes the
+// window (a room's notice bar opening the notice) leaves it until the event is done.
+TEST(SkinnedMenus, AWindowClosedWhileAControlsClickOrKeyIsHandledGoesOnceItIsDone) {
+    struct TClosingLabel : QLabel {
+        using QLabel::QLabel;
+        std::function<void()> on_input;
+        void mouseReleaseEvent(QMouseEvent*) override { on_input(); }
+        void keyPressEvent(QKeyEvent*) override { on_input(); }
+    };
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "key" : "click");
+        auto* form = new TNY_form;
+        form->NoReadForm = form->NoSaveForm = true;
+        form->resize(300, 200);
+        auto* label = new TClosingLabel(QStringLiteral("notice"), form);
+        label->setGeometry(10, 10, 200, 30);
+        form->show();
+        const QPointer<TNY_form> alive(form);
+        bool held = false;
+        label->on_input = [&] {
+            alive->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            held = !alive.isNull();
+        };
+        if (key)
+            QTest::keyClick(label, Qt::Key_Return);
+        else
+            QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(held) << "freed under the label";
         EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
     }
 }
