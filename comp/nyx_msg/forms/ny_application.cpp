@@ -20,7 +20,8 @@ TNY_application::TNY_application(int& argc, char** argv) : QApplication(argc, ar
 bool TNY_application::notify(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool input = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-                       type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+                       type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress ||
+                       type == QEvent::ContextMenu;
     if (!input || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
     auto* widget = static_cast<QWidget*>(receiver);
     QWidget* held = widget;

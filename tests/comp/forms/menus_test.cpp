@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,17 +139,19 @@ TEST(SkinnedMenus, AWindowClosedWhileAnItemsCommandWaitsGoesOnceTheMenuIsDone) {
     }
 }
 
-// Any control's click or key is handled the same way: a plain label whose handler closes the
-// window (a room's notice bar opening the notice) leaves it until the event is done.
+// Any control's click, key or context menu request is handled the same way: a plain label whose
+// handler closes the window (a room's notice bar opening the notice) leaves it until the event is
+// done.
 TEST(SkinnedMenus, AWindowClosedWhileAControlsClickOrKeyIsHandledGoesOnceItIsDone) {
     struct TClosingLabel : QLabel {
         using QLabel::QLabel;
         std::function<void()> on_input;
         void mouseReleaseEvent(QMouseEvent*) override { on_input(); }
         void keyPressEvent(QKeyEvent*) override { on_input(); }
+        void contextMenuEvent(QContextMenuEvent*) override { on_input(); }
     };
-    for (const bool key : {false, true}) {
-        SCOPED_TRACE(key ? "key" : "click");
+    for (const int how : {0, 1, 2}) {
+        SCOPED_TRACE(how == 0 ? "click" : how == 1 ? "key" : "context menu");
         auto* form = new TNY_form;
         form->NoReadForm = form->NoSaveForm = true;
         form->resize(300, 200);
@@ -162,10 +165,14 @@ TEST(SkinnedMenus, AWindowClosedWhileAControlsClickOrKeyIsHandledGoesOnceItIsDon
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             held = !alive.isNull();
         };
-        if (key)
-            QTest::keyClick(label, Qt::Key_Return);
-        else
+        if (how == 0) {
             QTest::mouseClick(label, Qt::LeftButton);
+        } else if (how == 1) {
+            QTest::keyClick(label, Qt::Key_Return);
+        } else {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+            QApplication::sendEvent(label, &menu);
+        }
         EXPECT_TRUE(held) << "freed under the label";
         EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
     }
