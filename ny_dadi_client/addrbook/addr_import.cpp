@@ -8,12 +8,14 @@
 #include "core/date_time.h"
 #include "core/process_state.h"
 
-QString new_imported_addr_id(TNY_addr_node_ptr node, QSet<QString>& used) {
-    const QString head = QStringLiteral("addr_%1_%2_").arg(node->Level()).arg(node->Count());
+TNY_imported_addr_ids::TNY_imported_addr_ids(TNY_addr_node_ptr node)
+    : head_(QStringLiteral("addr_%1_%2_").arg(node->Level()).arg(node->Count())) {}
+
+QString TNY_imported_addr_ids::next() {
     for (;;) {
-        const QString id = head + get_now_stamp(true);
-        if (!used.contains(id)) {
-            used.insert(id);
+        const QString id = head_ + get_now_stamp(true);
+        if (!used_.contains(id)) {
+            used_.insert(id);
             return id;
         }
         QThread::usleep(200);

@@ -9,11 +9,20 @@
 
 #include "addrbook/addr_node.h"
 
-// "addr_" + the node's level + "_" + its count of entries + "_" + the stamp
-// "yyyymmddhhnnsszzz", never one of used (which it joins). Two contacts stored in the same
-// millisecond would get the same id and the store would take the second for stored: the id
-// waits for the clock instead.
-[[nodiscard]] QString new_imported_addr_id(TNY_addr_node_ptr node, QSet<QString>& used);
+// The ids of an import's new contacts: "addr_" + the node's level + "_" + its count of entries
+// + "_" + the stamp "yyyymmddhhnnsszzz", each once. The node is read when the import starts:
+// the import runs events (its questions), and the book may be built again meanwhile. Two
+// contacts stored in the same millisecond would get the same id and the store would take the
+// second for stored: the id waits for the clock instead.
+class TNY_imported_addr_ids {
+public:
+    explicit TNY_imported_addr_ids(TNY_addr_node_ptr node);
+    [[nodiscard]] QString next();
+
+private:
+    QString head_;
+    QSet<QString> used_;
+};
 // The note and the picture of the stored contact id, from the book in memory, into r, so an
 // overwrite keeps them.
 void keep_unlisted_addr_fields(const QString& id, TNY_addr_record& r);

@@ -69,7 +69,7 @@ int import_outlook_contacts(TNY_addr_node_ptr target, const QString& file_path,
     if (capped)
         return unread(fill_text_argument(dictionary_text(10000962),
                                          QString::number(kVcardMaxKeptBytes / (1024 * 1024))));
-    QSet<QString> used;
+    TNY_imported_addr_ids ids(target);
     int stored = 0;
     for (const TNY_vcard& card : cards) {
         QString name;
@@ -80,7 +80,7 @@ int import_outlook_contacts(TNY_addr_node_ptr target, const QString& file_path,
                     get_outlook_contact_field(QStringLiteral("LastName"), card),
                     get_outlook_contact_field(QStringLiteral("FirstName"), card));
             if (name.isEmpty()) continue;
-            const QString new_id = new_imported_addr_id(target, used);
+            const QString new_id = ids.next();
             const QString existing = db_find_addr_user_id(name);
             bool as_new = true;
             if (!existing.isEmpty()) {

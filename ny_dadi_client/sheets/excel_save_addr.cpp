@@ -53,14 +53,13 @@ TNY_addr_record contact_of_row(const QStringList& row, const QString& id) {
 bool save_addr(QObject* owner, const QList<QStringList>& rows) {
     TNY_addr_node* book = self_addr_node();
     if (!book || !book->RootNode()) return false;
-    const TNY_addr_node_ptr root = book->RootNode();
+    TNY_imported_addr_ids ids(book->RootNode());
     TStanding standing = TStanding::ask;
-    QSet<QString> used;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];
         const QString caption = row.value(0).trimmed();
         if (caption.isEmpty()) continue;
-        const QString new_id = new_imported_addr_id(root, used);
+        const QString new_id = ids.next();
         const QString existing = db_find_addr_user_id(caption);
         bool as_new = true;
         if (!existing.isEmpty()) {

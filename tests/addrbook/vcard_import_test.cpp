@@ -180,6 +180,25 @@ TEST_F(VcardImport, StopEndsTheImportAndAnUnreadableFileSaysWhy) {
     EXPECT_TRUE(notices[0].endsWith(")/3000"));
 }
 
+// The question runs events: the book built again meanwhile (another import, the address tab
+// refreshed) frees the node the import started under; the cards after it still come in.
+TEST_F(VcardImport, TheBookBuiltAgainWhileAQuestionIsUpIsNotReadAfterIt) {
+    store_contact("u7", "Mina Kim", {});
+    auto* own = new TNY_addr_node("book2");
+    TNY_vcard_import_calls c = calls({uva_second});
+    c.ask = [this, &own, ask = c.ask](const QString& t, const QString& a, const QString& b,
+                                      const QString& d) {
+        delete own;
+        own = nullptr;
+        return ask(t, a, b, d);
+    };
+    EXPECT_EQ(import_outlook_contacts(own->RootNode(), write(kCard30 + kCard40), c), 2);
+    EXPECT_EQ(own, nullptr);
+    EXPECT_EQ(rows("SELECT count(*) FROM tbl_users WHERE user_name = 'Noel Park' AND "
+                   "user_id LIKE 'addr_0_0_%'"),
+              QStringList{"1"});
+}
+
 TEST_F(VcardImport, AFailingCardIsNamedAndTheNextOneStillComes) {
     run("CREATE TRIGGER refuse BEFORE INSERT ON tbl_users WHEN NEW.user_name = 'Noel Park' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -227,6 +227,25 @@ TEST_F(SheetsAddrTest, ACsvWithABlankLineAndADuplicateAsksOnceAndReadsEveryField
     EXPECT_TRUE(notices.isEmpty()) << notices.join(" ").toStdString();
 }
 
+// The question runs events: the book built again meanwhile (another import, the address tab
+// refreshed) frees the node the import started under; the rows after it still come in.
+TEST_F(SheetsAddrTest, TheBookBuiltAgainWhileAQuestionIsUpIsNotReadAfterIt) {
+    store_contact("u7", "Kim", {});
+    load();
+    const QString file = tmp.path() + "/contacts.csv";
+    write_csv(file, "name,class\r\nKim,Director\r\nPark,Manager\r\n");
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, std::nullopt, [](const TNY_dialog_question&) {
+        create_self_addr_nodes();
+        return true;
+    });
+    script.answer(umk_btn3);
+    ASSERT_TRUE(import_excel_addr(nullptr, file));
+    EXPECT_EQ(rows("SELECT count(*) FROM tbl_users WHERE user_name = 'Park' AND "
+                   "user_id LIKE 'addr_0_%'"),
+              QStringList{"1"});
+}
+
 TEST_F(SheetsAddrTest, StopEndsTheImportBeforeTheRowAndNothingIsOverwrittenUnasked) {
     store_contact("u7", "Kim", {});
     store_contact("u8", "Lee", {});
