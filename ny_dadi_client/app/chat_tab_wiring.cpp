@@ -89,6 +89,7 @@ void release_chat_tab() {
     set_dispatch_row(100003, {});
     set_dispatch_row(100014, {});
     set_dispatch_row(kSendClipboardChat, {});
+    main_context().window_activated = nullptr;
     delete g_tab.data();
 }
 
@@ -105,6 +106,10 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
     };
     c.chat_card_active = [form, tab] {
         return form && form->PA_tab_card->currentWidget() == tab->CARD_tab_chat;
+    };
+    // Lines that came while another window was the active one are read on coming back.
+    main_context().window_activated = [guard = QPointer<TNY_chat_tab>(tab)] {
+        if (guard) guard->PL_send_unread_at_chat_tab();
     };
     c.search_ps = [](const QString& ids) {
         if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);

@@ -123,6 +123,13 @@ void TFM_main::FormCreate() {
     // 9. Tray icon, login controls, the login card.
     TRAY_velmor = new QSystemTrayIcon(windowIcon(), this);
     TRAY_velmor->setContextMenu(FC_menus->PM_tray_menu);
+    // A double click on the icon brings the window back; trays that report only a click
+    // (the desktops' status-item trays) give it as the icon's trigger.
+    connect(TRAY_velmor, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::DoubleClick || why == QSystemTrayIcon::Trigger)
+                    PL_show_main();
+            });
     // Shown once it has its picture (the skin's, set with the window's pictures).
     if (QSystemTrayIcon::isSystemTrayAvailable() && !TRAY_velmor->icon().isNull())
         TRAY_velmor->show();
@@ -167,6 +174,7 @@ void TFM_main::load_environment() {
 
 void TFM_main::build_controls() {
     Skin_form = new TOnSchemeForm(this);
+    Skin_form->OnActivate = [this](QObject*) { Skin_formActivate(); };
     PA_main_card = new QStackedWidget(this);
     PA_main_card->setObjectName(QStringLiteral("PA_main_card"));
     Skin_form->SetPanel(PA_main_card);
@@ -347,6 +355,12 @@ void TFM_main::PL_recv_copydata(std::uint64_t window, const QByteArray& data, st
 
 void TFM_main::PL_show_main() {
     SetTray(false);
+}
+
+void TFM_main::Skin_formActivate() {
+    if (Tray()) SetTray(false);
+    add_log(QStringLiteral("[Skin_formActivate-FM_main]"), 3);
+    if (const auto& activated = main_context().window_activated) activated();
 }
 
 void TFM_main::resizeEvent(QResizeEvent* event) {

@@ -158,6 +158,8 @@ public:
     void PL_recv_copydata(std::uint64_t window, const QByteArray& data, std::int64_t pid);
     // Comes back from the tray.
     void PL_show_main();
+    // The window became the active one.
+    void Skin_formActivate();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -145,6 +145,33 @@ TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert
     grab("chat-titled-room-rows");
 }
 
+// A line that comes into the chat tab's room while another program's window is the active one
+// stays unread; coming back to the main window reads it, and Cleo gets the receipt.
+TEST_F(ChatReadingRoad, ALineThatCameToTheChatTabsRoomWhileAwayIsReadOnComingBack) {
+    TNY_chat_tab* tab = open_room_with_line(kTeam, "Before the break");
+    ASSERT_TRUE(tab);
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    say(kTeam, "While you were away");
+    ASSERT_TRUE(run_until([&] { return line_of(tab->VIEW_chat, "While you were away"); }, 10000));
+    const QString key = line_of(tab->VIEW_chat, "While you were away")->Linekey;
+    ASSERT_FALSE(key.isEmpty());
+    const auto read = [&] {
+        for (const QStringList& f : cleo_records())
+            if (f.value(0) == "15031" && (f.value(3) == key || f.mid(5).join('\t').contains(key)))
+                return true;
+        return false;
+    };
+    run_until([] { return false; }, 500);
+    EXPECT_FALSE(read());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(run_until(read, 5000));
+}
+
 TEST_F(ChatReadingRoad, APackEmoticonArrivesAsItsPictureFetchedWhenThePackIsNotHere) {
     // This user has no pack yet (the server's pack sync is off here): the line's pack is
     // fetched for it.

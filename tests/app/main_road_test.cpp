@@ -324,6 +324,27 @@ TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndC
     update_config([](TNY_dadi_config& c) { c.Env_user_logout_close = false; });
 }
 
+// Esc sends the window to the tray; a double click on the icon (a click on trays that give
+// only that) brings it back, the icon's menu request does not.
+TEST_F(MainRoadMenus, TheWindowSentToTheTrayComesBackByTheIconsDoubleClick) {
+    QSystemTrayIcon* tray = form->TRAY_velmor;
+    const auto to_tray = [&] {
+        form->activateWindow();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        return run_until([&] { return !form->isVisible(); }, 3000) && form->Tray();
+    };
+    for (const auto why : {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger}) {
+        ASSERT_TRUE(to_tray()) << why;
+        emit tray->activated(QSystemTrayIcon::Context);
+        run_until([] { return false; }, 100);
+        EXPECT_FALSE(form->isVisible());
+        emit tray->activated(why);
+        EXPECT_TRUE(run_until([&] { return form->isVisible(); }, 3000)) << why;
+        EXPECT_FALSE(form->Tray());
+        EXPECT_EQ(form->visible_card(), mc_main);
+    }
+}
+
 TEST_F(MainRoadMenus, ThePresenceMenuHidesItsStatesWithoutPresenceAndItsAliasItemOpensSettings) {
     TNY_main_login& login = form->login();
     QMenu* menu = login.PM_user_state;
