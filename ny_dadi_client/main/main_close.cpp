@@ -45,7 +45,16 @@ bool TNY_main_close::FormCloseQuery() {
         add_log(QStringLiteral("self_program_close is false."), 3);
         refuse(w_);
         trim_working_set();
-        w_.SetTray(true);
+        // Without an icon in a tray (a desktop without one) a hidden window had no way back:
+        // it is minimised instead.
+        const bool tray = calls.tray_shown.is_set()
+                              ? calls.tray_shown()
+                              : QSystemTrayIcon::isSystemTrayAvailable() && w_.TRAY_velmor &&
+                                    w_.TRAY_velmor->isVisible();
+        if (tray)
+            w_.SetTray(true);
+        else
+            w_.showMinimized();
         return false;
     }
     const bool chat_work = is_dml_chat_work();

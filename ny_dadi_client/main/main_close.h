@@ -36,6 +36,8 @@ struct TNY_main_close_calls {
     TNY_call<void()> release_dictionary{"main_close", "release_dictionary"};
     // Ends the process's message loop; unset: QCoreApplication::quit.
     TNY_call<void()> quit{"main_close", "quit"};
+    // Whether the desktop's tray shows the program's icon; unset: asked of the desktop.
+    TNY_call<bool()> tray_shown{"main_close", "tray_shown"};
 };
 
 class TNY_main_close {

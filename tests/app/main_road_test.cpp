@@ -47,6 +47,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_close.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "memo/send_msg_form.h"
@@ -328,6 +329,7 @@ TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndC
 // only that) brings it back, the icon's menu request does not.
 TEST_F(MainRoadMenus, TheWindowSentToTheTrayComesBackByTheIconsDoubleClick) {
     QSystemTrayIcon* tray = form->TRAY_velmor;
+    form->closing().calls.tray_shown = [] { return true; };
     const auto to_tray = [&] {
         form->activateWindow();
         QTest::keyClick(form.get(), Qt::Key_Escape);

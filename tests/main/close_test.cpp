@@ -42,6 +42,7 @@ protected:
     TNY_main_close& closing() { return window().closing(); }
     void boot_close(const QByteArray& ini = {}, const QByteArray& options = {}) {
         boot(ini, options);
+        closing().calls.tray_shown = [this] { return tray_shown; };
         closing().calls.quit = [this] { ++quits; };
         closing().calls.start_program = [this](const QString& p, const QStringList& a) {
             started << p + " " + a.join(' ');
@@ -50,7 +51,24 @@ protected:
     }
     int quits = 0;
     QStringList started;
+    bool tray_shown = true;
 };
+
+// A desktop without a tray: the close keeps the window on the taskbar, minimised, and a
+// restore brings it back as it was.
+TEST_F(CloseTest, WithoutATrayTheWindowButtonMinimisesTheWindow) {
+    tray_shown = false;
+    boot_close();
+    window().show();
+    EXPECT_FALSE(window().close());
+    EXPECT_FALSE(window().Tray());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().isMinimized());
+    EXPECT_FALSE(closing().finalized());
+    window().PL_show_main();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().isMinimized());
+}
 
 TEST_F(CloseTest, TheWindowButtonHidesToTheTrayAndWorkInProgressRefusesTheProgramClose) {
     boot_close();
