@@ -449,6 +449,7 @@ void TFM_chat::PL_build_hover_bar() {
     BTN_line_reply = bars.second;
     BTN_line_emo->OnClick = [this](QObject*) { BTN_line_emoClick(); };
     BTN_line_reply->OnClick = [this](QObject*) { BTN_line_replyClick(); };
+    hide_line_bars_with_view(VIEW_chat, PA_more, PA_reaction);
 
     // The bar follows the line under the mouse.
     auto previous = VIEW_chat->OnNYChatMouseMove;

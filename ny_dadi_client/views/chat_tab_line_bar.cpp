@@ -70,6 +70,7 @@ void TNY_chat_tab::build_line_bar() {
         b->OnClick = [this, reaction](QObject*) { BTN_reaction_smileClick(reaction); };
     }
     PA_reaction->adjustSize();
+    hide_line_bars_with_view(VIEW_chat, PA_more, PA_reaction);
 
     auto previous = VIEW_chat->OnNYChatMouseMove;
     VIEW_chat->OnNYChatMouseMove =

@@ -27,6 +27,11 @@ void place_reaction_bar(QWidget* reaction, const QWidget* bar);
 void send_bar_reaction(QWidget* reaction_bar, TNY_line_handlers* handlers, TNY_chat_room_item* room,
                        TOnChatView* view, const QString& line_key, const QString& reaction);
 
+// The bars follow the pointer out of the view: the hover bar goes when the pointer leaves the
+// view's client area (its right and bottom 10 pixels left out), from the view or from the bar
+// itself; the reaction bar goes when the view scrolls or is pressed.
+void hide_line_bars_with_view(TOnChatView* view, QWidget* more, QWidget* reaction);
+
 // The hover bar (the reaction button, then a second button of the name and picture) and the
 // reaction bar (eight buttons, each hinted with its reaction code), children of parent and
 // hidden; a reaction button gives its code to reacted.

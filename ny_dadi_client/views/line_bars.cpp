@@ -1,7 +1,11 @@
 // The hover bar and the reaction bar of a room's transcript, as the chat room and reply-thread
 // windows build them.
+#include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 
+#include "chatview/on_chat_view.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "views/line_bar.h"
@@ -35,7 +39,49 @@ TOnGraphicButton* bar_button(QWidget* bar, const QString& name, const QString& p
     return b;
 }
 
+// Watches the view and its hover bar for the events that take the bars down.
+class TLineBarWatch : public QObject {
+public:
+    TLineBarWatch(TOnChatView* view, QWidget* more, QWidget* reaction)
+        : QObject(view), view_(view), more_(more), reaction_(reaction) {
+        view->installEventFilter(this);
+        if (more) more->installEventFilter(this);
+    }
+    void pointer_left() {
+        if (!more_ || !view_) return;
+        const QPoint at = view_->mapFromGlobal(QCursor::pos());
+        if (!view_->rect().adjusted(0, 0, -10, -10).contains(at)) more_->hide();
+    }
+    void scrolled() {
+        if (reaction_) reaction_->hide();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched == view_) scrolled();
+        // The pointer went over the bar and then away without crossing the view again.
+        if (event->type() == QEvent::Leave && watched == more_) pointer_left();
+        return false;
+    }
+
+private:
+    QPointer<TOnChatView> view_;
+    QPointer<QWidget> more_, reaction_;
+};
+
 }  // namespace
+
+void hide_line_bars_with_view(TOnChatView* view, QWidget* more, QWidget* reaction) {
+    auto* watch = new TLineBarWatch(view, more, reaction);
+    auto left = view->OnMouseLeave;
+    view->OnMouseLeave = [watch, left](QObject* sender) {
+        if (left) left(sender);
+        watch->pointer_left();
+    };
+    auto scrolled = view->OnVScrolled;
+    view->OnVScrolled = [watch, scrolled](QObject* sender) {
+        if (scrolled) scrolled(sender);
+        watch->scrolled();
+    };
+}
 
 TNY_line_bars make_line_bars(QWidget* parent, const char* second_name, const char* second_picture,
                              const std::function<void(const QString&)>& reacted) {

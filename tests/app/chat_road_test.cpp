@@ -1833,6 +1833,37 @@ bool click_run_of(TFM_chat* chat, TNYChatLineInfo* line, TNYChatDrawTextKind kin
 
 }  // namespace
 
+// The room window's hover bar goes as the pointer leaves the transcript for the input; the
+// reaction bar goes at a press in the transcript.
+TEST_F(ChatRoad, TheHoverBarGoesWhenThePointerLeavesTheTranscript) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->resize(700, 600);
+    // Apart from the main window: the pointer goes to the window under it.
+    chat->move(form->frameGeometry().right() + 20, 0);
+    cleo_says(chat->room_item()->room_key(), "hover over me");
+    ASSERT_TRUE(shown_line(chat, "hover over me"));
+    TOnChatView* v = chat->VIEW_chat;
+    const auto point_at = [](QWidget* w, QPoint at) {
+        QCursor::setPos(w->mapToGlobal(at));
+        QTest::mouseMove(w, at);
+    };
+    const auto bar_up = [&] {
+        for (int y = 2; y < v->height() && !chat->PA_more->isVisible(); y += 4)
+            point_at(v, QPoint(v->width() / 2, y));
+        return chat->PA_more->isVisible();
+    };
+    ASSERT_TRUE(bar_up());
+    QTest::mouseClick(chat->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(chat->PA_reaction->isVisible());
+    point_at(v, QPoint(20, 20));
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(chat->PA_reaction->isVisible());
+    ASSERT_TRUE(bar_up());
+    point_at(chat->ED_chat, chat->ED_chat->rect().center());
+    EXPECT_FALSE(chat->PA_more->isVisible());
+}
+
 TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);

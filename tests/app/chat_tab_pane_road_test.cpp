@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWheelEvent>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -93,6 +94,65 @@ TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
     form->resize(900, 600);
     ASSERT_TRUE(run_until([&] { return tab->PA_tab_right_chat_view->width() < 690; }, 3000));
     EXPECT_FALSE(tab->PA_more->isVisible());
+    EXPECT_FALSE(tab->PA_reaction->isVisible());
+}
+
+// The line bar stays while the pointer is over it and goes when the pointer leaves the
+// transcript (from the transcript or from the bar); the reaction bar goes at a press in the
+// transcript and at a scroll.
+TEST_F(ChatTabPaneRoad, TheLineBarsGoWhenThePointerLeavesTheTranscript) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    tab->ED_chat->setFocus();
+    TOnChatView* v = tab->VIEW_chat;
+    // Lines enough for the transcript to scroll.
+    for (int i = 1; !v->VScrollMax() && i < 40; ++i) {
+        QTest::keyClicks(tab->ED_chat, QStringLiteral("Agenda item %1").arg(i));
+        QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+        run_until([&] { return line_of(v, QStringLiteral("Agenda item %1").arg(i)); }, 10000);
+    }
+    QTest::keyClicks(tab->ED_chat, "Coffee at three?");
+    QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return line_of(v, "Coffee at three?"); }, 10000));
+    ASSERT_GT(v->VScrollMax(), 0);
+    // The pointer as the window system moves it: the cursor first, then the move.
+    const auto point_at = [](QWidget* w, QPoint at) {
+        QCursor::setPos(w->mapToGlobal(at));
+        QTest::mouseMove(w, at);
+    };
+    const auto bar_up = [&] {
+        for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
+            point_at(v, QPoint(v->width() / 2, y));
+        return tab->PA_more->isVisible();
+    };
+    ASSERT_TRUE(bar_up());
+    point_at(tab->PA_more, tab->PA_more->rect().center());
+    EXPECT_TRUE(tab->PA_more->isVisible());
+    QTest::mouseClick(tab->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(tab->PA_reaction->isVisible());
+    point_at(v, QPoint(20, 20));
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(tab->PA_reaction->isVisible());
+    // Away from the transcript to the input.
+    ASSERT_TRUE(bar_up());
+    point_at(tab->ED_chat, tab->ED_chat->rect().center());
+    EXPECT_FALSE(tab->PA_more->isVisible());
+    // Over the bar, then away.
+    ASSERT_TRUE(bar_up());
+    point_at(tab->PA_more, tab->PA_more->rect().center());
+    ASSERT_TRUE(tab->PA_more->isVisible());
+    point_at(tab->ED_chat, tab->ED_chat->rect().center());
+    EXPECT_FALSE(tab->PA_more->isVisible());
+    // A scroll takes the reaction bar down.
+    ASSERT_TRUE(bar_up());
+    QTest::mouseClick(tab->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(tab->PA_reaction->isVisible());
+    const int top = v->get_vert_pos();
+    const QPoint at(v->width() / 2, v->height() / 2);
+    QWheelEvent wheel(at, v->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &wheel);
+    ASSERT_NE(v->get_vert_pos(), top);
     EXPECT_FALSE(tab->PA_reaction->isVisible());
 }
 
