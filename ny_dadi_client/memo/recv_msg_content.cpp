@@ -344,6 +344,8 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
                                                       LA_msg_hidden_refer_title,
                                                       LA_msg_recv_hidden_refer_user, BTN_recv_open})
         w->hide();
+    PL_set_fold(BTN_recv_open, false);
+    PL_set_fold(BTN_file_open, false);
     if (!line.extra().refer_read_user_ids.trimmed().isEmpty()) {
         BTN_recv_open->show();
         LA_msg_refer_title->show();

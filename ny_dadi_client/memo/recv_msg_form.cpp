@@ -257,14 +257,13 @@ void TFM_recv_msg::PL_create_controls() {
                       LA_msg_recv_hidden_refer_user, LA_msg_survey, LA_msg_survey_detail})
         l->hide();
     BTN_recv_open = make_button(PA_msg_title, "BTN_recv_open", 0, 20);
-    BTN_recv_open->SetCaption(QStringLiteral("▼"));
     BTN_recv_open->setFixedSize(20, 20);
     BTN_file_open = make_button(PA_msg_title, "BTN_file_open", 0, 20);
-    BTN_file_open->SetCaption(QStringLiteral("▲"));
     BTN_file_open->setFixedSize(20, 20);
-    BTN_file_open->OnClick = [this](TOnBitBtn*) {
-        PA_msg_file->setVisible(PA_msg_file->isHidden());
-    };
+    for (TOnBitBtn* b : {BTN_recv_open, BTN_file_open}) {
+        PL_set_fold(b, false);
+        b->OnClick = [this](TOnBitBtn* button) { BTN_recv_openClick(button); };
+    }
     BTN_notice_more = make_button(PA_msg_title, "BTN_notice_more", 30024, 60);
     root->addWidget(PA_msg_title);
 
@@ -367,6 +366,30 @@ void TFM_recv_msg::PL_hint(int text, int ms) {
 }
 
 // ---- header --------------------------------------------------------------------------------
+
+void TFM_recv_msg::PL_set_fold(TOnBitBtn* button, bool folded) {
+    button->setProperty("Tag", folded ? 1 : 0);
+    button->SetCaption(folded ? QStringLiteral("▼") : QStringLiteral("▲"));
+}
+
+void TFM_recv_msg::BTN_recv_openClick(TOnBitBtn* button) {
+    if (form_close) return;
+    const bool fold = button->property("Tag").toInt() == 0;
+    PL_set_fold(button, fold);
+    if (button == BTN_file_open) {
+        PA_msg_file->setVisible(!fold);
+    } else {
+        const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
+        const bool refer = !fold && !line.extra().refer_read_user_ids.trimmed().isEmpty();
+        const bool hidden = !fold && FC_msg_kind == umfk_send &&
+                            !line.extra().hidden_refer_read_user_ids.trimmed().isEmpty();
+        LA_msg_refer_title->setVisible(refer);
+        LA_msg_recv_refer_user->setVisible(refer);
+        LA_msg_hidden_refer_title->setVisible(hidden);
+        LA_msg_recv_hidden_refer_user->setVisible(hidden);
+    }
+    PL_arrange_msg_header(false);
+}
 
 void TFM_recv_msg::PL_resize_form() {
     // A window waiting minimised has no header yet: it is laid out as it comes up.

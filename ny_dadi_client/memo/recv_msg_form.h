@@ -246,6 +246,9 @@ public:
     // The sender's or a recipient label's people: one user's profile card, or the user-list
     // popup under the label.
     void LA_msg_recv_userClick(QLabel* label);
+    // The copy rows' and the attachments' fold buttons: each click folds or unfolds its rows.
+    void BTN_recv_openClick(TOnBitBtn* button);
+    void PL_set_fold(TOnBitBtn* button, bool folded);
     // The select event of a sent memo's recipient list: when its confirm button was used, the
     // read list export runs after the popup has closed.
     void PL_view_kind_select(bool confirmed);

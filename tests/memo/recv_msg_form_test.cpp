@@ -323,6 +323,7 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     reserved->extra_w().res_date = "29991231235900";
     reserved->read_user_ids = "lee|park";
     reserved->extra_w().refer_read_user_ids = "choi";
+    reserved->extra_w().hidden_refer_read_user_ids = "han";
     QPointer<TFM_recv_msg> s =
         PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink, "H2", {}, {}, {}, {});
     ASSERT_TRUE(s);
@@ -338,6 +339,21 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     EXPECT_LT(s->BTN_cancel_msg->x(), s->BTN_more_msg->x());
     // Higher headers for more rows.
     EXPECT_GT(s->PA_msg_title->height(), 48);
+    // The fold button folds the copy rows away and back.
+    const int unfolded = s->PA_msg_title->height();
+    ASSERT_TRUE(s->BTN_recv_open->isVisibleTo(s));
+    QTest::mouseClick(s->BTN_recv_open, Qt::LeftButton);
+    for (QWidget* row : {static_cast<QWidget*>(s->LA_msg_refer_title),
+                         static_cast<QWidget*>(s->LA_msg_recv_refer_user),
+                         static_cast<QWidget*>(s->LA_msg_hidden_refer_title),
+                         static_cast<QWidget*>(s->LA_msg_recv_hidden_refer_user)})
+        EXPECT_FALSE(row->isVisibleTo(s)) << qPrintable(row->objectName());
+    EXPECT_LT(s->PA_msg_title->height(), unfolded);
+    EXPECT_TRUE(s->LA_msg_recv_user->isVisibleTo(s));
+    QTest::mouseClick(s->BTN_recv_open, Qt::LeftButton);
+    EXPECT_TRUE(s->LA_msg_refer_title->isVisibleTo(s));
+    EXPECT_TRUE(s->LA_msg_recv_hidden_refer_user->isVisibleTo(s));
+    EXPECT_EQ(s->PA_msg_title->height(), unfolded);
 }
 
 TEST_F(RecvMsg, OneWindowPerKeyAndABlinkWindowComesUpWhenAskedAgain) {
