@@ -15,6 +15,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/person.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
@@ -24,6 +25,7 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
+#include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/list_paging.h"
 #include "model/url_params_item.h"
@@ -64,6 +66,16 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
             msg->PL_view_link_html({}, {});
         if (g_link) g_link->FC_select_tab_link_lineinfo = nullptr;
     };
+    // The sender's picture opens the sender's card; the subject of an alert with a link opens
+    // the link, as its button does.
+    on_click(tab->IMG_link_users, [tab] {
+        const QString id = tab->IMG_link_users->property("persons").toString().section(u'|', 0, 0);
+        if (TNY_contacts_item* user = id.isEmpty() ? nullptr : find_contacts_item_of_id(id))
+            (void)show_user_profile_local(user, tab->IMG_link_users);
+    });
+    on_click(tab->LA_link_subject_text, [tab] {
+        if (tab->BTN_link_url->isVisible()) tab->BTN_link_url->click();
+    });
     TNY_link_tab_calls& c = tab->calls;
     c.filters = [&m] {
         TNY_link_filters f;

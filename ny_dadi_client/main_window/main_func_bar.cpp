@@ -21,6 +21,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/person.h"
 #include "forms/plain_label.h"
 #include "graphics/canvas.h"
 #include "graphics/draw_text.h"
@@ -150,6 +151,11 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    // The own picture opens the own profile card.
+    on_click(picture, [picture] {
+        if (TNY_contacts_item* self = find_contacts_item_of_id(own_user_id()))
+            (void)show_user_profile_local(self, picture);
+    });
     // The presence button on the own picture opens the presence menu.
     state->OnClick = [window](QObject*) {
         if (window) BTN_self_stateClick(*window);

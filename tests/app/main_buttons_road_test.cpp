@@ -28,6 +28,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/person.h"
 #include "edits/on_list_editor.h"
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
@@ -430,7 +431,10 @@ TEST_F(MainLinkTokensRoad, ALinkAskingForTheWebTokensNeedsOneAndAPlainLinkOpensA
         ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_link_lineinfo == line_of(n); }))
             << c.key;
         ASSERT_TRUE(run_until([&] { return tab->BTN_link_url->isVisible(); })) << c.key;
-        QTest::mouseClick(tab->BTN_link_url, Qt::LeftButton);
+        // The plain link by its subject, which opens it as the button does.
+        QWidget* opener = c.balloon.isEmpty() ? static_cast<QWidget*>(tab->LA_link_subject_text)
+                                              : tab->BTN_link_url;
+        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
         if (!c.balloon.isEmpty()) {
             EXPECT_TRUE(run_until([&] { return main_buttons_balloon() == c.balloon; })) << c.key;
         }
@@ -442,6 +446,13 @@ TEST_F(MainLinkTokensRoad, ALinkAskingForTheWebTokensNeedsOneAndAPlainLinkOpensA
     }
     EXPECT_EQ(opened(), "https://portal.example.com/plain/2") << "nothing else opened";
     grab("main-link-tab-tokens");
+    // The sender's picture opens his card.
+    QTest::mouseClick(tab->IMG_link_users, Qt::LeftButton, {},
+                      tab->IMG_link_users->rect().center());
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
+    EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo2");
+    card->close();
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ TEST_F(MainRoad, TheOwnPictureOnTheFunctionBarCarriesTheOnlineMarkFromTheFirstLo
     EXPECT_EQ(QFileInfo(state->BitmapFile()).fileName(), "state_0.png");
 }
 
+// A click on the own picture of the function bar opens the own profile card.
+TEST_F(MainRoad, TheOwnPictureOnTheFunctionBarOpensTheOwnCard) {
+    TNY_main_layout& m = form->main_layout();
+    QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
+    QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+    auto* picture = form->findChild<QLabel*>("IMG_self_picture");
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(run_until([&] { return picture->isVisible(); }, 10000));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(4, picture->height() / 2));
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
+    EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo1");
+    card->close();
+}
+
 // Ada logs in on a PC that has no picture of her: the function bar shows the one of the picture
 // server once it came (her face's colour where the default picture has none).
 TEST_F(MainRoad, TheFunctionBarShowsTheOwnPictureOfThePictureServer) {
