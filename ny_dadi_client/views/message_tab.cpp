@@ -22,6 +22,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "forms/ny_form.h"
 #include "forms/plain_label.h"
 #include "graphics/picture_formats.h"
@@ -151,6 +152,7 @@ void TNY_message_tab::build_pane() {
     BTN_msg_recv_open->setFlat(true);
     BTN_msg_recv_open->setFixedWidth(24);
     BTN_msg_recv_open->hide();
+    connect(BTN_msg_recv_open, &QPushButton::clicked, this, [this] { BTN_msg_recv_openClick(); });
     recv->addWidget(BTN_msg_recv_open);
     row(LA_msg_refer_title, LA_msg_recv_refer_user, "LA_msg_refer_title", "LA_msg_recv_refer_user",
         800071);
@@ -185,9 +187,17 @@ void TNY_message_tab::build_pane() {
     ED_msg_downdir = new QLineEdit(SP_msg_downdir);
     ED_msg_downdir->setObjectName(QStringLiteral("ED_msg_downdir"));
     ED_msg_downdir->setReadOnly(true);
+    BTN_msg_downdir = new QPushButton(QStringLiteral("..."), SP_msg_downdir);
+    BTN_msg_downdir->setObjectName(QStringLiteral("BTN_msg_downdir"));
+    BTN_msg_downdir->setFixedWidth(30);
+    connect(BTN_msg_downdir, &QPushButton::clicked, this,
+            [this] { (void)choose_download_dir(ED_msg_downdir->window(), ED_msg_downdir); });
     CB_msg_down_open = new QCheckBox(dictionary_text(8000152), SP_msg_downdir);
     CB_msg_down_open->setObjectName(QStringLiteral("CB_msg_down_open"));
+    connect(CB_msg_down_open, &QCheckBox::clicked, this,
+            [](bool on) { save_open_after_download(on); });
     down->addWidget(ED_msg_downdir, 1);
+    down->addWidget(BTN_msg_downdir);
     down->addWidget(CB_msg_down_open);
     files->addWidget(SP_msg_downdir);
     PA_tab_right_msg_file->hide();
@@ -595,7 +605,11 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
           static_cast<QWidget*>(LA_msg_recv_hidden_refer_user),
           static_cast<QWidget*>(BTN_msg_recv_open)})
         w->hide();
+    FC_refer_rows = FC_hidden_refer_rows = false;
+    BTN_msg_recv_open->setProperty("Tag", 0);
+    BTN_msg_recv_open->setText(QStringLiteral("▾"));
     if (!line->extra().refer_read_user_ids.trimmed().isEmpty()) {
+        FC_refer_rows = true;
         BTN_msg_recv_open->show();
         LA_msg_refer_title->show();
         LA_msg_recv_refer_user->setText(recipients_label(line->extra().refer_read_user_ids, {}) +
@@ -609,5 +623,17 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
         LA_msg_hidden_refer_title->show();
         LA_msg_recv_hidden_refer_user->setText(recipients_label(hidden, {}) + suffix);
         LA_msg_recv_hidden_refer_user->show();
+        FC_hidden_refer_rows = true;
+        BTN_msg_recv_open->show();
     }
+}
+
+void TNY_message_tab::BTN_msg_recv_openClick() {
+    const bool fold = BTN_msg_recv_open->property("Tag").toInt() == 0;
+    BTN_msg_recv_open->setProperty("Tag", fold ? 1 : 0);
+    BTN_msg_recv_open->setText(fold ? QStringLiteral("▸") : QStringLiteral("▾"));
+    LA_msg_refer_title->setVisible(!fold && FC_refer_rows);
+    LA_msg_recv_refer_user->setVisible(!fold && FC_refer_rows);
+    LA_msg_hidden_refer_title->setVisible(!fold && FC_hidden_refer_rows);
+    LA_msg_recv_hidden_refer_user->setVisible(!fold && FC_hidden_refer_rows);
 }

@@ -469,7 +469,11 @@ public:
            *LA_msg_recv_refer_user = nullptr, *LA_msg_hidden_refer_title = nullptr,
            *LA_msg_recv_hidden_refer_user = nullptr, *LA_msg_file_title = nullptr,
            *LA_msg_filelist = nullptr, *PA_inout_view = nullptr;
-    QPushButton *BTN_res_date = nullptr, *BTN_msg_recv_open = nullptr, *BTN_msg_file_open = nullptr;
+    QPushButton *BTN_res_date = nullptr, *BTN_msg_recv_open = nullptr, *BTN_msg_file_open = nullptr,
+                *BTN_msg_downdir = nullptr;
+    // The copy and blind-copy rows the shown memo has (the fold button hides and shows them).
+    bool FC_refer_rows = false, FC_hidden_refer_rows = false;
+    void BTN_msg_recv_openClick();
     QLineEdit* ED_msg_downdir = nullptr;
     QCheckBox* CB_msg_down_open = nullptr;
     QWidget* SP_msg_downdir = nullptr;

@@ -2,6 +2,11 @@
 // tree and the local find, a click that fills the header, the content and the attachment
 // list, a save from the FS peer under a free name, the editor page from the HTTP peer, and
 // the guards of the trees.
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+
+#include "dialogs/dialog_answerer.h"
 #include "message_tab_fixture.h"
 #include "row_freed_during_load.h"
 
@@ -72,6 +77,24 @@ TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
     EXPECT_TRUE(tab->PA_tab_right_msg_file->isVisible());
     EXPECT_TRUE(tab->LA_msg_filelist->text().startsWith("1 "));
     grab("message_tab");
+
+    // The download row: its folder button takes the chosen folder, its box the setting.
+    ASSERT_TRUE(tab->SP_msg_downdir->isVisible());
+    {
+        const QString folder = dir.path() + "/chosen";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TNY_dialog_script script;
+        script.answer(umk_ok, folder, udk_file_dialog);
+        QTest::mouseClick(tab->BTN_msg_downdir, Qt::LeftButton);
+        EXPECT_EQ(config()->Env_downloadDir, folder);
+        EXPECT_EQ(tab->ED_msg_downdir->text(), folder);
+        settings([&](TNY_dadi_config& c) { c.Env_downloadDir = dir.path() + "/down"; });
+        const bool open = config()->Env_open_after_download;
+        QTest::mouseClick(tab->CB_msg_down_open, Qt::LeftButton);
+        EXPECT_EQ(config()->Env_open_after_download, !open);
+        QTest::mouseClick(tab->CB_msg_down_open, Qt::LeftButton);
+        EXPECT_EQ(config()->Env_open_after_download, open);
+    }
 
     // The shown memo is not loaded again.
     click_row(0);
@@ -149,6 +172,34 @@ TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
     EXPECT_EQ(tab->DED_msg_content->mode(), TNY_memo_view_mode::editor);
     EXPECT_TRUE(tab->DED_msg_content->document_html().contains("http://127.0.0.1:1/img/a.png"));
     EXPECT_EQ(tab->FC_result, "<html><body><p>hello</p><img src=\"IMGSRV/a.png\"></body></html>");
+}
+
+// The fold button beside the recipients folds the copy row away and back.
+TEST_F(MessageTab, TheHeadersFoldButtonFoldsTheCopyRow) {
+    auto* line = new TNYChatLineInfo;
+    line->Linekey = "F1";
+    line->sender_id = "lee";
+    line->sender_name = "Lee";
+    line->extra_w().Subject = "s";
+    line->read_user_ids = "park|";
+    line->extra_w().refer_read_user_ids = "choi|";
+    line->real_date = "20261201100000";
+    TOnTreeNode* node = add_msg_row_node(recv, line, "recv", {}, false, &msg_list_recv());
+    recv->SetSelectedNode(node);
+    tab->PL_view_msg_header(recv);
+    ASSERT_TRUE(tab->BTN_msg_recv_open->isVisibleTo(host.get()));
+    ASSERT_TRUE(tab->LA_msg_recv_refer_user->isVisibleTo(host.get()));
+    QTest::mouseClick(tab->BTN_msg_recv_open, Qt::LeftButton);
+    EXPECT_FALSE(tab->LA_msg_recv_refer_user->isVisibleTo(host.get()));
+    EXPECT_FALSE(tab->LA_msg_refer_title->isVisibleTo(host.get()));
+    EXPECT_FALSE(tab->LA_msg_recv_hidden_refer_user->isVisibleTo(host.get()));
+    QTest::mouseClick(tab->BTN_msg_recv_open, Qt::LeftButton);
+    EXPECT_TRUE(tab->LA_msg_recv_refer_user->isVisibleTo(host.get()));
+    EXPECT_FALSE(tab->LA_msg_recv_hidden_refer_user->isVisibleTo(host.get()));
+    // The next memo shows its rows open.
+    QTest::mouseClick(tab->BTN_msg_recv_open, Qt::LeftButton);
+    tab->PL_view_msg_header(recv);
+    EXPECT_TRUE(tab->LA_msg_recv_refer_user->isVisibleTo(host.get()));
 }
 
 TEST_F(MessageTab, HeaderHidesRecipientsOfNoReadAndInvestMemos) {
