@@ -267,6 +267,8 @@ public:
     // A top button chosen at the first show by the box kind (null: the default).
     TOnGraphicButton* FC_open_top_btn = nullptr;
     QStringList FC_delete_file;
+    // The people of the memo pane's picture strip as last drawn, and their places in it.
+    QStringList FC_tab_image_user_list, FC_tab_image_rect_list;
     qint64 FC_list_tickcnt = 0;
     // Refused closes during a transcript load.
     int FC_chat_click_cnt_load = 0;

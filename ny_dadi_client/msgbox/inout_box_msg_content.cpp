@@ -101,6 +101,7 @@ void TFM_inout_box::build_msg_pane() {
     t->installEventFilter(this);
     IMG_msg_users = make_label(t, "IMG_msg_users");
     IMG_msg_users->setCursor(Qt::PointingHandCursor);
+    IMG_msg_users->installEventFilter(this);
     LA_msg_send_user = make_label(t, "LA_msg_send_user");
     LA_msg_send_date = make_label(t, "LA_msg_send_date");
     SP_res_panel = new QWidget(t);
@@ -257,6 +258,8 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     const TColor skin = c->Env_skin_color;
     draw_persons_image(box, gfx_is_light_color(skin) ? skin : gfx_color_shade(skin, 16),
                        ids.join(u'|'), files, rects, sender);
+    FC_tab_image_user_list = files;
+    FC_tab_image_rect_list = rects;
     IMG_msg_users->setPixmap(box.Picture.isNull() ? QPixmap() : QPixmap::fromImage(box.Picture));
 
     const bool reserved = res_list && !line->extra().res_date.trimmed().isEmpty();

@@ -11,6 +11,7 @@
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
+#include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
@@ -19,6 +20,7 @@
 #include "graphics/markup_text.h"
 #include "graphics/picture_formats.h"
 #include "main_context/main_context.h"
+#include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "model/model_routines.h"
 #include "msgbox/inout_box.h"
@@ -297,6 +299,18 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QResizeEvent*>(event);
         // The header sets its own height: only a new width lays it out again.
         if (e->oldSize().width() != e->size().width()) PL_align_msg_header();
+    }
+    if (watched == IMG_msg_users && type == QEvent::MouseButtonRelease) {
+        // The card of the person whose picture is under the click, a colleague only.
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QString id =
+            hit_text_in_rects(FC_tab_image_rect_list, FC_tab_image_user_list, p.x(), p.y());
+        if (!id.isEmpty() && !is_system_account(id) && find_contacts_item_of_id(id) &&
+            inout_box_calls().show_profile) {
+            const QPoint at = IMG_msg_users->mapToGlobal(QPoint(0, IMG_msg_users->height() + 5));
+            inout_box_calls().show_profile(id, QRect(at, QSize(IMG_msg_users->width(), 5)));
+        }
+        return true;
     }
     if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
         PA_card_msg_kind_user_btnsClick();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolTip>
 
+#include "dialogs/person.h"
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"
 #include "localdb/memo_store.h"
@@ -92,6 +93,27 @@ TEST_F(InoutBoxCommandsRoad, ReplyAllAddressesTheSenderAndTheOtherRecipientAfter
     EXPECT_FALSE(ids.contains("demo1")) << qPrintable(ids);
     grab_with("inout-box-commands-reply-all", compose);
     EXPECT_EQ(seen_with("4018", key).size(), 1);
+}
+
+// The sender's picture of the shown memo opens the sender's card.
+TEST_F(InoutBoxCommandsRoad, TheSendersPictureOpensTheSendersCard) {
+    ASSERT_TRUE(start_with_box_rules());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    const QString key = "BOX_ROAD_PICTURE";
+    store_unread_memo(key);
+    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    ASSERT_TRUE(box);
+    TOnTreeNode* node = nullptr;
+    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
+    ASSERT_TRUE(show_memo(box, node, key));
+    QLabel* picture = box->IMG_msg_users;
+    ASSERT_TRUE(run_until([&] { return picture->isVisible() && !picture->pixmap().isNull(); }));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center(), apart());
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
+    EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo3");
+    card->close();
 }
 
 // The compose window of a forward runs events while it opens: the memo deleted from the box
