@@ -46,12 +46,13 @@ bool TNY_main_close::FormCloseQuery() {
         refuse(w_);
         trim_working_set();
         // Without an icon in a tray (a desktop without one) a hidden window had no way back:
-        // it is minimised instead.
+        // it is minimised instead. The program's own end asks every window to close and goes
+        // only when none stays on screen: the window hides then.
         const bool tray = calls.tray_shown.is_set()
                               ? calls.tray_shown()
                               : QSystemTrayIcon::isSystemTrayAvailable() && w_.TRAY_velmor &&
                                     w_.TRAY_velmor->isVisible();
-        if (tray)
+        if (tray || application_terminate_requested())
             w_.SetTray(true);
         else
             w_.showMinimized();
