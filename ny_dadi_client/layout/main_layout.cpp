@@ -13,6 +13,7 @@
 #include "chatview/on_chat_view.h"
 #include "controls/align_layout.h"
 #include "controls/on_scroll_bar.h"
+#include "controls/on_splitter.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "forms/plain_label.h"
@@ -163,9 +164,16 @@ void TNY_main_layout::build_list_area() {
     TNY_align_layout* main = aligned(CARD_buddy);
     main->setContentsMargins(0, 0, 0, 0);
     PA_buddy = add(main, new TNY_bar_panel(QStringLiteral("PA_buddy"), CARD_buddy), alClient, 380);
-    SPLIT_tab_right_part = add(main, plain(CARD_buddy, "SPLIT_tab_right_part"), alLeft, 4);
-    SPLIT_tab_right_part->setStyleSheet(QStringLiteral("background: #DEE2E6;"));
-    SPLIT_tab_right_part->setAutoFillBackground(true);
+    // The bar between the lists and the right-hand pane: a drag gives the lists their width,
+    // each side keeping its minimum.
+    auto* split = new TOnSplitter(CARD_buddy);
+    split->setObjectName(QStringLiteral("SPLIT_tab_right_part"));
+    split->SetTextureColor1(make_rgb(0xDE, 0xE2, 0xE6));
+    split->SetTextureColor2(make_rgb(0xDE, 0xE2, 0xE6));
+    split->MinSize = TNY_right_pane::kMinListWidth;
+    split->ClientMinSize = TNY_right_pane::kMinRightWidth;
+    split->OnMoved = [this](TOnCustomSplitter*) { right().SPLIT_tab_right_partMoved(); };
+    SPLIT_tab_right_part = add(main, split, alLeft, 4);
     SPLIT_tab_right_part->hide();
     PA_tab_right_part =
         add(main, new TNY_bar_panel(QStringLiteral("PA_tab_right_part"), CARD_buddy), alClient);

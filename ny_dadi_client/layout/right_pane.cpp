@@ -52,6 +52,15 @@ void TNY_right_pane::align_full() {
     TNY_main_layout::realign(m_.PA_tab_right_part, alClient);
 }
 
+void TNY_right_pane::SPLIT_tab_right_partMoved() {
+    TNY_main_layout& m = m_;
+    if (!m.FC_tab_right_visible || m.FC_no_right_part) return;
+    const int width = m.PA_buddy->width();
+    m.FC_saved_buddy_width = width;
+    update_config([width](TNY_dadi_config& c) { c.Env_main_left_form_width = width; });
+    config()->UpdateInteger(QStringLiteral("form"), QStringLiteral("main_left_form_width"), width);
+}
+
 void TNY_right_pane::align_mini() {
     TNY_main_layout::realign(m_.PA_buddy, alClient);
 }

@@ -15,6 +15,8 @@ public:
     // The base minimum width of the window and the minimum width of the pane.
     static constexpr int kMinFormWidth = 380;
     static constexpr int kMinRightWidth = 480;
+    // The narrowest the lists are dragged beside the pane.
+    static constexpr int kMinListWidth = 340;
 
     void PL_click_tab_visible_menu();
     // Shows or hides the pane without changing the window width.
@@ -25,6 +27,8 @@ public:
     // The title bar follows the list area's width: once the first layout is done, that width
     // is the mini form's, and the window with the pane keeps room for both.
     void PA_buddy_titleResize();
+    // The splitter beside the pane was dragged: the lists' width is kept.
+    void SPLIT_tab_right_partMoved();
 
     // The hint of the toggle button: 8000139 collapse (full mode), 600407 expand.
     [[nodiscard]] bool collapse_look() const { return collapse_; }

@@ -433,6 +433,36 @@ TEST_F(RightPaneTest, ToggleFullAndMiniReadBackFromTheSettingsFile) {
     EXPECT_EQ(window->width(), 500);
 }
 
+// The bar between the lists and the pane drags the lists' width, each side keeping its
+// minimum, and the width dragged to is kept.
+TEST_F(RightPaneTest, TheSplitterDragsTheListsWidthKeepingBothMinimums) {
+    TNY_main_layout& m = make(1200, 640);
+    m.right().PL_set_tab_right_visible(true);
+    settle();
+    QWidget* bar = m.SPLIT_tab_right_part;
+    ASSERT_TRUE(bar->isVisible());
+    const auto drag = [&](int dx) {
+        // In the parent's coordinates, as a real pointer goes while the bar moves.
+        const QPoint from = bar->mapToParent(QPoint(2, bar->height() / 2));
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFromParent(from));
+        QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(dx, 0)));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(from + QPoint(dx, 0)));
+        settle();
+    };
+    const int before = m.PA_buddy->width();
+    drag(100);
+    EXPECT_EQ(m.PA_buddy->width(), before + 100);
+    EXPECT_EQ(m.PA_tab_right_part->x(), before + 100 + 4);
+    EXPECT_EQ(config()->Env_main_left_form_width, before + 100);
+    EXPECT_EQ(config()->ReadInteger("form", "main_left_form_width", 0), before + 100);
+    drag(-1000);
+    EXPECT_EQ(m.PA_buddy->width(), TNY_right_pane::kMinListWidth);
+    drag(2000);
+    EXPECT_EQ(m.PA_tab_right_part->width(), TNY_right_pane::kMinRightWidth);
+    EXPECT_EQ(window->width(), 1200);
+}
+
 TEST_F(RightPaneTest, PaneShownAndHiddenWithoutWidthChange) {
     TNY_main_layout& m = make(900, 640);
     m.right().PL_set_tab_right_visible(true);

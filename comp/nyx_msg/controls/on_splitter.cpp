@@ -200,7 +200,8 @@ void TOnCustomSplitter::mouseMoveEvent(QMouseEvent* e) {
     const TAlign a = Align();
     int size = (a == alLeft || a == alTop) ? FDownExtent + delta : FDownExtent - delta;
     // Never more than the client panes can give up.
-    const int room = layout->extent(FNeighbour) + std::max(0, layout->clientExtent(a));
+    const int room =
+        layout->extent(FNeighbour) + std::max(0, layout->clientExtent(a) - ClientMinSize);
     size = std::min(size, room);
     if (!DoCanResize(size)) return;
     if (size != layout->extent(FNeighbour)) layout->setExtent(FNeighbour, size);
@@ -208,8 +209,13 @@ void TOnCustomSplitter::mouseMoveEvent(QMouseEvent* e) {
 
 void TOnCustomSplitter::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    const bool dragged = FDragging;
     FDragging = false;
     update();
+    if (dragged && FNeighbour && OnMoved)
+        if (auto* layout = TNY_align_layout::of(this);
+            layout && layout->extent(FNeighbour) != FDownExtent)
+            OnMoved(this);
     if (FUseResizeButtton && OnClickResizeButton) {
         ResizeButttonUp = !ResizeButttonUp;
         OnClickResizeButton(this);

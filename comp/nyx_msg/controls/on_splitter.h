@@ -42,11 +42,14 @@ public:
     [[nodiscard]] bool UseResizeButtton() const { return FUseResizeButtton; }
     void SetUseResizeButtton(bool v);
     bool ResizeButttonUp = false;
-    // The smallest extent a drag leaves the neighbour.
+    // The smallest extent a drag leaves the neighbour, and the client panes (0: any).
     int MinSize = 30;
+    int ClientMinSize = 0;
     // A control kept for the owner; forgotten when it is destroyed.
     QPointer<QWidget> Control;
     TNotifyEvent OnClickResizeButton;
+    // After a drag that moved the bar.
+    TNotifyEvent OnMoved;
     std::function<void()> OnMouseEnter, OnMouseLeave;
 
     [[nodiscard]] bool MouseOver() const { return FMouseOver; }

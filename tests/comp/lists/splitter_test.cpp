@@ -67,6 +67,23 @@ TEST_F(SplitWindow, DragResizesTheNeighbourButNotBelowMinSize) {
     EXPECT_EQ(client->width(), 0);
 }
 
+// A client minimum keeps the client that wide; a drag that moved the bar says so once, a press
+// and release in place does not.
+TEST_F(SplitWindow, ADragKeepsTheClientMinimumAndTellsItMoved) {
+    split->ClientMinSize = 150;
+    int moved = 0;
+    split->OnMoved = [&](TOnCustomSplitter*) { ++moved; };
+    drag(1000);
+    EXPECT_EQ(client->width(), 150);
+    EXPECT_EQ(left->width(), 400 - 8 - 150);
+    EXPECT_EQ(moved, 1);
+    drag(0);
+    EXPECT_EQ(moved, 1);
+    drag(-40);
+    EXPECT_EQ(left->width(), 400 - 8 - 150 - 40);
+    EXPECT_EQ(moved, 2);
+}
+
 TEST_F(SplitWindow, ResizeButtonModeFlipsOncePerClickAndDragsNothing) {
     split->SetUseResizeButtton(true);
     int fired = 0;
