@@ -34,6 +34,7 @@
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_search.h"
+#include "views/chat_input.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
 
@@ -89,7 +90,7 @@ void release_chat_tab() {
     set_dispatch_row(100003, {});
     set_dispatch_row(100014, {});
     set_dispatch_row(kSendClipboardChat, {});
-    main_context().window_activated = nullptr;
+    main_context().window_activation = nullptr;
     delete g_tab.data();
 }
 
@@ -107,9 +108,14 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
     c.chat_card_active = [form, tab] {
         return form && form->PA_tab_card->currentWidget() == tab->CARD_tab_chat;
     };
-    // Lines that came while another window was the active one are read on coming back.
-    main_context().window_activated = [guard = QPointer<TNY_chat_tab>(tab)] {
-        if (guard) guard->PL_send_unread_at_chat_tab();
+    // Lines that came while another window was the active one are read on coming back; the
+    // member picker, a window above all others, goes with the window's activation.
+    main_context().window_activation = [guard = QPointer<TNY_chat_tab>(tab)](bool active) {
+        if (!guard) return;
+        if (active)
+            guard->PL_send_unread_at_chat_tab();
+        else if (guard->input)
+            guard->input->PL_activation_changed();
     };
     c.search_ps = [](const QString& ids) {
         if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);

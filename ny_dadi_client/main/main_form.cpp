@@ -175,6 +175,9 @@ void TFM_main::load_environment() {
 void TFM_main::build_controls() {
     Skin_form = new TOnSchemeForm(this);
     Skin_form->OnActivate = [this](QObject*) { Skin_formActivate(); };
+    Skin_form->OnDeActivate = [](QObject*) {
+        if (const auto& activation = main_context().window_activation) activation(false);
+    };
     PA_main_card = new QStackedWidget(this);
     PA_main_card->setObjectName(QStringLiteral("PA_main_card"));
     Skin_form->SetPanel(PA_main_card);
@@ -360,7 +363,7 @@ void TFM_main::PL_show_main() {
 void TFM_main::Skin_formActivate() {
     if (Tray()) SetTray(false);
     add_log(QStringLiteral("[Skin_formActivate-FM_main]"), 3);
-    if (const auto& activated = main_context().window_activated) activated();
+    if (const auto& activation = main_context().window_activation) activation(true);
 }
 
 void TFM_main::resizeEvent(QResizeEvent* event) {

@@ -99,8 +99,9 @@ struct TNY_main_context {
     // The message box window's opener: the box kind (0 to 12) and a target (an alert group
     // name for the alert box, else empty); installed by the message box.
     std::function<void(int kind, const QString& target)> open_inout_box;
-    // The main window became the active one: the chat tab reads the room it shows.
-    std::function<void()> window_activated;
+    // The main window became the active one (the chat tab reads the room it shows) or left
+    // that (the chat tab's member picker goes).
+    std::function<void(bool active)> window_activation;
 
     // Referenced call sets of other concerns (null while not installed): the chat-line
     // handlers' and the pushed commands' own objects, and the trees' context and the

@@ -37,6 +37,7 @@
 #include "model/chat_room_setup.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_search.h"
+#include "views/chat_input.h"
 #include "views/chat_view_look.h"
 
 namespace {
@@ -452,6 +453,7 @@ void TFM_chat::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange || form_close) return;
     if (!isActiveWindow()) {
         add_log(QStringLiteral("[TFM_chat.Skin_formDeActivate].................."), 0);
+        if (FC_input) FC_input->PL_activation_changed();
         return;
     }
     PL_resize_form();

@@ -1,6 +1,7 @@
 // The chat tab's input line: keys, typing notices, mentions, pasted pictures and links.
 #include "views/chat_input.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -181,7 +182,20 @@ TNY_chat_tab_input::~TNY_chat_tab_input() {
     delete FC_mention_form.data();
 }
 
+void TNY_chat_tab_input::PL_activation_changed() {
+    // Looked at once the activation settled: the picker stays while it or the input's window
+    // is the active one, and goes when another window (or another program) took over.
+    QTimer::singleShot(0, this, [this] {
+        if (!FC_mention_form || !FC_mention_form->isVisible()) return;
+        const QWidget* active = QApplication::activeWindow();
+        if (active != FC_mention_form && (!ED_chat || active != ED_chat->window()))
+            PL_mention_form(false);
+    });
+}
+
 bool TNY_chat_tab_input::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && watched == FC_mention_form)
+        PL_activation_changed();
     if (event->type() == QEvent::KeyRelease && watched == ED_chat) {
         int key = static_cast<QKeyEvent*>(event)->key();
         ED_chatKeyUp(key);
@@ -434,6 +448,7 @@ void TNY_chat_tab_input::PL_mention_form(bool Avisible) {
         if (host_.room_rules && host_.other_mentions)
             form->OnSearch = [this] { PL_add_other_mention(); };
         FC_mention_form = form;
+        form->installEventFilter(this);
         if (calls.search_ps) calls.search_ps(room->Fattend_ids);
         form->PL_make_user_tree({});
     }

@@ -119,6 +119,9 @@ public:
     void PL_add_mention_list(const QString& Auser_ids);
     void PL_add_other_mention();
     [[nodiscard]] TFM_mention_form* mention_form() const;
+    // The input's window (or the picker) became or left the active one: the picker, a window
+    // above every other, goes when neither is active.
+    void PL_activation_changed();
 
     // The room-members popup of the title closed; its invite entry was clicked: the main
     // window is asked to invite others into the shown room.

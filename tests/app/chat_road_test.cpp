@@ -1394,6 +1394,24 @@ TEST_F(ChatRoad, LinesThatCameDuringARenewalAreReadOnTheServersOnlyInAnOpenWindo
         << unread_of("during ", lines) << " of " << lines << " unread";
 }
 
+// The member picker stands above every window: it goes when another window becomes the
+// active one.
+TEST_F(ChatRoad, TheAtPickerGoesWhenAnotherWindowBecomesActive) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    chat->ED_chat->setFocus();
+    QTest::keyClicks(chat->ED_chat, "@Cl");
+    ASSERT_TRUE(run_until([&] { return chat->PL_check_mention(); }, 3000));
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(run_until([&] { return !chat->PL_check_mention(); }, 3000));
+}
+
 TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);

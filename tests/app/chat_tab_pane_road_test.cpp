@@ -78,6 +78,27 @@ TEST_F(ChatTabPaneRoad, ALogoutTakesDownTheMentionPickerOfTheChatTab) {
     EXPECT_EQ(cancels, 1);
 }
 
+// The chat tab's member picker goes when another window becomes the active one.
+TEST_F(ChatTabPaneRoad, TheMentionPickerGoesWhenAnotherWindowBecomesActive) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    tab->ED_chat->setFocus();
+    QTest::keyClicks(tab->ED_chat, "@");
+    ASSERT_TRUE(run_until(
+        [&] { return tab->input->mention_form() && tab->input->mention_form()->isVisible(); },
+        5000));
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(run_until(
+        [&] { return !tab->input->mention_form() || !tab->input->mention_form()->isVisible(); },
+        3000));
+}
+
 TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
     TNY_chat_tab* tab = team_room_tab();
     ASSERT_TRUE(tab);
