@@ -305,6 +305,11 @@ void TFM_recv_msg::PL_create_controls() {
         if (const auto& down = recv_msg_calls().files.download_file)
             down(this, LV_msg_files, MI_linkfile_down->data().toInt());
     });
+    // Every attachment, as the list's own download-all button does it.
+    MI_linkfile_downall = PM_linkfile->addAction(dictionary_text(10000995));
+    MI_linkfile_downall->setObjectName(QStringLiteral("PM_linkfile_downall"));
+    connect(MI_linkfile_downall, &QAction::triggered, this,
+            [this] { (void)LV_msg_filesAddBtnClick(); });
 }
 
 void TFM_recv_msg::PL_create_content() {

@@ -139,7 +139,8 @@ public:
     // The content browser: memo HTML, a page, or the editor page.
     TNY_memo_view* DED_msg_content = nullptr;
     QMenu* PM_linkfile = nullptr;
-    QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr;
+    QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr,
+            *MI_linkfile_downall = nullptr;
     // The body's right-click menu.
     QMenu* PM_edit_popup_menu = nullptr;
     QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr,

@@ -206,6 +206,12 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     ASSERT_TRUE(wait_until(3000, [&] { return w->PM_linkfile->isVisible(); }));
     EXPECT_EQ(w->MI_linkfile_open->text(), dictionary_text(700087) + " (\"plan.pdf\")");
     EXPECT_EQ(w->MI_linkfile_down->text(), dictionary_text(700088) + " (\"plan.pdf\")");
+    // Its last item downloads every attachment, as the list's button does.
+    EXPECT_EQ(w->MI_linkfile_downall->text(), dictionary_text(10000995));
+    update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = c.Env_permit_file = true; });
+    QTest::mouseClick(w->PM_linkfile, Qt::LeftButton, {},
+                      w->PM_linkfile->actionGeometry(w->MI_linkfile_downall).center());
+    EXPECT_TRUE(w->LV_msg_files->RunAllFileWork);
     w->MI_linkfile_open->trigger();
     w->PM_linkfile->hide();
     EXPECT_EQ(file_calls, QStringList{"open:0"});
