@@ -183,9 +183,10 @@ TNY_chat_tab_input::~TNY_chat_tab_input() {
 }
 
 void TNY_chat_tab_input::PL_activation_changed() {
-    // Looked at once the activation settled: the picker stays while it or the input's window
-    // is the active one, and goes when another window (or another program) took over.
-    QTimer::singleShot(0, this, [this] {
+    // Looked at once the activation settled (the window system hands it over in steps, with
+    // no active window between): the picker stays while it or the input's window is the
+    // active one, and goes when another window (or another program) took over.
+    QTimer::singleShot(200, this, [this] {
         if (!FC_mention_form || !FC_mention_form->isVisible()) return;
         const QWidget* active = QApplication::activeWindow();
         if (active != FC_mention_form && (!ED_chat || active != ED_chat->window()))
