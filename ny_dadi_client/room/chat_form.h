@@ -31,6 +31,7 @@
 #include "desktop/on_custom_drop_target.h"
 #include "forms/ny_form.h"
 
+class QMoveEvent;
 class QLabel;
 class QWidget;
 class TOnChatView;
@@ -483,6 +484,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -523,6 +525,9 @@ private:
     TNYChatLineInfo* FC_send_emo_lineinfo = nullptr;
     void build_frame();
     void frame_events();
+    // The room's settings window beside this one (when it shows); brought forward with it.
+    void place_setup_form();
+    void PL_show_related_forms();
     void build_notice_panel();
     void build_input_area();
     void build_input_menu();

@@ -9,6 +9,7 @@
 #include "core/log_thread.h"
 #include "forms/scheme_form.h"
 #include "room/chat_form.h"
+#include "room/chat_setup_form.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ void TFM_chat::build_frame() {
     frame_events();
 }
 
+void TFM_chat::place_setup_form() {
+    TFM_chat_setup* setup = form_close ? nullptr : chat_setup_form_of(FC_room_item);
+    if (!setup || !setup->isVisible()) return;
+    add_log(QStringLiteral("[TFM_chat.Skin_formTitleMove].................."), 0);
+    setup->set_position_at_side(this, false, false);
+}
+
+void TFM_chat::moveEvent(QMoveEvent* event) {
+    TNY_form::moveEvent(event);
+    place_setup_form();
+}
+
+void TFM_chat::PL_show_related_forms() {
+    TFM_chat_setup* setup = form_close ? nullptr : chat_setup_form_of(FC_room_item);
+    if (!setup) return;
+    setup->show();
+    setup->raise();
+    setup->set_position_at_side(this, false, false);
+}
+
 void TFM_chat::frame_events() {
     auto* s = Skin_form;
     s->OnCloseButton = [this](QObject*) { close(); };
@@ -81,15 +102,21 @@ void TFM_chat::frame_events() {
     s->OnExistSize = [this](QObject*) {
         add_log(QStringLiteral("[TFM_chat.Skin_formExistSize].................."), 0);
         PL_resize_form();
+        place_setup_form();
     };
+    // The room's settings window goes while the room window is minimised and comes back with
+    // it (it follows the window's moves: moveEvent).
     s->OnTitleUp = [this](QObject*, int, int, Qt::MouseButton) {
         add_log(QStringLiteral("[Skin_formTitleUp] ..."), 0);
+        if (!isMinimized()) PL_show_related_forms();
     };
     s->OnRestoreForm = [this](QObject*) {
         add_log(QStringLiteral("[TFM_chat.Skin_formRestoreForm].................."), 0);
+        if (!blink_mode) PL_show_related_forms();
     };
-    s->OnMinimizeButton = [](QObject*) {
+    s->OnMinimizeButton = [this](QObject*) {
         add_log(QStringLiteral("[TFM_chat.Skin_formMinimizeButton].................."), 0);
+        if (TFM_chat_setup* setup = chat_setup_form_of(FC_room_item)) setup->hide();
     };
     // Below the full value the window is translucent with that alpha; the full value is opaque.
     s->OnSlidbarPositionChange = [this](QObject*, int value) {

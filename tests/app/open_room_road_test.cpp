@@ -111,6 +111,15 @@ TEST_F(OpenRoomRoad, F9InTheOwnOpenRoomSetsItsTitlePasswordAndBubbleColour) {
     ASSERT_TRUE(
         run_until([&] { return (setup = shown_window<TFM_chat_setup>()) != nullptr; }, 5000));
     ASSERT_TRUE(run_until([&] { return setup->ED_title->text() == "Launch lounge"; }, 5000));
+    // The settings window stays beside the room window as that one moves.
+    const int below = setup->y() - chat->y();
+    chat->move(chat->pos() + QPoint(300, 60));
+    const auto beside = [&] {
+        const QRect s = setup->frameGeometry(), c = chat->frameGeometry();
+        return setup->y() - chat->y() == below && (s.right() < c.left() || s.left() > c.right());
+    };
+    EXPECT_TRUE(run_until(beside, 3000))
+        << setup->x() << "," << setup->y() << " " << chat->x() << "," << chat->y();
     // The owner edits the open-room fields.
     EXPECT_TRUE(setup->ED_title->isEnabled());
     EXPECT_TRUE(setup->ED_desc->isEnabled());
