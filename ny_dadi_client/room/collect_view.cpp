@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
@@ -49,6 +50,7 @@
 #include "model/list_rows.h"
 #include "platform/context_post.h"
 #include "room/chat_form.h"
+#include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
 #include "room/room_services.h"
 #include "rows/chat_line_builder.h"
@@ -185,6 +187,9 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     PA_view->setObjectName(QStringLiteral("PA_view"));
     LA_title = plain_label(PA_view);
     LA_title->setObjectName(QStringLiteral("LA_title"));
+    // The room's title opens its member list.
+    LA_title->setCursor(Qt::PointingHandCursor);
+    LA_title->installEventFilter(this);
     LA_title->setIndent(20);
     QFont tf = LA_title->font();
     tf.setPointSize(12);
@@ -1001,4 +1006,20 @@ TFM_collect_view* PL_show_collect_form(TNY_chat_room_item* room, bool pinned) {
         delete w;
         return nullptr;
     }
+}
+
+bool TFM_collect_view::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LA_title && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        LA_titleClick();
+        return true;
+    }
+    return TNY_form::eventFilter(watched, event);
+}
+
+void TFM_collect_view::LA_titleClick() {
+    TNY_chat_room_item* room = room_item();
+    const auto& show = chat_room_form_calls().show_room_members;
+    if (!room || !show) return;
+    show(this, room, LA_title->mapToGlobal(QPoint(0, LA_title->height())));
 }

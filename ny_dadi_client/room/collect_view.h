@@ -113,7 +113,11 @@ public:
     // Restores the save and cancel buttons once no file work remains.
     void PL_end_file_work();
 
+    // The room's member list under the title.
+    void LA_titleClick();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

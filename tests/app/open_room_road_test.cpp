@@ -335,6 +335,17 @@ TEST_F(OpenRoomRoad, TheCollectionsRoomListShowsAnotherOpenRoomByAClick) {
     EXPECT_EQ(w->kind(), "PICTURE");
     EXPECT_EQ(w->LA_title->text(), w->room_item()->Fattend_names.section(u'|', 0, 0));
     grab_with("open-room-collection-rooms", w);
+    // The title opens the room's member list (its own loop: looked at from there).
+    TNY_dadi_ViewKinds listed = utvk_chat;
+    QTimer::singleShot(400, form.get(), [&] {
+        if (TFM_view_kinds* members = current_view_kinds_form()) {
+            listed = members->FC_kind;
+            members->close();
+        }
+    });
+    QTest::mouseClick(w->LA_title, Qt::LeftButton, {}, QPoint(30, w->LA_title->height() / 2));
+    ASSERT_TRUE(run_until([&] { return listed != utvk_chat && !current_view_kinds_form(); }, 5000));
+    EXPECT_EQ(listed, utvk_chat_open_person);
     // The room's polls: the organisation's page for it.
     press(w->BTN_poll);
     ASSERT_TRUE(run_until([&] { return w->kind() == u"POLL" && w->web_widget(); }, 5000));
