@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -433,6 +434,17 @@ public:
         if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return false;
         f.close();
         return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The pointer as the window system moves it: the cursor first, then the move.
+    static void point_at(QWidget* w, QPoint at) {
+        QCursor::setPos(w->mapToGlobal(at));
+        QTest::mouseMove(w, at);
+    }
+    // The pointer down the transcript until the line bar stands at a line; true once it does.
+    static bool line_bar_up(QWidget* view, const QWidget* bar) {
+        for (int y = 2; y < view->height() && !bar->isVisible(); y += 4)
+            point_at(view, QPoint(view->width() / 2, y));
+        return bar->isVisible();
     }
     static QStringList opened_pages(const QString& file) {
         QFile out(file);

@@ -1862,15 +1862,7 @@ TEST_F(ChatRoad, TheHoverBarGoesWhenThePointerLeavesTheTranscript) {
     cleo_says(chat->room_item()->room_key(), "hover over me");
     ASSERT_TRUE(shown_line(chat, "hover over me"));
     TOnChatView* v = chat->VIEW_chat;
-    const auto point_at = [](QWidget* w, QPoint at) {
-        QCursor::setPos(w->mapToGlobal(at));
-        QTest::mouseMove(w, at);
-    };
-    const auto bar_up = [&] {
-        for (int y = 2; y < v->height() && !chat->PA_more->isVisible(); y += 4)
-            point_at(v, QPoint(v->width() / 2, y));
-        return chat->PA_more->isVisible();
-    };
+    const auto bar_up = [&] { return line_bar_up(v, chat->PA_more); };
     ASSERT_TRUE(bar_up());
     QTest::mouseClick(chat->BTN_line_emo, Qt::LeftButton);
     ASSERT_TRUE(chat->PA_reaction->isVisible());

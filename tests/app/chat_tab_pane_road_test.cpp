@@ -136,16 +136,7 @@ TEST_F(ChatTabPaneRoad, TheLineBarsGoWhenThePointerLeavesTheTranscript) {
     QTest::keyClick(tab->ED_chat, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return line_of(v, "Coffee at three?"); }, 10000));
     ASSERT_GT(v->VScrollMax(), 0);
-    // The pointer as the window system moves it: the cursor first, then the move.
-    const auto point_at = [](QWidget* w, QPoint at) {
-        QCursor::setPos(w->mapToGlobal(at));
-        QTest::mouseMove(w, at);
-    };
-    const auto bar_up = [&] {
-        for (int y = 2; y < v->height() && !tab->PA_more->isVisible(); y += 4)
-            point_at(v, QPoint(v->width() / 2, y));
-        return tab->PA_more->isVisible();
-    };
+    const auto bar_up = [&] { return line_bar_up(v, tab->PA_more); };
     ASSERT_TRUE(bar_up());
     point_at(tab->PA_more, tab->PA_more->rect().center());
     EXPECT_TRUE(tab->PA_more->isVisible());

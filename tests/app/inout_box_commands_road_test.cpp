@@ -38,6 +38,18 @@ protected:
             },
             10000);
     }
+    // Ada logged in, the stored unread memo of the key shown in the message box opened from
+    // the menu; null when it does not show.
+    TFM_inout_box* box_showing_stored_memo(const QString& key) {
+        if (!start_with_box_rules() || !log_in() || !start_button_ran()) return nullptr;
+        store_unread_memo(key);
+        TFM_inout_box* box = open_inout_box_from_menu(*form);
+        TOnTreeNode* node = nullptr;
+        if (!box || !run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000) ||
+            !show_memo(box, node, key))
+            return nullptr;
+        return box;
+    }
     // The memo of an earlier run, not yet read, in demo1's store.
     static void store_unread_memo(const QString& key,
                                   const QString& subject = QStringLiteral("Plan of the week")) {
@@ -97,16 +109,9 @@ TEST_F(InoutBoxCommandsRoad, ReplyAllAddressesTheSenderAndTheOtherRecipientAfter
 
 // The sender's picture of the shown memo opens the sender's card.
 TEST_F(InoutBoxCommandsRoad, TheSendersPictureOpensTheSendersCard) {
-    ASSERT_TRUE(start_with_box_rules());
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(start_button_ran());
     const QString key = "BOX_ROAD_PICTURE";
-    store_unread_memo(key);
-    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    TFM_inout_box* box = box_showing_stored_memo(key);
     ASSERT_TRUE(box);
-    TOnTreeNode* node = nullptr;
-    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
-    ASSERT_TRUE(show_memo(box, node, key));
     QLabel* picture = box->IMG_msg_users;
     ASSERT_TRUE(run_until([&] { return picture->isVisible() && !picture->pixmap().isNull(); }));
     QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center(), apart());
@@ -119,16 +124,9 @@ TEST_F(InoutBoxCommandsRoad, TheSendersPictureOpensTheSendersCard) {
 // The compose window of a forward runs events while it opens: the memo deleted from the box
 // meanwhile (its row and line go) is still forwarded whole, from what the click saw.
 TEST_F(InoutBoxCommandsRoad, AMemoDeletedWhileItsForwardOpensIsForwardedWhole) {
-    ASSERT_TRUE(start_with_box_rules());
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(start_button_ran());
     const QString key = "BOX_ROAD_FORWARD";
-    store_unread_memo(key);
-    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    TFM_inout_box* box = box_showing_stored_memo(key);
     ASSERT_TRUE(box);
-    TOnTreeNode* node = nullptr;
-    ASSERT_TRUE(run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000));
-    ASSERT_TRUE(show_memo(box, node, key));
 
     TNY_dialog_script script;
     script.answer(umk_ok);  // the delete question
