@@ -21,6 +21,7 @@
 #include "edits/on_chat_rich_edit.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
@@ -51,9 +52,11 @@ protected:
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     }
     void TearDown() override {
-        script.reset();
+        // The script stays while the windows close: a question one of them asks then is
+        // cancelled, where a real dialog would wait for nobody.
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        script.reset();
         if (cleo.state() != QProcess::NotRunning) {
             cleo.closeWriteChannel();
             if (!cleo.waitForFinished(3000)) cleo.kill();
@@ -433,6 +436,20 @@ protected:
                 return p;
         }
         return {};
+    }
+    // What a memo window that was to send shows of its send, for a failure's message.
+    QString send_state(const TFM_send_msg* memo) const {
+        if (!memo) return QStringLiteral("the window is gone");
+        QString s = QStringLiteral("sending %1, sent %2, file work %3;")
+                        .arg(memo->FC_sending)
+                        .arg(memo->FC_send_ok)
+                        .arg(memo->LV_files->IsFileWork());
+        for (int i = 0; i < memo->LV_files->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = memo->LV_files->GetChatLineInfo(i))
+                s += QStringLiteral(" %1: state %2").arg(l->Text).arg(int(l->DownloadState));
+        for (const TNY_dialog_question& q : script->asked())
+            s += QStringLiteral("; asked \"%1\"").arg(q.text("title"));
+        return s;
     }
     int cleo_count(const QString& text) {
         read_cleo();

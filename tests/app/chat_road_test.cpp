@@ -1623,7 +1623,8 @@ TEST_F(ChatRoad, AFileDroppedOnTheMemoBodyIsAttachedOnceAndGoesToCleoWithTheMemo
                 if (m.value(2) == "Dropped report") got = m;
             return !got.isEmpty();
         },
-        30000));
+        30000))
+        << qPrintable(send_state(memo)) << "; memos Cleo got: " << cleo_memos.size();
     EXPECT_TRUE(got.value(3).contains("dropped report.txt")) << qPrintable(got.join(" / "));
 }
 

@@ -71,6 +71,9 @@ protected:
                 return !got.isEmpty() && !memo;
             },
             30000);
+        if (got.isEmpty())
+            ADD_FAILURE() << qPrintable(send_state(memo))
+                          << "; memos Cleo got: " << cleo_memos.size();
         return got;
     }
 
