@@ -15,6 +15,7 @@
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_splitter.h"
 #include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
@@ -337,6 +338,23 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     BTN_send->SetCaption(dictionary_text(8691001));
     btns->addWidget(BTN_send);
     bottom->addWidget(PA_tab_right_chat_btns);
+
+    auto* split = new TOnSplitter(PA_tab_right_chat_form);
+    split->setObjectName(QStringLiteral("SPLIT_tab_right_chat_part"));
+    split->setFixedHeight(5);
+    split->SetTransparent(true);
+    // The area keeps its first height at least (four lines and the button row), the
+    // transcript a few lines; the input takes what the button row leaves.
+    PA_tab_right_chat_bottom->setFixedHeight(PA_tab_right_chat_bottom->sizeHint().height());
+    ED_chat->setMinimumHeight(0);
+    ED_chat->setMaximumHeight(QWIDGETSIZE_MAX);
+    ED_chat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    PA_tab_right_chat_btns->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    split->MinSize = PA_tab_right_chat_bottom->height();
+    split->ClientMinSize = 120;
+    split->OnMoved = [this](TOnCustomSplitter*) { PL_edit_backcolor_at_chat_tab(); };
+    SPLIT_tab_right_chat_part = split;
+    box->addWidget(split);
     box->addWidget(PA_tab_right_chat_bottom);
 }
 

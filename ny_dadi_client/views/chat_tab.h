@@ -57,6 +57,7 @@ struct TNYChatViewFontInfo;
 class TNY_ns_packet_object;
 class TOnGradientPanel;
 class TOnGraphicButton;
+class TOnSplitter;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 class TNY_canvas;
@@ -127,6 +128,8 @@ public:
                      *PA_tab_right_chat_bottom = nullptr, *PA_tab_right_chat_edit = nullptr,
                      *PA_tab_right_chat_btns = nullptr;
     QWidget *PA_tab_right_chat_reply = nullptr, *PA_chat_notice = nullptr;
+    // The bar above the input area: a drag gives the input its height.
+    TOnSplitter* SPLIT_tab_right_chat_part = nullptr;
     TOnGraphicButton *BTN_chat_top_title = nullptr, *BTN_chat_top_count = nullptr,
                      *BTN_chat_top_desc = nullptr, *BTN_chat_top_alert = nullptr,
                      *BTN_chat_reply_close = nullptr;

@@ -16,6 +16,7 @@
 #include "context_click.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_splitter.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
@@ -116,6 +117,43 @@ TEST_F(ChatTabPaneRoad, AResizeOfTheTranscriptTakesDownTheLineBar) {
     ASSERT_TRUE(run_until([&] { return tab->PA_tab_right_chat_view->width() < 690; }, 3000));
     EXPECT_FALSE(tab->PA_more->isVisible());
     EXPECT_FALSE(tab->PA_reaction->isVisible());
+}
+
+// The bar above the input: dragged up, it gives the input the transcript's height (the
+// transcript keeping a few lines); dragged down, never below the input's first height.
+TEST_F(ChatTabPaneRoad, TheBarAboveTheInputGivesItTheHeightItIsDraggedTo) {
+    TNY_chat_tab* tab = team_room_tab();
+    ASSERT_TRUE(tab);
+    QWidget* bar = tab->SPLIT_tab_right_chat_part;
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_EQ(bar->cursor().shape(), Qt::SplitVCursor);
+    const int input = tab->ED_chat->height(), area = tab->PA_tab_right_chat_bottom->height();
+    const int view = tab->VIEW_chat->height();
+    ASSERT_GE(input, 60);
+    // The pointer's points in the pane, where it goes while the bar moves under it.
+    const auto drag = [&](int dy) {
+        const QPoint from = bar->mapToParent(QPoint(bar->width() / 2, 2));
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFromParent(from));
+        QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(0, dy / 2)));
+        QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(0, dy)));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(from + QPoint(0, dy)));
+        QApplication::processEvents();
+    };
+    drag(-100);
+    EXPECT_EQ(tab->PA_tab_right_chat_bottom->height(), area + 100);
+    EXPECT_EQ(tab->ED_chat->height(), input + 100);
+    EXPECT_EQ(tab->VIEW_chat->height(), view - 100);
+    tab->ED_chat->setFocus();
+    QTest::keyClicks(tab->ED_chat, "Room for a longer note");
+    grab("chat-tab-taller-input");
+    QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+    EXPECT_TRUE(
+        run_until([&] { return line_of(tab->VIEW_chat, "Room for a longer note"); }, 10000));
+    drag(-2000);
+    EXPECT_GE(tab->PA_tab_right_chat_view->height(), 120);
+    drag(2000);
+    EXPECT_EQ(tab->PA_tab_right_chat_bottom->height(), area);
+    EXPECT_EQ(tab->ED_chat->height(), input);
 }
 
 // The line bar stays while the pointer is over it and goes when the pointer leaves the

@@ -1,7 +1,8 @@
 // The splitter bar: texture, border and grip painting, hover, and the drag that resizes the
-// neighbour through the parent's alignment layout.
+// neighbour through the parent's alignment layout, or its box layout.
 #include "controls/on_splitter.h"
 
+#include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +11,25 @@
 #include "graphics/canvas.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/picture_cache.h"
+
+namespace {
+
+// The box layout that places the bar, and the bar's index in it; null under any other layout.
+QBoxLayout* box_of(const QWidget* bar, int* index = nullptr) {
+    QWidget* parent = bar->parentWidget();
+    auto* box = parent ? qobject_cast<QBoxLayout*>(parent->layout()) : nullptr;
+    const int i = box ? box->indexOf(bar) : -1;
+    if (i < 0) return nullptr;
+    if (index) *index = i;
+    return box;
+}
+
+bool stacks_down(const QBoxLayout* box) {
+    return box->direction() == QBoxLayout::TopToBottom ||
+           box->direction() == QBoxLayout::BottomToTop;
+}
+
+}  // namespace
 
 TOnCustomSplitter::TOnCustomSplitter(QWidget* parent) : QWidget(parent) {
     resize(8, 100);
@@ -59,7 +79,53 @@ void TOnCustomSplitter::SetTransparent(bool v) {
 TAlign TOnCustomSplitter::Align() const {
     const TNY_align_layout* layout = TNY_align_layout::of(this);
     const TAlign a = layout ? layout->alignOf(this) : alNone;
-    return a == alNone ? alLeft : a;
+    if (a != alNone) return a;
+    // In a box the bar resizes the widget after it, as a bar aligned to the far side does.
+    if (const QBoxLayout* box = box_of(this)) return stacks_down(box) ? alBottom : alRight;
+    return alLeft;
+}
+
+QWidget* TOnCustomSplitter::neighbour() const {
+    if (auto* layout = TNY_align_layout::of(this)) return layout->neighbourBefore(this);
+    int i = 0;
+    QBoxLayout* box = box_of(this, &i);
+    if (!box) return nullptr;
+    for (int n = i + 1; n < box->count(); ++n)
+        if (QWidget* w = box->itemAt(n)->widget()) return w;
+    return nullptr;
+}
+
+int TOnCustomSplitter::extent_of(const QWidget* w) const {
+    if (auto* layout = TNY_align_layout::of(this)) return layout->extent(w);
+    return lying_across() ? w->height() : w->width();
+}
+
+int TOnCustomSplitter::client_extent() const {
+    if (auto* layout = TNY_align_layout::of(this)) return layout->clientExtent(Align());
+    // A box's client is its widget of the largest stretch.
+    QBoxLayout* box = box_of(this);
+    if (!box) return 0;
+    const QWidget* client = nullptr;
+    int most = 0;
+    for (int n = 0; n < box->count(); ++n)
+        if (QWidget* w = box->itemAt(n)->widget(); w && !w->isHidden() && box->stretch(n) > most) {
+            most = box->stretch(n);
+            client = w;
+        }
+    return client ? (lying_across() ? client->height() : client->width()) : 0;
+}
+
+void TOnCustomSplitter::set_extent(QWidget* w, int size) {
+    if (auto* layout = TNY_align_layout::of(this)) {
+        layout->setExtent(w, size);
+        return;
+    }
+    if (lying_across())
+        w->setFixedHeight(size);
+    else
+        w->setFixedWidth(size);
+    // Laid out at once: the next move reckons with the sizes this one gave.
+    if (QBoxLayout* box = box_of(this)) box->activate();
 }
 
 void TOnCustomSplitter::SetAlign(TAlign v) {
@@ -182,29 +248,25 @@ void TOnCustomSplitter::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     update();
     if (FUseResizeButtton) return;
-    auto* layout = TNY_align_layout::of(this);
-    FNeighbour = layout ? layout->neighbourBefore(this) : nullptr;
+    FNeighbour = neighbour();
     if (!FNeighbour) return;
     const QPoint at = mapToParent(e->position().toPoint());
     FDownPos = lying_across() ? at.y() : at.x();
-    FDownExtent = layout->extent(FNeighbour);
+    FDownExtent = extent_of(FNeighbour);
     FDragging = true;
 }
 
 void TOnCustomSplitter::mouseMoveEvent(QMouseEvent* e) {
     if (!FDragging || !FNeighbour) return;
-    auto* layout = TNY_align_layout::of(this);
-    if (!layout) return;
     const QPoint at = mapToParent(e->position().toPoint());
     const int delta = (lying_across() ? at.y() : at.x()) - FDownPos;
     const TAlign a = Align();
     int size = (a == alLeft || a == alTop) ? FDownExtent + delta : FDownExtent - delta;
     // Never more than the client panes can give up.
-    const int room =
-        layout->extent(FNeighbour) + std::max(0, layout->clientExtent(a) - ClientMinSize);
-    size = std::min(size, room);
+    const int now = extent_of(FNeighbour);
+    size = std::min(size, now + std::max(0, client_extent() - ClientMinSize));
     if (!DoCanResize(size)) return;
-    if (size != layout->extent(FNeighbour)) layout->setExtent(FNeighbour, size);
+    if (size != now) set_extent(FNeighbour, size);
 }
 
 void TOnCustomSplitter::mouseReleaseEvent(QMouseEvent* e) {
@@ -212,14 +274,17 @@ void TOnCustomSplitter::mouseReleaseEvent(QMouseEvent* e) {
     const bool dragged = FDragging;
     FDragging = false;
     update();
-    if (dragged && FNeighbour && OnMoved)
-        if (auto* layout = TNY_align_layout::of(this);
-            layout && layout->extent(FNeighbour) != FDownExtent)
-            OnMoved(this);
+    if (dragged && FNeighbour && OnMoved && extent_of(FNeighbour) != FDownExtent) OnMoved(this);
     if (FUseResizeButtton && OnClickResizeButton) {
         ResizeButttonUp = !ResizeButttonUp;
         OnClickResizeButton(this);
     }
+}
+
+void TOnCustomSplitter::showEvent(QShowEvent* e) {
+    // A box layout that took the bar after it was made tells its way only now.
+    update_cursor();
+    QWidget::showEvent(e);
 }
 
 void TOnCustomSplitter::changeEvent(QEvent* e) {

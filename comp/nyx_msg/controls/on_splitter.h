@@ -1,9 +1,11 @@
 // TOnSplitter: the skinned splitter bar between two aligned panes. It stands in its parent's
-// alignment layout (TNY_align_layout) right after the neighbour it resizes, on the same side;
-// a drag changes the neighbour's extent live, never below MinSize nor beyond the room the
-// client panes have. The bar paints a two-half gradient texture, a hover highlight, an optional
-// 1-px border line and a centred grip picture. In resize-button mode a click toggles
-// ResizeButttonUp and fires OnClickResizeButton instead of dragging.
+// alignment layout (TNY_align_layout) right after the neighbour it resizes, on the same side,
+// or in its parent's box layout right before the widget it resizes (by a fixed extent, the
+// box's widget of the largest stretch being the client); a drag changes the neighbour's
+// extent live, never below MinSize nor beyond the room the client panes have. The bar paints a
+// two-half gradient texture, a hover highlight, an optional 1-px border line and a centred grip
+// picture. In resize-button mode a click toggles ResizeButttonUp and fires OnClickResizeButton
+// instead of dragging.
 //
 // Threads: main thread only.
 #pragma once
@@ -65,9 +67,14 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void changeEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     [[nodiscard]] bool lying_across() const;
+    [[nodiscard]] QWidget* neighbour() const;
+    [[nodiscard]] int extent_of(const QWidget* w) const;
+    [[nodiscard]] int client_extent() const;
+    void set_extent(QWidget* w, int size);
     void update_cursor();
     void paint_grip(class TNY_canvas& canvas) const;
 

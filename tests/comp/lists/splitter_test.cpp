@@ -1,8 +1,9 @@
-// The splitter in an alignment layout: hover texture, dragging its neighbour down to MinSize,
-// resize-button mode, border and grip.
+// The splitter in an alignment layout and in a box: hover texture, dragging its neighbour
+// down to MinSize, resize-button mode, border and grip.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "controls/align_layout.h"
 #include "controls/on_splitter.h"
@@ -161,4 +162,49 @@ TEST(SplitterAcross, LyingBarResizesTheTopPane) {
     const QImage img = split->grab().toImage();
     EXPECT_GT(img.pixelColor(149, 4).red(), 200);
     EXPECT_LT(img.pixelColor(1, 4).red(), 10);
+}
+
+// In a box the bar resizes the widget after it by a fixed height, the box's stretching widget
+// giving up the room but its minimum.
+TEST(SplitterInABox, TheBarAboveTheBottomPaneGrowsItAsItGoesUp) {
+    QWidget window;
+    window.resize(300, 400);
+    auto* box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* view = new QWidget(&window);
+    box->addWidget(view, 1);
+    auto* split = new TOnSplitter(&window);
+    split->setFixedHeight(5);
+    split->MinSize = 60;
+    split->ClientMinSize = 100;
+    box->addWidget(split);
+    auto* bottom = new QWidget(&window);
+    bottom->setFixedHeight(80);
+    box->addWidget(bottom);
+    int moved = 0;
+    split->OnMoved = [&](TOnCustomSplitter*) { ++moved; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(split->Align(), alBottom);
+    const auto drag = [&](int dy) {
+        const QPoint from = split->mapToParent(QPoint(150, 2));
+        QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
+        // Each move reckons with the sizes the one before gave.
+        QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy / 2)));
+        QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy)));
+        QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(0, dy)));
+        QApplication::processEvents();
+    };
+    drag(-50);
+    EXPECT_EQ(bottom->height(), 130);
+    EXPECT_EQ(split->y(), 400 - 130 - 5);
+    EXPECT_EQ(moved, 1);
+    drag(500);
+    EXPECT_EQ(bottom->height(), 60) << "not below the bar's minimum";
+    drag(-1000);
+    EXPECT_EQ(view->height(), 100) << "the view keeps its minimum";
+    EXPECT_EQ(bottom->height(), 400 - 5 - 100);
+    EXPECT_EQ(moved, 3);
 }
