@@ -287,8 +287,8 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind", "survey_reply",
-                     "voters"}))
+        if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind", "files",
+                     "survey_reply", "voters"}))
             return;
         TDemoMemo m;
         m.kind = e.text("kind", false);
@@ -298,6 +298,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         m.to = e.texts("to");
         m.subject = e.text("subject");
         m.content = e.text("content");
+        m.files = e.text("files", false);
         m.date = e.text("date");
         if (const QJsonValue reply = e.value("survey_reply"); !reply.isUndefined()) {
             if (!reply.isObject()) e.fail(QStringLiteral("\"survey_reply\" is no object"));

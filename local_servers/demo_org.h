@@ -65,6 +65,8 @@ struct TDemoMemo {
     QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
     QString kind = QStringLiteral("COMMON");    // the memo's kind ("CONFIRM": may be answered)
     QStringList to;
+    // Its attachments, as the memo's file list names them ("host;port|name|size|server name|").
+    QString files;
     // A memo with a survey: the query server's answer to its survey query (sent surveys with
     // "totalCnt", received ones with "result" once they show results), and the voters of its
     // choices by "survey key:choice".

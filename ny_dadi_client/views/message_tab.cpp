@@ -17,6 +17,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/on_splitter.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -36,6 +37,7 @@
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
 #include "views/line_handlers.h"
+#include "views/pane_layouts.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -210,8 +212,18 @@ void TNY_message_tab::build_pane() {
     PL_init_msg_web_content();
     content->addWidget(DED_msg_content);
     PA_tab_right_msg_content->hide();
-    // The attachments stand below the content.
+    // The attachments stand below the content, the bar between them.
     root->insertWidget(root->indexOf(PA_tab_right_msg_file), PA_tab_right_msg_content, 1);
+    SP_tab_right_msg_file_part = new TOnSplitter(form);
+    SP_tab_right_msg_file_part->setObjectName(QStringLiteral("SP_tab_right_msg_file_part"));
+    SP_tab_right_msg_file_part->setFixedHeight(5);
+    SP_tab_right_msg_file_part->SetTransparent(true);
+    SP_tab_right_msg_file_part->MinSize = config()->Env_recv_msg_file_height;
+    SP_tab_right_msg_file_part->ClientMinSize = 60;
+    SP_tab_right_msg_file_part->hide();
+    root->insertWidget(root->indexOf(PA_tab_right_msg_file), SP_tab_right_msg_file_part);
+    // The bar comes and goes with the attachments, whichever code shows or hides them.
+    PA_tab_right_msg_file->installEventFilter(this);
 }
 
 void TNY_message_tab::hook_tree(TOnTreeviewWidget* tree) {
@@ -352,12 +364,25 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
         LA_msg_filelist->setText(fill_text_argument(
             fill_text_argument(dictionary_text(800063), QString::number(LV_msg_files->LineCount())),
             r.total_size_text));
+        // A line each, at most five, beside the pane's title and folder rows; a drag leaves
+        // the list its minimum.
+        const int rows = file_pane_rows_height();
+        PA_tab_right_msg_file->setFixedHeight(rows +
+                                              msg_file_panel_height(LV_msg_files->LineCount()));
+        SP_tab_right_msg_file_part->MinSize = rows + config()->Env_recv_msg_file_height;
     }
     SP_msg_downdir->setVisible(has);
     if (has) {
         CB_msg_down_open->setChecked(config()->Env_open_after_download);
         ED_msg_downdir->setText(config()->get_download_dir());
     }
+}
+
+int TNY_message_tab::file_pane_rows_height() const {
+    const QLayout* box = PA_tab_right_msg_file->layout();
+    const QMargins m = box->contentsMargins();
+    return m.top() + m.bottom() + 2 * std::max(0, box->spacing()) +
+           box->itemAt(0)->sizeHint().height() + SP_msg_downdir->sizeHint().height();
 }
 
 void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
@@ -376,6 +401,9 @@ void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
 
 bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
     if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
+    if (watched == PA_tab_right_msg_file &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        SP_tab_right_msg_file_part->setVisible(event->type() == QEvent::ShowToParent);
     if (watched == PA_tab_right_msg_btns && event->type() == QEvent::Resize &&
         !PA_tab_right_msg_btns->isHidden())
         PL_reposition_msg_btns(FC_current_tab_kind_ctrl);

@@ -48,6 +48,7 @@ class TNY_memo_view;
 class TOnChatStyle;
 class TOnChatView;
 class TOnGraphicButton;
+class TOnSplitter;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_info_message_record;
@@ -463,6 +464,8 @@ public:
     // ---- the detail pane (children of PA_tab_right_msg_form)
     QWidget *PA_tab_right_msg_title = nullptr, *PA_tab_right_msg_content = nullptr,
             *PA_tab_right_msg_file = nullptr;
+    // The bar above the attachments: shown with them, a drag gives them their height.
+    TOnSplitter* SP_tab_right_msg_file_part = nullptr;
     QLabel *IMG_msg_users = nullptr, *LA_msg_send_user = nullptr, *LA_msg_send_date = nullptr,
            *LA_msg_subject_text = nullptr, *LA_msg_recv_title = nullptr,
            *LA_msg_recv_user = nullptr, *LA_msg_refer_title = nullptr,
@@ -511,6 +514,8 @@ private:
     TNY_line_handlers* file_handlers();
     void load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line);
     void fill_files(TNYChatLineInfo* line);
+    // The attachment pane's height beside its list: the title and the folder rows.
+    [[nodiscard]] int file_pane_rows_height() const;
     void fill_header_people(TNYChatLineInfo* line, const QWidget* list);
     // The header of a line of a tree or a chat-view list.
     void fill_header(TNYChatLineInfo* line, const QWidget* list);

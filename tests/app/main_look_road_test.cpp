@@ -265,7 +265,7 @@ const char* const kNotBuilt =
     "SCR_view_recv_msg_im_list_vert SCR_view_recv_msg_noti_list_vert "
     "SCR_view_unread_msg_list_vert SHP_line1 SHP_line2 SHP_reaction1 SHP_reaction2 SHP_reaction3 "
     "SHP_reaction4 SHP_reaction5 SHP_reaction6 SHP_reaction7 SHP_reaction_round SHP_round "
-    "SLBAR_list_height SPLIT_advert SP_tab_right_msg_file_part TASK_bar VIEW_chat_list WB_print ";
+    "SLBAR_list_height SPLIT_advert TASK_bar VIEW_chat_list WB_print ";
 
 // Controls made on first use: the lock card on the first lock (its own test below), the urgent
 // banner with the first urgent memo, the translation bar, the alert pane's browser with the first

@@ -5,11 +5,19 @@
 // memo back as it was. Every step is an input event.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include "app/main_calls_wiring.h"
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/on_splitter.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
@@ -35,6 +43,8 @@ protected:
                                        {"date", "20261202090000"},
                                        {"kind", "CONFIRM"}});
         control = true;
+        // The drawn skin beside the program: the detail pane's buttons show their pictures.
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -278,3 +288,49 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
 }
 
 }  // namespace
+
+// The welcome memo's attachment shows below its content (the pane had no height at all); the
+// bar above it drags it taller, and the pane's download fetches the file from the file server.
+TEST_F(MessageTabRoad, TheAttachmentsOfAShownMemoStandBelowItAndTheirBarDragsThemTaller) {
+    TNY_message_tab* tab = main_message_tab();
+    TOnGraphicButton* memos = func_button("DEMO_MSG");
+    ASSERT_TRUE(tab && memos);
+    click(memos);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 2; }, 10000));
+    TOnTreeNode* welcome = tree->Items.GetFirstNode()->GetNext();
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, welcome), apart());
+    ASSERT_TRUE(run_until([&] { return tab->LV_msg_files->LineCount() == 1; }, 10000));
+    QWidget* pane = tab->PA_tab_right_msg_file;
+    TOnChatView* list = tab->LV_msg_files;
+    ASSERT_TRUE(run_until([&] { return pane->isVisible() && list->height() >= 48; }, 3000))
+        << pane->height() << " / " << list->height();
+    // The list stands clear of the folder row under it.
+    EXPECT_LE(list->geometry().bottom(), tab->SP_msg_downdir->geometry().top());
+    EXPECT_EQ(list->GetChatLineInfo(0)->Text, "Welcome pack.txt");
+    QWidget* bar = tab->SP_tab_right_msg_file_part;
+    ASSERT_TRUE(bar->isVisible());
+    const int before = pane->height(), content = tab->PA_tab_right_msg_content->height();
+    const QPoint from = bar->mapToParent(QPoint(bar->width() / 2, 2));
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFromParent(from));
+    QTest::mouseMove(bar, bar->mapFromParent(from - QPoint(0, 60)));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(from - QPoint(0, 60)));
+    QApplication::processEvents();
+    EXPECT_EQ(pane->height(), before + 60);
+    EXPECT_EQ(tab->PA_tab_right_msg_content->height(), content - 60);
+    grab("message-tab-attachments");
+    // The pane's download button fetches the file into the download folder (the company's
+    // rules here grant no file work: the user's permission stands in).
+    update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = c.Env_permit_file = true; });
+    if (tab->CB_msg_down_open->isChecked()) click(tab->CB_msg_down_open);
+    EXPECT_FALSE(config()->Env_open_after_download);
+    click(tab->BTN_msg_file_open);
+    const TNYChatLineInfo* file = list->GetChatLineInfo(0);
+    EXPECT_TRUE(run_until([&] { return file->DownloadState == rdsComplete; }, 10000))
+        << int(file->DownloadState) << " " << qPrintable(file->downurl);
+    EXPECT_TRUE(file->downurl.startsWith(tab->ED_msg_downdir->text())) << qPrintable(file->downurl);
+    EXPECT_EQ(QFileInfo(file->downurl).size(), 20753);
+    // A memo without attachments takes the pane and its bar away.
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()), apart());
+    EXPECT_TRUE(run_until([&] { return !pane->isVisible() && !bar->isVisible(); }, 10000));
+}
