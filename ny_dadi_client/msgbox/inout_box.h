@@ -45,6 +45,7 @@ class TNY_dadi_fetch_fields;
 class TNY_fetch_packet_object;
 class TOnChatStyle;
 class TOnChatView;
+class TOnSplitter;
 class TOnEdit;
 class TNY_line_handlers;
 class TNY_memo_view;
@@ -227,6 +228,8 @@ public:
     QWidget *PA_card_msg_left = nullptr, *PA_card_msg_sub_left = nullptr,
             *PA_tab_right_msg_file = nullptr, *PA_card_chat_kind = nullptr,
             *PA_card_chat_left = nullptr, *PA_card_phone_left = nullptr;
+    // The bar under the attachments: shown with them, a drag gives them their height.
+    TOnSplitter* SP_tab_right_msg_file_part = nullptr;
 
     // ---- the memo card
     QWidget *PA_card_msg_kind_btns = nullptr, *PA_card_msg_kind_favor = nullptr,

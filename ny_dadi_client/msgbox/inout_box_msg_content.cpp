@@ -24,6 +24,7 @@
 #include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_splitter.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -162,6 +163,13 @@ void TFM_inout_box::build_msg_pane() {
     LV_msg_files = make_file_list_view(PA_tab_right_msg_file, CHS_msg_files);
     files->addWidget(LV_msg_files);
     pane->addWidget(PA_tab_right_msg_file);
+    SP_tab_right_msg_file_part =
+        make_lying_splitter(PA_card_msg_sub_client, QStringLiteral("SP_tab_right_msg_file_part"),
+                            config()->Env_recv_msg_file_height, 60);
+    SP_tab_right_msg_file_part->hide();
+    pane->addWidget(SP_tab_right_msg_file_part);
+    // The bar comes and goes with the attachments, whichever code shows or hides them.
+    PA_tab_right_msg_file->installEventFilter(this);
     // The transfers of attachments are those of file lines: one component does both.
     FC_file_handlers = new TNY_line_handlers(
         this, LV_msg_files, [] { return nullptr; }, line_handler_calls());

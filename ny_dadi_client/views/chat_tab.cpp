@@ -339,10 +339,6 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     btns->addWidget(BTN_send);
     bottom->addWidget(PA_tab_right_chat_btns);
 
-    auto* split = new TOnSplitter(PA_tab_right_chat_form);
-    split->setObjectName(QStringLiteral("SPLIT_tab_right_chat_part"));
-    split->setFixedHeight(5);
-    split->SetTransparent(true);
     // The area keeps its first height at least (four lines and the button row), the
     // transcript a few lines; the input takes what the button row leaves.
     PA_tab_right_chat_bottom->setFixedHeight(PA_tab_right_chat_bottom->sizeHint().height());
@@ -350,8 +346,9 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     ED_chat->setMaximumHeight(QWIDGETSIZE_MAX);
     ED_chat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     PA_tab_right_chat_btns->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    split->MinSize = PA_tab_right_chat_bottom->height();
-    split->ClientMinSize = 120;
+    TOnSplitter* split =
+        make_lying_splitter(PA_tab_right_chat_form, QStringLiteral("SPLIT_tab_right_chat_part"),
+                            PA_tab_right_chat_bottom->height(), 120);
     split->OnMoved = [this](TOnCustomSplitter*) { PL_edit_backcolor_at_chat_tab(); };
     SPLIT_tab_right_chat_part = split;
     box->addWidget(split);

@@ -214,12 +214,8 @@ void TNY_message_tab::build_pane() {
     PA_tab_right_msg_content->hide();
     // The attachments stand below the content, the bar between them.
     root->insertWidget(root->indexOf(PA_tab_right_msg_file), PA_tab_right_msg_content, 1);
-    SP_tab_right_msg_file_part = new TOnSplitter(form);
-    SP_tab_right_msg_file_part->setObjectName(QStringLiteral("SP_tab_right_msg_file_part"));
-    SP_tab_right_msg_file_part->setFixedHeight(5);
-    SP_tab_right_msg_file_part->SetTransparent(true);
-    SP_tab_right_msg_file_part->MinSize = config()->Env_recv_msg_file_height;
-    SP_tab_right_msg_file_part->ClientMinSize = 60;
+    SP_tab_right_msg_file_part = make_lying_splitter(
+        form, QStringLiteral("SP_tab_right_msg_file_part"), config()->Env_recv_msg_file_height, 60);
     SP_tab_right_msg_file_part->hide();
     root->insertWidget(root->indexOf(PA_tab_right_msg_file), SP_tab_right_msg_file_part);
     // The bar comes and goes with the attachments, whichever code shows or hides them.

@@ -40,9 +40,9 @@ protected:
     }
     // Ada logged in, the stored unread memo of the key shown in the message box opened from
     // the menu; null when it does not show.
-    TFM_inout_box* box_showing_stored_memo(const QString& key) {
+    TFM_inout_box* box_showing_stored_memo(const QString& key, const QString& files = {}) {
         if (!start_with_box_rules() || !log_in() || !start_button_ran()) return nullptr;
-        store_unread_memo(key);
+        store_unread_memo(key, QStringLiteral("Plan of the week"), files);
         TFM_inout_box* box = open_inout_box_from_menu(*form);
         TOnTreeNode* node = nullptr;
         if (!box || !run_until([&] { return (node = memo_row(box, key)) != nullptr; }, 10000) ||
@@ -52,7 +52,8 @@ protected:
     }
     // The memo of an earlier run, not yet read, in demo1's store.
     static void store_unread_memo(const QString& key,
-                                  const QString& subject = QStringLiteral("Plan of the week")) {
+                                  const QString& subject = QStringLiteral("Plan of the week"),
+                                  const QString& files = {}) {
         TNY_info_message_record memo;
         memo.msg_key = key;
         memo.msg_kind = "recv";
@@ -67,6 +68,7 @@ protected:
         memo.srh_contents = "the plan";
         memo.decypt_content = "<p>The plan of the week</p>";
         memo.read_date = "00000000000000000";
+        memo.file_list = files;
         QString error;
         ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
     }
@@ -206,3 +208,25 @@ TEST_F(InoutBoxCommandsRoad, TheMemoHeaderFollowsThePaneAsTheBoxIsResized) {
 }
 
 }  // namespace
+
+// The bar under a memo's attachments drags them taller, the content giving up the room, and
+// goes with them.
+TEST_F(InoutBoxCommandsRoad, TheBarUnderTheAttachmentsDragsThemTaller) {
+    TFM_inout_box* box =
+        box_showing_stored_memo("BOX_ROAD_FILES", "ALL;0|plan.txt|1,200|demo_report.txt|");
+    ASSERT_TRUE(box);
+    QWidget* files = box->PA_tab_right_msg_file;
+    QWidget* bar = box->SP_tab_right_msg_file_part;
+    ASSERT_TRUE(run_until([&] { return files->isVisible() && bar->isVisible(); }, 5000));
+    const int before = files->height();
+    const QPoint from = bar->mapToParent(QPoint(bar->width() / 2, 2));
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFromParent(from));
+    QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(0, 30)));
+    QTest::mouseMove(bar, bar->mapFromParent(from + QPoint(0, 60)));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(from + QPoint(0, 60)));
+    QApplication::processEvents();
+    EXPECT_EQ(files->height(), std::max(before + 60, 80));
+    // Folded away with the fold button, the bar goes too.
+    QTest::mouseClick(box->BTN_file_open, Qt::LeftButton);
+    EXPECT_TRUE(run_until([&] { return !files->isVisible() && !bar->isVisible(); }, 3000));
+}

@@ -330,6 +330,8 @@ TEST_F(MessageTabRoad, TheAttachmentsOfAShownMemoStandBelowItAndTheirBarDragsThe
         << int(file->DownloadState) << " " << qPrintable(file->downurl);
     EXPECT_TRUE(file->downurl.startsWith(tab->ED_msg_downdir->text())) << qPrintable(file->downurl);
     EXPECT_EQ(QFileInfo(file->downurl).size(), 20753);
+    // Another memo is shown once the list's transfer is over (meanwhile a click says so).
+    ASSERT_TRUE(run_until([&] { return !tab->files_transferring(); }, 10000));
     // A memo without attachments takes the pane and its bar away.
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()), apart());
     EXPECT_TRUE(run_until([&] { return !pane->isVisible() && !bar->isVisible(); }, 10000));

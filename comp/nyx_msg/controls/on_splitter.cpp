@@ -29,6 +29,39 @@ bool stacks_down(const QBoxLayout* box) {
            box->direction() == QBoxLayout::BottomToTop;
 }
 
+// The box's widget of the largest stretch (its client), or null.
+QWidget* box_client(const QBoxLayout* box) {
+    QWidget* client = nullptr;
+    int most = 0;
+    for (int n = 0; n < box->count(); ++n)
+        if (QWidget* w = box->itemAt(n)->widget(); w && box->stretch(n) > most) {
+            most = box->stretch(n);
+            client = w;
+        }
+    return client;
+}
+
+// The widget a bar in a box resizes: the one after it, or the one before it when the one after
+// is the box's client; before says which.
+QWidget* box_neighbour(const QWidget* bar, bool* before = nullptr) {
+    int i = 0;
+    QBoxLayout* box = box_of(bar, &i);
+    if (!box) return nullptr;
+    const auto widget_at = [box](int n) { return box->itemAt(n)->widget(); };
+    QWidget* after = nullptr;
+    for (int n = i + 1; n < box->count() && !after; ++n) after = widget_at(n);
+    if (after && after != box_client(box)) {
+        if (before) *before = false;
+        return after;
+    }
+    for (int n = i - 1; n >= 0; --n)
+        if (QWidget* w = widget_at(n)) {
+            if (before) *before = true;
+            return w;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 TOnCustomSplitter::TOnCustomSplitter(QWidget* parent) : QWidget(parent) {
@@ -80,19 +113,19 @@ TAlign TOnCustomSplitter::Align() const {
     const TNY_align_layout* layout = TNY_align_layout::of(this);
     const TAlign a = layout ? layout->alignOf(this) : alNone;
     if (a != alNone) return a;
-    // In a box the bar resizes the widget after it, as a bar aligned to the far side does.
-    if (const QBoxLayout* box = box_of(this)) return stacks_down(box) ? alBottom : alRight;
+    // In a box the bar is aligned to the side of the widget it resizes.
+    if (const QBoxLayout* box = box_of(this)) {
+        bool before = false;
+        box_neighbour(this, &before);
+        if (stacks_down(box)) return before ? alTop : alBottom;
+        return before ? alLeft : alRight;
+    }
     return alLeft;
 }
 
 QWidget* TOnCustomSplitter::neighbour() const {
     if (auto* layout = TNY_align_layout::of(this)) return layout->neighbourBefore(this);
-    int i = 0;
-    QBoxLayout* box = box_of(this, &i);
-    if (!box) return nullptr;
-    for (int n = i + 1; n < box->count(); ++n)
-        if (QWidget* w = box->itemAt(n)->widget()) return w;
-    return nullptr;
+    return box_neighbour(this);
 }
 
 int TOnCustomSplitter::extent_of(const QWidget* w) const {
@@ -102,17 +135,10 @@ int TOnCustomSplitter::extent_of(const QWidget* w) const {
 
 int TOnCustomSplitter::client_extent() const {
     if (auto* layout = TNY_align_layout::of(this)) return layout->clientExtent(Align());
-    // A box's client is its widget of the largest stretch.
-    QBoxLayout* box = box_of(this);
-    if (!box) return 0;
-    const QWidget* client = nullptr;
-    int most = 0;
-    for (int n = 0; n < box->count(); ++n)
-        if (QWidget* w = box->itemAt(n)->widget(); w && !w->isHidden() && box->stretch(n) > most) {
-            most = box->stretch(n);
-            client = w;
-        }
-    return client ? (lying_across() ? client->height() : client->width()) : 0;
+    const QBoxLayout* box = box_of(this);
+    const QWidget* client = box ? box_client(box) : nullptr;
+    if (!client || client->isHidden()) return 0;
+    return lying_across() ? client->height() : client->width();
 }
 
 void TOnCustomSplitter::set_extent(QWidget* w, int size) {
@@ -290,4 +316,15 @@ void TOnCustomSplitter::showEvent(QShowEvent* e) {
 void TOnCustomSplitter::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange) update();
     QWidget::changeEvent(e);
+}
+
+TOnSplitter* make_lying_splitter(QWidget* parent, const QString& name, int min_size,
+                                 int client_min_size) {
+    auto* bar = new TOnSplitter(parent);
+    bar->setObjectName(name);
+    bar->setFixedHeight(5);
+    bar->SetTransparent(true);
+    bar->MinSize = min_size;
+    bar->ClientMinSize = client_min_size;
+    return bar;
 }

@@ -1,8 +1,9 @@
 // TOnSplitter: the skinned splitter bar between two aligned panes. It stands in its parent's
 // alignment layout (TNY_align_layout) right after the neighbour it resizes, on the same side,
-// or in its parent's box layout right before the widget it resizes (by a fixed extent, the
-// box's widget of the largest stretch being the client); a drag changes the neighbour's
-// extent live, never below MinSize nor beyond the room the client panes have. The bar paints a
+// or in its parent's box layout, where it resizes the widget after it (the one before it when
+// the one after is the box's client, its widget of the largest stretch) by a fixed extent; a
+// drag changes the neighbour's extent live, never below MinSize nor beyond the room the client
+// panes have. The bar paints a
 // two-half gradient texture, a hover highlight, an optional 1-px border line and a centred grip
 // picture. In resize-button mode a click toggles ResizeButttonUp and fires OnClickResizeButton
 // instead of dragging.
@@ -98,3 +99,7 @@ class TOnSplitter : public TOnCustomSplitter {
 public:
     using TOnCustomSplitter::TOnCustomSplitter;
 };
+
+// A transparent bar 5 pixels high, for a box that stacks down, with its minimums.
+TOnSplitter* make_lying_splitter(QWidget* parent, const QString& name, int min_size,
+                                 int client_min_size);

@@ -164,6 +164,21 @@ TEST(SplitterAcross, LyingBarResizesTheTopPane) {
     EXPECT_LT(img.pixelColor(1, 4).red(), 10);
 }
 
+namespace {
+
+// A lying bar dragged by dy in two moves, the pointer's points in the parent, where it goes
+// while the bar moves under it: each move reckons with the sizes the one before gave.
+void drag_across(TOnSplitter* split, int dy) {
+    const QPoint from = split->mapToParent(QPoint(split->width() / 2, 2));
+    QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
+    QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy / 2)));
+    QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy)));
+    QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(0, dy)));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
 // In a box the bar resizes the widget after it by a fixed height, the box's stretching widget
 // giving up the room but its minimum.
 TEST(SplitterInABox, TheBarAboveTheBottomPaneGrowsItAsItGoesUp) {
@@ -188,15 +203,7 @@ TEST(SplitterInABox, TheBarAboveTheBottomPaneGrowsItAsItGoesUp) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
     EXPECT_EQ(split->Align(), alBottom);
-    const auto drag = [&](int dy) {
-        const QPoint from = split->mapToParent(QPoint(150, 2));
-        QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
-        // Each move reckons with the sizes the one before gave.
-        QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy / 2)));
-        QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, dy)));
-        QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(0, dy)));
-        QApplication::processEvents();
-    };
+    const auto drag = [&](int dy) { drag_across(split, dy); };
     drag(-50);
     EXPECT_EQ(bottom->height(), 130);
     EXPECT_EQ(split->y(), 400 - 130 - 5);
@@ -207,4 +214,29 @@ TEST(SplitterInABox, TheBarAboveTheBottomPaneGrowsItAsItGoesUp) {
     EXPECT_EQ(view->height(), 100) << "the view keeps its minimum";
     EXPECT_EQ(bottom->height(), 400 - 5 - 100);
     EXPECT_EQ(moved, 3);
+}
+
+// Above the box's client the bar resizes the widget before it: a drag down grows it.
+TEST(SplitterInABox, TheBarAboveTheClientGrowsThePaneBeforeItAsItGoesDown) {
+    QWidget window;
+    window.resize(300, 400);
+    auto* box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* top = new QWidget(&window);
+    top->setFixedHeight(80);
+    box->addWidget(top);
+    auto* split = new TOnSplitter(&window);
+    split->setFixedHeight(5);
+    split->ClientMinSize = 100;
+    box->addWidget(split);
+    auto* view = new QWidget(&window);
+    box->addWidget(view, 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(split->Align(), alTop);
+    EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
+    drag_across(split, 1000);
+    EXPECT_EQ(view->height(), 100);
+    EXPECT_EQ(top->height(), 400 - 5 - 100);
 }
