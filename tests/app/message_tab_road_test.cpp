@@ -336,3 +336,15 @@ TEST_F(MessageTabRoad, TheAttachmentsOfAShownMemoStandBelowItAndTheirBarDragsThe
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()), apart());
     EXPECT_TRUE(run_until([&] { return !pane->isVisible() && !bar->isVisible(); }, 10000));
 }
+
+// Beside the lists the right-hand pane starts where they end: the lists' own minimum width is
+// more than the full mode gives them at first, and the pane stood over their right edge (the
+// rows' dates, the list's buttons).
+TEST_F(MessageTabRoad, TheRightPaneStandsBesideTheListsNotOverThem) {
+    QWidget* lists = form->findChild<QWidget*>("PA_buddy");
+    QWidget* pane = form->findChild<QWidget*>("PA_tab_right_part");
+    ASSERT_TRUE(lists && pane && pane->isVisible());
+    EXPECT_GE(lists->width(), lists->minimumWidth());
+    EXPECT_GE(pane->x(), lists->x() + lists->width()) << lists->geometry().right();
+    EXPECT_EQ(pane->x() + pane->width(), pane->parentWidget()->width());
+}

@@ -216,8 +216,10 @@ TEST_F(MemoFiles, TheComposeListUploadsItsFilesAndTheMemoCarriesTheirServerNames
     ASSERT_TRUE(sent_memo(1, f, 30000));
     const auto uploads = fs.wait_uploads(2);
     ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0].data, a);
-    EXPECT_EQ(uploads[1].data, b);
+    // The server records each upload as its handler ends: the two may end in either order.
+    const bool in_order = uploads[0].data == a && uploads[1].data == b;
+    EXPECT_TRUE(in_order || (uploads[0].data == b && uploads[1].data == a))
+        << uploads[0].data.size() << " / " << uploads[1].data.size();
     const QString port = QString::number(fs.port());
     EXPECT_EQ(f.file_list.toStdString(),
               ("127.0.0.1;" + port + "|plan.pdf|300,000|svr_0001.dat|127.0.0.1;" + port +

@@ -38,6 +38,17 @@ QLayoutItem* TNY_align_layout::takeAt(int index) {
     return item;
 }
 
+int TNY_align_layout::laid_extent(const Entry& e) {
+    // A widget's own minimum and maximum hold: it could not be laid narrower, and the next
+    // side would stand over it.
+    const QWidget* w = e.item->widget();
+    if (!w || e.align == alClient) return e.extent;
+    const bool across = e.align == alLeft || e.align == alRight;
+    const int low = across ? w->minimumWidth() : w->minimumHeight();
+    const int high = across ? w->maximumWidth() : w->maximumHeight();
+    return std::clamp(e.extent, low, std::max(low, high));
+}
+
 const TNY_align_layout::Entry* TNY_align_layout::find(const QWidget* widget) const {
     for (const Entry& e : entries_)
         if (e.item->widget() == widget) return &e;
@@ -51,7 +62,7 @@ TAlign TNY_align_layout::alignOf(const QWidget* widget) const {
 
 int TNY_align_layout::extent(const QWidget* widget) const {
     const Entry* e = find(widget);
-    return e ? e->extent : 0;
+    return e ? laid_extent(*e) : 0;
 }
 
 void TNY_align_layout::setExtent(const QWidget* widget, int value) {
@@ -79,7 +90,7 @@ int TNY_align_layout::clientExtent(TAlign side) const {
     for (const Entry& e : entries_) {
         if (e.item->widget() && e.item->widget()->isHidden()) continue;
         const bool e_across = e.align == alLeft || e.align == alRight;
-        if (e.align != alClient && e_across == across) left -= e.extent;
+        if (e.align != alClient && e_across == across) left -= laid_extent(e);
     }
     return left;
 }
@@ -99,23 +110,24 @@ void TNY_align_layout::setGeometry(const QRect& r) {
     auto place = [&](TAlign align) {
         for (Entry& e : entries_) {
             if (e.align != align || !e.item->widget() || e.item->widget()->isHidden()) continue;
+            const int extent = laid_extent(e);
             QRect g;
             switch (align) {
                 case alTop:
-                    g = QRect(rest.left(), rest.top(), rest.width(), e.extent);
-                    rest.setTop(rest.top() + e.extent);
+                    g = QRect(rest.left(), rest.top(), rest.width(), extent);
+                    rest.setTop(rest.top() + extent);
                     break;
                 case alBottom:
-                    g = QRect(rest.left(), rest.bottom() + 1 - e.extent, rest.width(), e.extent);
-                    rest.setBottom(rest.bottom() - e.extent);
+                    g = QRect(rest.left(), rest.bottom() + 1 - extent, rest.width(), extent);
+                    rest.setBottom(rest.bottom() - extent);
                     break;
                 case alLeft:
-                    g = QRect(rest.left(), rest.top(), e.extent, rest.height());
-                    rest.setLeft(rest.left() + e.extent);
+                    g = QRect(rest.left(), rest.top(), extent, rest.height());
+                    rest.setLeft(rest.left() + extent);
                     break;
                 case alRight:
-                    g = QRect(rest.right() + 1 - e.extent, rest.top(), e.extent, rest.height());
-                    rest.setRight(rest.right() - e.extent);
+                    g = QRect(rest.right() + 1 - extent, rest.top(), extent, rest.height());
+                    rest.setRight(rest.right() - extent);
                     break;
                 default:
                     g = rest;

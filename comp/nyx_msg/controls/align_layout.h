@@ -48,5 +48,6 @@ private:
         int extent;
     };
     [[nodiscard]] const Entry* find(const QWidget* widget) const;
+    [[nodiscard]] static int laid_extent(const Entry& e);
     std::vector<Entry> entries_;
 };

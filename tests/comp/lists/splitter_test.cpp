@@ -240,3 +240,24 @@ TEST(SplitterInABox, TheBarAboveTheClientGrowsThePaneBeforeItAsItGoesDown) {
     EXPECT_EQ(view->height(), 100);
     EXPECT_EQ(top->height(), 400 - 5 - 100);
 }
+
+// A side narrower than its widget's minimum is laid at that minimum: the client starts after
+// it instead of standing over its right part.
+TEST(AlignLayout, ASideKeepsItsWidgetsMinimum) {
+    QWidget window;
+    window.resize(400, 200);
+    auto* layout = new TNY_align_layout(&window);
+    auto* left = new QWidget(&window);
+    left->setMinimumWidth(150);
+    left->resize(150, 10);
+    layout->addAligned(left, alLeft);
+    auto* client = new QWidget(&window);
+    layout->addAligned(client, alClient);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    layout->setExtent(left, 100);
+    EXPECT_EQ(left->geometry(), QRect(0, 0, 150, 200));
+    EXPECT_EQ(client->geometry(), QRect(150, 0, 250, 200));
+    EXPECT_EQ(layout->extent(left), 150);
+    EXPECT_EQ(layout->clientExtent(alLeft), 250);
+}
