@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,6 +70,25 @@ QString chosen_text(const TOnComboEdit* box) {
 
 void choose_text(TOnComboEdit* box, const QString& text) {
     box->SetItemIndex(box->Items().indexOf(text));
+}
+
+// A stored family this machine lacks shows as the family the text is drawn in; it is written
+// back only once the user chose another (a save of the page keeps the stored name).
+constexpr char kShownFont[] = "shown_font";
+
+void choose_font(TOnComboEdit* box, const QString& family) {
+    const QStringList& families = box->Items();
+    int i = families.indexOf(family);
+    const bool installed = i >= 0;
+    if (!installed && !family.isEmpty()) i = families.indexOf(QFontInfo(QFont(family)).family());
+    box->SetItemIndex(i);
+    box->setProperty(kShownFont, installed ? -1 : i);
+}
+
+bool font_chosen(const TOnComboEdit* box) {
+    const int i = box->ItemIndex();
+    const QVariant shown = box->property(kShownFont);
+    return i >= 0 && (!shown.isValid() || i != shown.toInt());
 }
 
 // An opacity of 80 or less would make the window nearly invisible: it is kept at 81.
@@ -214,7 +235,7 @@ void TFM_setup::PL_fill_chat_page() {
     (c->Env_use_chat_only_left ? RB_chat_sort_left : RB_chat_sort_both)->SetChecked(true);
     CB_chat_open->SetChecked(c->Env_chat_use_open_window);
     CB_chat_open_index->SetItemIndex(c->Env_chat_use_open_window_opt);
-    choose_text(CB_chat_fontname, c->Env_chat_font_name);
+    choose_font(CB_chat_fontname, c->Env_chat_font_name);
     choose_text(CB_chat_fontsize, QString::number(c->Env_chat_font_size));
     set_swatch(SP_chat_fontcolor, c->Env_chat_font_color);
     CB_chat_alert_onec->SetChecked(c->Env_chat_alert_onec);
@@ -233,7 +254,7 @@ void TFM_setup::PL_save_chat_page(TNY_dadi_config& c) {
     put(c, "chat", "chat_use_open_window", c.Env_chat_use_open_window, CB_chat_open->Checked());
     put(c, "chat", "chat_use_open_window_opt", c.Env_chat_use_open_window_opt,
         index_or(CB_chat_open_index, c.Env_chat_use_open_window_opt));
-    if (CB_chat_fontname->ItemIndex() >= 0)
+    if (font_chosen(CB_chat_fontname))
         put(c, "chat", "chat_font_name", c.Env_chat_font_name, chosen_text(CB_chat_fontname));
     bool number = false;
     const int size = chosen_text(CB_chat_fontsize).toInt(&number);
@@ -253,7 +274,7 @@ void TFM_setup::PL_fill_msg_page() {
     CB_msg_reply_close->SetChecked(c->Env_msg_reply_auto_close);
     CB_msg_position->SetItemIndex(c->Env_msg_popup_position);
     SLBAR_msg_trans->SetPosition(c->Env_msg_alpha);
-    choose_text(CB_msg_fontname, c->Env_msg_font_name);
+    choose_font(CB_msg_fontname, c->Env_msg_font_name);
     CB_msg_fontsize->SetItemIndex(c->Env_msg_font_size);
     set_swatch(SP_msg_fontcolor, c->Env_msg_font_color);
     CB_msg_use_bottom->SetChecked(c->Env_use_msg_bottom_message);
@@ -299,7 +320,7 @@ void TFM_setup::PL_save_msg_page(TNY_dadi_config& c) {
     put(c, "message", "msg_popup_position", c.Env_msg_popup_position,
         index_or(CB_msg_position, c.Env_msg_popup_position));
     put(c, "message", "msg_alpha", c.Env_msg_alpha, opacity_of(SLBAR_msg_trans));
-    if (CB_msg_fontname->ItemIndex() >= 0)
+    if (font_chosen(CB_msg_fontname))
         put(c, "message", "msg_font_name", c.Env_msg_font_name, chosen_text(CB_msg_fontname));
     put(c, "message", "msg_font_size", c.Env_msg_font_size,
         index_or(CB_msg_fontsize, c.Env_msg_font_size));

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +42,7 @@
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
 #include "edits/on_chat_rich_edit.h"
+#include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
@@ -972,3 +975,26 @@ TEST_F(MainRoadSettingsSkin, AHotKeyPhrasesEmoticonShowsAsItsPictureAndStaysAKey
 }
 
 }  // namespace
+
+// The stored chat font ("맑은 고딕") is not on this machine: the settings' chat page shows the
+// family the chat is drawn in, where its box was empty, and closing the page keeps the stored
+// name.
+TEST_F(MainRoadMenus, TheChatPageShowsTheFontTheChatIsDrawnIn) {
+    const QString stored = config()->Env_chat_font_name;
+    ASSERT_FALSE(QFontDatabase::families().contains(stored)) << qPrintable(stored);
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    bool seen = false;
+    QString family;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* f) {
+        seen = true;
+        QTest::mouseClick(f->BTN_chat, Qt::LeftButton);
+        family = f->CB_chat_fontname->Text();
+        grab_with("main-settings-chat-font", f);
+        f->close();
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    EXPECT_EQ(family, QFontInfo(QFont(stored)).family());
+    EXPECT_EQ(config()->Env_chat_font_name, stored);
+}
