@@ -166,10 +166,8 @@ void TFM_inout_box::build_msg_pane() {
     SP_tab_right_msg_file_part =
         make_lying_splitter(PA_card_msg_sub_client, QStringLiteral("SP_tab_right_msg_file_part"),
                             config()->Env_recv_msg_file_height, 60);
-    SP_tab_right_msg_file_part->hide();
     pane->addWidget(SP_tab_right_msg_file_part);
-    // The bar comes and goes with the attachments, whichever code shows or hides them.
-    PA_tab_right_msg_file->installEventFilter(this);
+    show_with(SP_tab_right_msg_file_part, PA_tab_right_msg_file);
     // The transfers of attachments are those of file lines: one component does both.
     FC_file_handlers = new TNY_line_handlers(
         this, LV_msg_files, [] { return nullptr; }, line_handler_calls());

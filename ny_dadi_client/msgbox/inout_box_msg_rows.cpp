@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "config/dadi_config.h"
-#include "controls/on_splitter.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
@@ -295,9 +294,6 @@ QColor box_qcolor(TColor colour, int alpha) {
 bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     if (phone_card_event(watched, event) || line_list_event(watched, event)) return true;
     const QEvent::Type type = event->type();
-    if (watched == PA_tab_right_msg_file &&
-        (type == QEvent::ShowToParent || type == QEvent::HideToParent))
-        SP_tab_right_msg_file_part->setVisible(type == QEvent::ShowToParent);
     if (watched == PA_tab_right_msg_btns && type == QEvent::Resize) place_msg_buttons();
     if (watched == PA_tab_right_msg_title && type == QEvent::Resize) {
         auto* e = static_cast<QResizeEvent*>(event);

@@ -216,10 +216,8 @@ void TNY_message_tab::build_pane() {
     root->insertWidget(root->indexOf(PA_tab_right_msg_file), PA_tab_right_msg_content, 1);
     SP_tab_right_msg_file_part = make_lying_splitter(
         form, QStringLiteral("SP_tab_right_msg_file_part"), config()->Env_recv_msg_file_height, 60);
-    SP_tab_right_msg_file_part->hide();
     root->insertWidget(root->indexOf(PA_tab_right_msg_file), SP_tab_right_msg_file_part);
-    // The bar comes and goes with the attachments, whichever code shows or hides them.
-    PA_tab_right_msg_file->installEventFilter(this);
+    show_with(SP_tab_right_msg_file_part, PA_tab_right_msg_file);
 }
 
 void TNY_message_tab::hook_tree(TOnTreeviewWidget* tree) {
@@ -360,7 +358,7 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
         LA_msg_filelist->setText(fill_text_argument(
             fill_text_argument(dictionary_text(800063), QString::number(LV_msg_files->LineCount())),
             r.total_size_text));
-        // A line each, at most five, beside the pane's title and folder rows; a drag leaves
+        // 44 pixels a line, 220 at most, beside the pane's title and folder rows; a drag leaves
         // the list its minimum.
         const int rows = file_pane_rows_height();
         PA_tab_right_msg_file->setFixedHeight(rows +
@@ -397,9 +395,6 @@ void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
 
 bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
     if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
-    if (watched == PA_tab_right_msg_file &&
-        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        SP_tab_right_msg_file_part->setVisible(event->type() == QEvent::ShowToParent);
     if (watched == PA_tab_right_msg_btns && event->type() == QEvent::Resize &&
         !PA_tab_right_msg_btns->isHidden())
         PL_reposition_msg_btns(FC_current_tab_kind_ctrl);

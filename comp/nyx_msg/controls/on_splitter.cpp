@@ -328,3 +328,29 @@ TOnSplitter* make_lying_splitter(QWidget* parent, const QString& name, int min_s
     bar->ClientMinSize = client_min_size;
     return bar;
 }
+
+namespace {
+
+class TShownWith : public QObject {
+public:
+    TShownWith(TOnSplitter* bar, QWidget* pane) : QObject(bar), bar_(bar), pane_(pane) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == pane_ && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
+            bar_->setVisible(type == QEvent::ShowToParent);
+        return false;
+    }
+
+private:
+    TOnSplitter* bar_;
+    QWidget* pane_;
+};
+
+}  // namespace
+
+void show_with(TOnSplitter* bar, QWidget* pane) {
+    bar->setVisible(!pane->isHidden());
+    pane->installEventFilter(new TShownWith(bar, pane));
+}

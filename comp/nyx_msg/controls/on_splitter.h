@@ -103,3 +103,5 @@ public:
 // A transparent bar 5 pixels high, for a box that stacks down, with its minimums.
 TOnSplitter* make_lying_splitter(QWidget* parent, const QString& name, int min_size,
                                  int client_min_size);
+// The bar shows while pane shows and hides with it, whichever code shows or hides the pane.
+void show_with(TOnSplitter* bar, QWidget* pane);
