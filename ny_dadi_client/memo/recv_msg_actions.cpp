@@ -377,7 +377,8 @@ void TFM_recv_msg::PL_create_download_row(QVBoxLayout* file_layout) {
     // The folder edit over the whole width with its button, the open-after-download box
     // below: the path keeps the room to show where files go.
     auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(0, 4, 0, 4);
+    // The folder row starts under the file list label, right of the row titles.
+    rows->setContentsMargins(kRowValueLeft - kRowTitleLeft, 4, 0, 4);
     rows->setSpacing(5);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -270,7 +270,9 @@ void TFM_recv_msg::PL_create_controls() {
     PA_msg_file = new QWidget(PA_form);
     PA_msg_file->setObjectName(QStringLiteral("PA_msg_file"));
     auto* file_layout = new QVBoxLayout(PA_msg_file);
-    file_layout->setContentsMargins(96, 0, 20, 0);
+    // The list starts under the row's title, as wide as the panel less 20: a name beside the
+    // open and save links needs that room in a 400-pixel window.
+    file_layout->setContentsMargins(kRowTitleLeft, 0, 20, 0);
     LV_msg_files = make_file_list_view(PA_msg_file, CHS_style);
     file_layout->addWidget(LV_msg_files);
     if (const auto& bind = recv_msg_calls().files.bind_list) bind(this, LV_msg_files);
@@ -505,8 +507,8 @@ void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
     }
     const auto row = [&](QLabel* title, QLabel* value, int value_dy = 0) {
         if (title->isHidden()) return;
-        title->setGeometry(16, y, 80, 20);
-        value->setGeometry(16 + 80 + 10, y + value_dy, qMax(10, right - 20 - 106), 20);
+        title->setGeometry(kRowTitleLeft, y, 80, 20);
+        value->setGeometry(kRowValueLeft, y + value_dy, qMax(10, right - 20 - kRowValueLeft), 20);
         y += 20 + 10;
     };
     row(LA_msg_subject_title, LA_msg_subject_text);

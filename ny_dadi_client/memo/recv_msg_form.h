@@ -113,6 +113,10 @@ public:
     explicit TFM_recv_msg(QWidget* owner = nullptr, bool frame_later = false);
     ~TFM_recv_msg() override;
 
+    // The header rows' titles and values start here; the attachment list under the titles, the
+    // download folder under the values.
+    static constexpr int kRowTitleLeft = 16, kRowValueLeft = kRowTitleLeft + 80 + 10;
+
     // ---- controls (owned by the window)
     // The skinned frame and the panel it keeps below its caption (everything else lies on it).
     // Both null while a window that waits minimised has not come up yet.

@@ -64,14 +64,21 @@ protected:
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
     }
-    // The message tab with the plan memo shown in the detail pane.
-    TNY_message_tab* show_plan() {
+    // The received list of the message tab, shown by its button with its two memos (the plan
+    // first, then the welcome memo); null when they do not come.
+    TOnTreeviewWidget* received_list() {
         TNY_message_tab* tab = main_message_tab();
         TOnGraphicButton* memos = func_button("DEMO_MSG");
         if (!tab || !memos) return nullptr;
         click(memos);
         TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-        if (!run_until([&] { return tree->Items.Count() == 2; }, 10000)) return nullptr;
+        return run_until([&] { return tree->Items.Count() == 2; }, 10000) ? tree : nullptr;
+    }
+    // The message tab with the plan memo shown in the detail pane.
+    TNY_message_tab* show_plan() {
+        TOnTreeviewWidget* tree = received_list();
+        if (!tree) return nullptr;
+        TNY_message_tab* tab = main_message_tab();
         QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()),
                           apart());
         const bool shown_plan = run_until(
@@ -82,6 +89,11 @@ protected:
             },
             10000);
         return shown_plan ? tab : nullptr;
+    }
+    // The welcome memo's row in the received list.
+    TOnTreeNode* welcome_row() {
+        TOnTreeviewWidget* tree = received_list();
+        return tree ? tree->Items.GetFirstNode()->GetNext() : nullptr;
     }
 
     std::unique_ptr<TNY_dialog_script> answers;
@@ -293,12 +305,9 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
 // bar above it drags it taller, and the pane's download fetches the file from the file server.
 TEST_F(MessageTabRoad, TheAttachmentsOfAShownMemoStandBelowItAndTheirBarDragsThemTaller) {
     TNY_message_tab* tab = main_message_tab();
-    TOnGraphicButton* memos = func_button("DEMO_MSG");
-    ASSERT_TRUE(tab && memos);
-    click(memos);
+    TOnTreeNode* welcome = welcome_row();
+    ASSERT_TRUE(welcome);
     TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 2; }, 10000));
-    TOnTreeNode* welcome = tree->Items.GetFirstNode()->GetNext();
     QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, welcome), apart());
     ASSERT_TRUE(run_until([&] { return tab->LV_msg_files->LineCount() == 1; }, 10000));
     QWidget* pane = tab->PA_tab_right_msg_file;
@@ -347,4 +356,39 @@ TEST_F(MessageTabRoad, TheRightPaneStandsBesideTheListsNotOverThem) {
     EXPECT_GE(lists->width(), lists->minimumWidth());
     EXPECT_GE(pane->x(), lists->x() + lists->width()) << lists->geometry().right();
     EXPECT_EQ(pane->x() + pane->width(), pane->parentWidget()->width());
+}
+
+// The welcome memo's read window, opened by a double click on its row: the attachment's name
+// stands whole beside its open and save links (the list started under the row's value, leaving
+// the name a few letters), and the download folder under the file list label.
+TEST_F(MessageTabRoad, TheReadWindowShowsTheAttachmentsWholeName) {
+    TOnTreeNode* welcome = welcome_row();
+    ASSERT_TRUE(welcome);
+    TOnTreeviewWidget* tree = main_message_tab()->ctl.TR_recv_msg_list;
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, welcome));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read = shown<TFM_recv_msg>();
+            return read && read->LV_msg_files->isVisible() && read->LV_msg_files->LineCount() == 1;
+        },
+        10000));
+    TOnChatView* files = read->LV_msg_files;
+    files->repaint();
+    TNYChatLineInfo* line = files->GetChatLineInfo(0);
+    const TNYChatDrawLineInfo* row = files->GetChatDrawLineInfo(0);
+    ASSERT_TRUE(line && row);
+    const TNYChatDrawText* name = nullptr;
+    for (const TNYChatDrawText& run : row->ChatLines)
+        if (run.kind == rvdtkFileList) name = &run;
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Value, "Welcome pack.txt");
+    (void)files->draw_assign_font(line->StyleNo, line, rvdtkFileList);
+    EXPECT_EQ(name->Width, files->calc_text_size(name->Value).width());
+    EXPECT_EQ(files->mapTo(read, QPoint()).x(), read->LA_msg_file_title->mapTo(read, QPoint()).x());
+    EXPECT_EQ(read->ED_msg_downdir->mapTo(read, QPoint()).x(),
+              read->LA_msg_filelist->mapTo(read, QPoint()).x());
+    grab_with("message-tab-read-window-attachment", read);
+    read->force_close = true;
+    read->close();
 }
