@@ -23,7 +23,12 @@ QString write_memo_draft(const QString& folder, const QString& stamp, const QStr
         if (cut.back().isHighSurrogate()) cut.chop(1);
     }
     const QString first = rc4_encrypt_text(cut, key, false, true);
-    const QString second = rc4_encrypt_text(owner_id + html, key, false, true);
+    // The draft list parts the owner's id from the body at the body's first tag: a body that
+    // begins with text (as the editor gives plain typing) goes inside one.
+    const QString body = html.trimmed();
+    const QString second = rc4_encrypt_text(
+        owner_id + (body.startsWith(u'<') ? body : QStringLiteral("<div>") + body + "</div>"), key,
+        false, true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     // The draft folder is shared by the PC's users: a draft is its writer's alone.

@@ -510,7 +510,12 @@ void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
 bool TFM_send_msg::CloseQuery() {
     add_log(QStringLiteral("[FormCloseQuery]"), 0);
     if (!working_end || working) return false;
-    if (!FC_send_ok && PL_is_content_changed()) {
+    const bool changed = !FC_send_ok && PL_is_content_changed();
+    if (changed && force_close) {
+        // Closed by the program (a renewed link, a logout): nothing is asked and nothing is lost,
+        // what was written waits among the drafts.
+        PL_save_temp_msg();
+    } else if (changed) {
         PL_shade_form(true);
         const TNY_modal_kind answer =
             showmodal_dialog(this, nullptr, dictionary_text(2485), dictionary_text(2486),
@@ -523,7 +528,8 @@ bool TFM_send_msg::CloseQuery() {
         if (answer == umk_ok) PL_save_temp_msg();
     }
     const auto& calls = memo_window_calls();
-    const bool suspended = calls.is_pc_suspended && calls.is_pc_suspended();
+    // A forced close stops the transfers as a suspending PC does: nobody is there to answer.
+    const bool suspended = (calls.is_pc_suspended && calls.is_pc_suspended()) || force_close;
     if (PL_file_work_running() && !suspended) {
         PL_shade_form(true);
         const TNY_modal_kind answer =

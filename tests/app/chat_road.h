@@ -19,8 +19,10 @@
 #include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
+#include "layout/person_menus.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_client.h"
@@ -436,6 +438,25 @@ protected:
                 return p;
         }
         return {};
+    }
+    // A memo to Cleo, opened by the memo entry of her row's menu in the buddy list; null when
+    // it did not come up with its body loaded.
+    QPointer<TFM_send_msg> open_memo_to_cleo() {
+        if (!choose_person(buddy(), "My team", "Cleo Demo")) return {};
+        TOnTreeNode* cleo_row = row(buddy(), "Cleo Demo");
+        TNY_person_menus& menus = form->main_layout().person_menus();
+        QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), cleo_row), apart());
+        if (!run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000)) return {};
+        menus.PM_user_buddy->setActiveAction(menus.PM_user_msg);
+        QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+        QPointer<TFM_send_msg> memo;
+        run_until(
+            [&] {
+                memo = shown_window<TFM_send_msg>();
+                return memo && memo->showing_end && memo->DED_content->loaded();
+            },
+            15000);
+        return memo && memo->showing_end && memo->DED_content->loaded() ? memo : nullptr;
     }
     // What a memo window that was to send shows of its send, for a failure's message.
     QString send_state(const TFM_send_msg* memo) const {

@@ -1572,20 +1572,8 @@ TEST_F(ChatRoad, AFileDroppedOnTheRoomWindowGoesToCleoAndADroppedTextToTheInput)
 }
 
 TEST_F(ChatRoad, AFileDroppedOnTheMemoBodyIsAttachedOnceAndGoesToCleoWithTheMemo) {
-    ASSERT_TRUE(choose_person(buddy(), "My team", "Cleo Demo"));
-    TOnTreeNode* cleo_row = row(buddy(), "Cleo Demo");
-    TNY_person_menus& menus = form->main_layout().person_menus();
-    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), cleo_row), apart());
-    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
-    menus.PM_user_buddy->setActiveAction(menus.PM_user_msg);
-    QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
-    QPointer<TFM_send_msg> memo;
-    ASSERT_TRUE(run_until(
-        [&] {
-            memo = shown_window<TFM_send_msg>();
-            return memo && memo->showing_end && memo->DED_content->loaded();
-        },
-        15000));
+    QPointer<TFM_send_msg> memo = open_memo_to_cleo();
+    ASSERT_TRUE(memo);
     const QString path = dir.path() + "/dropped report.txt";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -2296,4 +2284,45 @@ TEST_F(ChatRoad, ALongLinesMoreButtonShowsItsWholeTextInTheViewer) {
     EXPECT_TRUE(run_until([&] { return !gone || !gone->isVisible(); }, 5000));
     // The transcript still holds the line whole.
     EXPECT_EQ(texts(view).last(), text);
+}
+
+// A memo half written when the link drops: the renewal closes every window, the memo's without a
+// question (nobody may be there to answer it, and the renewal waited for the answer), and what
+// was written waits in the draft list of the next memo.
+TEST_F(ChatRoad, AMemoBeingWrittenWhenTheLinkIsRenewedWaitsAmongTheDrafts) {
+    QPointer<TFM_send_msg> memo = open_memo_to_cleo();
+    ASSERT_TRUE(memo);
+    type_into(memo->ED_subject, "Half written");
+    type_into(memo->DED_content->view(), "Where the plan stands");
+    ASSERT_TRUE(run_until([&] { return memo->DED_content->html().contains("plan stands"); }, 5000));
+    ASSERT_TRUE(tell_servers("drop demo1"));
+    ASSERT_TRUE(run_until([&] { return memo.isNull() || memo->form_close; }, 20000));
+    EXPECT_TRUE(script->asked().empty()) << qPrintable(send_state(memo));
+    // Back on the link, the next memo's draft button lists it.
+    ASSERT_TRUE(
+        run_until([] { return ns_client()->Connected() && !ns_client()->reconnecting(); }, 20000));
+    QPointer<TFM_send_msg> next = open_memo_to_cleo();
+    ASSERT_TRUE(next);
+    // The list comes up in its own loop: read (or, empty for 5 s, given up) and closed there.
+    QStringList listed;
+    QTimer poll;
+    QElapsedTimer waited;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* tree = top->isVisible() && top->objectName() == u"FM_view_kinds"
+                             ? top->findChild<TOnTreeviewWidget*>("TR_temp_msg_list")
+                             : nullptr;
+            if (!tree || (tree->Items.Count() == 0 && waited.elapsed() < 5000)) continue;
+            poll.stop();
+            for (int i = 0; i < tree->Items.Count(); ++i) listed << tree->Items.Item(i)->Text;
+            top->close();
+            return;
+        }
+    });
+    waited.start();
+    poll.start();
+    QTest::mouseClick(next->TB_save_tmp, Qt::LeftButton);
+    EXPECT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed.join(" ").contains("plan stands")) << qPrintable(listed.join(" / "));
 }

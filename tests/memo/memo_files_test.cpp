@@ -387,6 +387,31 @@ TEST_F(MemoFiles, AnUnsentMemoIsKeptAsADraftFileOfItsOwner) {
     EXPECT_TRUE(body.contains(long_title));
 }
 
+// The draft list finds the owner's id where the body's first tag starts: a body of plain
+// typing, or one after white space, is written so that it does.
+TEST_F(MemoFiles, ADraftsBodyAlwaysStartsWithATagAfterItsOwner) {
+    const QString key = config()->Env_temp_msg_key;
+    const struct {
+        const char* html;
+        const char* stored;
+    } cases[] = {
+        {"<p>As it was</p>", "kim<p>As it was</p>"},
+        {"Plain typing", "kim<div>Plain typing</div>"},
+        {"Text then <b>bold</b>", "kim<div>Text then <b>bold</b></div>"},
+        {"\n  <p>After a break</p>", "kim<p>After a break</p>"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path =
+            write_memo_draft(folder_tree().msg_tmp_dir, QString::number(20261201000000000LL + n++),
+                             "t", "kim", QString::fromUtf8(c.html), key);
+        ASSERT_FALSE(path.isEmpty());
+        const QList<QByteArray> parts = read_file(path).split('\r');
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(rc4_decrypt_text(QString::fromLatin1(parts[1]), key), c.stored) << c.html;
+    }
+}
+
 }  // namespace
 
 namespace {

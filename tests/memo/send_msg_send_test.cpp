@@ -250,7 +250,7 @@ TEST_F(MemoSend, ManyRecipientsAskFirstAndAFailedUploadSendsNothing) {
     EXPECT_TRUE(sent_memo(1, f));
 }
 
-TEST_F(MemoSend, AChangedBodyAsksBeforeClosingAndUploadsKeepItOpen) {
+TEST_F(MemoSend, AChangedBodyAsksBeforeClosingAndUploadsKeepItOpenUnlessTheProgramClosesIt) {
     QPointer<TFM_send_msg> w = open("lee");
     ASSERT_TRUE(w);
     ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
@@ -286,6 +286,22 @@ TEST_F(MemoSend, AChangedBodyAsksBeforeClosingAndUploadsKeepItOpen) {
     file_work = false;
     v->close();
     EXPECT_TRUE(wait_until(1000, [&] { return v.isNull(); })) << "an unchanged body just closes";
+
+    // Closed by the program (a renewed link): nothing asked, the transfers stopped, the body
+    // kept as a draft.
+    QPointer<TFM_send_msg> x = open("lee");
+    ASSERT_TRUE(x);
+    ASSERT_TRUE(wait_until(2000, [&] { return x->showing_end; }));
+    x->DED_content->append_html("<p>kept on a forced close</p>");
+    file_work = true;
+    const size_t asked = script->asked().size();
+    x->force_close = true;
+    x->close();
+    EXPECT_TRUE(wait_until(1000, [&] { return x.isNull(); }));
+    file_work = false;
+    EXPECT_EQ(script->asked().size(), asked);
+    ASSERT_EQ(drafts.size(), 2);
+    EXPECT_TRUE(drafts[1].contains("kept on a forced close"));
 }
 
 TEST_F(MemoSend, EscWaitsForThePopupGuardAndUrgentAndReservationUntickEachOther) {
