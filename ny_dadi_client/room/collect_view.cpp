@@ -41,6 +41,7 @@
 #include "fetch/fetch_client.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/picture_formats.h"
 #include "localdb/db_files.h"
@@ -159,7 +160,10 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     set_form_key(QStringLiteral("collect_view"));
     setWindowTitle(dictionary_text(500126));
     setAutoFillBackground(true);
-    PA_list = new QWidget(this);
+    // Everything lies on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    PA_list = new QWidget(PA_form);
     PA_list->setObjectName(QStringLiteral("PA_list"));
     int tag = 0;
     for (auto [tree, name] : {std::pair{&TR_chat_list, "TR_chat_list"},
@@ -183,7 +187,7 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
         *tree = t;
         ++tag;
     }
-    PA_view = new QWidget(this);
+    PA_view = new QWidget(PA_form);
     PA_view->setObjectName(QStringLiteral("PA_view"));
     LA_title = plain_label(PA_view);
     LA_title->setObjectName(QStringLiteral("LA_title"));
@@ -239,7 +243,7 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     LA_empty->setAlignment(Qt::AlignCenter);
     LA_empty->hide();
 
-    PA_bottom = new QWidget(this);
+    PA_bottom = new QWidget(PA_form);
     PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
     CB_open_folder = new QCheckBox(dictionary_text(11305), PA_bottom);
     CB_open_folder->setObjectName(QStringLiteral("CB_open_folder"));
@@ -287,7 +291,24 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     VIEW_collect->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
         VIEW_collectNYChatDblClick(R);
     };
+    build_frame();
     PL_apply_skin_color(config()->Env_skin_color);
+}
+
+void TFM_collect_view::build_frame() {
+    // The room windows' frame: pin, transparency slider, the rooms' caption pictures.
+    Skin_form = build_room_frame(this, PA_form, true);
+    const auto c = config();
+    Skin_form->UseBlendColor = false;
+    const TColor title = Skin_form->TitleColor();
+    Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
+    Skin_form->Caption.Text = windowTitle();
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    Skin_form->OnSlidbarPositionChange = [this](QObject*, int value) {
+        constexpr int opaque = 255;
+        setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
+    };
+    Skin_form->OnLog = [](QObject*, const QString& text) { add_log(text, 0); };
 }
 
 void TFM_collect_view::PL_apply_skin_color(TColor colour) {
@@ -337,18 +358,20 @@ TFM_collect_view::~TFM_collect_view() {
 
 void TFM_collect_view::PL_resize_form() {
     if (form_close) return;
+    Skin_form->ResizePanel();
     const bool downloads = config()->Env_download_file_yes;
     BTN_picture->setVisible(downloads);
     BTN_file->setVisible(downloads);
     PA_bottom->setVisible(downloads);
     const int bar = fontMetrics().height() + 18;
     const int bottom = downloads ? 50 : 0;
-    const int list = PA_list->isVisibleTo(this) ? 280 : 0;
-    PA_list->setGeometry(0, 0, list, height() - bottom);
+    const int list = PA_list->isVisibleTo(PA_form) ? 280 : 0;
+    const int width = PA_form->width(), height = PA_form->height();
+    PA_list->setGeometry(0, 0, list, height - bottom);
     for (TOnTreeviewWidget* t : {TR_chat_list, TR_agile_chat_list, TR_open_chat_list})
         t->setGeometry(0, 0, list, PA_list->height());
-    PA_view->setGeometry(list, 0, width() - list, height() - bottom);
-    PA_bottom->setGeometry(0, height() - bottom, width(), bottom);
+    PA_view->setGeometry(list, 0, width - list, height - bottom);
+    PA_bottom->setGeometry(0, height - bottom, width, bottom);
     LA_title->setGeometry(10, 0, PA_view->width() - 10, bar);
     PA_kind->setGeometry(0, bar, PA_view->width(), bar);
     // The kind tabs keep within the pane, every kind reachable: their captions with a wide
@@ -891,6 +914,8 @@ void TFM_collect_view::PL_end_file_work() {
     BTN_cancel->setEnabled(false);
     BTN_cancel->hide();
     setWindowTitle(dictionary_text(500126));
+    Skin_form->Caption.Text = windowTitle();
+    Skin_form->update();
     VIEW_collect->refresh_all(rf_None);
 }
 
@@ -986,7 +1011,7 @@ TFM_collect_view* PL_show_collect_form(TNY_chat_room_item* room, bool pinned) {
     if (!room) return nullptr;
     if (TFM_collect_view* open = collect_view_form()) {
         open->set_room_item(room);
-        open->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
+        open->Skin_form->SetTopmostPushed(pinned);
         open->show();
         open->raise();
         open->activateWindow();
@@ -998,8 +1023,8 @@ TFM_collect_view* PL_show_collect_form(TNY_chat_room_item* room, bool pinned) {
         if (TNY_form_list* list = form_list()) list->add_form(uft_modaless, w, true, {});
         w->set_room_item(room);
         the_window() = w;
-        if (pinned) w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         w->ShowDelay(false);
+        if (pinned) w->Skin_form->SetTopmostPushed(true);
         return w;
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[ERROR] [PL_show_collect_form] ") + QString::fromUtf8(e.what()), 1);

@@ -28,6 +28,7 @@ class TWebContainerView;
 class QAction;
 class TOnChatView;
 class TOnChatStyle;
+class TOnSchemeForm;
 class TOnGraphicButton;
 class TOnTreeviewWidget;
 class TNY_chat_room_item;
@@ -43,6 +44,9 @@ public:
     explicit TFM_collect_view(QWidget* owner = nullptr);
     ~TFM_collect_view() override;
 
+    // The skinned frame and the panel below its caption that holds everything else.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     // The rooms of the current room's kind, left of the items: a click shows another room.
     // One tree shows, by the room's kind (its tab bar stays hidden).
     QWidget* PA_list = nullptr;
@@ -124,6 +128,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void build_frame();
     void PL_first_view();
     // The room's poll page of the organisation's web server (web addresses only).
     void PL_view_poll(const TNY_chat_room_item& room);

@@ -53,6 +53,7 @@
 #include "edits/on_custom_edit.h"
 #include "exif_photo.h"
 #include "fetch/fetch_client.h"
+#include "forms/scheme_form.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
@@ -276,6 +277,16 @@ TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
     QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
     EXPECT_EQ(collect_view_form(), w);
     grab_window(w, "collect-road-files");
+    // The room windows' frame: its pin keeps the window above the others.
+    TOnSchemeForm* frame = w->Skin_form;
+    ASSERT_TRUE(frame && frame->SkinActive());
+    EXPECT_EQ(frame->Caption.Text, w->windowTitle());
+    ASSERT_GE(frame->TopMostBtn_idx(), 0);
+    const TRect pin = frame->Button(frame->TopMostBtn_idx()).R;
+    QTest::mouseClick(frame, Qt::LeftButton, {},
+                      QPoint((pin.Left + pin.Right) / 2, (pin.Top + pin.Bottom) / 2));
+    EXPECT_TRUE(w->top_most);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QPointer<TFM_collect_view> alive(w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 3000));
