@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
@@ -29,6 +31,7 @@
 #include "forms/form_list.h"
 #include "forms/one_window.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "forms/window_helpers.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
@@ -130,10 +133,9 @@ void TFM_linkbox::FormCreate() {
     result_box.clear();
     // The box opens at its own size every time; its geometry is read, never written.
     NoSaveForm = true;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    // Everything lies on the panel the skinned frame keeps below its caption.
     QVBoxLayout* form = make_one_window_panel(this, PA_form);
-    root->addWidget(PA_form);
+    build_frame();
     build_title();
     form->addWidget(PA_buddy_title);
     CARD_link = new QWidget(PA_form);
@@ -346,8 +348,54 @@ void TFM_linkbox::build_row_menu() {
     connect(PM_view_link_list, &QMenu::aboutToShow, this, [this] { PM_view_link_listPopup(); });
 }
 
+void TFM_linkbox::build_frame() {
+    Skin_form = new TOnSchemeForm(this);
+    Skin_form->setObjectName(QStringLiteral("Skin_form"));
+    Skin_form->SetPanel(PA_form);
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    Skin_form->OnSlidbarPositionChange = [this](QObject*, int value) {
+        constexpr int opaque = 255;
+        setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
+    };
+    PL_apply_skin_form();
+}
+
+void TFM_linkbox::PL_apply_skin_form() {
+    if (!Skin_form) return;
+    // No minimise or menu button; the transparency slider and the pin, opaque at first.
+    apply_dialog_caption_frame(Skin_form);
+    Skin_form->Scheme.SetUseTopButton(false);
+    Skin_form->SetShowAlpha(true);
+    Skin_form->SetShowPushpin(true);
+    Skin_form->SetSlideBarMin(80);
+    Skin_form->SetSlideBarMax(255);
+    Skin_form->SetSlideBarPosition(255);
+    Skin_form->Sizeable = true;
+    const auto c = config();
+    const TColor title = Skin_form->TitleColor();
+    Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
+    Skin_form->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
+    Skin_form->SetSkinActive(QFileInfo::exists(Skin_form->Scheme.ActiveCaptionFile()));
+    Skin_form->show();
+}
+
+void TFM_linkbox::changeEvent(QEvent* event) {
+    TNY_form::changeEvent(event);
+    // The frame's caption is the window's.
+    if (event->type() == QEvent::WindowTitleChange && Skin_form) {
+        Skin_form->Caption.Text = windowTitle();
+        Skin_form->update();
+    }
+}
+
+void TFM_linkbox::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (Skin_form) Skin_form->ResizePanel();
+}
+
 void TFM_linkbox::PL_assign_dictionary() {
-    form_caption = dictionary_text(500126);
+    // The box's own name: the shared collection caption would name another window.
+    form_caption = dictionary_text(8000623);
     setWindowTitle(form_caption);
     LA_link_empty->setText(dictionary_text(8000874));
     BTN_link_all_read->SetCaption(dictionary_text(8000883));
@@ -511,7 +559,7 @@ TFM_linkbox* show_box(TNY_form* main, TNY_box_kind kind, const QString& caption,
                  w->set_box_kind(kind);
                  w->empty_text = empty_text;
                  w->main_form = main;
-                 w->top_most = false;
+                 w->Skin_form->SetTopmostPushed(false);
              },
          .listed = [](TFM_linkbox* w) { dialog_form_list().add_dialog(w); },
          // The box keeps its own size; the geometry file gives only the place.
@@ -533,7 +581,7 @@ TFM_linkbox* show_box(TNY_form* main, TNY_box_kind kind, const QString& caption,
     TFM_linkbox* box = g_box.data();
     if (!box) return made;
     if (g_calls.main_top_most && g_calls.main_top_most()) {
-        if (!box->top_most) pin_one_window_on_top(box);
+        if (!box->top_most) box->Skin_form->SetTopmostPushed(true);
     } else if (!made) {
         restore_and_focus_form(box);
     }

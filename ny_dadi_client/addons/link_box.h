@@ -35,6 +35,7 @@ class TNY_fetch_packet_object;
 class TOnBitBtn;
 class TOnEdit;
 class TOnGraphicButton;
+class TOnSchemeForm;
 class TOnScrollBar;
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -109,6 +110,8 @@ public:
     QString result_box;
 
     // ---- controls (owned by the window)
+    // The skinned frame and the panel below its caption that holds everything else.
+    TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
     QWidget* PA_buddy_title = nullptr;
     QLabel* LA_title = nullptr;
@@ -173,17 +176,21 @@ public:
     [[nodiscard]] bool unread_only() const;
 
     void PL_assign_dictionary() override;
+    void PL_apply_skin_form() override;
     void PL_apply_form() override;
     void PL_set_menu_skin_color() override {}
     bool CloseQuery() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
+    void build_frame();
     void build_title();
     void build_filter_bar();
     void build_find_bar();

@@ -2,6 +2,7 @@
 // bar's link-alert button while the settings ask for the box: the first page and its rows, a
 // level filter, deleting selected rows, marking all read, the row menu and closing.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
+#include "forms/scheme_form.h"
 #include "layout/main_layout.h"
 #include "memo/recv_msg_form.h"
 #include "model/list_lines.h"
@@ -40,6 +42,8 @@ protected:
         AssembledClient::SetUp();
         control = true;
         button_value2 = QStringLiteral("LINK");
+        // The drawn skin beside the program: the box's frame has its caption pictures.
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
@@ -278,6 +282,9 @@ TEST_F(LinkBoxRoad, ADoubleClickOpensTheRowOnceAndTheLinkOpensOnlyWebAddresses) 
     // The row's web address goes to the desktop opener; a file-server address does not.
     QMenu* menu = box->PM_view_link_list;
     for (const char* key : {"LA_demo1_06", "LA_demo1_04"}) {
+        // Scrolled to first: the sixth row lies below the box's first screen.
+        tree->MakeVisible(node_of(tree, key));
+        QApplication::processEvents();
         const QPoint at = on_row(tree, node_of(tree, key));
         QTest::mouseClick(tree, Qt::LeftButton, {}, at, apart());
         QTest::mousePress(tree, Qt::RightButton, {}, at);
@@ -289,4 +296,31 @@ TEST_F(LinkBoxRoad, ADoubleClickOpensTheRowOnceAndTheLinkOpensOnlyWebAddresses) 
     }
     EXPECT_TRUE(run_until([&] { return !opened().isEmpty(); }, 3000));
     EXPECT_EQ(opened(), "https://example.com/approval/4");
+}
+
+// The box's frame names the box, its pin keeps it above the other windows and its close
+// button closes it.
+TEST_F(LinkBoxRoad, TheBoxsFrameNamesItAndItsPinKeepsItAboveTheOthers) {
+    QPointer<TFM_linkbox> box = open_box();
+    ASSERT_TRUE(box);
+    TOnSchemeForm* frame = box->Skin_form;
+    ASSERT_TRUE(frame && frame->SkinActive());
+    EXPECT_EQ(frame->Caption.Text, dictionary_text(8000623));
+    EXPECT_EQ(box->PA_form->y(), frame->CaptionHeight + frame->BorderWidth());
+    const auto click = [&](int kind) {
+        for (int i = 0; i < frame->BtnsCount(); ++i)
+            if (frame->Button(i).kind == kind) {
+                const TRect r = frame->Button(i).R;
+                QTest::mouseClick(frame, Qt::LeftButton, {},
+                                  QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(click(4));
+    EXPECT_TRUE(box->top_most);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    grab_with("link_box_road_frame", box);
+    ASSERT_TRUE(click(1));
+    EXPECT_TRUE(run_until([&] { return box.isNull() || !box->isVisible(); }, 5000));
 }
