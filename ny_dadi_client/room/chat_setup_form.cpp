@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "config/color_math.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
@@ -26,8 +27,10 @@
 #include "core/token_strings.h"
 #include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
 #include "messages/window_calls.h"
@@ -113,38 +116,42 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(config()->Env_skin_color)));
     setPalette(p);
+    // Everything lies on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    PA_form->setAutoFillBackground(true);
 
-    IMG_room = make_label(this, "IMG_room");
+    IMG_room = make_label(PA_form, "IMG_room");
     IMG_room->setAlignment(Qt::AlignCenter);
     IMG_room->setFixedSize(80, 80);
-    IMG_user = make_label(this, "IMG_user");
+    IMG_user = make_label(PA_form, "IMG_user");
     IMG_user->setAlignment(Qt::AlignCenter);
     IMG_user->setFixedSize(44, 44);
-    LA_title = make_label(this, "LA_title", 8000322);
-    ED_title = new QLineEdit(this);
+    LA_title = make_label(PA_form, "LA_title", 8000322);
+    ED_title = new QLineEdit(PA_form);
     ED_title->setObjectName(QStringLiteral("ED_title"));
-    LA_title_size = make_label(this, "LA_title_size");
+    LA_title_size = make_label(PA_form, "LA_title_size");
     LA_title_size->setAlignment(Qt::AlignRight);
-    LA_desc = make_label(this, "LA_desc", 8000323);
-    ED_desc = new QPlainTextEdit(this);
+    LA_desc = make_label(PA_form, "LA_desc", 8000323);
+    ED_desc = new QPlainTextEdit(PA_form);
     ED_desc->setObjectName(QStringLiteral("ED_desc"));
-    LA_info = make_label(this, "LA_info", 8000325);
-    CB_open_all = new QRadioButton(dictionary_text(800022), this);
+    LA_info = make_label(PA_form, "LA_info", 8000325);
+    CB_open_all = new QRadioButton(dictionary_text(800022), PA_form);
     CB_open_all->setObjectName(QStringLiteral("CB_open_all"));
-    CB_open_pass = new QRadioButton(dictionary_text(800023), this);
+    CB_open_pass = new QRadioButton(dictionary_text(800023), PA_form);
     CB_open_pass->setObjectName(QStringLiteral("CB_open_pass"));
-    ED_pass = new QLineEdit(this);
+    ED_pass = new QLineEdit(PA_form);
     ED_pass->setObjectName(QStringLiteral("ED_pass"));
     ED_pass->setEchoMode(QLineEdit::Password);
     ED_pass->setPlaceholderText(dictionary_text(800033));
-    LA_owner = make_label(this, "LA_owner", 8000327);
-    LA_owner_name = make_label(this, "LA_owner_name");
-    LA_owner_info = make_label(this, "LA_owner_info");
+    LA_owner = make_label(PA_form, "LA_owner", 8000327);
+    LA_owner_name = make_label(PA_form, "LA_owner_name");
+    LA_owner_info = make_label(PA_form, "LA_owner_info");
 
-    LA_back = make_label(this, "LA_back", 8000329);
-    BTN_back_color = make_button(this, "BTN_back_color", 8000330, 162, 32);
-    BTN_back_pic = make_button(this, "BTN_back_pic", 8000331, 162, 32);
-    PA_back = new QWidget(this);
+    LA_back = make_label(PA_form, "LA_back", 8000329);
+    BTN_back_color = make_button(PA_form, "BTN_back_color", 8000330, 162, 32);
+    BTN_back_pic = make_button(PA_form, "BTN_back_pic", 8000331, 162, 32);
+    PA_back = new QWidget(PA_form);
     PA_back->setObjectName(QStringLiteral("PA_back"));
     PA_back->resize(330, 120);
     for (int i = 0; i < kColorCount; ++i) {
@@ -170,31 +177,31 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
     CB_pic_type->setObjectName(QStringLiteral("CB_pic_type"));
     CB_pic_type->addItems({dictionary_text(8000480), dictionary_text(8000481)});
     CB_pic_type->setGeometry(115, 84, 160, 30);
-    CB_use_input = new QCheckBox(dictionary_text(8000332), this);
+    CB_use_input = new QCheckBox(dictionary_text(8000332), PA_form);
     CB_use_input->setObjectName(QStringLiteral("CB_use_input"));
 
-    LA_bubble = make_label(this, "LA_bubble", 8000473);
-    LA_left_bubble = make_label(this, "LA_left_bubble", 8000475);
-    LA_right_bubble = make_label(this, "LA_right_bubble", 8000474);
-    BTN_left_bubble = make_button(this, "BTN_left_bubble", 0, 30, 30);
-    BTN_right_bubble = make_button(this, "BTN_right_bubble", 0, 30, 30);
+    LA_bubble = make_label(PA_form, "LA_bubble", 8000473);
+    LA_left_bubble = make_label(PA_form, "LA_left_bubble", 8000475);
+    LA_right_bubble = make_label(PA_form, "LA_right_bubble", 8000474);
+    BTN_left_bubble = make_button(PA_form, "BTN_left_bubble", 0, 30, 30);
+    BTN_right_bubble = make_button(PA_form, "BTN_right_bubble", 0, 30, 30);
     BTN_left_bubble->UseCaption = BTN_right_bubble->UseCaption = false;
     BTN_left_bubble->BoxStyle = BTN_right_bubble->BoxStyle = obs_rectangle;
 
-    LA_translate = make_label(this, "LA_translate", 8000333);
-    CB_target_lang = new QComboBox(this);
+    LA_translate = make_label(PA_form, "LA_translate", 8000333);
+    CB_target_lang = new QComboBox(PA_form);
     CB_target_lang->setObjectName(QStringLiteral("CB_target_lang"));
     for (int n = 1000000; n <= 1000006; ++n) CB_target_lang->addItem(dictionary_text(n));
     CB_target_lang->setPlaceholderText(dictionary_text(800069));
-    LA_translate_reset = make_label(this, "LA_translate_reset", 8000334);
+    LA_translate_reset = make_label(PA_form, "LA_translate_reset", 8000334);
     LA_translate_reset->setCursor(Qt::PointingHandCursor);
     LA_translate_reset->installEventFilter(this);
-    LA_etc = make_label(this, "LA_etc", 8000335);
-    CB_use_alert = new QCheckBox(dictionary_text(8000336), this);
+    LA_etc = make_label(PA_form, "LA_etc", 8000335);
+    CB_use_alert = new QCheckBox(dictionary_text(8000336), PA_form);
     CB_use_alert->setObjectName(QStringLiteral("CB_use_alert"));
 
-    BTN_next = make_button(this, "BTN_next", 10000, 80, 34);
-    BTN_prev = make_button(this, "BTN_prev", 10001, 80, 34);
+    BTN_next = make_button(PA_form, "BTN_next", 10000, 80, 34);
+    BTN_prev = make_button(PA_form, "BTN_prev", 10001, 80, 34);
     BTN_next->StartColor = BTN_next->EndColor = config()->Env_btns_color;
 
     for (QLabel* l :
@@ -215,6 +222,29 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
     BTN_next->OnClick = [this](QObject*) { BTN_nextClick(); };
     BTN_prev->OnClick = [this](QObject*) { BTN_prevClick(); };
     PL_assign_dictionary();
+    build_frame();
+}
+
+void TFM_chat_setup::build_frame() {
+    // The dialogs' frame: its caption and close button only, not sizeable.
+    Skin_form = new TOnSchemeForm(this);
+    Skin_form->setObjectName(QStringLiteral("Skin_form"));
+    apply_dialog_caption_frame(Skin_form);
+    Skin_form->Sizeable = false;
+    const auto c = config();
+    const TColor title = Skin_form->TitleColor();
+    Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
+    Skin_form->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
+    Skin_form->Caption.Text = windowTitle();
+    Skin_form->SetPanel(PA_form);
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    Skin_form->SetSkinActive(QFileInfo::exists(Skin_form->Scheme.ActiveCaptionFile()));
+    Skin_form->show();
+}
+
+void TFM_chat_setup::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (Skin_form) Skin_form->ResizePanel();
 }
 
 TFM_chat_setup::~TFM_chat_setup() {
@@ -625,7 +655,11 @@ void TFM_chat_setup::PL_resize_form() {
     const int height = std::max(form_height, y + bottom);
     BTN_next->move(left + width - BTN_next->width(), height - bottom);
     BTN_prev->move(BTN_next->x() - 12 - BTN_prev->width(), height - bottom);
-    setFixedSize(form_width, height);
+    // The panel holds the laid-out controls; the window adds the frame's caption and border.
+    Skin_form->ResizePanel();
+    setFixedSize(form_width + this->width() - PA_form->width(),
+                 height + this->height() - PA_form->height());
+    Skin_form->ResizePanel();
 }
 
 bool TFM_chat_setup::CloseQuery() {
@@ -667,8 +701,8 @@ TFM_chat_setup* PL_show_chat_setup(TNY_chat_room_item* room, bool top_most) {
         if (TNY_form_list* list = form_list()) list->add_form(uft_modaless, w, true, w->form_key());
         w->set_room(room);
         open_forms().insert(room->room_key(), w);
-        if (top_most) w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         w->ShowDelay(false);
+        if (top_most) w->Skin_form->SetTopmostPushed(true);
         return w;
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[ERROR] [PL_show_chat_setup] ") + QString::fromUtf8(e.what()), 1);

@@ -18,6 +18,7 @@
 #include "core/call_slot.h"
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -63,6 +64,9 @@ public:
            *LA_left_bubble = nullptr, *LA_translate = nullptr, *LA_translate_reset = nullptr,
            *LA_etc = nullptr, *LA_pic = nullptr, *LA_pic_type = nullptr, *IMG_back = nullptr;
     // The room's picture (its members, or an open room's avatar) and an open room's owner.
+    // The skinned frame and the panel below its caption that holds everything else.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QLabel *IMG_room = nullptr, *IMG_user = nullptr;
     QLineEdit* ED_title = nullptr;
     QPlainTextEdit* ED_desc = nullptr;
@@ -120,10 +124,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void build_frame();
     void fill_controls();
     // Draws IMG_room and, for an open room, IMG_user.
     void PL_draw_room_picture();

@@ -17,6 +17,7 @@
 
 #include "config/color_text.h"
 #include "core/cipher_hash.h"
+#include "forms/scheme_form.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "room/chat_setup_form.h"
@@ -269,8 +270,12 @@ TEST_F(RoomSetup, TheWindowShowsTheRoomsPictureAndTheOwnersAtItsHeight) {
     side->room("R_PICTURE", "kim|lee|park", 2);
     TFM_chat_setup* plain = open_setup("R_PICTURE");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->height(), 655);
-    EXPECT_EQ(plain->IMG_room->geometry(), QRect((plain->width() - 80) / 2, 10, 80, 80));
+    // The laid-out height is the panel's; the skinned frame's caption comes above it.
+    EXPECT_EQ(plain->PA_form->height(), 655);
+    EXPECT_EQ(plain->IMG_room->geometry(), QRect((plain->PA_form->width() - 80) / 2, 10, 80, 80));
+    ASSERT_TRUE(plain->Skin_form && plain->Skin_form->SkinActive());
+    EXPECT_EQ(plain->Skin_form->Caption.Text, plain->windowTitle());
+    EXPECT_EQ(plain->height(), 655 + plain->PA_form->y() + plain->Skin_form->BorderWidth());
     EXPECT_TRUE(shows_picture(plain->IMG_room, {80, 80}));
     EXPECT_FALSE(plain->IMG_user->isVisible());
     grab(plain, "room_setup_ordinary");
@@ -279,13 +284,13 @@ TEST_F(RoomSetup, TheWindowShowsTheRoomsPictureAndTheOwnersAtItsHeight) {
     open_room("R_OPEN_PICTURE", "lee", false);
     TFM_chat_setup* open = open_setup("R_OPEN_PICTURE");
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->height(), 795);
+    EXPECT_EQ(open->PA_form->height(), 795);
     EXPECT_TRUE(shows_picture(open->IMG_room, {80, 80}));
     ASSERT_TRUE(open->IMG_user->isVisible());
     EXPECT_TRUE(shows_picture(open->IMG_user, {44, 44}));
     // Every control stays above the buttons.
     for (QWidget* w : open->findChildren<QWidget*>())
-        if (w->isVisible() && w->parentWidget() == open && w != open->BTN_next &&
+        if (w->isVisible() && w->parentWidget() == open->PA_form && w != open->BTN_next &&
             w != open->BTN_prev)
             EXPECT_LE(w->geometry().bottom(), open->BTN_next->y()) << qPrintable(w->objectName());
     grab(open, "room_setup_open");
