@@ -86,12 +86,18 @@ void set_dialog_list(TOnComboEdit* list, const QStringList& items, const QString
 // The key of the chosen entry; empty when none is chosen.
 [[nodiscard]] QString dialog_list_key(const TOnComboEdit* list);
 
+class TNY_form;
 class TOnSchemeForm;
 // The skinned frame of a dialog with the chat caption strip and the close button alone: the
 // settings' border width, caption strip, gap and menu sizes, no rounding, the caption in the
 // contrast colour of the title and the caption-button and divider pictures. The caller sets
 // the border colour, its sizing and activates the frame.
 void apply_dialog_caption_frame(TOnSchemeForm* frame);
+// The skinned frame of a window whose content lies on panel: the dialogs' caption with its
+// close button (which closes owner), the window's title as caption, the title colour's border
+// where the settings ask for it; the frame follows the title and lays the panel out at each
+// resize. Active only where the skin has the caption picture.
+TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel);
 // The caption picture that frame takes (empty when the skin has none).
 [[nodiscard]] QString dialog_caption_file();
 

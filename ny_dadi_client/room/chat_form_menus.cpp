@@ -464,8 +464,10 @@ void TFM_chat::PM_chat_send_msgClick() {
     // The question and the memo window's page load wait with events running: the room's window
     // may be closed meanwhile.
     const QPointer<TFM_chat> alive(this);
+    // Titled by what the entry does, as the search window's: the dictionary's 99424 asks
+    // about upgrades.
     const TNY_modal_kind answer =
-        showmodal_dialog(this, nullptr, dictionary_text(99424), {}, dictionary_text(500165),
+        showmodal_dialog(this, nullptr, dictionary_text(8000466), {}, dictionary_text(500165),
                          dictionary_text(500166), {}, {}, QStringLiteral(" "));
     if (!alive || answer == umk_close || answer == umk_none || !compose || FC_room_item != room)
         return;

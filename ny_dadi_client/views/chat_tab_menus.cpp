@@ -709,8 +709,10 @@ QString video_conference_url(const QString& ids, int conftype) {
 void TNY_chat_tab::PM_chat_msgClick() {
     TNY_chat_room_item* room = chat_tab_room;
     if (!room) return;
+    // Titled by what the entry does, as the search window's: the dictionary's 99424 asks
+    // about upgrades.
     const TNY_modal_kind answer =
-        showmodal_dialog(FMainForm, nullptr, dictionary_text(99424), {}, dictionary_text(500165),
+        showmodal_dialog(FMainForm, nullptr, dictionary_text(8000466), {}, dictionary_text(500165),
                          dictionary_text(500166), {}, {}, QStringLiteral(" "));
     if (answer != umk_ok && answer != umk_btn2) return;
     if (calls.show_send_msg_to_room) calls.show_send_msg_to_room(room, answer == umk_ok);

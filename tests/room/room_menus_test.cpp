@@ -204,6 +204,9 @@ TEST_F(RoomMenus, TheRoomsWindowClosedWhileItsMemoWindowOpensIsLeftAlone) {
     script->answer(umk_ok);
     pick(chat->PM_new_chat_menu, chat->PM_chat_msg);
     EXPECT_EQ(composed, 1);
+    ASSERT_FALSE(script->asked().empty());
+    // The question names what the entry does (not the upgrade question of 99424).
+    EXPECT_EQ(script->asked().back().text("title"), dictionary_text(8000466));
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }
 
