@@ -349,10 +349,7 @@ void TFM_linkbox::build_row_menu() {
 }
 
 void TFM_linkbox::build_frame() {
-    Skin_form = new TOnSchemeForm(this);
-    Skin_form->setObjectName(QStringLiteral("Skin_form"));
-    Skin_form->SetPanel(PA_form);
-    Skin_form->OnCloseButton = [this](QObject*) { close(); };
+    Skin_form = make_dialog_frame(this, PA_form);
     Skin_form->OnSlidbarPositionChange = [this](QObject*, int value) {
         constexpr int opaque = 255;
         setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
@@ -363,34 +360,12 @@ void TFM_linkbox::build_frame() {
 void TFM_linkbox::PL_apply_skin_form() {
     if (!Skin_form) return;
     // No minimise or menu button; the transparency slider and the pin, opaque at first.
-    apply_dialog_caption_frame(Skin_form);
-    Skin_form->Scheme.SetUseTopButton(false);
     Skin_form->SetShowAlpha(true);
     Skin_form->SetShowPushpin(true);
     Skin_form->SetSlideBarMin(80);
     Skin_form->SetSlideBarMax(255);
     Skin_form->SetSlideBarPosition(255);
     Skin_form->Sizeable = true;
-    const auto c = config();
-    const TColor title = Skin_form->TitleColor();
-    Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
-    Skin_form->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
-    Skin_form->SetSkinActive(QFileInfo::exists(Skin_form->Scheme.ActiveCaptionFile()));
-    Skin_form->show();
-}
-
-void TFM_linkbox::changeEvent(QEvent* event) {
-    TNY_form::changeEvent(event);
-    // The frame's caption is the window's.
-    if (event->type() == QEvent::WindowTitleChange && Skin_form) {
-        Skin_form->Caption.Text = windowTitle();
-        Skin_form->update();
-    }
-}
-
-void TFM_linkbox::resizeEvent(QResizeEvent* event) {
-    TNY_form::resizeEvent(event);
-    if (Skin_form) Skin_form->ResizePanel();
 }
 
 void TFM_linkbox::PL_assign_dictionary() {

@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
@@ -119,6 +121,47 @@ void apply_dialog_caption_frame(TOnSchemeForm* s) {
                            form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
     s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
                          form_image(QStringLiteral("btn_divider.png")));
+}
+
+namespace {
+// Keeps a window's skinned frame on its title and its panel laid out at each resize.
+class TDialogFrameFollower : public QObject {
+public:
+    TDialogFrameFollower(QWidget* owner, TOnSchemeForm* frame) : QObject(owner), frame_(frame) {
+        owner->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* owner = static_cast<QWidget*>(parent());
+        if (watched == owner && frame_) {
+            if (event->type() == QEvent::WindowTitleChange) {
+                frame_->Caption.Text = owner->windowTitle();
+                frame_->update();
+            } else if (event->type() == QEvent::Resize) {
+                frame_->ResizePanel();
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<TOnSchemeForm> frame_;
+};
+}  // namespace
+
+TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel) {
+    auto* s = new TOnSchemeForm(owner);
+    s->setObjectName(QStringLiteral("Skin_form"));
+    apply_dialog_caption_frame(s);
+    const TColor title = s->TitleColor();
+    s->BorderColor = config()->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
+    s->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
+    s->Caption.Text = owner->windowTitle();
+    s->SetPanel(panel);
+    s->OnCloseButton = [owner](QObject*) { owner->close(); };
+    new TDialogFrameFollower(owner, s);
+    s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
+    s->show();
+    return s;
 }
 
 void fill_dialog_background(QWidget* w, TColor colour) {

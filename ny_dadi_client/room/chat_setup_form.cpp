@@ -227,24 +227,8 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
 
 void TFM_chat_setup::build_frame() {
     // The dialogs' frame: its caption and close button only, not sizeable.
-    Skin_form = new TOnSchemeForm(this);
-    Skin_form->setObjectName(QStringLiteral("Skin_form"));
-    apply_dialog_caption_frame(Skin_form);
+    Skin_form = make_dialog_frame(this, PA_form);
     Skin_form->Sizeable = false;
-    const auto c = config();
-    const TColor title = Skin_form->TitleColor();
-    Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
-    Skin_form->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
-    Skin_form->Caption.Text = windowTitle();
-    Skin_form->SetPanel(PA_form);
-    Skin_form->OnCloseButton = [this](QObject*) { close(); };
-    Skin_form->SetSkinActive(QFileInfo::exists(Skin_form->Scheme.ActiveCaptionFile()));
-    Skin_form->show();
-}
-
-void TFM_chat_setup::resizeEvent(QResizeEvent* event) {
-    TNY_form::resizeEvent(event);
-    if (Skin_form) Skin_form->ResizePanel();
 }
 
 TFM_chat_setup::~TFM_chat_setup() {

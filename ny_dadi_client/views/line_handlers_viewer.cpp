@@ -18,8 +18,10 @@
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/picture_formats.h"
 
@@ -35,10 +37,19 @@ TFM_viewer::TFM_viewer(QWidget* owner) : TNY_form(owner) {
     set_form_key(kViewerKey);
     NoSaveForm = true;
     setMinimumHeight(200);
-    auto* box = new QVBoxLayout(this);
+    // The cards lie on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    auto* box = new QVBoxLayout(PA_form);
     box->setContentsMargins(0, 0, 0, 0);
-    CARD_viewer = new QStackedWidget(this);
+    CARD_viewer = new QStackedWidget(PA_form);
     box->addWidget(CARD_viewer);
+    // Sizeable with a maximise button; no pin, minimise or menu button.
+    Skin_form = make_dialog_frame(this, PA_form);
+    Skin_form->Sizeable = true;
+    Skin_form->BorderIcons = biSystemMenu | biMaximize;
+    Skin_form->SetShowMaximize(true);
+    Skin_form->SetFormMinHeight(200);
 
     CARD_img = new QWidget(CARD_viewer);
     auto* img_box = new QVBoxLayout(CARD_img);

@@ -10,6 +10,7 @@
 
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -29,6 +30,9 @@ public:
     bool FC_over = false;  // the picture window was capped at its largest size
     QPointer<QWidget> FC_main_form;
 
+    // The skinned frame and the panel below its caption that holds the cards.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QStackedWidget* CARD_viewer = nullptr;
     QWidget *CARD_img = nullptr, *CARD_text = nullptr;
     QScrollArea* SCB_img = nullptr;

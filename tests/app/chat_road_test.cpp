@@ -2289,6 +2289,10 @@ TEST_F(ChatRoad, ALongLinesMoreButtonShowsItsWholeTextInTheViewer) {
     EXPECT_EQ(viewer->ED_text->toPlainText(), text);
     EXPECT_TRUE(viewer->windowTitle().contains(" - Cleo Demo"))
         << qPrintable(viewer->windowTitle());
+    // The skinned frame carries the title over the text.
+    ASSERT_TRUE(viewer->Skin_form && viewer->Skin_form->SkinActive());
+    EXPECT_EQ(viewer->Skin_form->Caption.Text, viewer->windowTitle());
+    EXPECT_GE(viewer->PA_form->y(), viewer->Skin_form->CaptionHeight);
     grab_window(viewer, "text-viewer-long-line");
     const QPointer<TFM_viewer> gone(viewer);
     QTest::keyClick(viewer, Qt::Key_Escape);
