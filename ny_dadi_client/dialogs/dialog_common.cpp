@@ -156,7 +156,11 @@ TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel) {
     s->BorderColor = config()->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
     s->Scheme.SetFormIconFile(form_or_skin_image(QStringLiteral("tit_main.png")));
     s->Caption.Text = owner->windowTitle();
+    s->SetColor(config()->Env_skin_color);
     s->SetPanel(panel);
+    // The panel paints the window's own ground (its colours follow the window's), not the
+    // colour the frame gave it.
+    panel->setPalette(QPalette());
     s->OnCloseButton = [owner](QObject*) { owner->close(); };
     new TDialogFrameFollower(owner, s);
     s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));

@@ -323,6 +323,8 @@ void TFM_collect_view::PL_apply_skin_color(TColor colour) {
     p.setColor(QPalette::WindowText, QColor::fromRgb(gfx_rgb_to_pixel(text)));
     p.setColor(QPalette::ButtonText, QColor::fromRgb(gfx_rgb_to_pixel(text)));
     setPalette(p);
+    // The frame gave its panel a colour of its own.
+    PA_form->setPalette(p);
     if (!dark) return;
     // The room lists in the list colour of the settings, as the main window's; their rows
     // pick readable titles on it.

@@ -22,6 +22,7 @@
 #include "fetch/chat_collect_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -65,8 +66,11 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     NoSaveForm = true;
     no_save_form = true;
     setAutoFillBackground(true);
+    // Everything lies on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
 
-    PA_top = new QWidget(this);
+    PA_top = new QWidget(PA_form);
     PA_top->setObjectName(QStringLiteral("PA_top"));
     BTN_openchat_search = make_button(PA_top, "BTN_openchat_search", "search_icon.png", 1);
     ED_keyword = new QLineEdit(PA_top);
@@ -89,7 +93,7 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     BTN_openchat_reset->OnClick = [this](QObject*) { BTN_openchat_resetClick(); };
     connect(ED_keyword, &QLineEdit::returnPressed, this, [this] { ED_keywordEnter(); });
 
-    PA_client = new QWidget(this);
+    PA_client = new QWidget(PA_form);
     PA_client->setObjectName(QStringLiteral("PA_client"));
     LA_empty = plain_label(PA_client);
     LA_empty->setObjectName(QStringLiteral("LA_empty"));
@@ -124,7 +128,7 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
         TR_openchat_listDblClick(t->Selected());
     };
 
-    PA_info = new QWidget(this);
+    PA_info = new QWidget(PA_form);
     PA_info->setObjectName(QStringLiteral("PA_info"));
     LA_open_info = plain_label(PA_info);
     LA_open_info->setObjectName(QStringLiteral("LA_open_info"));
@@ -134,8 +138,16 @@ TFM_openchat_list::TFM_openchat_list(QWidget* owner) : TNY_form(owner) {
     chat_room_list_openchat().Ftreeview = TR_openchat_list;
     PL_assign_dictionary();
     PL_apply_skin_color(config()->Env_skin_color);
+    Skin_form = make_dialog_frame(this, PA_form);
+    Skin_form->SetFormMinWidth(470);
+    Skin_form->SetFormMinHeight(800);
     resize(470, 800);
     setMinimumSize(470, 800);
+}
+
+void TFM_openchat_list::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    PL_resize_form();
 }
 
 TFM_openchat_list::~TFM_openchat_list() {
@@ -193,7 +205,9 @@ void TFM_openchat_list::PL_load_form() {
 }
 
 void TFM_openchat_list::PL_resize_form() {
-    const int w = width();
+    if (!Skin_form) return;
+    Skin_form->ResizePanel();
+    const int w = PA_form->width(), height = PA_form->height();
     PA_top->setGeometry(0, 0, w, kTopHeight);
     const int mid = (kTopHeight - 20) / 2;
     BTN_openchat_search->move(16, mid);
@@ -201,9 +215,9 @@ void TFM_openchat_list::PL_resize_form() {
     BTN_openchat_reset->move(BTN_openchat_sort->x() - 6 - 20, mid);
     const int left = BTN_openchat_search->x() + 20 + 10;
     ED_keyword->setGeometry(left, mid, BTN_openchat_reset->x() - 6 - left, 20);
-    PA_info->setGeometry(0, height() - kInfoHeight, w, kInfoHeight);
+    PA_info->setGeometry(0, height - kInfoHeight, w, kInfoHeight);
     LA_open_info->setGeometry(16, 0, w - 32, kInfoHeight);
-    PA_client->setGeometry(0, kTopHeight, w, height() - kTopHeight - kInfoHeight);
+    PA_client->setGeometry(0, kTopHeight, w, height - kTopHeight - kInfoHeight);
     TR_openchat_list->setGeometry(0, 0, PA_client->width(), PA_client->height());
     LA_empty->setGeometry(0, 0, PA_client->width(), PA_client->height());
 }

@@ -11,6 +11,7 @@
 
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,9 @@ public:
     // Rows of the last page (for the tests and the log).
     int last_page_rows = 0;
 
+    // The skinned frame and the panel below its caption that holds everything else.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QWidget *PA_top = nullptr, *PA_client = nullptr, *PA_info = nullptr;
     TOnGraphicButton *BTN_openchat_search = nullptr, *BTN_openchat_reset = nullptr,
                      *BTN_openchat_sort = nullptr;
@@ -66,6 +70,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void set_order_captions();

@@ -389,6 +389,10 @@ TEST_F(MemoFrame, TheReadWindowsBarButtonsShowOnlyTheirPicturesWhenTheWindowIsNa
     const std::vector<TOnBitBtn*> row = {read->BTN_reply_all_msg, read->BTN_reply_msg,
                                          read->BTN_forward_msg, read->BTN_delete_msg,
                                          read->BTN_more_msg};
+    // The captions as a wide window shows them (a window of the key an earlier test narrowed
+    // opens at that width).
+    read->resize(700, read->height());
+    ASSERT_TRUE(wait_until(3000, [&] { return read->PA_msg_btns->width() > 600; }));
     std::vector<QString> captions;
     for (TOnBitBtn* b : row) captions.push_back(b->Caption());
     const auto inside = [&] {
