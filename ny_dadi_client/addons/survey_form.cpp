@@ -8,7 +8,9 @@
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "web/hint_windows.h"
 
 TFM_survey::TFM_survey(QWidget* owner) : TNY_form(owner) {
@@ -17,7 +19,10 @@ TFM_survey::TFM_survey(QWidget* owner) : TNY_form(owner) {
     // The geometry file is read, never written.
     NoSaveForm = true;
     resize(400, 500);
-    panel = new TNY_survey_panel(this);
+    // The card lies on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    panel = new TNY_survey_panel(PA_form);
     panel->OnKept = [this] {
         FC_closing = true;
         survey_calls().survey_kept(opener.data());
@@ -36,6 +41,8 @@ TFM_survey::TFM_survey(QWidget* owner) : TNY_form(owner) {
         display_hint(this, dictionary_text(8000862), {}, 3000, {});
     };
     PL_assign_dictionary();
+    Skin_form = make_dialog_frame(this, PA_form);
+    Skin_form->Sizeable = true;
     PL_apply_skin_color(config()->Env_skin_color);
     DialogResult = umk_none;
 }
@@ -72,6 +79,9 @@ void TFM_survey::PL_resize_form() {
     else if (survey_type == u"RESULT" || survey_type == u"SHARE_RESULT")
         height = 700;
     if (!height) return;
+    // The card's height; the frame's caption and border come on top of it.
+    Skin_form->ResizePanel();
+    height += this->height() - PA_form->height();
     setMinimumSize(400, height);
     resize(qMax(width(), 400), qMax(this->height(), height));
 }
@@ -84,14 +94,15 @@ void TFM_survey::showEvent(QShowEvent* event) {
     panel->survey_type = survey_type;
     panel->survey_item = survey_item;
     panel->answer_item = answer_item;
-    panel->setGeometry(rect());
+    Skin_form->ResizePanel();
+    panel->setGeometry(PA_form->rect());
     panel->PL_show_survey_card();
     PL_assign_dictionary();
 }
 
 void TFM_survey::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
-    panel->setGeometry(rect());
+    panel->setGeometry(PA_form->rect());
 }
 
 void TFM_survey::keyPressEvent(QKeyEvent* event) {

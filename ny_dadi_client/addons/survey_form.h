@@ -17,6 +17,7 @@
 #include "addons/survey_panel.h"
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class TFM_survey : public TNY_form {
     Q_OBJECT
 
@@ -29,6 +30,9 @@ public:
     TNY_survey_recv_item* survey_item = nullptr;    // the opener's
     TNY_survey_answer_item* answer_item = nullptr;  // the opener's, or null
     // The cards; built for the mode at the first show.
+    // The skinned frame and the panel below its caption that holds the card.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     TNY_survey_panel* panel = nullptr;
 
     void PL_assign_dictionary() override;

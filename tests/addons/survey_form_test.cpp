@@ -223,8 +223,10 @@ TEST_F(SurveyForm, TheSubmitCardShowsControlsByKindAndSendsNothingUnqueued) {
     EXPECT_EQ(w->panel->FC_answer_keys, (QStringList{"lee_1_1", "lee_2_1", "lee_3_1"}));
     // A wider window keeps the button across the bottom bar.
     w->resize(w->width() + 120, w->height() + 40);
-    EXPECT_EQ(w->panel->BTN_submit->width(), w->width() - 32);
-    EXPECT_EQ(w->panel->PA_submit_bottom->geometry().bottom(), w->height() - 1);
+    // The card fills the panel below the window's frame.
+    EXPECT_EQ(w->panel->BTN_submit->width(), w->PA_form->width() - 32);
+    EXPECT_EQ(w->panel->PA_submit_bottom->geometry().bottom(), w->PA_form->height() - 1);
+    EXPECT_EQ(w->panel->geometry(), w->PA_form->rect());
     click(w->panel->FC_answer_controls[1].box);  // b
     click(w->panel->FC_answer_controls[4].box);  // z
     grab(w, "survey_submit");
