@@ -22,6 +22,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "model/chat_room_item.h"
 #include "platform/context_post.h"
 #include "platform/event_wait.h"
@@ -106,7 +107,10 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     setMinimumHeight(150);
     resize(450, 150);
 
-    PA_main_card_panel = new QStackedWidget(this);
+    // The cards lie on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    PA_main_card_panel = new QStackedWidget(PA_form);
     PA_main_card_panel->setObjectName(QStringLiteral("PA_main_card_panel"));
 
     CARD_chat_send_trans = make_panel(PA_main_card_panel, "CARD_chat_send_trans");
@@ -171,8 +175,15 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
 
     PL_set_lang_items();
     PL_assign_dictionary();
+    Skin_form = make_dialog_frame(this, PA_form);
     PL_apply_skin_color(config()->Env_skin_color);
     DialogResult = umk_none;
+}
+
+void TFM_ai::resize_to_card(int width, int height) {
+    // The card's size; the frame's caption and border come around it.
+    Skin_form->ResizePanel();
+    resize(width + this->width() - PA_form->width(), height + this->height() - PA_form->height());
 }
 
 TFM_ai::~TFM_ai() {
@@ -306,7 +317,7 @@ void TFM_ai::PL_set_ai_kind_view() {
 void TFM_ai::PL_layout_trans_card() {
     if (form_close) return;
     const int W = kTransWidth;
-    resize(W, kCardHeight);
+    resize_to_card(W, kCardHeight);
     PA_main_card_panel->setGeometry(0, 0, W, kCardHeight);
     PA_trans_top->setGeometry(0, 0, W, kBarHeight);
     CB_chat_send_trans_src->setGeometry(20 + 1, 10 + 2, 110 - 2, 34 - 4);
@@ -346,7 +357,7 @@ void TFM_ai::PL_layout_trans_card() {
 
 void TFM_ai::PL_layout_summary_card() {
     const int W = kSummaryWidth;
-    resize(W, kCardHeight);
+    resize_to_card(W, kCardHeight);
     PA_main_card_panel->setGeometry(0, 0, W, kCardHeight);
     LA_summary_caption->setGeometry(10, (kBarHeight - 20) / 2, W - 20, 20);
     ED_summary_content->setGeometry(10, kBarHeight, W - 20, kClientHeight);

@@ -17,6 +17,7 @@
 #include "core/call_slot.h"
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -89,6 +90,9 @@ public:
     [[nodiscard]] const QString& summary_content() const { return FC_summary_content; }
     [[nodiscard]] bool opened_by_main() const;
 
+    // The skinned frame and the panel below its caption that holds the cards.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QStackedWidget* PA_main_card_panel = nullptr;
     QWidget *CARD_chat_send_trans = nullptr, *CARD_summary = nullptr;
     QWidget *PA_trans_top = nullptr, *PA_trans_src = nullptr, *PA_trans_mid = nullptr,
@@ -111,6 +115,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void resize_to_card(int width, int height);
     void PL_set_lang_items();
     void PL_layout_trans_card();
     void PL_layout_summary_card();

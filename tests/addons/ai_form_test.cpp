@@ -15,6 +15,7 @@
 #include "addons_fixture.h"
 #include "controls/on_bit_btn.h"
 #include "core/process_state.h"
+#include "forms/scheme_form.h"
 #include "peers/http_peer.h"
 
 namespace {
@@ -66,6 +67,11 @@ TEST_F(AiWindow, MemoSummaryIsAskedOnceShownAndCopied) {
     QTRY_COMPARE(w->ED_summary_content->toPlainText(),
                  QStringLiteral("Three memos about the launch."));
     EXPECT_TRUE(w->BTN_summary_ok->isEnabled());
+    // The card at its size below the skinned frame, which carries the window's title.
+    ASSERT_TRUE(w->Skin_form && w->Skin_form->SkinActive());
+    EXPECT_EQ(w->Skin_form->Caption.Text, w->windowTitle());
+    EXPECT_EQ(w->PA_main_card_panel->size(), QSize(400, 550));
+    EXPECT_EQ(w->PA_form->height(), 550);
     grab_png(w, "ai_summary");
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 1u);
