@@ -180,12 +180,6 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     DialogResult = umk_none;
 }
 
-void TFM_ai::resize_to_card(int width, int height) {
-    // The card's size; the frame's caption and border come around it.
-    Skin_form->ResizePanel();
-    resize(width + this->width() - PA_form->width(), height + this->height() - PA_form->height());
-}
-
 TFM_ai::~TFM_ai() {
     state_->closing = true;
     form_close = true;
@@ -317,7 +311,7 @@ void TFM_ai::PL_set_ai_kind_view() {
 void TFM_ai::PL_layout_trans_card() {
     if (form_close) return;
     const int W = kTransWidth;
-    resize_to_card(W, kCardHeight);
+    resize_framed_panel(Skin_form, PA_form, W, kCardHeight);
     PA_main_card_panel->setGeometry(0, 0, W, kCardHeight);
     PA_trans_top->setGeometry(0, 0, W, kBarHeight);
     CB_chat_send_trans_src->setGeometry(20 + 1, 10 + 2, 110 - 2, 34 - 4);
@@ -357,7 +351,7 @@ void TFM_ai::PL_layout_trans_card() {
 
 void TFM_ai::PL_layout_summary_card() {
     const int W = kSummaryWidth;
-    resize_to_card(W, kCardHeight);
+    resize_framed_panel(Skin_form, PA_form, W, kCardHeight);
     PA_main_card_panel->setGeometry(0, 0, W, kCardHeight);
     LA_summary_caption->setGeometry(10, (kBarHeight - 20) / 2, W - 20, 20);
     ED_summary_content->setGeometry(10, kBarHeight, W - 20, kClientHeight);

@@ -115,7 +115,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void resize_to_card(int width, int height);
     void PL_set_lang_items();
     void PL_layout_trans_card();
     void PL_layout_summary_card();

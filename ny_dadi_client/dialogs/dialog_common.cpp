@@ -168,6 +168,14 @@ TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel) {
     return s;
 }
 
+void resize_framed_panel(TOnSchemeForm* frame, QWidget* panel, int width, int height) {
+    QWidget* window = panel->window();
+    frame->ResizePanel();
+    window->resize(width + window->width() - panel->width(),
+                   height + window->height() - panel->height());
+    frame->ResizePanel();
+}
+
 void fill_dialog_background(QWidget* w, TColor colour) {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();

@@ -640,10 +640,10 @@ void TFM_chat_setup::PL_resize_form() {
     BTN_next->move(left + width - BTN_next->width(), height - bottom);
     BTN_prev->move(BTN_next->x() - 12 - BTN_prev->width(), height - bottom);
     // The panel holds the laid-out controls; the window adds the frame's caption and border.
-    Skin_form->ResizePanel();
-    setFixedSize(form_width + this->width() - PA_form->width(),
-                 height + this->height() - PA_form->height());
-    Skin_form->ResizePanel();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize_framed_panel(Skin_form, PA_form, form_width, height);
+    setFixedSize(size());
 }
 
 bool TFM_chat_setup::CloseQuery() {

@@ -20,6 +20,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/select_user.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
@@ -110,7 +111,10 @@ TFM_openchat_setup::TFM_openchat_setup(QWidget* owner) : TNY_form(owner) {
     p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(config()->Env_skin_color)));
     setPalette(p);
 
-    CARD_openchat = new QStackedWidget(this);
+    // Everything lies on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    CARD_openchat = new QStackedWidget(PA_form);
     CARD_openchat->setObjectName(QStringLiteral("CARD_openchat"));
     CARD_open = new QWidget(CARD_openchat);
     CARD_open->setObjectName(QStringLiteral("CARD_open"));
@@ -188,7 +192,7 @@ TFM_openchat_setup::TFM_openchat_setup(QWidget* owner) : TNY_form(owner) {
     connect(CB_agile_space, &QComboBox::currentIndexChanged, this,
             [this] { CB_agile_spaceChange(); });
 
-    PA_bottom = new QWidget(this);
+    PA_bottom = new QWidget(PA_form);
     PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
     BTN_next = make_button(PA_bottom, "BTN_next", 80, 32);
     BTN_prev = make_button(PA_bottom, "BTN_prev", 80, 32);
@@ -198,7 +202,8 @@ TFM_openchat_setup::TFM_openchat_setup(QWidget* owner) : TNY_form(owner) {
     BTN_next->OnClick = [this](QObject*) { BTN_nextClick(); };
     BTN_prev->OnClick = [this](QObject*) { BTN_prevClick(); };
     PL_assign_dictionary();
-    resize(400, 600);
+    Skin_form = make_dialog_frame(this, PA_form);
+    resize_framed_panel(Skin_form, PA_form, 400, 600);
     setMinimumSize(350, 600);
     DialogResult = umk_none;
 }
@@ -292,12 +297,12 @@ void TFM_openchat_setup::PL_load_form() {
 void TFM_openchat_setup::place_user_buttons(QLabel* label, TOnGraphicButton* plus,
                                             TOnGraphicButton* trash) const {
     const int top = label->y() + (kLabelHeight - 20) / 2;
-    trash->move(width() - 30 - 20, top);
+    trash->move(PA_form->width() - 30 - 20, top);
     plus->move(trash->x() - 10 - 20, top);
 }
 
 void TFM_openchat_setup::lay_out_list_card(const TListCard& c) {
-    TCardFlow flow{14, width(), 18};
+    TCardFlow flow{14, PA_form->width(), 18};
     flow.label(c.first_label);
     flow.control(c.first, kEditHeight);
     flow.label(c.second_label);
@@ -308,9 +313,10 @@ void TFM_openchat_setup::lay_out_list_card(const TListCard& c) {
 }
 
 void TFM_openchat_setup::place_bottom() {
-    CARD_openchat->setGeometry(0, 0, width(), height() - 50);
-    PA_bottom->setGeometry(0, height() - 50, width(), 50);
-    BTN_next->move(width() - 14 - BTN_next->width(), (50 - BTN_next->height()) / 2);
+    const int width = PA_form->width(), height = PA_form->height();
+    CARD_openchat->setGeometry(0, 0, width, height - 50);
+    PA_bottom->setGeometry(0, height - 50, width, 50);
+    BTN_next->move(width - 14 - BTN_next->width(), (50 - BTN_next->height()) / 2);
     BTN_prev->move(BTN_next->x() - 12 - BTN_prev->width(), BTN_next->y());
 }
 
@@ -329,9 +335,9 @@ void TFM_openchat_setup::BTN_openchat_type_hideClick(int tag) {
 }
 
 void TFM_openchat_setup::PL_set_open_card(bool with_password) {
-    resize(370, with_password ? 760 : 700);
+    resize_framed_panel(Skin_form, PA_form, 370, with_password ? 760 : 700);
     setMinimumSize(350, 700);
-    const int w = width();
+    const int w = PA_form->width();
     TCardFlow flow{14, w, 14};
     flow.label(LA_openchat_type);
     BTN_openchat_type_all->setGeometry(kLeft, flow.y, (w - 46) / 2, kEditHeight);

@@ -13,6 +13,7 @@
 
 #include "forms/ny_form.h"
 
+class TOnSchemeForm;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,9 @@ public:
     // The dictionary number of the last refusal shown (0 none), for the log and the tests.
     int last_notice = 0;
 
+    // The skinned frame and the panel below its caption that holds everything else.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QStackedWidget* CARD_openchat = nullptr;
     QWidget *CARD_open = nullptr, *CARD_agile = nullptr, *CARD_contacts = nullptr,
             *PA_bottom = nullptr;

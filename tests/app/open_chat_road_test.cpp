@@ -19,6 +19,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
 #include "directory_ready.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -115,6 +116,10 @@ TEST_F(OpenChatRoad, TheCreateButtonSendsAHiddenRoomWithItsPickedUsersAndThePass
         script.answer(umk_ok, "demo3|", udk_select_users);
         click(w->BTN_open_plus);
         types << w->list_ids(w->TR_open_userlist).join(',');
+        // The wizard's frame names what it makes; its card keeps the password card's height.
+        EXPECT_TRUE(w->Skin_form && w->Skin_form->SkinActive());
+        EXPECT_EQ(w->Skin_form->Caption.Text, dictionary_text(8000255));
+        EXPECT_EQ(w->PA_form->height(), 760);
         grab_with("open-chat-wizard", w);
         // A user's picture in the list opens the profile card.
         TOnTreeNode* first = w->TR_open_userlist->Items.GetFirstNode();
