@@ -252,12 +252,17 @@ void TNY_person_search::PL_search_ps_thread(int command, bool buddy_user, int ma
     if (is_program_close() || ids.trimmed().isEmpty()) return;
     // One background search is tracked at a time; a second waits for the first to end.
     if (ctx_.FC_loading_user_buddy.load()) delay_while(20000, ctx_.FC_loading_user_buddy);
+    // A search still out after the wait (its server silent) is set aside to end on its own:
+    // joining its worker here held the window until the server answered, if ever.
+    if (thread_ && !thread_->finished()) retired_.push_back(std::move(thread_));
+    std::erase_if(retired_, [](const std::unique_ptr<TNY_ps_thread>& t) { return t->finished(); });
     thread_.reset();
     ctx_.FC_loading_user_buddy = true;
     thread_ = std::make_unique<TNY_ps_thread>();
-    thread_->OnTerminate = [this](TNY_ps_thread*) {
+    thread_->OnTerminate = [this](TNY_ps_thread* ended) {
         add_log(QStringLiteral("[PL_search_ps_thread_terminate] Thread is terminated."), 0);
-        ctx_.FC_loading_user_buddy = false;
+        // A search set aside ends after the one that replaced it began.
+        if (ended == thread_.get()) ctx_.FC_loading_user_buddy = false;
     };
     const QString find = first_user_ids(ids, max_ids);
     add_log(QStringLiteral("[PL_search_ps_thread] The user_ids to should find is below."), 0);

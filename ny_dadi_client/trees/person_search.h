@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "model/ps_requests.h"  // TNY_ps_event, TNY_ps_thread, TNY_picture_thread_type
 
@@ -84,5 +85,7 @@ private:
 
     TNY_trees_context& ctx_;
     std::unique_ptr<TNY_ps_thread> thread_;
+    // Searches replaced while still out: each ends on its own and goes at the next search.
+    std::vector<std::unique_ptr<TNY_ps_thread>> retired_;
     QObject context_;
 };

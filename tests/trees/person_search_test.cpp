@@ -1,11 +1,28 @@
 // Person searches, the text search's request texts and notices, virtual groups and the contact
 // lookups, against the PS peer.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
 #include "platform/event_wait.h"
 #include "trees_fixture.h"
 
 namespace {
 
 class PersonSearch : public TreesTest {};
+
+// Runs events until done holds or ms pass.
+bool wait_for(int ms, const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
 
 TEST_F(PersonSearch, SearchPsCutsTheIdsAndStopsTheAnimationAlsoOnFailure) {
     respond = [](const TPsPeerRequest&) {
@@ -30,6 +47,37 @@ TEST_F(PersonSearch, BackgroundSearchKeepsTheFlagUntilItsThreadEnds) {
     delay_while(5000, ctx.FC_loading_user_buddy);
     EXPECT_FALSE(ctx.FC_loading_user_buddy.load());
     EXPECT_NE(find_contacts_item_of_id("t1"), nullptr);  // loaded before the flag cleared
+}
+
+// A background search whose server never answers: the next one waits its bounded while, then
+// goes out without joining the first's worker (which held the window until an answer came).
+TEST_F(PersonSearch, ABackgroundSearchGoesOutWhileAnEarlierOneGetsNoAnswer) {
+    std::atomic<bool> release{false};
+    std::atomic<int> asked{0};
+    respond = [&](const TPsPeerRequest& r) {
+        if (asked++ == 0) {
+            QElapsedTimer held;
+            held.start();
+            while (!release && held.elapsed() < 60000) QThread::msleep(10);
+        }
+        const QString id = r.ids().value(0);
+        return std::vector<TPsPeerReply>{{6006, ps_xml_reply({person(id, id.toUpper())})}};
+    };
+    search.PL_search_ps_thread(6006, true, 0, false, {}, upict_none, "s1");
+    ASSERT_TRUE(wait_for(5000, [&] { return asked.load() == 1; }));
+    QElapsedTimer second;
+    second.start();
+    search.PL_search_ps_thread(6006, true, 0, false, {}, upict_none, "s2");
+    EXPECT_LT(second.elapsed(), 30000);
+    EXPECT_EQ(find_contacts_item_of_id("s1"), nullptr);
+    EXPECT_TRUE(ctx.FC_loading_user_buddy.load());
+    // The server answers at last (the peer serves one request at a time): both are applied, and
+    // the second's end clears the flag.
+    release = true;
+    EXPECT_TRUE(wait_for(5000, [&] {
+        return find_contacts_item_of_id("s1") && find_contacts_item_of_id("s2") &&
+               !ctx.FC_loading_user_buddy.load();
+    }));
 }
 
 TEST_F(PersonSearch, BoundedWaitReturnsTheRetrysResult) {
