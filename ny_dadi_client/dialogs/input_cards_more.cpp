@@ -144,7 +144,9 @@ void TFM_input::build_more_cards() {
     CARD_funcbtn = new QWidget(PA_main_card_panel);
     PA_main_card_panel->addWidget(CARD_funcbtn);
     LA_funcbtn = make_dialog_label(CARD_funcbtn, 9, false, TColor(0x00575049));
-    LA_funcbtn->SetCaption(dictionary_text(10000024));
+    // The card's heading names what it adds: the link alert window's caption text it used
+    // before showed its placeholder ("Link alert: %s").
+    LA_funcbtn->SetCaption(dictionary_text(10000042));
     LA_funcbtn->setGeometry(10, 10, 320, 34);
     const int edit_w = 350 - c->get_scale_factor(20);
     SP_funcbtn_name = make_input_shape(CARD_funcbtn, 10, 0, edit_w, 30);

@@ -432,6 +432,9 @@ TEST_F(Cards, UserButtonIsWrittenToItsFolder) {
     QString text = "in";
     const TNY_modal_kind r = ask(uik_funcbtn, text, [](TFM_input* f) {
         EXPECT_EQ(f->width(), 350);
+        // The heading reads as a heading, no placeholder left in it.
+        EXPECT_EQ(f->LA_funcbtn->Caption(), dictionary_text(10000042));
+        EXPECT_FALSE(f->LA_funcbtn->Caption().contains(u'%'));
         type(f->ED_funcbtn_name, "Wiki");
         type(f->ED_funcbtn_faram, "https://wiki.example");
         EXPECT_FALSE(f->BTN_add_funcbtn->isEnabled());
