@@ -350,10 +350,6 @@ void TFM_linkbox::build_row_menu() {
 
 void TFM_linkbox::build_frame() {
     Skin_form = make_dialog_frame(this, PA_form);
-    Skin_form->OnSlidbarPositionChange = [this](QObject*, int value) {
-        constexpr int opaque = 255;
-        setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
-    };
     PL_apply_skin_form();
 }
 

@@ -162,10 +162,18 @@ TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel) {
     // colour the frame gave it.
     panel->setPalette(QPalette());
     s->OnCloseButton = [owner](QObject*) { owner->close(); };
+    follow_frame_slider(owner, s);
     new TDialogFrameFollower(owner, s);
     s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
     s->show();
     return s;
+}
+
+void follow_frame_slider(QWidget* window, TOnSchemeForm* frame) {
+    frame->OnSlidbarPositionChange = [window](QObject*, int value) {
+        constexpr int opaque = 255;
+        window->setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
+    };
 }
 
 void resize_framed_panel(TOnSchemeForm* frame, QWidget* panel, int width, int height) {

@@ -98,6 +98,9 @@ void apply_dialog_caption_frame(TOnSchemeForm* frame);
 // where the settings ask for it; the frame follows the title and lays the panel out at each
 // resize. Active only where the skin has the caption picture.
 TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel);
+// Below the slider's full value the window is translucent with that alpha; the full value is
+// opaque.
+void follow_frame_slider(QWidget* window, TOnSchemeForm* frame);
 // Sizes the framed window so that its panel comes to width by height.
 void resize_framed_panel(TOnSchemeForm* frame, QWidget* panel, int width, int height);
 // The caption picture that frame takes (empty when the skin has none).

@@ -24,9 +24,7 @@ TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel) {
     s->setObjectName(QStringLiteral("Skin_form"));
     s->SetPanel(panel);
     s->OnCloseButton = [owner](QObject*) { owner->close(); };
-    s->OnSlidbarPositionChange = [owner](QObject*, int value) {
-        owner->setWindowOpacity(value < kOpaque ? double(value) / kOpaque : 1.0);
-    };
+    follow_frame_slider(owner, s);
     return s;
 }
 

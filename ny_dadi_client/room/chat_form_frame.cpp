@@ -7,6 +7,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "core/log_thread.h"
+#include "dialogs/dialog_common.h"
 #include "forms/scheme_form.h"
 #include "room/chat_form.h"
 #include "room/chat_setup_form.h"
@@ -118,10 +119,7 @@ void TFM_chat::frame_events() {
         add_log(QStringLiteral("[TFM_chat.Skin_formMinimizeButton].................."), 0);
         if (TFM_chat_setup* setup = chat_setup_form_of(FC_room_item)) setup->hide();
     };
-    // Below the full value the window is translucent with that alpha; the full value is opaque.
-    s->OnSlidbarPositionChange = [this](QObject*, int value) {
-        setWindowOpacity(value < kOpaque ? double(value) / kOpaque : 1.0);
-    };
+    follow_frame_slider(this, s);
     s->OnLog = [](QObject*, const QString& text) { add_log(text, 0); };
 }
 

@@ -36,6 +36,7 @@
 #include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
@@ -304,10 +305,7 @@ void TFM_collect_view::build_frame() {
     Skin_form->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
     Skin_form->Caption.Text = windowTitle();
     Skin_form->OnCloseButton = [this](QObject*) { close(); };
-    Skin_form->OnSlidbarPositionChange = [this](QObject*, int value) {
-        constexpr int opaque = 255;
-        setWindowOpacity(value < opaque ? double(value) / opaque : 1.0);
-    };
+    follow_frame_slider(this, Skin_form);
     Skin_form->OnLog = [](QObject*, const QString& text) { add_log(text, 0); };
 }
 
