@@ -33,6 +33,7 @@
 #include "dialogs/input_form.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -79,7 +80,10 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     set_form_key(QStringLiteral("sms_form"));
     const auto c = config();
     FC_max_cnt = c->Env_send_sms_max_data > 0 ? c->Env_send_sms_max_data : 80;
-    PA_edit = new QWidget(this);
+    // The controls lie on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    PA_edit = new QWidget(PA_form);
     PA_edit->setObjectName(QStringLiteral("PA_edit"));
     PA_edit->setFocusPolicy(Qt::ClickFocus);
     ED_sms = new QPlainTextEdit(PA_edit);
@@ -90,7 +94,7 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     LA_edit_count->setObjectName(QStringLiteral("LA_edit_count"));
     LA_edit_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     style_ = std::make_unique<TOnChatStyle>();
-    VIEW_sms_list = new TOnChatView(this);
+    VIEW_sms_list = new TOnChatView(PA_form);
     VIEW_sms_list->setObjectName(QStringLiteral("VIEW_sms_list"));
     VIEW_sms_list->SetStyle(style_.get());
     VIEW_sms_list->UseMultiSelect = true;
@@ -110,7 +114,7 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
                                                int x, int y) {
         PM_sms_menu->popup(VIEW_sms_list->mapToGlobal(QPoint(x, y)));
     };
-    PA_bottom = new QWidget(this);
+    PA_bottom = new QWidget(PA_form);
     PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
     CB_book = new QCheckBox(PA_bottom);
     CB_book->setObjectName(QStringLiteral("CB_book"));
@@ -132,15 +136,18 @@ TFM_sms_form::TFM_sms_form(QWidget* owner) : TNY_form(owner) {
     ED_tel_mobile->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9 ()+,~-]*")), ED_tel_mobile));
     ED_tel_mobile->setText(mobile_text(self_contacts_item().user_tel_mobile));
-    BTN_send = new TOnBitBtn(this);
+    BTN_send = new TOnBitBtn(PA_form);
     BTN_send->setObjectName(QStringLiteral("BTN_send"));
     BTN_send->OnClick = [this](TOnBitBtn*) { BTN_sendClick(); };
-    BTN_cancel = new TOnBitBtn(this);
+    BTN_cancel = new TOnBitBtn(PA_form);
     BTN_cancel->setObjectName(QStringLiteral("BTN_cancel"));
     BTN_cancel->OnClick = [this](TOnBitBtn*) { close(); };
     FC_drop_target = new TOnCustomDropTarget(this, this);
-    resize(350, 520);
     PL_assign_dictionary();
+    Skin_form = make_dialog_frame(this, PA_form);
+    Skin_form->SetShowPushpin(true);
+    Skin_form->Sizeable = true;
+    resize_framed_panel(Skin_form, PA_form, 350, 520);
     PL_apply_skin_color(c->Env_skin_color);
     PL_update_count();
     layout_controls();
@@ -174,8 +181,9 @@ void TFM_sms_form::PL_apply_skin_color(TColor colour) {
 }
 
 void TFM_sms_form::layout_controls() {
-    if (!BTN_cancel) return;
-    const int W = width(), H = height();
+    if (!BTN_cancel || !Skin_form) return;
+    Skin_form->ResizePanel();
+    const int W = PA_form->width(), H = PA_form->height();
     const int line = fontMetrics().height();
     const int edit_h = 5 * (line + 8), count_h = line + 8;
     PA_edit->setGeometry(5, 5, W - 10, edit_h + count_h);
@@ -469,7 +477,7 @@ TFM_sms_form* show_sms(QWidget* main_form, const QStringList& user_ids, const QS
         form->add_sms_recipients(addr_ids, usrk_addr);
         const bool top = stay_on_top || (main_form && main_form->window()->windowFlags() &
                                                           Qt::WindowStaysOnTopHint);
-        form->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        form->Skin_form->SetTopmostPushed(top);
         form->showing_end = false;
         form->ShowDelay(false);
         form->raise();

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class TOnBitBtn;
 class TOnChatStyle;
 class TOnChatView;
+class TOnSchemeForm;
 
 struct TNY_sms_calls {
     // The request to the etc server (7714) with the gateway key, the text, the user id and the
@@ -82,6 +83,9 @@ public:
     // "%d/%d Bytes" of the text's size and the limit.
     void PL_update_count();
 
+    // The skinned frame and the panel below its caption that holds the controls.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QWidget *PA_edit = nullptr, *PA_bottom = nullptr;
     QPlainTextEdit* ED_sms = nullptr;
     QLabel *LA_edit_count = nullptr, *LA_tel_mobile = nullptr;

@@ -35,6 +35,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/on_help_window.h"
+#include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
@@ -534,6 +535,28 @@ TEST_F(AddressTabSkinned, AContactsRowShowsThePhoneAndMailMarksBeforeTheNumberAn
     EXPECT_GE(marked(item->rect_tel_mobile), 14);
     EXPECT_GE(marked(item->rect_mail), 45);
     grab("main-addr-contact-marks");
+}
+
+// The SMS window's frame: its caption, the controls whole below it, the pin that keeps it above
+// the others and the close button.
+TEST_F(AddressTabSkinned, TheSmsWindowsFrameNamesItPinsItAndClosesIt) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_sms_yes = true; });
+    store_contact("addr_s1", "Kim <Co>", "kim@example.com");
+    QPointer<TFM_sms_form> sms = sms_from_menu("Kim <Co>");
+    ASSERT_TRUE(sms);
+    TOnSchemeForm* frame = sms->Skin_form;
+    ASSERT_TRUE(frame && frame->SkinActive());
+    EXPECT_EQ(frame->Caption.Text, dictionary_text(57000));
+    EXPECT_EQ(sms->PA_form->y(), frame->CaptionHeight + frame->BorderWidth());
+    EXPECT_EQ(sms->PA_form->size(), QSize(350, 520));
+    // The buttons lie whole inside the panel, below the caption.
+    EXPECT_TRUE(sms->PA_form->rect().contains(sms->BTN_cancel->geometry()));
+    ASSERT_TRUE(click_frame_button(frame, 4));
+    EXPECT_TRUE(sms->top_most);
+    EXPECT_TRUE(sms->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    grab_with("sms-window-frame", sms);
+    ASSERT_TRUE(click_frame_button(frame, 1));
+    EXPECT_TRUE(run_until([&] { return sms.isNull() || !sms->isVisible(); }, 5000));
 }
 
 TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {

@@ -74,15 +74,7 @@ protected:
     }
     // Clicks the close button of the window's frame.
     static bool click_frame_close(TFM_send_msg* memo) {
-        TOnSchemeForm* frame = memo->Skin_form;
-        for (int i = 0; i < frame->BtnsCount(); ++i)
-            if (frame->Button(i).kind == 1) {
-                const TRect& r = frame->Button(i).R;
-                QTest::mouseClick(frame, Qt::LeftButton, {},
-                                  QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-                return true;
-            }
-        return false;
+        return click_frame_button(memo->Skin_form, 1);
     }
     // The window in the white skin, then in the dark one with its colour sent to the windows.
     void grab_both_skins(TFM_send_msg* memo, const QString& name) {

@@ -307,20 +307,10 @@ TEST_F(LinkBoxRoad, TheBoxsFrameNamesItAndItsPinKeepsItAboveTheOthers) {
     ASSERT_TRUE(frame && frame->SkinActive());
     EXPECT_EQ(frame->Caption.Text, dictionary_text(8000623));
     EXPECT_EQ(box->PA_form->y(), frame->CaptionHeight + frame->BorderWidth());
-    const auto click = [&](int kind) {
-        for (int i = 0; i < frame->BtnsCount(); ++i)
-            if (frame->Button(i).kind == kind) {
-                const TRect r = frame->Button(i).R;
-                QTest::mouseClick(frame, Qt::LeftButton, {},
-                                  QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-                return true;
-            }
-        return false;
-    };
-    ASSERT_TRUE(click(4));
+    ASSERT_TRUE(click_frame_button(frame, 4));
     EXPECT_TRUE(box->top_most);
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     grab_with("link_box_road_frame", box);
-    ASSERT_TRUE(click(1));
+    ASSERT_TRUE(click_frame_button(frame, 1));
     EXPECT_TRUE(run_until([&] { return box.isNull() || !box->isVisible(); }, 5000));
 }
