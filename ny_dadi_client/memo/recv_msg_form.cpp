@@ -201,7 +201,7 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_reply_all_msg = make_button(PA_msg_btns, "BTN_reply_all_msg", 8000258);
     BTN_forward_msg = make_button(PA_msg_btns, "BTN_forward_msg", 800051);
     BTN_delete_msg = make_button(PA_msg_btns, "BTN_delete_msg", 800052);
-    BTN_more_msg = make_button(PA_msg_btns, "BTN_more_msg", 30024);
+    BTN_more_msg = make_button(PA_msg_btns, "BTN_more_msg", 500179);
     BTN_resend_msg = make_button(PA_msg_btns, "BTN_resend_msg", 800053);
     BTN_edit_msg = make_button(PA_msg_btns, "BTN_edit_msg", 8000630);
     BTN_cancel_msg = make_button(PA_msg_btns, "BTN_cancel_msg", 8000631);
@@ -264,7 +264,7 @@ void TFM_recv_msg::PL_create_controls() {
         PL_set_fold(b, false);
         b->OnClick = [this](TOnBitBtn* button) { BTN_recv_openClick(button); };
     }
-    BTN_notice_more = make_button(PA_msg_title, "BTN_notice_more", 30024, 60);
+    BTN_notice_more = make_button(PA_msg_title, "BTN_notice_more", 500179, 60);
     root->addWidget(PA_msg_title);
 
     PA_msg_file = new QWidget(PA_form);

@@ -17,6 +17,7 @@
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_splitter.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
@@ -389,6 +390,47 @@ TEST_F(MessageTabRoad, TheReadWindowShowsTheAttachmentsWholeName) {
     EXPECT_EQ(read->ED_msg_downdir->mapTo(read, QPoint()).x(),
               read->LA_msg_filelist->mapTo(read, QPoint()).x());
     grab_with("message-tab-read-window-attachment", read);
+    read->force_close = true;
+    read->close();
+}
+
+// The received memo's menu names what each entry does: the reply entry reads as the read
+// window's reply button, apart from the entry that writes a new memo, and replies to the sender;
+// the read window's more button, which opens a menu, does not read as a reply.
+TEST_F(MessageTabRoad, TheReceivedMemosMenuNamesTheReplyAndTheNewMemoApart) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, tree->Items.GetFirstNode()), apart());
+    QMenu* menu = tab->PM_VIEW_msg_list;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    const auto caption = [](const QAction* a) { return a->text().section(QChar(0x14), 0, 0); };
+    const QString reply = caption(tab->PM_view_msg_reply_msg);
+    EXPECT_EQ(reply, dictionary_text(800050));
+    EXPECT_NE(caption(tab->PM_view_msg_open_msg), reply);
+    QStringList captions;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible()) captions << caption(a);
+    EXPECT_EQ(captions.size(), 5);
+    EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
+        << captions.join(", ").toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(tab->PM_view_msg_reply_msg).center());
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until([&] { return (memo = shown<TFM_send_msg>()) != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo3"); }, 5000));
+    memo->force_close = true;
+    memo->close();
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
+    ASSERT_TRUE(run_until([&] { return read->BTN_more_msg->isVisible(); }, 5000));
+    // A narrow bar shows the pictures alone, the captions as hints.
+    const auto named = [](const TOnBitBtn* b) {
+        return b->Caption().isEmpty() ? b->toolTip() : b->Caption();
+    };
+    EXPECT_FALSE(named(read->BTN_more_msg).isEmpty());
+    EXPECT_NE(named(read->BTN_more_msg), named(read->BTN_reply_msg));
     read->force_close = true;
     read->close();
 }
