@@ -51,7 +51,9 @@ void TFM_send_msg::PL_create_further_options() {
     ED_noti_imp->setObjectName(QStringLiteral("ED_noti_imp"));
     ED_noti_imp->addItems({dictionary_text(600324), dictionary_text(600325)});
     ED_noti_imp->hide();
-    ED_noti_fr = period_picker(PA_check, "ED_noti_fr", 600327);
+    // The start date's own label (the search window's): the chat alert's title text would
+    // read "Chat:" here.
+    ED_noti_fr = period_picker(PA_check, "ED_noti_fr", 700125);
     ED_noti_to = period_picker(PA_check, "ED_noti_to", 600328);
     for (TOnTimerPicker* p : {ED_noti_fr, ED_noti_to})
         p->OnChange = [this](TOnTimerPicker* picker) {

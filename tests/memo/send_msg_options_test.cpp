@@ -176,6 +176,9 @@ TEST_F(MemoOptions, NoticeLayoutsHideTheMemoOptionsAndAPeriodMayNotRunBackwards)
     EXPECT_FALSE(n->ED_noti_to->isHidden());
     const TDateTime today = std::floor(server_now());
     EXPECT_EQ(n->ED_noti_fr->SelectedDate(), today);
+    // The period reads from one date until the other.
+    EXPECT_EQ(n->ED_noti_fr->LabelCaption, "From");
+    EXPECT_EQ(n->ED_noti_to->LabelCaption, "Until");
     // From the left: the importance box, then each picker 10 pixels right of the one before,
     // all one line high in the middle of the bar; the urgent box after them.
     const int line = config()->get_font_height(1), top = (50 - line) / 2 - 1;
