@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -33,6 +34,25 @@ constexpr int kNewestLines = 20000;
 // kNewestLines the walk covers the whole file, so fewer matches make it worth the index.
 constexpr int kFewIndexed = 5000;
 constexpr int kFewIndexedSmallFile = 300;
+// A page the word index would serve is first looked for among this many of the newest lines,
+// walked by key: a word they hold often fills its page there for less than the index's look-up
+// over all its segments costs.
+constexpr int kWalkFirstLines = 512;
+
+// The terms every line page shares after its room conditions: a stored line with a key, not of
+// the kinds the search leaves out, in the period, holding the keyword.
+#define NY_LINE_PAGE_TERMS                                                                  \
+    " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', 'O') " \
+    "AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "                 \
+    "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+
+// A statement's text for each room kind, in the order of TNY_room_kind_filter: made once, the
+// kept statement is then found by the text's address.
+template <class Make>
+std::array<QByteArray, 4> per_room_kind(Make make) {
+    return {make(TNY_room_kind_filter::open), make(TNY_room_kind_filter::agile),
+            make(TNY_room_kind_filter::chat), make(TNY_room_kind_filter::chat_with_left)};
+}
 
 // The newest line the servers know by its key: a line of the user's whose key answer never came
 // (the link or the program died first) keeps its "NO_LINE_KEY_..." key, which no server line
@@ -492,10 +512,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                " ON l.room_key = s.room_key "
                "WHERE l.owner_id = :owner_id AND l.room_type = :room_type AND " +
                room_kind_condition(filter, "l") + QString::fromLatin1(newest) +
-               " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', "
-               "'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "
-               "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
-               " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
+               NY_LINE_PAGE_TERMS " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
     };
     const QString ids_before = ids;
 
@@ -520,25 +537,39 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     // is made once per room kind: the kept statement is then found by the text's address.
     const auto by_words_text = [](TNY_room_kind_filter kind) {
         return (QStringLiteral(
-            "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
-            "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
-            "l.room_users, l.open_desc, l.room_title_chg, w.docid FROM " NY_CHAT_LINE_WORDS_FROM
-            " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
-            "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
-            "l.room_type = :room_type AND ") +
+                    "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
+                    "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, "
+                    "l.room_gubun, "
+                    "l.room_users, l.open_desc, l.room_title_chg, w.docid "
+                    "FROM " NY_CHAT_LINE_WORDS_FROM
+                    " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
+                    "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
+                    "l.room_type = :room_type AND ") +
                 room_kind_condition(kind, "l") +
-                QStringLiteral(
-                    " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', "
-                    "'I', 'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= "
-                    ":end_stamp AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
-                    " ORDER BY w.docid DESC"))
+                QStringLiteral(NY_LINE_PAGE_TERMS " ORDER BY w.docid DESC"))
             .toUtf8();
     };
-    static const QByteArray by_words[] = {
-        by_words_text(TNY_room_kind_filter::open), by_words_text(TNY_room_kind_filter::agile),
-        by_words_text(TNY_room_kind_filter::chat),
-        by_words_text(TNY_room_kind_filter::chat_with_left)};
-    const QByteArray& by_words_sql = by_words[int(filter)];
+    static const auto by_words = per_room_kind(by_words_text);
+    const QByteArray& by_words_sql = by_words[size_t(filter)];
+    // The walk among the newest lines: the lines from the key of the kWalkFirstLines-th newest
+    // on (the whole file when it holds fewer), newest first, up to the page's end.
+    const auto walk_text = [](TNY_room_kind_filter kind) {
+        return (QStringLiteral(
+                    "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, "
+                    "s.chat_contents, l.room_type, l.room_title, l.list_etc1, l.list_etc2, "
+                    "l.list_etc3, l.room_gubun, l.room_users, l.open_desc, l.room_title_chg FROM "
+                    "tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 CROSS JOIN "
+                    "listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
+                    "s.line_key >= IFNULL((SELECT line_key FROM tbl_chat_line_srh INDEXED BY "
+                    "tbl_chat_line_srh_idx2 ORDER BY line_key DESC LIMIT 1 OFFSET %1), '') AND "
+                    "l.owner_id = :owner_id AND l.room_type = :room_type AND ")
+                    .arg(kWalkFirstLines - 1) +
+                room_kind_condition(kind, "l") +
+                QStringLiteral(NY_LINE_PAGE_TERMS " ORDER BY s.line_key DESC LIMIT :want"))
+            .toUtf8();
+    };
+    static const auto walks = per_room_kind(walk_text);
+    const QByteArray& walk_sql = walks[size_t(filter)];
 
     std::vector<TNY_local_chat_room> rooms;
     QString message;
@@ -555,35 +586,50 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         message.clear();
         const QString words = line_word_query(keyword);
         const bool by_index = limit > 0 && !words.isEmpty() && words_ready(s);
-        if (by_index) {
+        const int want = std::max(0, offset) + limit;
+        std::vector<TNY_local_chat_room> found;
+        // A page full among the newest lines is the whole file's page: every line left out is
+        // older than those walked.
+        bool walked = false;
+        if (by_index && want <= kWalkFirstLines) {
+            TNY_sqlite_statement* st = s.kept(walk_sql.constData());
+            TNY_kept_rewind rewind(st);
+            bool ok = st && st->bind("owner_id", own_user_id()) &&
+                      st->bind("room_type", QString::number(room_type)) &&
+                      st->bind("start_stamp", start_stamp) && st->bind("end_stamp", end_stamp) &&
+                      st->bind("keyword", like_contains(keyword)) && st->bind("want", want);
+            if (ok) found.reserve(size_t(std::min(want, 1000)));
+            while (ok && st->next()) found.push_back(read_room(*st));
+            ok = ok && st->error().isEmpty();
+            if (!ok) log_line_error(store_failure(s, st));
+            walked = ok && int(found.size()) >= want;
+            if (!walked) found.clear();
+        }
+        if (by_index && !walked) {
             if (log_wanted(0)) add_log(QString::fromUtf8(by_words_sql), 0);
             // Kept with the connection (one text per room kind): a page costs less than its
             // statement's preparation.
             TNY_sqlite_statement* st = s.kept(by_words_sql.constData());
             TNY_kept_rewind rewind(st);
-            std::vector<TNY_local_chat_room> found;
-            const bool ok = st && st->bind("words", words) && st->bind("owner_id", own_user_id()) &&
-                            st->bind("room_type", QString::number(room_type)) &&
-                            st->bind("start_stamp", start_stamp) &&
-                            st->bind("end_stamp", end_stamp) &&
-                            st->bind("keyword", like_contains(keyword)) &&
-                            read_word_page(
-                                *st, 14, std::max(0, offset) + limit, read_room,
-                                [](const TNY_local_chat_room& r) -> const QString& {
-                                    return r.last_line_key;
-                                },
-                                found);
-            if (ok) {
-                // The page is the rows from the offset on, up to the limit.
-                found.erase(found.begin(),
-                            found.begin() + std::min(found.size(), size_t(std::max(0, offset))));
-                if (found.size() > size_t(limit)) found.resize(size_t(limit));
-                if (chat)
-                    for (const TNY_local_chat_room& r : found) append_token(ids, r.list_etc2, u'|');
-                rooms = std::move(found);
-            } else {
-                message = store_failure(s, st);
-            }
+            const bool ok =
+                st && st->bind("words", words) && st->bind("owner_id", own_user_id()) &&
+                st->bind("room_type", QString::number(room_type)) &&
+                st->bind("start_stamp", start_stamp) && st->bind("end_stamp", end_stamp) &&
+                st->bind("keyword", like_contains(keyword)) &&
+                read_word_page(
+                    *st, 14, want, read_room,
+                    [](const TNY_local_chat_room& r) -> const QString& { return r.last_line_key; },
+                    found);
+            if (!ok) message = store_failure(s, st);
+        }
+        if (by_index && message.isEmpty()) {
+            // The page is the rows from the offset on, up to the limit.
+            found.erase(found.begin(),
+                        found.begin() + std::min(found.size(), size_t(std::max(0, offset))));
+            if (found.size() > size_t(limit)) found.resize(size_t(limit));
+            if (chat)
+                for (const TNY_local_chat_room& r : found) append_token(ids, r.list_etc2, u'|');
+            rooms = std::move(found);
         }
         // First the newest lines, walked by their key until the page is full: a page found among
         // them is the page of the whole file, since every line left out is older. With fewer
