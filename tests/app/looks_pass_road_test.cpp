@@ -117,6 +117,19 @@ int readable_texts(QWidget* window) {
     return seen;
 }
 
+// Each shown item's caption stands out from the ground where it starts (the item's ground runs
+// from its left edge to its right).
+void expect_menu_captions_stand_out(QMenu* menu) {
+    const QImage shot = menu->grab().toImage();
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator() || !a->isEnabled()) continue;
+        const QRect r = menu->actionGeometry(a);
+        const QRect start(r.left() + 36, r.top() + 4, 40, r.height() - 8);
+        EXPECT_GT(marked_pixels(shot, start, shot.pixel(r.left() + 34, r.top() + 2), kReadable), 10)
+            << qPrintable(a->text().section(QChar(20), 0, 0));
+    }
+}
+
 class LooksPassRoad : public InoutBoxRoad, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
@@ -198,6 +211,7 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     tray->popup(form->mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
     look(tray, "tray-menu");
+    expect_menu_captions_stand_out(tray);
     tray->hide();
 
     // Cleo's chat window by a double click on her row.
@@ -229,6 +243,7 @@ TEST_P(LooksPassRoad, EveryWindowAPersonOpensShowsItsControls) {
     QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, tree->Selected()), apart());
     ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
     look(menus.PM_user_buddy, "person-menu");
+    expect_menu_captions_stand_out(menus.PM_user_buddy);
     choose(menus.PM_user_buddy, menus.PM_user_msg);
     TFM_send_msg* compose = nullptr;
     ASSERT_TRUE(

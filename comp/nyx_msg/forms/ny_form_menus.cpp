@@ -392,7 +392,11 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
         if (tag == mtag_red) colour = make_rgb(250, 82, 82);
         if (tag == mtag_blue) colour = make_rgb(26, 82, 214);
         if (tag == mtag_user_count || tag == mtag_bold_center) f.setBold(true);
-        const TColor from = form_->gradation ? gfx_color_lighten(body, 128) : clWhite;
+        // From white on a light body; a dark body keeps its colour under the light text it
+        // takes, which white would hide where the caption starts.
+        const TColor from = form_->gradation           ? gfx_color_lighten(body, 128)
+                            : gfx_is_light_color(body) ? clWhite
+                                                       : body;
         gfx_gradient_fill(canvas, r, from, false, gtRight, body);
     } else if (tag != mtag_user_count && tag != mtag_bold_center) {
         colour = gfx_color_darken(gfx_color_shade_strong(body, readable & 0xFF), 24);

@@ -303,21 +303,33 @@ TEST(SkinnedMenus, PngPicturesOnTheBodyColourAndTheMenuBarExtent) {
     EXPECT_EQ(form.menu_bar_extent(), QPoint(lr.right() + 1, lr.bottom() + 1));
     EXPECT_EQ(bar_shot.pixelColor(290, 5), QColor(40, 40, 40));
 
-    // A PNG keeps its alpha over the item's light gradient, or lies on the dark body colour.
-    for (const bool use_back : {false, true}) {
-        form.UseBackColor = use_back;
-        menu.popup(QPoint(100, 100));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-        const QImage shot = menu.grab().toImage();
-        const QRect r = menu.actionGeometry(pic);
-        const int y = r.top() + (r.height() - 16) / 2;
-        EXPECT_EQ(shot.pixelColor(r.left() + 6 + 8, y + 8), QColor(Qt::red));
-        const QColor back = shot.pixelColor(r.left() + 6 + 2, y + 2);
-        if (use_back)
-            EXPECT_EQ(back, QColor(40, 40, 40));
-        else
-            EXPECT_GT(back.lightness(), 200);
-        menu.close();
+    // A PNG keeps its alpha over the item's ground or lies on the dark body colour. The ground
+    // runs from white on a light body; on a dark one it stays the body colour, under the light
+    // text the dark body takes (white there would hide the text's start).
+    for (const bool light : {true, false}) {
+        form.set_bodyColor(light ? make_rgb(236, 242, 250) : dark);
+        for (const bool use_back : {false, true}) {
+            SCOPED_TRACE(std::string(light ? "light" : "dark") + (use_back ? ", back" : ""));
+            form.UseBackColor = use_back;
+            menu.popup(QPoint(100, 100));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+            const QImage shot = menu.grab().toImage();
+            const QRect r = menu.actionGeometry(pic);
+            const int y = r.top() + (r.height() - 16) / 2;
+            EXPECT_EQ(shot.pixelColor(r.left() + 6 + 8, y + 8), QColor(Qt::red));
+            const QColor back = shot.pixelColor(r.left() + 6 + 2, y + 2);
+            if (light)
+                EXPECT_GT(back.lightness(), 200);
+            else
+                EXPECT_EQ(back, QColor(40, 40, 40));
+            // Where the caption starts.
+            const QColor ground = shot.pixelColor(r.left() + 36, r.top() + 1);
+            if (light)
+                EXPECT_GT(ground.lightness(), 200);
+            else
+                EXPECT_LT(ground.lightness(), 60);
+            menu.close();
+        }
     }
 }
 
