@@ -394,8 +394,9 @@ TEST_F(MessageTabRoad, TheReadWindowShowsTheAttachmentsWholeName) {
     read->close();
 }
 
-// The received memo's menu names what each entry does: the reply entry reads as the read
-// window's reply button, apart from the entry that writes a new memo, and replies to the sender;
+// The memo menus name what each entry does: the reply entry reads as the read window's reply
+// button, apart from the entry that writes a new memo, and replies to the sender (the sent
+// memos' resend entry reads as the resend button);
 // the read window's more button, which opens a menu, does not read as a reply.
 TEST_F(MessageTabRoad, TheReceivedMemosMenuNamesTheReplyAndTheNewMemoApart) {
     TNY_message_tab* tab = show_plan();
@@ -412,6 +413,8 @@ TEST_F(MessageTabRoad, TheReceivedMemosMenuNamesTheReplyAndTheNewMemoApart) {
     for (const QAction* a : menu->actions())
         if (a->isVisible()) captions << caption(a);
     EXPECT_EQ(captions.size(), 5);
+    // The sent memos' menu resends as the read window's resend button does.
+    EXPECT_EQ(caption(tab->PM_view_smsg_resend_msg), dictionary_text(800053));
     EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
         << captions.join(", ").toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, {},
