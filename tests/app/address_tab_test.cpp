@@ -40,6 +40,7 @@
 #include "layout/main_layout.h"
 #include "localdb/addr_store.h"
 #include "localdb/db_files.h"
+#include "looks_pixels.h"
 #include "main_window/addr_menus.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
@@ -91,10 +92,12 @@ class AddressTab : public AssembledClient {
 protected:
     // With the skin the build drew beside the program.
     [[nodiscard]] virtual bool skinned() const { return false; }
+    // The settings file the client starts with (none: a new PC's).
+    [[nodiscard]] virtual QByteArray settings() const { return {}; }
     void SetUp() override {
         AssembledClient::SetUp();
         if (skinned()) ASSERT_TRUE(link_built_skin());
-        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(start_client(company_rules(), settings()));
         ASSERT_TRUE(log_in());
         // The function bar comes with the buddy list's first rows.
         ASSERT_TRUE(run_until(
@@ -501,6 +504,12 @@ protected:
     [[nodiscard]] bool skinned() const override { return true; }
 };
 
+// The same in the dark skin.
+class AddressTabDark : public AddressTabSkinned {
+protected:
+    [[nodiscard]] QByteArray settings() const override { return "[skin]\nthema=1\n"; }
+};
+
 // A contact's row marks its mobile number and its mail address with the skin's pictures, in
 // the boxes the pointer's hand and tooltip answer.
 TEST_F(AddressTabSkinned, AContactsRowShowsThePhoneAndMailMarksBeforeTheNumberAndTheAddress) {
@@ -557,6 +566,26 @@ TEST_F(AddressTabSkinned, TheSmsWindowsFrameNamesItPinsItAndClosesIt) {
     grab_with("sms-window-frame", sms);
     ASSERT_TRUE(click_frame_button(frame, 1));
     EXPECT_TRUE(run_until([&] { return sms.isNull() || !sms->isVisible(); }, 5000));
+}
+
+// In the dark skin the SMS window's own texts (the byte counter, the call-back number's label)
+// read on its dark ground.
+TEST_F(AddressTabDark, TheSmsWindowsTextsReadOnTheDarkSkin) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_sms_yes = true; });
+    store_contact("addr_s1", "Kim <Co>", "kim@example.com");
+    QPointer<TFM_sms_form> sms = sms_from_menu("Kim <Co>");
+    ASSERT_TRUE(sms);
+    ASSERT_EQ(config()->Env_thema, 1);
+    run_until([] { return false; }, 200);
+    const QImage shot = sms->grab().toImage();
+    for (QLabel* l : {sms->LA_edit_count, sms->LA_tel_mobile}) {
+        const QRect r(l->mapTo(sms, QPoint()), l->size());
+        const QRgb ground = shot.pixel(r.left() + 1, r.top() + 1);
+        EXPECT_LT(qGray(ground), 100) << qPrintable(l->text());
+        EXPECT_GT(marked_pixels(shot, r, ground, kReadable), 20) << qPrintable(l->text());
+    }
+    grab_with("sms-window-dark", sms);
+    sms->close();
 }
 
 TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
