@@ -2,6 +2,7 @@
 // answered with a click, the answer read back from what the NS received.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
 #include "dialogs/select_user.h"
+#include "looks_pixels.h"
 #include "main/main_menus.h"
 #include "model/contacts_node.h"
 #include "search/recv_contacts.h"
@@ -19,10 +21,13 @@ namespace {
 
 class ContactsOfferRoad : public AssembledClient {
 protected:
+    // The settings file the client starts with, with the drawn skin linked (none: a new PC's).
+    [[nodiscard]] virtual QByteArray settings() const { return {}; }
     void SetUp() override {
         AssembledClient::SetUp();
         control = true;
-        ASSERT_TRUE(start_client(company_rules()));
+        if (!settings().isEmpty()) ASSERT_TRUE(link_built_skin());
+        ASSERT_TRUE(start_client(company_rules(), settings()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());
         ASSERT_TRUE(
@@ -48,6 +53,33 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
 };
+
+// The same in the dark skin.
+class ContactsOfferDarkRoad : public ContactsOfferRoad {
+protected:
+    [[nodiscard]] QByteArray settings() const override { return "[skin]\nthema=1\n"; }
+};
+
+// In the dark skin the offer's texts outside the light group box read on the dark ground.
+TEST_F(ContactsOfferDarkRoad, TheOffersTextsReadOnTheDarkSkin) {
+    ASSERT_EQ(config()->Env_thema, 1);
+    ASSERT_TRUE(offer("My team", "for the week", "GX1"));
+    TFM_recv_contacts* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = recv_contacts_form()) && w->isVisible(); }, 10000));
+    run_until([] { return false; }, 200);
+    const QImage shot = w->grab().toImage();
+    for (QLabel* l : {w->LA_title, w->LA_info, w->LA_confirm}) {
+        const QRect r(l->mapTo(w, QPoint()), l->size());
+        const QRgb ground = shot.pixel(r.right() - 1, r.top() + 1);
+        EXPECT_LT(qGray(ground), 100) << qPrintable(l->objectName());
+        EXPECT_GT(marked_pixels(shot, r, ground, kReadable), 20) << qPrintable(l->objectName());
+    }
+    // The group box stays light under its dark texts.
+    const QRect box(w->LA_group_name->mapTo(w, QPoint()), w->LA_group_name->size());
+    EXPECT_GT(qGray(shot.pixel(box.right() - 1, box.top() + 1)), 200);
+    QDir().mkpath(NY_SCREENS_DIR);
+    shot.save(QStringLiteral(NY_SCREENS_DIR "/contacts-offer-dark.png"));
+}
 
 TEST_F(ContactsOfferRoad, AcceptSendsAFreeGroupNameAndASecondOfferWaits) {
     // Beside the demo's "My team" the list holds "My team_1" already.
