@@ -34,7 +34,6 @@
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
-#include "graphics/graphic_colors.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -179,12 +178,7 @@ void TFM_sms_form::PL_apply_skin_color(TColor colour) {
     fill_dialog_background(this, colour);
     // The window's own texts in the colour that reads on the skin colour (black on a light
     // skin, light on a dark one).
-    const QColor text = QColor::fromRgb(gfx_rgb_to_pixel(gfx_contrast_color(colour, clWindowText)));
-    for (QWidget* w : std::initializer_list<QWidget*>{LA_edit_count, LA_tel_mobile, CB_book}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, text);
-        w->setPalette(p);
-    }
+    set_readable_text({LA_edit_count, LA_tel_mobile, CB_book}, colour);
     paint_dialog_button(BTN_send, true);
     paint_dialog_button(BTN_cancel, true);
 }

@@ -191,6 +191,13 @@ void fill_dialog_background(QWidget* w, TColor colour) {
     w->setPalette(p);
 }
 
+void set_readable_text(std::initializer_list<QWidget*> widgets, TColor ground) {
+    const QColor text = QColor::fromRgb(gfx_rgb_to_pixel(gfx_contrast_color(ground, clBlack)));
+    const QString sheet = QStringLiteral("color: %1; background: transparent;").arg(text.name());
+    for (QWidget* w : widgets)
+        if (w) w->setStyleSheet(sheet);
+}
+
 QLabel* make_plain_label(QWidget* parent, const char* name, int size, bool bold,
                          const char* colour) {
     auto* l = plain_label(parent);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 #include "config/color_math.h"
 #include "core/call_slot.h"
@@ -42,6 +43,9 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows);
 
 // Fills the widget's background with the colour.
 void fill_dialog_background(QWidget* w, TColor colour);
+// The texts of the labels or boxes in the colour that reads on the ground colour (black on a
+// light ground, light on a dark one), their own ground transparent.
+void set_readable_text(std::initializer_list<QWidget*> widgets, TColor ground);
 // The configured font (the settings' font name, when set) at the size, weight and colour.
 [[nodiscard]] TNY_font dialog_font(int size, bool bold, TColor colour);
 // A transparent label without separator line in the configured font at the size.

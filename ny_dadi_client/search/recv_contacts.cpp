@@ -18,7 +18,6 @@
 #include "dialogs/dialog_common.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
-#include "graphics/graphic_colors.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 
@@ -128,9 +127,7 @@ void TFM_recv_contacts::PL_apply_skin_color(TColor colour) {
     fill_dialog_background(this, colour);
     // The texts on the skin colour: black on a light skin, light on a dark one (the group box
     // keeps its light ground and black texts).
-    const QColor text = QColor::fromRgb(gfx_rgb_to_pixel(gfx_contrast_color(colour, clBlack)));
-    for (QLabel* l : {LA_title, LA_info, LA_confirm})
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text.name()));
+    set_readable_text({LA_title, LA_info, LA_confirm}, colour);
     SP_info->setStyleSheet(
         QStringLiteral("#SP_info { background: #F4F6F8; border: 1px solid #F4F6F8; }"));
     const TColor face = config()->Env_btns_color;

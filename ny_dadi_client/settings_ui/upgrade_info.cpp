@@ -116,6 +116,8 @@ void TFM_upgrade_info::PL_assign_dictionary() {
 void TFM_upgrade_info::PL_apply_skin_color(TColor colour) {
     TNY_form::PL_apply_skin_color(colour);
     fill_dialog_background(this, colour);
+    // Black on a light skin, light on a dark one; the notes keep their white ground.
+    set_readable_text({LA_title, LA_ver}, colour);
     const TColor face = config()->Env_btns_color;
     BTN_close->SetStartColor(face);
     BTN_close->SetEndColor(face);

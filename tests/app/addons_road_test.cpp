@@ -14,6 +14,7 @@
 #include "edits/on_chat_rich_edit.h"
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
+#include "looks_pixels.h"
 #include "model/chat_room_item.h"
 #include "peers/http_peer.h"
 #include "room/chat_form.h"
@@ -34,6 +35,8 @@ void click(QWidget* w) {
 
 class AddonsRoad : public AssembledClient {
 protected:
+    // The settings file the client starts with, with the drawn skin linked (none: a new PC's).
+    [[nodiscard]] virtual QByteArray settings() const { return {}; }
     void SetUp() override {
         AssembledClient::SetUp();
         QJsonArray rules = company_rules();
@@ -45,7 +48,8 @@ protected:
         // The release notes the build ships beside the program.
         for (const char* notes : {"update_info.dat", "update_info_en.dat"})
             ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR) + notes, root + notes));
-        ASSERT_TRUE(start_client(rules));
+        if (!settings().isEmpty()) ASSERT_TRUE(link_built_skin());
+        ASSERT_TRUE(start_client(rules, settings()));
     }
     // The AI service on a peer of the test, once logged in.
     void use_ai(THttpPeer& ai) {
@@ -62,7 +66,30 @@ protected:
     }
 };
 
+// The same in the dark skin.
+class AddonsDarkRoad : public AddonsRoad {
+protected:
+    [[nodiscard]] QByteArray settings() const override { return "[skin]\nthema=1\n"; }
+};
+
 }  // namespace
+
+// In the dark skin the notes' title and version line read on the dark ground.
+TEST_F(AddonsDarkRoad, TheUpdateNotesTitlesReadOnTheDarkSkin) {
+    ASSERT_EQ(config()->Env_thema, 1);
+    TFM_upgrade_info* notes = upgrade_info_form();
+    ASSERT_TRUE(notes);
+    ASSERT_TRUE(run_until([notes] { return notes->isVisible(); }, 3000));
+    run_until([] { return false; }, 200);
+    const QImage shot = notes->grab().toImage();
+    for (QLabel* l : {notes->LA_title, notes->LA_ver}) {
+        const QRect r(l->mapTo(notes, QPoint()), l->size());
+        const QRgb ground = shot.pixel(r.right() - 1, r.top() + 1);
+        EXPECT_LT(qGray(ground), 100) << qPrintable(l->objectName());
+        EXPECT_GT(marked_pixels(shot, r, ground, kReadable), 20) << qPrintable(l->objectName());
+    }
+    grab_with("addons_road_update_notes_dark", notes);
+}
 
 TEST_F(AddonsRoad, TheFirstShowOfANewVersionOpensTheUpdateNotesOnce) {
     TFM_upgrade_info* notes = upgrade_info_form();
