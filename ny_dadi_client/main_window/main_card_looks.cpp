@@ -485,25 +485,22 @@ void PL_reposition_login_card(TFM_main& w) {
     const TColor on_edit = gfx_contrast_color(s.edit_color, clWindowText);
     set_text_color(sep, on_edit);
     set_text_color(domain, on_edit);
-    const TColor erase = panel->Color();
+    // Against what the panel shows under them: its colour, or its picture where one covers it
+    // (a light picture over a dark skin's colour would leave light texts on light).
     const bool fit = s.logo_img_style == bsFit;
-    TColor checks = gfx_contrast_color(erase, clWindowText);
-    if (fit)
-        checks =
-            s.check_box_color != clNone
-                ? s.check_box_color
-                : gfx_contrast_color(picture_color_at(panel, w.CB_auto_login->pos()), clWindowText);
+    const TColor checks =
+        fit && s.check_box_color != clNone
+            ? s.check_box_color
+            : gfx_contrast_color(picture_color_at(panel, w.CB_auto_login->pos()), clWindowText);
     for (QCheckBox* b : {login.CB_save_id, login.CB_save_pass, w.CB_auto_login, login.CB_use_proxy,
                          login.CB_offline_login, login.CB_use_no_sso})
         set_text_color(b, checks);
     for (QLabel* link : {opt1, opt2, setup}) {
         if (!link) continue;
-        TColor colour = gfx_contrast_color(erase, clBtnShadow);
-        if (fit)
-            colour = s.label_box_color != clNone
-                         ? s.label_box_color
-                         : gfx_contrast_color(picture_color_at(panel, link->pos()), clBtnShadow);
-        set_text_color(link, colour);
+        set_text_color(link,
+                       fit && s.label_box_color != clNone
+                           ? s.label_box_color
+                           : gfx_contrast_color(picture_color_at(panel, link->pos()), clBtnShadow));
     }
     for (QCheckBox* b : {login.CB_save_pass, w.CB_auto_login}) {
         if (!b) continue;

@@ -1,6 +1,7 @@
 // The add-on windows in the assembled client against the local servers, reached by clicks: the
 // update notes after a new version, and the AI translation of a room window's input with the
 // HTTP peer as the AI service.
+#include <QCheckBox>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -89,6 +90,25 @@ TEST_F(AddonsDarkRoad, TheUpdateNotesTitlesReadOnTheDarkSkin) {
         EXPECT_GT(marked_pixels(shot, r, ground, kReadable), 20) << qPrintable(l->objectName());
     }
     grab_with("addons_road_update_notes_dark", notes);
+}
+
+// The login card in the dark skin: its check boxes read on what is drawn under them (the
+// card's picture is light there).
+TEST_F(AddonsDarkRoad, TheLoginCardsBoxesReadOnTheDarkSkin) {
+    if (TFM_upgrade_info* notes = upgrade_info_form()) notes->close();
+    run_until([] { return false; }, 300);
+    const QImage shot = form->grab().toImage();
+    // (A box that cannot be ticked yet is greyed as designed.)
+    for (QCheckBox* b :
+         {form->login().CB_save_id, form->login().CB_save_pass, form->CB_auto_login}) {
+        ASSERT_TRUE(b && b->isVisible());
+        if (!b->isEnabled()) continue;
+        // The caption, right of the box's mark.
+        const QRect r(b->mapTo(form.get(), QPoint(20, 0)), QSize(b->width() - 20, b->height()));
+        const QRgb ground = shot.pixel(r.right() - 1, r.top() + 1);
+        EXPECT_GT(marked_pixels(shot, r, ground, kReadable), 20) << qPrintable(b->text());
+    }
+    grab("addons_road_login_dark");
 }
 
 TEST_F(AddonsRoad, TheFirstShowOfANewVersionOpensTheUpdateNotesOnce) {
