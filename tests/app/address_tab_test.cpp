@@ -164,12 +164,13 @@ protected:
     // A click on the tree's add button.
     void click_add_button() {
         TOnTreeviewWidget* t = tree();
-        // The skin's add picture, which the test's program folder lacks.
+        // The skin's add picture, which the test's program folder lacks (a linked skin has its
+        // own, left as it is).
         ASSERT_FALSE(t->AddButtonFile().isEmpty());
         QDir().mkpath(QFileInfo(t->AddButtonFile()).path());
         QImage plus(20, 20, QImage::Format_ARGB32);
         plus.fill(Qt::darkGreen);
-        ASSERT_TRUE(plus.save(t->AddButtonFile()));
+        if (!QFileInfo::exists(t->AddButtonFile())) ASSERT_TRUE(plus.save(t->AddButtonFile()));
         t->SetAddButtonFile(t->AddButtonFile());
         t->repaint();
         ASSERT_FALSE(t->AddButtonRect().is_empty()) << qPrintable(t->AddButtonFile());
