@@ -278,6 +278,8 @@ void TFM_agile_share::PL_assign_dictionary() {
 void TFM_agile_share::PL_apply_skin_color(TColor colour) {
     TNY_form::PL_apply_skin_color(colour);
     fill_dialog_background(this, colour);
+    // The title lies on the skin colour; the lists keep their white ground.
+    set_readable_text({LA_title}, colour);
     QFont f = LA_title->font();
     f.setBold(true);
     f.setPointSize(10);

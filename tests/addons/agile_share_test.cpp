@@ -114,6 +114,30 @@ TEST_F(AgileShare, ListsThreeCardsAndHandsBackTheSelectedRow) {
     EXPECT_EQ(body.value("collabId").toString(), QStringLiteral("CB7"));
 }
 
+// On a dark skin colour the title reads on the dialog's dark ground.
+TEST_F(AgileShare, TheTitleReadsOnADarkSkin) {
+    when_loaded(1, [](TFM_agile_share* d) {
+        d->PL_apply_skin_color(make_rgb(16, 16, 16));
+        const QImage shot = d->grab().toImage();
+        const QRect r(d->LA_title->mapTo(d, QPoint()), d->LA_title->size());
+        const QRgb ground = shot.pixel(r.right() - 1, r.top() + 1);
+        EXPECT_LT(qGray(ground), 60);
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                ink += std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                           std::abs(qBlue(p) - qBlue(ground)) >
+                       300;
+            }
+        EXPECT_GT(ink, 20);
+        d->close();
+    });
+    QString result;
+    (void)show_agile_share(QStringLiteral("WORKCARD"), QStringLiteral("Kim, Lee"),
+                           QStringLiteral("CB7"), result);
+}
+
 TEST_F(AgileShare, NoCardsOrNoServiceShowTheEmptyPanel) {
     const struct {
         const char* name;
