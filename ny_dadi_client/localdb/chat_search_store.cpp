@@ -39,6 +39,11 @@ constexpr int kFewIndexedSmallFile = 300;
 // over all its segments costs.
 constexpr int kWalkFirstLines = 512;
 
+// The columns every line page reads, in the order read_room takes them.
+#define NY_LINE_PAGE_COLUMNS                                                               \
+    "s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, l.room_type, " \
+    "l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, l.room_users, "    \
+    "l.open_desc, l.room_title_chg"
 // The terms every line page shares after its room conditions: a stored line with a key, not of
 // the kinds the search leaves out, in the period, holding the keyword.
 #define NY_LINE_PAGE_TERMS                                                                  \
@@ -505,10 +510,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     const bool chat =
         filter == TNY_room_kind_filter::chat || filter == TNY_room_kind_filter::chat_with_left;
     const auto sql_from = [filter](const char* from, const char* newest) {
-        return "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
-               "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
-               "l.room_users, l.open_desc, l.room_title_chg FROM " +
-               QString::fromLatin1(from) +
+        return "SELECT " NY_LINE_PAGE_COLUMNS " FROM " + QString::fromLatin1(from) +
                " ON l.room_key = s.room_key "
                "WHERE l.owner_id = :owner_id AND l.room_type = :room_type AND " +
                room_kind_condition(filter, "l") + QString::fromLatin1(newest) +
@@ -537,11 +539,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     // is made once per room kind: the kept statement is then found by the text's address.
     const auto by_words_text = [](TNY_room_kind_filter kind) {
         return (QStringLiteral(
-                    "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
-                    "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, "
-                    "l.room_gubun, "
-                    "l.room_users, l.open_desc, l.room_title_chg, w.docid "
-                    "FROM " NY_CHAT_LINE_WORDS_FROM
+                    "SELECT " NY_LINE_PAGE_COLUMNS ", w.docid FROM " NY_CHAT_LINE_WORDS_FROM
                     " CROSS JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
                     "w.chat_contents MATCH :words AND l.owner_id = :owner_id AND "
                     "l.room_type = :room_type AND ") +
@@ -555,10 +553,8 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     // on (the whole file when it holds fewer), newest first, up to the page's end.
     const auto walk_text = [](TNY_room_kind_filter kind) {
         return (QStringLiteral(
-                    "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, "
-                    "s.chat_contents, l.room_type, l.room_title, l.list_etc1, l.list_etc2, "
-                    "l.list_etc3, l.room_gubun, l.room_users, l.open_desc, l.room_title_chg FROM "
-                    "tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 CROSS JOIN "
+                    "SELECT " NY_LINE_PAGE_COLUMNS
+                    " FROM tbl_chat_line_srh s INDEXED BY tbl_chat_line_srh_idx2 CROSS JOIN "
                     "listdb.tbl_chat_list l ON l.room_key = s.room_key WHERE "
                     "s.line_key >= IFNULL((SELECT line_key FROM tbl_chat_line_srh INDEXED BY "
                     "tbl_chat_line_srh_idx2 ORDER BY line_key DESC LIMIT 1 OFFSET %1), '') AND "

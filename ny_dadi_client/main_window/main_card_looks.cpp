@@ -330,8 +330,8 @@ int width_of(const QWidget* control) {
 }
 
 // The colour of the panel's painted background at the point of the card (panel coordinates).
-TColor picture_color_at(TOnGradientPanel* panel, QPoint at) {
-    const QImage image = panel->grab().toImage();
+// The colour the panel shows at the point, read from its grab (its own colour outside it).
+TColor picture_color_at(const TOnGradientPanel* panel, const QImage& image, QPoint at) {
     if (!image.rect().contains(at)) return panel->Color();
     const QColor p = image.pixelColor(at);
     return make_rgb(p.red(), p.green(), p.blue());
@@ -488,19 +488,22 @@ void PL_reposition_login_card(TFM_main& w) {
     // Against what the panel shows under them: its colour, or its picture where one covers it
     // (a light picture over a dark skin's colour would leave light texts on light).
     const bool fit = s.logo_img_style == bsFit;
+    // One grab serves every box and link.
+    const QImage shown = panel->grab().toImage();
     const TColor checks =
         fit && s.check_box_color != clNone
             ? s.check_box_color
-            : gfx_contrast_color(picture_color_at(panel, w.CB_auto_login->pos()), clWindowText);
+            : gfx_contrast_color(picture_color_at(panel, shown, w.CB_auto_login->pos()),
+                                 clWindowText);
     for (QCheckBox* b : {login.CB_save_id, login.CB_save_pass, w.CB_auto_login, login.CB_use_proxy,
                          login.CB_offline_login, login.CB_use_no_sso})
         set_text_color(b, checks);
     for (QLabel* link : {opt1, opt2, setup}) {
         if (!link) continue;
-        set_text_color(link,
-                       fit && s.label_box_color != clNone
-                           ? s.label_box_color
-                           : gfx_contrast_color(picture_color_at(panel, link->pos()), clBtnShadow));
+        set_text_color(link, fit && s.label_box_color != clNone
+                                 ? s.label_box_color
+                                 : gfx_contrast_color(picture_color_at(panel, shown, link->pos()),
+                                                      clBtnShadow));
     }
     for (QCheckBox* b : {login.CB_save_pass, w.CB_auto_login}) {
         if (!b) continue;
