@@ -21,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "forms/plain_label.h"
+#include "forms/scheme_form.h"
 #include "web/focus_window.h"
 #include "web/rest_web_calls.h"
 
@@ -209,13 +210,14 @@ TFM_agile_share::TFM_agile_share(QWidget* owner) : TNY_form(owner) {
     prepare_dialog_window(this);
     set_form_key(QStringLiteral("FM_agile_list"));
     NoSaveForm = true;
-    setMinimumSize(760, 540);
-    resize(760, 540);
-    PA_agile_top = new QWidget(this);
+    // The controls lie on the panel the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    PA_agile_top = new QWidget(PA_form);
     PA_agile_top->setObjectName(QStringLiteral("PA_agile_top"));
     LA_title = plain_label(PA_agile_top);
     LA_title->setObjectName(QStringLiteral("LA_title"));
-    CARD_agile_share = new QStackedWidget(this);
+    CARD_agile_share = new QStackedWidget(PA_form);
     CARD_agile_share->setObjectName(QStringLiteral("CARD_agile_share"));
     CARD_doc = new QWidget(CARD_agile_share);
     CARD_doc->setObjectName(QStringLiteral("CARD_doc"));
@@ -241,7 +243,7 @@ TFM_agile_share::TFM_agile_share(QWidget* owner) : TNY_form(owner) {
     LA_empty->setAlignment(Qt::AlignCenter);
     LV_agile_workcard = make_list(PA_agile_workcard_client, "LV_agile_workcard", 8);
     CARD_agile_share->addWidget(CARD_workcard);
-    PA_agile_bottom = new QWidget(this);
+    PA_agile_bottom = new QWidget(PA_form);
     PA_agile_bottom->setObjectName(QStringLiteral("PA_agile_bottom"));
     BTN_cancel = make_btn(PA_agile_bottom, "BTN_cancel");
     BTN_share = make_btn(PA_agile_bottom, "BTN_share");
@@ -250,6 +252,9 @@ TFM_agile_share::TFM_agile_share(QWidget* owner) : TNY_form(owner) {
     for (QTreeWidget* l : {LV_agile_doc, LV_agile_workcard})
         connect(l, &QTreeWidget::itemDoubleClicked, this, [] {});
     PL_assign_dictionary();
+    Skin_form = make_dialog_frame(this, PA_form);
+    resize_framed_panel(Skin_form, PA_form, 760, 540);
+    setMinimumSize(size());
     PL_apply_skin_color(config()->Env_skin_color);
     DialogResult = umk_none;
 }
@@ -306,7 +311,9 @@ void TFM_agile_share::PL_load_form() {
 }
 
 void TFM_agile_share::PL_layout() {
-    const int W = width(), H = height();
+    if (!Skin_form) return;
+    Skin_form->ResizePanel();
+    const int W = PA_form->width(), H = PA_form->height();
     PA_agile_top->setGeometry(0, 0, W, 40);
     LA_title->setGeometry(16, 0, W - 32, 40);
     LA_title->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);

@@ -20,6 +20,7 @@ class QLabel;
 class QStackedWidget;
 class QTreeWidget;
 class TOnBitBtn;
+class TOnSchemeForm;
 
 // A work-card reply read: ok when responseCode is "0"; card_count is data.cardCnt (0 when it is
 // missing or not a number).
@@ -70,6 +71,9 @@ public:
     // after the dialog is already shown).
     int load_count = 0;
 
+    // The skinned frame and the panel below its caption that holds the controls.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QWidget* PA_agile_top = nullptr;
     QLabel* LA_title = nullptr;
     QStackedWidget* CARD_agile_share = nullptr;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <algorithm>
 
@@ -146,7 +147,44 @@ public:
 private:
     QPointer<TOnSchemeForm> frame_;
 };
+// The 1-pixel edge around a frameless window: it lies over the window's children, lets the
+// mouse through and follows the window's size.
+class TWindowEdge : public QWidget {
+public:
+    TWindowEdge(QWidget* window, QColor colour) : QWidget(window), colour_(colour) {
+        setObjectName(QStringLiteral("PA_window_edge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        window->installEventFilter(this);
+        follow();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+             event->type() == QEvent::ChildAdded))
+            follow();
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(colour_);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    void follow() {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    QColor colour_;
+};
 }  // namespace
+
+void outline_frameless_window(QWidget* window) {
+    new TWindowEdge(window, QColor::fromRgb(gfx_rgb_to_pixel(gfx_color_lighten(clBlack, 96))));
+}
 
 TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel) {
     auto* s = new TOnSchemeForm(owner);

@@ -102,6 +102,10 @@ void apply_dialog_caption_frame(TOnSchemeForm* frame);
 // where the settings ask for it; the frame follows the title and lays the panel out at each
 // resize. Active only where the skin has the caption picture.
 TOnSchemeForm* make_dialog_frame(TNY_form* owner, QWidget* panel);
+// A window without a system frame that draws its own title strip gets a 1-pixel edge in the
+// dialogs' grey border colour, over its children: on a ground of the same colour it would not
+// stand out from the window behind it.
+void outline_frameless_window(QWidget* window);
 // Below the slider's full value the window is translucent with that alpha; the full value is
 // opaque.
 void follow_frame_slider(QWidget* window, TOnSchemeForm* frame);

@@ -64,6 +64,9 @@ TFM_recv_contacts::TFM_recv_contacts(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_recv_contacts"));
     setAttribute(Qt::WA_DeleteOnClose);
     set_form_key(QStringLiteral("FM_recv_contacts"));
+    // Its own title strip names and moves it: no system frame above it, an edge around it.
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    outline_frameless_window(this);
     PA_title = panel(this, "PA_title");
     LA_title = make_plain_label(PA_title, "LA_title", 11, false, "black");
     PA_client = panel(this, "PA_client");

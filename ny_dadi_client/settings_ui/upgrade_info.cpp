@@ -71,6 +71,9 @@ TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_upgrade_info"));
     setAttribute(Qt::WA_DeleteOnClose);
     set_form_key(QStringLiteral("FM_upgrade_info"));
+    // Its own title strip names and moves it: no system frame above it, an edge around it.
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    outline_frameless_window(this);
     popup_position = 5;
     PA_title = panel(this, "PA_title");
     LA_title = label(PA_title, "LA_title", 11, false);

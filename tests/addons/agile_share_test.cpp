@@ -11,6 +11,8 @@
 #include "addons_fixture.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
+#include "forms/scheme_form.h"
+#include "frame_clicks.h"
 #include "peers/http_peer.h"
 
 namespace {
@@ -112,6 +114,29 @@ TEST_F(AgileShare, ListsThreeCardsAndHandsBackTheSelectedRow) {
     EXPECT_EQ(body.value("empNo").toString(), QStringLiteral("kim01"));
     EXPECT_EQ(body.value("cmpCd").toString(), QStringLiteral("ki"));
     EXPECT_EQ(body.value("collabId").toString(), QStringLiteral("CB7"));
+}
+
+// The dialog has the skinned frame: its title as caption, the controls at their size below it,
+// and the frame's close button cancels it.
+TEST_F(AgileShare, TheSkinnedFrameCarriesTheTitleAndItsCloseCancels) {
+    bool framed = false;
+    when_loaded(1, [&framed](TFM_agile_share* d) {
+        TOnSchemeForm* frame = d->Skin_form;
+        ASSERT_TRUE(frame && frame->SkinActive());
+        EXPECT_EQ(frame->Caption.Text, dictionary_text(8000284));
+        EXPECT_EQ(d->PA_form->y(), frame->CaptionHeight + frame->BorderWidth());
+        EXPECT_EQ(d->PA_form->size(), QSize(760, 540));
+        EXPECT_TRUE(d->PA_form->rect().contains(d->PA_agile_bottom->geometry()));
+        EXPECT_EQ(d->BTN_share->mapTo(d->PA_form, QPoint(d->BTN_share->width(), 0)).x(), 760 - 16);
+        grab_png(d, "agile_workcards_frame");
+        framed = click_frame_button(frame, 1);
+    });
+    QString result = QStringLiteral("unchanged");
+    EXPECT_EQ(show_agile_share(QStringLiteral("WORKCARD"), QStringLiteral("Kim, Lee"),
+                               QStringLiteral("CB7"), result),
+              umk_cancel);
+    EXPECT_TRUE(framed);
+    EXPECT_TRUE(result.isEmpty());
 }
 
 // On a dark skin colour the title reads on the dialog's dark ground.

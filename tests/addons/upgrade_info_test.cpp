@@ -79,6 +79,16 @@ TEST_F(AddonsTest, UpgradeInfoOpensOnceWithTheNotes) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(show_upgrade_info(&test_owner()), nullptr);  // the second call only raises it
     EXPECT_EQ(upgrade_info_form(), w);
+    // Its own title strip names it: no system frame with the title a second time.
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->LA_title->text(), w->windowTitle());
+    // An edge stands out from the ground on each side (the window behind has the same ground).
+    const QImage shot = w->grab().toImage();
+    const int W = shot.width(), H = shot.height();
+    const int ground = qGray(shot.pixel(4, H / 2));
+    for (const QPoint at :
+         {QPoint(0, H / 2), QPoint(W - 1, H / 2), QPoint(W / 2, 0), QPoint(W / 2, H - 1)})
+        EXPECT_LT(qGray(shot.pixel(at)), ground - 60) << at.x() << "," << at.y();
     EXPECT_GE(w->width(), 350);
     EXPECT_GE(w->height(), 370);
     EXPECT_TRUE(w->LA_ver->text().contains(QLatin1String(kClientReleaseNumber)));

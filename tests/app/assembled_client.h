@@ -41,6 +41,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "forms/ny_form.h"
 #include "forms/scheme_form.h"
+#include "frame_clicks.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "localdb/db_files.h"
@@ -62,19 +63,6 @@ public:
     // The rules a small company grants beside the demo's own: chat, memo, members' tabs.
     static QJsonArray company_rules() {
         return {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_CLASS_1", "MEMBER=Y")};
-    }
-
-    // Clicks the caption button of the kind (1 close, 4 pin) on a window's frame; false when
-    // the frame has none.
-    static bool click_frame_button(TOnSchemeForm* frame, int kind) {
-        for (int i = 0; i < frame->BtnsCount(); ++i)
-            if (frame->Button(i).kind == kind) {
-                const TRect& r = frame->Button(i).R;
-                QTest::mouseClick(frame, Qt::LeftButton, {},
-                                  QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-                return true;
-            }
-        return false;
     }
 
     // The organisation's server setting that has the login bring the own emoticon packs.

@@ -89,6 +89,9 @@ TEST_F(ContactsOfferRoad, AcceptSendsAFreeGroupNameAndASecondOfferWaits) {
     TFM_recv_contacts* w = nullptr;
     ASSERT_TRUE(run_until([&] { return (w = recv_contacts_form()) && w->isVisible(); }, 10000));
     EXPECT_EQ(w->windowTitle(), dictionary_text(8000664));
+    // Its own title strip names it: no system frame with the title a second time.
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->LA_title->text(), w->windowTitle());
     EXPECT_TRUE(w->LA_info->text().contains("Ben Demo")) << qPrintable(w->LA_info->text());
     EXPECT_EQ(w->LA_group_name->text(), fill_text_argument(dictionary_text(8000666), "My team"));
     // The memo is data: shown as it came, not as markup.
