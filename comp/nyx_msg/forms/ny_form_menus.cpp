@@ -232,6 +232,13 @@ QSize TNY_menu_style::sizeFromContents(ContentsType type, const QStyleOption* op
     return {w + 20 + kPictureColumn, h};
 }
 
+int TNY_menu_style::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                const QWidget* widget) const {
+    // A 1-pixel frame, as the desktop gives a menu: a light menu over a light window has an edge.
+    if (metric == PM_MenuPanelWidth && form_) return 1;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 void TNY_menu_style::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const {
     if ((element == PE_PanelMenu || element == PE_FrameMenu) && form_) {

@@ -81,6 +81,13 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     EXPECT_GT(menu.actionGeometry(counted).height(), menu.actionGeometry(user).height());
     QDir().mkpath(NY_SCREENS_DIR);
     EXPECT_TRUE(menu.grab().save(NY_SCREENS_DIR "/skinned_menu.png"));
+    // Its edge stands out from the body on every side, the items lie inside it.
+    const QImage shot = menu.grab().toImage();
+    const int W = shot.width(), H = shot.height();
+    for (const QPoint at :
+         {QPoint(0, H / 2), QPoint(W - 1, H / 2), QPoint(W / 2, 0), QPoint(W / 2, H - 1)})
+        EXPECT_LT(qGray(shot.pixel(at)), 200) << at.x() << "," << at.y();
+    EXPECT_GE(menu.actionGeometry(check).left(), 1);
 
     // A person picks the second item with the keys (from no item, wherever the pointer is).
     menu.setActiveAction(nullptr);
