@@ -178,6 +178,9 @@ void TFM_main::build_controls() {
     Skin_form->OnDeActivate = [](QObject*) {
         if (const auto& activation = main_context().window_activation) activation(false);
     };
+    // The frame's own close stops at its tray flag: its close button goes through the close
+    // query, which sends the window to the tray, or to the task bar on a desktop without one.
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
     PA_main_card = new QStackedWidget(this);
     PA_main_card->setObjectName(QStringLiteral("PA_main_card"));
     Skin_form->SetPanel(PA_main_card);

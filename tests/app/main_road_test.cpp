@@ -365,6 +365,23 @@ TEST_F(MainRoadMenus, TheWindowSentToTheTrayComesBackByTheIconsDoubleClick) {
     }
 }
 
+// The close button of the window's frame sends it to the tray, or minimises it on a desktop
+// without a tray; the program goes on either way.
+TEST_F(MainRoadMenus, TheCloseButtonSendsTheWindowToTheTrayOrMinimisesIt) {
+    for (const bool tray : {true, false}) {
+        form->closing().calls.tray_shown = [tray] { return tray; };
+        form->ShowForeground();
+        ASSERT_TRUE(run_until([&] { return form->isVisible() && !form->isMinimized(); }, 3000));
+        ASSERT_TRUE(click_frame_button(form->Skin_form, 1)) << tray;
+        if (tray)
+            EXPECT_TRUE(run_until([&] { return !form->isVisible() && form->Tray(); }, 3000));
+        else
+            EXPECT_TRUE(run_until([&] { return form->isMinimized(); }, 3000));
+        EXPECT_EQ(form->visible_card(), mc_main) << tray;
+    }
+    form->ShowForeground();
+}
+
 TEST_F(MainRoadMenus, ThePresenceMenuHidesItsStatesWithoutPresenceAndItsAliasItemOpensSettings) {
     TNY_main_login& login = form->login();
     QMenu* menu = login.PM_user_state;
