@@ -1,6 +1,8 @@
 // The file dialogs run for a form.
 #include "desktop/velmor_dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "core/text_lookup.h"
@@ -15,6 +17,12 @@ QRect screen_rect(const QWidget* owner) {
     return QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
 }
 
+// The folder of the last confirmed run, where the next run starts unless its caller names one.
+QString& last_folder() {
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
 
 TVelmor_FileDialog::TVelmor_FileDialog(QWidget* owner, bool save)
@@ -27,6 +35,10 @@ TVelmor_FileDialog::TVelmor_FileDialog(QWidget* owner, bool save)
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
     }
+    // As the desktop's own dialogs do: the folder last chosen in, else the home folder (not the
+    // program's working folder).
+    const QString& last = last_folder();
+    setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath());
 }
 
 TVelmor_FileDialog::~TVelmor_FileDialog() {
@@ -67,7 +79,9 @@ bool TVelmor_FileDialog::Execute(QWidget* parent) {
     }
     // The dialog is a child of its window: that window closed meanwhile must not free it.
     const TNY_form::TDeleteHold hold(parentWidget());
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted) return false;
+    last_folder() = directory().absolutePath();
+    return true;
 }
 
 TVelmor_OpenDialog::TVelmor_OpenDialog(QWidget* owner) : TVelmor_FileDialog(owner, false) {}

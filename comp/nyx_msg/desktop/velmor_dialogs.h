@@ -6,7 +6,8 @@
 //
 // They are Qt's own file dialogs (never the desktop's native one, which could not be placed
 // or kept on top); callers set filters, folders and names through the QFileDialog API and read
-// selectedFiles() after a confirmed run.
+// selectedFiles() after a confirmed run. A dialog whose caller names no folder starts in the
+// folder of the last confirmed run, or the home folder before any.
 //
 // Threads: main thread only.
 #pragma once

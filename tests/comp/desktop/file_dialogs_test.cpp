@@ -82,6 +82,37 @@ TEST(FileDialogs, OpenRunDisablesItsFormUntilFreedAndAnswersTheTypedFile) {
     EXPECT_EQ(f.clicks, 1);
 }
 
+// A dialog whose caller names no folder starts in the folder of the last confirmed run, the
+// home folder before any (not the program's working folder); a cancelled run changes nothing.
+TEST(FileDialogs, ARunStartsWhereTheLastConfirmedRunEnded) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/beach.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FormWithButton f;
+    // A run that goes to the folder and picks the file there, or one that is cancelled.
+    const auto run = [&](bool pick) {
+        auto* dialog = new TVelmor_OpenDialog(&f.form);
+        const QString start = dialog->directory().absolutePath();
+        while_running([dialog, pick, folder] {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            if (!pick) return dialog->reject();
+            dialog->setDirectory(folder);
+            QTest::keyClicks(name, QStringLiteral("beach.jpg"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        (void)dialog->ExecuteDlg(&f.form);
+        free_open_dialog(dialog);
+        return start;
+    };
+    EXPECT_EQ(run(true), QDir::homePath());
+    EXPECT_EQ(run(false), QDir(folder).absolutePath());
+    EXPECT_EQ(run(false), QDir(folder).absolutePath());
+}
+
 TEST(FileDialogs, RunIsCentredOnItsOwnerNeverAboveOrLeftOfIt) {
     // Centred; taller than the owner: at its top; wider and taller: at its top-left corner.
     const QRect owner(300, 200, 500, 400);
