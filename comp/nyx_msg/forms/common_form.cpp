@@ -106,7 +106,13 @@ void TNY_common_form::HideForm(bool hide_only) {
 }
 
 void TNY_common_form::ShowDelay(bool no_activate) {
-    ShowNormal();
+    // A window not yet on screen is shown once, by the animation below: shown, hidden and shown
+    // again at once, a window manager can take the hide after the first show and drop the second
+    // show, leaving the window off the screen.
+    if (showing_end || isVisible() || isMinimized() || blink_mode)
+        ShowNormal();
+    else
+        blink_form = false;
     if (showing_end) return;
     AnimateWindowForm(false, UsePopupForm, no_activate, last_activation_tick, kOffScreenPoint,
                       kOffScreenPoint, this, windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
@@ -17,6 +19,25 @@
 #include "forms_fixture.h"
 
 namespace {
+
+// Records the events of the kinds a widget receives, in order.
+class TEventRecorder : public QObject {
+public:
+    TEventRecorder(QWidget* widget, std::vector<QEvent::Type> kinds,
+                   std::vector<QEvent::Type>& seen)
+        : kinds_(std::move(kinds)), seen_(seen) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (std::find(kinds_.begin(), kinds_.end(), event->type()) != kinds_.end())
+            seen_.push_back(event->type());
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> kinds_;
+    std::vector<QEvent::Type>& seen_;
+};
 
 TEST(BaseForm, NamesClassesAndSelectionColours) {
     TNY_form form;
@@ -224,7 +245,13 @@ TEST(CommonForm, AFlashStoppedInTimeNeverComesAndBlinkWaitsForActivation) {
 TEST(CommonForm, ShowDelayAnimatesOnlyTheFirstTime) {
     TNY_form form;
     form.NoReadForm = true;
+    // A window not yet on screen is shown once: a show, a hide and a show at once can leave it
+    // unmapped under a window manager.
+    std::vector<QEvent::Type> seen;
+    TEventRecorder recorder(&form, {QEvent::Show, QEvent::Hide}, seen);
     form.ShowDelay(false);
+    EXPECT_EQ(seen, std::vector<QEvent::Type>{QEvent::Show});
+    EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.showing_end);
     const qint64 first = form.last_activation_tick;
     EXPECT_GT(first, 0);
