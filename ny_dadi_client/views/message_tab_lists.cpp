@@ -243,7 +243,6 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
     }
     const bool sent = sent_command(c);
     const QString own = own_user_id();
-    QString state = QStringLiteral("FALSE");
     for (int i = 0; i < client->sqlResult.Count(); ++i) {
         const TNY_dadi_fetch_fields* row = client->sqlResult.GetFields(i);
         if (!row) continue;
@@ -255,7 +254,8 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
                 0);
         const QString read_date = field(r, "msg_read_date");
         const QString gubun = field(r, "msg_gubun");
-        state = memo_read_state_text(gubun, state);
+        // Each row's own kind: a memo without read receipt below one with it is not one.
+        const QString state = memo_read_state_text(gubun, QStringLiteral("FALSE"));
         const bool self_confirm = gubun == u"CONFIRM_IN" || gubun == u"COMMON_IN";
         const QString recv_ids = field(r, "msg_recv_ids");
         const QString people = sent ? get_msg_recv_ids(recv_ids, 0) : field(r, "msg_send_id");

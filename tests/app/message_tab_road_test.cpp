@@ -43,6 +43,7 @@ protected:
                                        {"content", "<p>The plan of the week</p>"},
                                        {"date", "20261202090000"},
                                        {"kind", "CONFIRM"}});
+        add_memos();
         control = true;
         // The drawn skin beside the program: the detail pane's buttons show their pictures.
         ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
@@ -56,6 +57,9 @@ protected:
         answers.reset();
         AssembledClient::TearDown();
     }
+    // More memos of a test's own, and how many the received list then holds.
+    virtual void add_memos() {}
+    int received_count = 2;
     static void click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
@@ -73,7 +77,8 @@ protected:
         if (!tab || !memos) return nullptr;
         click(memos);
         TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-        return run_until([&] { return tree->Items.Count() == 2; }, 10000) ? tree : nullptr;
+        return run_until([&] { return tree->Items.Count() == received_count; }, 10000) ? tree
+                                                                                       : nullptr;
     }
     // The message tab with the plan memo shown in the detail pane.
     TNY_message_tab* show_plan() {
@@ -302,6 +307,50 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
 
 }  // namespace
 
+// A memo without read receipt listed below one with it: each row reads its own kind (the row
+// took the kind of the row above it), and its read window offers no reply.
+class MessageTabKindsRoad : public MessageTabRoad {
+protected:
+    void add_memos() override {
+        extra_memos.append(QJsonObject{{"key", "MEMO_ROAD_TOLD"},
+                                       {"from", "demo3"},
+                                       {"to", QJsonArray{"demo1"}},
+                                       {"subject", "Told"},
+                                       {"content", "<p>For your information</p>"},
+                                       {"date", "20261130090000"},
+                                       {"kind", "COMMON"}});
+        received_count = 3;
+    }
+};
+
+TEST_F(MessageTabKindsRoad, AMemoWithoutReadReceiptBelowOneWithItOffersNoReply) {
+    TOnTreeviewWidget* tree = received_list();
+    ASSERT_TRUE(tree);
+    TOnTreeNode* told = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const auto* row = n->DataAs<TNY_msglist_item>();
+        ASSERT_TRUE(row && row->Flineinfo);
+        const bool asks = row->Flineinfo->Linekey != u"MEMO_ROAD_TOLD";
+        EXPECT_EQ(row->Flineinfo->extra().Value2, QLatin1String(asks ? "TRUE" : "FALSE"))
+            << qPrintable(row->Flineinfo->Linekey);
+        if (!asks) told = n;
+    }
+    ASSERT_TRUE(told);
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, told));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read = shown<TFM_recv_msg>();
+            return read && read->msg_lineinfo() && read->BTN_forward_msg->isVisible();
+        },
+        10000));
+    EXPECT_EQ(read->msg_lineinfo()->Linekey, u"MEMO_ROAD_TOLD");
+    EXPECT_FALSE(read->BTN_reply_msg->isVisible());
+    EXPECT_FALSE(read->BTN_reply_all_msg->isVisible());
+    read->force_close = true;
+    read->close();
+}
+
 // The welcome memo's attachment shows below its content (the pane had no height at all); the
 // bar above it drags it taller, and the pane's download fetches the file from the file server.
 TEST_F(MessageTabRoad, TheAttachmentsOfAShownMemoStandBelowItAndTheirBarDragsThemTaller) {
@@ -389,6 +438,9 @@ TEST_F(MessageTabRoad, TheReadWindowShowsTheAttachmentsWholeName) {
     EXPECT_EQ(files->mapTo(read, QPoint()).x(), read->LA_msg_file_title->mapTo(read, QPoint()).x());
     EXPECT_EQ(read->ED_msg_downdir->mapTo(read, QPoint()).x(),
               read->LA_msg_filelist->mapTo(read, QPoint()).x());
+    // The demo's welcome memo goes as the client sends a memo, with its read receipt: the
+    // replies are offered.
+    EXPECT_TRUE(read->BTN_reply_msg->isVisible());
     grab_with("message-tab-read-window-attachment", read);
     read->force_close = true;
     read->close();
