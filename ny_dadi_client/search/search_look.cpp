@@ -434,7 +434,7 @@ void TFM_srh_user::PL_apply_skin_color(TColor colour) {
         const bool chosen =
             b == FC_current_msg_btn || b == FC_current_chat_btn || b == FC_current_phone_btn;
         b->BoxStyle = obs_roundrect;
-        b->LineColor = b->StartColor = b->EndColor = chosen ? kChosenKind : clWhite;
+        b->LineColor = b->StartColor = b->EndColor = b->BackColor = chosen ? kChosenKind : clWhite;
         b->Font.Color = kBarText;
         b->update();
     }

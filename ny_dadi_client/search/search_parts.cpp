@@ -98,7 +98,8 @@ TOnTreeviewWidget* srh_card_tree(QWidget* parent, const char* name, TOnScrollBar
 void srh_choose_kind(std::initializer_list<TOnGraphicButton*> buttons, TOnGraphicButton* chosen) {
     for (TOnGraphicButton* b : buttons) {
         const TColor colour = b == chosen ? kChosenKind : clWhite;
-        b->LineColor = b->StartColor = b->EndColor = colour;
+        // A down button fills with its back colour.
+        b->LineColor = b->StartColor = b->EndColor = b->BackColor = colour;
         b->Setdown(b == chosen);
     }
 }

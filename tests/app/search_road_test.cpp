@@ -260,3 +260,30 @@ TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
     compose->FC_data = compose->DED_content->html();
     compose->close();
 }
+
+TEST_F(SearchRoad, TheChosenKindOfEachCardStandsOutFromTheOthers) {
+    TOnGraphicButton* button = func_button("DEMO_SEARCH");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    // The fill beside the caption, inside the outline.
+    const auto fill = [](TOnGraphicButton* b) {
+        return b->grab().toImage().pixelColor(6, b->height() / 2).name().toStdString();
+    };
+    struct Card {
+        TOnGraphicButton* tab;
+        TOnGraphicButton* first;
+        TOnGraphicButton* other;
+    };
+    for (const Card& card : {Card{w->BTN_search_chat, w->BTN_chat_1, w->BTN_chat_n},
+                             Card{w->BTN_search_msg, w->BTN_msg_all, w->BTN_msg_recv}}) {
+        click(card.tab);
+        ASSERT_TRUE(run_until([&] { return card.other->isVisible(); }, 3000));
+        EXPECT_EQ(fill(card.first), "#e6e6e6") << qPrintable(card.first->objectName());
+        EXPECT_EQ(fill(card.other), "#ffffff") << qPrintable(card.other->objectName());
+        click(card.other);
+        EXPECT_EQ(fill(card.other), "#e6e6e6") << qPrintable(card.other->objectName());
+        EXPECT_EQ(fill(card.first), "#ffffff") << qPrintable(card.first->objectName());
+    }
+}
