@@ -478,9 +478,10 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
                             {room}))
                 ids << row.value(0);
             fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
-            fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3,"
-                                         " '20261220090000', '0', 'open')"),
-                          {room, ids.join(u'|') + u'|', names_of(org, ids)});
+            fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0',"
+                                         " 'open')"),
+                          {room, ids.join(u'|') + u'|', names_of(org, ids),
+                           demo_stamp(QStringLiteral("20261220090000"))});
         }
         return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
             .toJson(QJsonDocument::Compact);
@@ -684,11 +685,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "CREATE TABLE pins(user_id TEXT, chat_gubun TEXT, room_key TEXT, pin_order TEXT,"
         " PRIMARY KEY(user_id, room_key))");
     for (const TDemoRoom& r : org.rooms) {
-        o.setup << QStringLiteral(
-                       "INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, '20261201090000',"
-                       " '0', %5)")
+        o.setup << QStringLiteral("INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, %6, '0', %5)")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(names_of(org, r.members)), sql_text(r.kind));
+                            sql_text(names_of(org, r.members)), sql_text(r.kind),
+                            sql_text(demo_stamp(QStringLiteral("20261201090000"))));
         add_user_rows(o.setup, "members", r.key, r.members);
     }
     o.setup << QStringLiteral(
@@ -790,21 +790,25 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     // The organisation's open rooms (45, every fifth with a password), listed a page at a time
     // by date or title and filtered by a keyword in the title.
     o.setup << QStringLiteral(
-        "CREATE TABLE open_rooms AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM"
-        " n WHERE i < 45) SELECT printf('OPEN_DEMO_%02d', i) AS room_key, '2' AS room_type,"
-        " printf('Open room %02d', i) AS title, printf('Topic number %d', i) AS description,"
-        " '100' AS max_user_cnt, CAST(i % 7 + 1 AS TEXT) AS join_user_cnt,"
-        " printf('202612%02d090000', i % 28 + 1) || printf('%02d', i) AS create_date,"
-        " 'demo2' AS chat_room_owner, 'demo2' AS create_user_id,"
-        " CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END AS secret_gubun, 'Y' AS in_out_alert,"
-        " 'N' AS is_join, 'open' AS chat_gubun, 'E' AS room_state FROM n");
+                   "CREATE TABLE open_rooms AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT"
+                   " i + 1 FROM n WHERE i < 45) SELECT printf('OPEN_DEMO_%02d', i) AS room_key,"
+                   " '2' AS room_type, printf('Open room %02d', i) AS title,"
+                   " printf('Topic number %d', i) AS description, '100' AS max_user_cnt,"
+                   " CAST(i % 7 + 1 AS TEXT) AS join_user_cnt, replace(date('%1', '+' || (i % 28)"
+                   " || ' days'), '-', '') || '090000' || printf('%02d', i) AS create_date,"
+                   " 'demo2' AS chat_room_owner, 'demo2' AS create_user_id,"
+                   " CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END AS secret_gubun,"
+                   " 'Y' AS in_out_alert, 'N' AS is_join, 'open' AS chat_gubun,"
+                   " 'E' AS room_state FROM n")
+                   .arg(demo_stamp(QStringLiteral("2026-12-01 09:00:00")).left(10));
     // The open rooms demo1 is in: one demo1 made hidden (the directory does not list it) and
     // one of the directory's. Both are rooms of the room list, with their members.
     o.setup << QStringLiteral("CREATE TABLE hidden_open_rooms AS SELECT * FROM open_rooms WHERE 0");
     o.setup << QStringLiteral(
-        "INSERT INTO hidden_open_rooms VALUES('OPEN_DEMO_OWN', '2', 'Launch lounge',"
-        " 'Where the launch is planned', '100', '2', '2026122009000001', 'demo1', 'demo1', '1',"
-        " 'Y', 'N', 'open', 'E')");
+                   "INSERT INTO hidden_open_rooms VALUES('OPEN_DEMO_OWN', '2', 'Launch lounge',"
+                   " 'Where the launch is planned', '100', '2', %1, 'demo1', 'demo1', '1', 'Y',"
+                   " 'N', 'open', 'E')")
+                   .arg(sql_text(demo_stamp(QStringLiteral("2026122009000001"))));
     o.setup << QStringLiteral("CREATE TABLE open_members(room_key TEXT, user_id TEXT)");
     const QStringList pair{QStringLiteral("demo1"), QStringLiteral("demo2")};
     for (const QString& key : {QStringLiteral("OPEN_DEMO_OWN"), QStringLiteral("OPEN_DEMO_02")}) {
@@ -812,9 +816,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         add_user_rows(o.setup, "open_members", key, pair);
         add_user_rows(o.setup, "members", key, pair);
         o.setup << QStringLiteral(
-                       "INSERT INTO rooms VALUES(%1, '2', '', 'demo1|demo2|', %2,"
-                       " '20261220090000', '0', 'open')")
-                       .arg(sql_text(key), sql_text(names_of(org, pair)));
+                       "INSERT INTO rooms VALUES(%1, '2', '', 'demo1|demo2|', %2, %3, '0',"
+                       " 'open')")
+                       .arg(sql_text(key), sql_text(names_of(org, pair)),
+                            sql_text(demo_stamp(QStringLiteral("20261220090000"))));
     }
     o.queries.insert(
         QStringLiteral("CREATE_OPEN_ROOM_LIST"),

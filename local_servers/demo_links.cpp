@@ -35,15 +35,19 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
     // Cleo's three, as systems write them: a literal "\n" pair, tags, a sender without an id,
     // alerts without a page.
     o.setup << QStringLiteral(
-        "INSERT INTO link_alerts VALUES"
-        " ('A301', 'demo3', '20261222093000', 'ERP', 'demo2', 'Ben Demo', 'Expense report"
-        " approved', 'Your expense report 2026-118 was approved.\\nThe amount is paid with the"
-        " next salary.', 'NO_URL', '', '', 'I'),"
-        " ('A302', 'demo3', '20261221150000', 'Groupware', '', 'Groupware', 'Room booking"
-        " confirmed', 'Meeting room 3 is booked for <b>Thursday 10:00</b>.<br>Bring the"
-        " agenda.', 'http://127.0.0.1/booking/3', 'WB=NEW', '20261221151000', 'C'),"
-        " ('A303', 'demo3', '20261219080000', 'ERP', 'demo4', 'Dev Demo', 'Server maintenance',"
-        " 'The ERP is offline on Saturday night.', 'NO_URL', '', '', 'E')");
+                   "INSERT INTO link_alerts VALUES"
+                   " ('A301', 'demo3', %1, 'ERP', 'demo2', 'Ben Demo', 'Expense report"
+                   " approved', 'Your expense report 2026-118 was approved.\\nThe amount is paid"
+                   " with the next salary.', 'NO_URL', '', '', 'I'),"
+                   " ('A302', 'demo3', %2, 'Groupware', '', 'Groupware', 'Room booking"
+                   " confirmed', 'Meeting room 3 is booked for <b>Thursday 10:00</b>.<br>Bring"
+                   " the agenda.', 'http://127.0.0.1/booking/3', 'WB=NEW', %3, 'C'),"
+                   " ('A303', 'demo3', %4, 'ERP', 'demo4', 'Dev Demo', 'Server maintenance',"
+                   " 'The ERP is offline on Saturday night.', 'NO_URL', '', '', 'E')")
+                   .arg(quoted(demo_stamp(QStringLiteral("20261222093000"))),
+                        quoted(demo_stamp(QStringLiteral("20261221150000"))),
+                        quoted(demo_stamp(QStringLiteral("20261221151000"))),
+                        quoted(demo_stamp(QStringLiteral("20261219080000"))));
     // 25 alerts for each of the others, newest first: 19 of level "C", 3 "I", 3 "E"; the
     // newest is unread, the second comes from an outside sender.
     for (const TDemoPerson& p : org.people) {
@@ -63,8 +67,9 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
                            "INSERT INTO link_alerts VALUES(%1, %2, %3, %4, %5, %6, %7,"
                            " %8, %9, '', %10, %11)")
                            .arg(quoted(key), quoted(p.id),
-                                quoted(QStringLiteral("2026120109") + QString::number(60 - i) +
-                                       QStringLiteral("00000")),
+                                quoted(demo_stamp(QStringLiteral("2026120109") +
+                                                  QString::number(60 - i) +
+                                                  QStringLiteral("00000"))),
                                 quoted(system),
                                 quoted(outside ? QStringLiteral("erp_robot") : sender.id),
                                 quoted(outside ? QStringLiteral("ERP Robot") : sender.name),
@@ -72,7 +77,7 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
                                 quoted(QStringLiteral("Approval %1 is waiting for you.").arg(i)),
                                 quoted(link_of(i)),
                                 quoted(i == 1 ? QStringLiteral("00000000000000")
-                                              : QStringLiteral("20261201120000")),
+                                              : demo_stamp(QStringLiteral("20261201120000"))),
                                 quoted(level));
         }
     }

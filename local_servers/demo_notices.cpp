@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <mutex>
 
+#include "demo_org.h"
+
 namespace {
 
 constexpr int kPageSize = 3;
@@ -76,7 +78,7 @@ bool demo_notice_answer(const THttpPeerRequest& r, quint16 port, THttpPeerReply&
             if (n++ / kPageSize != page - 1) continue;
             list.append(QJsonObject{{"idx", d.idx},
                                     {"userId", d.user},
-                                    {"writeDate", d.date},
+                                    {"writeDate", demo_stamp(QString::fromLatin1(d.date))},
                                     {"title", QString::fromUtf8(d.title)},
                                     {"isImportant", d.important},
                                     {"contentsURL", view_url(port, d.idx)},
@@ -99,7 +101,7 @@ bool demo_notice_answer(const THttpPeerRequest& r, quint16 port, THttpPeerReply&
         } else if (path.startsWith(u"/notice/rest/notice/")) {
             QJsonArray rows{QJsonObject{{"status", "0"},
                                         {"userId", d.user},
-                                        {"writeDate", d.date},
+                                        {"writeDate", demo_stamp(QString::fromLatin1(d.date))},
                                         {"contents", QString::fromUtf8(d.contents)},
                                         {"contentsURL", view_url(port, d.idx)}}};
             if (QLatin1String(d.idx) == u"N101")

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The days every demo stamp moves by.
+qint64 g_demo_shift_days = 0;
+
 // Walks one JSON object: every key must be known, the required ones present.
 class TEntry {
 public:
@@ -99,6 +102,7 @@ void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
         if (e.ok() &&
             (l.date.size() != 14 || !QDateTime::fromString(l.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(l.date));
+        l.date = demo_stamp(l.date);
         if (e.ok()) r.lines.push_back(l);
     });
 }
@@ -314,6 +318,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         if (e.ok() &&
             (m.date.size() != 14 || !QDateTime::fromString(m.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(m.date));
+        m.date = demo_stamp(m.date);
         if (e.ok() && unique(e, seen, m.key)) org.memos.push_back(m);
     });
     for (const TDemoMemo& m : org.memos)
@@ -348,4 +353,19 @@ bool read_demo_org(const QString& path, TDemoOrg& org, QString& error) {
         return false;
     }
     return true;
+}
+
+void set_demo_day(const QDate& day) {
+    static const QDate newest(2026, 12, 28);
+    g_demo_shift_days = day.isValid() ? newest.daysTo(day.addDays(-1)) : 0;
+}
+
+QString demo_stamp(const QString& stamp) {
+    if (g_demo_shift_days == 0) return stamp;
+    const bool dashed = stamp.size() >= 10 && stamp[4] == u'-';
+    const int length = dashed ? 10 : 8;
+    const QDate day = QDate::fromString(stamp.left(length), dashed ? u"yyyy-MM-dd" : u"yyyyMMdd");
+    if (!day.isValid() || (!dashed && stamp.size() < 14)) return stamp;
+    return day.addDays(g_demo_shift_days).toString(dashed ? u"yyyy-MM-dd" : u"yyyyMMdd") +
+           stamp.mid(length);
 }

@@ -4,6 +4,7 @@
 // before any server starts.
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -110,3 +111,13 @@ struct TDemoOrg {
 bool read_demo_org(const QString& path, TDemoOrg& org, QString& error);
 // The same over the file's bytes (the tests).
 bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error);
+
+// The demo's dates are written as of its own days, the newest 2026-12-28. A run may move them
+// all by whole days so that day becomes the eve of another (a person's run: the day its servers'
+// folder was made), so that a person trying the demo finds its lines, memos, notices and alerts
+// as recent as they were written to be: inside the search's month, not long past. Set before the
+// organisation is read.
+void set_demo_day(const QDate& day);
+// A stamp of the demo ("yyyyMMddHHmmss", more digits after it or not, or "yyyy-MM-dd HH:mm:ss")
+// moved by those days; as it is without a demo day or when it is no such stamp.
+[[nodiscard]] QString demo_stamp(const QString& stamp);

@@ -3,6 +3,7 @@
 //
 //   local_servers [--data <file>] [--store <file>] [--port <server>=<n>]... [--free-ports]
 //                 [--bot <user> [--bot-folder <dir>]] [--control] [--hold-downloads <ms>]
+//                 [--demo-day <yyyy-mm-dd>]
 //
 // --free-ports: every server that no --port names listens on a port of this machine that is
 // free now (the lines printed say which), so that these servers meet no others; the demo
@@ -13,6 +14,8 @@
 // Without it they are kept until the servers stop.
 // --control: commands of a load run on standard input (soak_control.h).
 // --hold-downloads: every download waits that long after its first block (a slow file server).
+// --demo-day: the demo's dates move by whole days so that its newest day is the eve of that day
+// (set_demo_day); without it they stand as the demo file gives them.
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if ((a == "--data" || a == "--store" || a == "--port" || a == "--bot" ||
-             a == "--bot-folder" || a == "--hold-downloads") &&
+             a == "--bot-folder" || a == "--hold-downloads" || a == "--demo-day") &&
             args.isEmpty())
             return fail(a + " needs a value");
         if (a == "--control") {
@@ -130,6 +133,11 @@ int main(int argc, char** argv) {
             bool ok = false;
             hold_ms = args.takeFirst().toInt(&ok);
             if (!ok || hold_ms < 0) return fail("--hold-downloads wants milliseconds");
+        } else if (a == "--demo-day") {
+            const QString v = args.takeFirst();
+            const QDate day = QDate::fromString(v, u"yyyy-MM-dd");
+            if (!day.isValid()) return fail("--demo-day wants yyyy-mm-dd, not \"" + v + "\"");
+            set_demo_day(day);
         } else if (a == "--port") {
             const QString v = args.takeFirst();
             const QString name = v.section('=', 0, 0);

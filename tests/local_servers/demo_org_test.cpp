@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 
 #include "config/dadi_config.h"
@@ -50,6 +51,45 @@ TEST(DemoOrg, TheShippedFileReads) {
     int buddies = 0;
     for (const TDemoGroup& g : org.person("demo1")->groups) buddies += int(g.members.size());
     EXPECT_GE(buddies, 20);
+}
+
+TEST(DemoOrg, ADemoDayMovesEveryStampSoItsNewestDayIsTheEveOfThatDay) {
+    set_demo_day(QDate(2027, 1, 10));  // 2026-12-28 becomes 2027-01-09: twelve days on
+    const struct {
+        const char* stamp;
+        const char* moved;
+    } cases[] = {
+        {"20261228090000", "20270109090000"},
+        {"2026120109590000000", "2026121309590000000"},
+        {"2026-12-21 09:00:00", "2027-01-02 09:00:00"},
+        {"00000000000000", "00000000000000"},  // no day: as it is
+        {"NO_URL", "NO_URL"},
+        {"20261201", "20261201"},  // no time: no stamp
+    };
+    for (const auto& c : cases) EXPECT_EQ(demo_stamp(c.stamp), c.moved) << c.stamp;
+    TDemoOrg org;
+    QString error;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    set_demo_day({});
+    TDemoOrg plain;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, plain, error)) << qPrintable(error);
+    EXPECT_EQ(demo_stamp("20261228090000"), "20261228090000");
+    // The rooms' lines and the memos moved alike, their keys not.
+    ASSERT_EQ(org.memos.size(), plain.memos.size());
+    for (size_t i = 0; i < org.memos.size(); ++i) {
+        EXPECT_EQ(org.memos[i].key, plain.memos[i].key);
+        EXPECT_EQ(org.memos[i].date, QDateTime::fromString(plain.memos[i].date, "yyyyMMddHHmmss")
+                                         .addDays(12)
+                                         .toString("yyyyMMddHHmmss"));
+    }
+    int lines = 0;
+    for (size_t r = 0; r < org.rooms.size(); ++r)
+        for (size_t i = 0; i < org.rooms[r].lines.size(); ++i, ++lines)
+            EXPECT_EQ(org.rooms[r].lines[i].date.left(8),
+                      QDate::fromString(plain.rooms[r].lines[i].date.left(8), "yyyyMMdd")
+                          .addDays(12)
+                          .toString("yyyyMMdd"));
+    EXPECT_GT(lines, 0);
 }
 
 TEST(DemoOrg, AFaultNamesTheEntry) {

@@ -148,6 +148,7 @@ TEST_F(LocalServers, ABrokenDataFileOrOptionEndsTheStartWithItsReason) {
         {{"--port", "xs=5"}, "--port wants <server>=<number>"},
         {{"--bot", "nobody"}, "--bot: \"nobody\" is nobody of"},
         {{"--data"}, "--data needs a value"},
+        {{"--demo-day", "2027-13-01"}, "--demo-day wants yyyy-mm-dd, not \"2027-13-01\""},
     };
     for (const auto& c : cases) {
         QProcess p;
