@@ -148,6 +148,18 @@ int TNY_contacts_node::NodeIndex() const {
     return it == items.end() ? -1 : int(it - items.begin());
 }
 
+void TNY_contacts_node::MoveFirst() {
+    if (!Fparent) return;
+    assert_main_thread(this);
+    std::lock_guard g(Fparent->lock_);
+    auto& items = Fparent->Fsubitems;
+    const auto at = std::find(items.begin(), items.end(), this);
+    if (at == items.end()) return;
+    std::rotate(items.begin(), at, at + 1);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->Fseq = int(i);
+    tree_changed(Fparent);
+}
+
 bool TNY_contacts_node::MoveTo(TNY_contacts_node* target, bool down_level) {
     if (!target || !target->Fparent || !Fparent || target == this) return false;
     assert_main_thread(this);

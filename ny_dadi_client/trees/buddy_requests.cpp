@@ -266,8 +266,11 @@ bool TNY_buddy_requests::PL_make_default_group() {
     group.group_name = dictionary_text(8100014);
     group.par_key = QStringLiteral("chat");
     PL_make_contacts_json_data(ctx_, group);
-    TNY_contacts_node::add_grop_node(group.key, group.group_name, buddy_save, nullptr, 0,
-                                     group.order, nullptr, true, false, false, {}, 0, {});
+    // First, as the next login's tree lists it.
+    if (TNY_contacts_node* node =
+            TNY_contacts_node::add_grop_node(group.key, group.group_name, buddy_save, nullptr, 0,
+                                             group.order, nullptr, true, false, false, {}, 0, {}))
+        node->MoveFirst();
     return true;
 }
 

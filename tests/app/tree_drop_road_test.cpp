@@ -314,6 +314,27 @@ TEST_F(TreeDropRoad, ANewGroupIsThereAfterTheNextLogin) {
     EXPECT_EQ(sent(4850).size(), groups_sent);
 }
 
+// The default group the first login makes stands where the next login's tree puts it.
+TEST_F(TreeDropRoad, TheLoginsDefaultGroupStandsWhereTheNextLoginPutsIt) {
+    ASSERT_TRUE(settled());
+    const auto groups = [&] {
+        QStringList captions;
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->getNextSibling())
+            if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n))
+                captions << g->Fcaption;
+        return captions;
+    };
+    ASSERT_TRUE(run_until([&] { return group_row("Default group"); }, 5000));
+    run_until([] { return false; }, 300);
+    const QStringList first = groups();
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return group_row("Default group"); }, 10000));
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(groups().join(u',').toStdString(), first.join(u',').toStdString());
+}
+
 TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFile) {
     ASSERT_TRUE(config()->Env_send_file_yes);
     ASSERT_TRUE(open("My team"));
