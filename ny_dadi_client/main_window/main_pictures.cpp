@@ -1,6 +1,7 @@
 // The main window's picture pass: the skin folder of the theme, the shared picture values (the
 // emoticon table, the tray's offline icon) and the pictures of the window's controls: check
 // boxes, trees, transcript views, count badges and the buttons of the chat pane.
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,9 @@ void skin_folders(TFM_main& w) {
     });
     set_form_skin_directory(skin, program);
     set_image_directory(skin, program, get_home_db_dir(false));
+    // Every window's icon in the taskbar and the window switcher.
+    if (const QString icon = skin_slot(TNY_skin_slot::window_icon); QFileInfo::exists(icon))
+        QApplication::setWindowIcon(QIcon(icon));
     eml_markup_state().skin_dir = skin_dir();
     QString data_root = get_home_db_dir(false);
     if (!data_root.endsWith(QLatin1Char('/'))) data_root += QLatin1Char('/');

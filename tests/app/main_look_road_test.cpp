@@ -356,6 +356,15 @@ TEST_F(MainLookRoad, TheLaterControlsTakeTheirPicturesFromTheThemesFolder) {
     check(skin_dir());
 }
 
+// The taskbar and the window switcher show the program's own icon for each of its windows.
+TEST_F(MainLookRoad, EveryWindowCarriesTheProgramsIcon) {
+    const QImage icon = QIcon(skin_slot(TNY_skin_slot::window_icon)).pixmap(32).toImage();
+    ASSERT_FALSE(icon.isNull()) << qPrintable(skin_slot(TNY_skin_slot::window_icon));
+    EXPECT_EQ(form->windowIcon().pixmap(32).toImage(), icon);
+    QWidget other;
+    EXPECT_EQ(other.windowIcon().pixmap(32).toImage(), icon);
+}
+
 // The urgent banner comes with the first urgent memo; from then on the passes find its close
 // button, which shows the banner's own picture of the theme and hides the banner when clicked.
 TEST_F(MainLookRoad, TheUrgentBannersCloseButtonTakesItsOwnPictureAndHidesTheBanner) {
