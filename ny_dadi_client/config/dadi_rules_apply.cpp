@@ -429,10 +429,13 @@ void closing_step(TRuleRun& r, const QString& local_ips) {
     const QString rs_kind = trim_text(prog_opt().opt_rs_kind);
     if (!rs_kind.isEmpty() && !r.rs_company_from_rule) c.Env_rs_company = prog_opt().opt_rs_kind;
     // File sending and downloading keep what the file rule, the user permissions and the blocked
-    // addresses decided: switching them off here would make a granted file rule void.
-    c.Env_use_msg_addimg = c.Env_user_capture = c.Env_permit_chat_tr = c.Env_permit_msg_tr = false;
+    // addresses decided, and screen capture what the capture rule decided: switching them off
+    // here would make a granted rule void (the capture tool could not be started at all).
+    c.Env_use_msg_addimg = c.Env_permit_chat_tr = c.Env_permit_msg_tr = false;
     c.Env_user_name_opt = QStringLiteral("10");
     c.Env_chat_display_kind = QStringLiteral("0");
+    // The away time is the user's choice (or the forced-away rule's), not the start value.
+    away_time_ms = c.get_empty_nm();
     const QString member_class = own_member_class();
     if (find_local_ip_in_list(local_ips))
         c.Env_permit_file = false;

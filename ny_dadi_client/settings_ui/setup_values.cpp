@@ -179,6 +179,7 @@ void TFM_setup::PL_save_normal_page(TNY_dadi_config& c) {
     put(c, "person", "use_live_filter", c.Env_use_live_filter,
         CB_card_normal_live_filter->Checked());
     put(c, "person", "empty", c.Env_empty, index_or(CB_card_normal_empty, c.Env_empty));
+    away_time_ms = c.get_empty_nm();
     put(c, "person", "use_lock_in_empty", c.Env_use_lock_in_empty,
         CB_card_normal_use_empty_lock->Checked());
     put(c, "system", "downloaddir", c.Env_downloadDir, ED_card_normal_downdir->Text());

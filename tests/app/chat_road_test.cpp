@@ -1447,7 +1447,7 @@ TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) 
 }  // namespace
 
 TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo) {
-    update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
+    ASSERT_TRUE(config()->Env_user_capture) << "the organisation's capture rule";
     const QString stub = capture_stub(dir.path());
     ASSERT_FALSE(stub.isEmpty());
     chat_room_form_calls().capture_program = [stub] { return stub; };

@@ -347,6 +347,11 @@ TEST_F(RulesApply, RuleCases) {
              EXPECT_FALSE(c.Env_send_file_yes);
              EXPECT_TRUE(c.Env_download_file_yes);
          }},
+        {"capture rule lets the capture tool start",
+         [&](RulesApply& t) { t.add("FUNC_USER_97", s("MULTI_SCREEN=TRUE")); },
+         [](const C& c) { EXPECT_TRUE(c.Env_user_capture && c.Env_use_capture_multi); }},
+        {"no capture rule, no capture", [](RulesApply&) {},
+         [](const C& c) { EXPECT_FALSE(c.Env_user_capture); }},
         {"no file rule, no files", [](RulesApply&) {},
          [](const C& c) { EXPECT_FALSE(c.Env_send_file_yes || c.Env_download_file_yes); }},
         {"file permission needs file sending",
@@ -484,6 +489,17 @@ TEST_F(RulesApply, KeysAndPushedValuesStayOutOfTheLog) {
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
     // The setting's name is still there to trace the push by.
     EXPECT_TRUE(all.contains(QLatin1String("sso_token"))) << all.toStdString();
+}
+
+// Without the forced-away rule the away time is the user's own choice, not the start value.
+TEST_F(RulesApply, TheAwayTimeIsTheUsersChoiceWithoutTheForcedAwayRule) {
+    C c = fresh();
+    c.Env_empty = 7;  // 30 minutes
+    run(c);
+    EXPECT_EQ(away_time_ms.load(), 30 * 60 * 1000);
+    add("FUNC_USER_39", QStringLiteral("2"));
+    run(c);
+    EXPECT_EQ(away_time_ms.load(), 2 * 60 * 1000);
 }
 
 // ---- whole runs -----------------------------------------------------------------------------

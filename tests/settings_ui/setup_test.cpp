@@ -11,6 +11,7 @@
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_slide_bar.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/backup_form.h"
 #include "edits/on_chat_rich_edit.h"
@@ -219,6 +220,27 @@ TEST_F(SettingsTest, ChoiceListsInTheirOrder) {
                   f->CB_chat_fontname->Items().indexOf(config()->Env_chat_font_name));
         QTest::keyClick(f, Qt::Key_Escape);
     });
+}
+
+// The away time chosen on the general page is the one presence goes by from then on.
+TEST_F(SettingsTest, TheChosenAwayTimeTakesEffectOnceSaved) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_setup_save_button_use = true;
+        c.Env_empty = 5;
+    });
+    away_time_ms.store(60000);
+    open_and(0, [&](TFM_setup* f) {
+        TOnComboEdit* box = f->CB_card_normal_empty;
+        ASSERT_EQ(box->ItemIndex(), 5);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);  // 10 minutes
+        QTest::keyClick(box, Qt::Key_Down);  // 30 minutes
+        ASSERT_EQ(box->ItemIndex(), 7);
+        click(f->BTN_save);
+    });
+    EXPECT_EQ(key("person", "empty"), QStringLiteral("7"));
+    EXPECT_EQ(away_time_ms.load(), 30 * 60 * 1000);
+    away_time_ms.store(60000);
 }
 
 TEST_F(SettingsTest, AlarmPageHidesRowsWithoutPopups) {
