@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include "capture_overlay/capture_swatches.h"
 #include "controls/gradient_panel.h"
@@ -429,6 +430,12 @@ TFM_capture_btns* show_capture_btns(TFM_capture_rect* form, const TRect& anchor,
                                             form ? form->screen_origin() : QPoint());
     open_bars().emplace_back(bar);
     g_current = bar;
+    // Transient for the veil: a window manager keeps the bar above it, also after a click on
+    // the veil (a stroke) has brought the veil to the front.
+    if (form && form->windowHandle()) {
+        bar->winId();
+        bar->windowHandle()->setTransientParent(form->windowHandle());
+    }
     bar->move(at);
     bar->ShowDelay(false);
     bar->move(at);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "capture_overlay/capture_btns_form.h"
@@ -220,6 +221,15 @@ TEST_F(CaptureOverlay, ToolBarLayoutAndDragging) {
     QApplication::sendEvent(b->PA_btns, &m);
     QTest::mouseRelease(b->PA_btns, Qt::LeftButton, {}, grip + QPoint(-30, -20));
     EXPECT_EQ(b->pos(), before + QPoint(-30, -20));
+}
+
+// The tool bar stands over the veil: a window manager keeps a window transient for another
+// above it, also once a stroke's click has brought the veil to the front.
+TEST_F(CaptureOverlay, TheToolBarIsTransientForTheVeil) {
+    select();
+    ASSERT_NE(bar(), nullptr);
+    ASSERT_NE(bar()->windowHandle(), nullptr);
+    EXPECT_EQ(bar()->windowHandle()->transientParent(), form->windowHandle());
 }
 
 TEST_F(CaptureOverlay, StrokesStayInsideAndUndoOnePerRelease) {
