@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,27 +55,46 @@ private:
             if (buffer_.size() < qsizetype(5 + n)) return;
             QByteArray text = buffer_.mid(5, n);
             buffer_.remove(0, 5 + n);
-            const QPointer<QLocalSocket> alive(socket_);
             if (type == kHandOverCopyData) {
                 std::uint64_t window = 0;
                 std::uint32_t word = 0;
                 QByteArray data;
                 if (!read_copy_data_payload(text, window, word, data))
                     return drop(QStringLiteral("short copied-data frame"));
-                if (*on_copy_data_) (*on_copy_data_)(window, word, data, pid_);
-            } else if (type == kHandOverShow) {
-                if (show_) show_();
-            } else if (on_text_) {
-                // The text ends at its first NUL, as a copied text would.
-                const qsizetype nul = text.indexOf('\0');
-                if (nul >= 0) text.truncate(nul);
-                on_text_(QString::fromUtf8(text));
             }
-            if (!alive) return;
-            const char ack = char(kHandOverAck);
-            socket_->write(&ack, 1);
-            socket_->flush();
+            // The frame is handled after this read, outside the socket's own signal: a handler
+            // may ask the user (a nested event loop), and a sender that gives up meanwhile takes
+            // the socket with it, which must not happen while the socket is still reading.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self = QPointer<THandOverReader>(this), type, text = std::move(text)]() mutable {
+                    if (self) self->handle(type, std::move(text));
+                },
+                Qt::QueuedConnection);
         }
+    }
+
+    // One frame; the answer goes when the socket is still there afterwards.
+    void handle(unsigned char type, QByteArray text) {
+        const QPointer<QLocalSocket> alive(socket_);
+        if (type == kHandOverCopyData) {
+            std::uint64_t window = 0;
+            std::uint32_t word = 0;
+            QByteArray data;
+            (void)read_copy_data_payload(text, window, word, data);
+            if (*on_copy_data_) (*on_copy_data_)(window, word, data, pid_);
+        } else if (type == kHandOverShow) {
+            if (show_) show_();
+        } else if (on_text_) {
+            // The text ends at its first NUL, as a copied text would.
+            const qsizetype nul = text.indexOf('\0');
+            if (nul >= 0) text.truncate(nul);
+            on_text_(QString::fromUtf8(text));
+        }
+        if (!alive) return;  // gone with the socket: this reader too
+        const char ack = char(kHandOverAck);
+        socket_->write(&ack, 1);
+        socket_->flush();
     }
 
     QLocalSocket* socket_;

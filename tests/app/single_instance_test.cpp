@@ -2,6 +2,7 @@
 // and through the real client program), stale locks, bad frames and the start log.
 #include "app/single_instance.h"
 
+#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,10 +13,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -143,6 +148,49 @@ TEST(SingleInstance, CopiedDataReachesItsHandlerWithTheSendersProcess) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(short_frame.get());
     EXPECT_EQ(got.size(), 1u);
+}
+
+// A handler that asks the user (a nested event loop) outlasts the sender's wait: the sender
+// gives up and leaves meanwhile, and the listener stays whole for the next sender.
+TEST(SingleInstance, ASenderLeavingWhileItsHandlerAsksTheUserHarmsNothing) {
+    QTemporaryDir dir;
+    TNY_single_instance first("/opt/app", dir.path());
+    ASSERT_TRUE(first.acquire());
+    Listener listener;
+    listener.listen(first);
+    int handled = 0;
+    bool inside_read = false;
+    first.set_copy_data_handler([&](std::uint64_t, std::uint32_t, const QByteArray&, std::int64_t) {
+        // The socket that goes while the user is asked must not be inside its own read (the
+        // network library's code on the stack): Qt would go on with the freed socket once the
+        // handler returns.
+        void* frames[128];
+        const int n = ::backtrace(frames, 128);
+        char** names = ::backtrace_symbols(frames, n);
+        for (int i = 0; names && i < n; ++i)
+            inside_read = inside_read || std::strstr(names[i], "libQt6Network") != nullptr;
+        std::free(names);
+        if (++handled > 1) return;
+        QEventLoop asking;
+        QTimer::singleShot(600, &asking, &QEventLoop::quit);
+        asking.exec();
+    });
+    const auto send = [&](int timeout_ms) {
+        auto sent = std::async(std::launch::async, [&] {
+            return send_copy_data(first.socket_path(), 1, 7, "NYX_CAPTURE|TRUE|/tmp/a.jpg",
+                                  timeout_ms);
+        });
+        while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return sent.get();
+    };
+    EXPECT_FALSE(send(100));  // gone before the answer
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(send(3000));
+    EXPECT_EQ(handled, 2);
+    EXPECT_FALSE(inside_read);
 }
 
 TEST(SingleInstance, BadFramesAreDroppedAndLogged) {
