@@ -249,11 +249,11 @@ void collapse_below(TOnTreeNode* row) {
 }
 
 // The row is selected into place: the selection tree's row, kept selected.
-// The row goes last, or first when the node is its parent's first child.
+// The row goes last, or first when the node is the first of the top level (the default group).
 TOnTreeNode* add_group_row(TNY_buddy_treeview* view, TNY_tree_row* parent_row,
                            TNY_contacts_node* node, TNY_tree_row*& slot) {
     TNY_tree_row* row =
-        node->NodeIndex() == 0
+        !parent_row && node->Fparent == self_tree_user_node && node->NodeIndex() == 0
             ? view->insert_row(parent_row, nullptr, QString(), node->FImageIndex, node, nullptr, 3)
             : view->add_row(parent_row, QString(), node->FImageIndex, node, nullptr, 3);
     slot = row;

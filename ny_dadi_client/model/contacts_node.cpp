@@ -156,7 +156,6 @@ void TNY_contacts_node::MoveFirst() {
     const auto at = std::find(items.begin(), items.end(), this);
     if (at == items.end()) return;
     std::rotate(items.begin(), at, at + 1);
-    for (size_t i = 0; i < items.size(); ++i) items[i]->Fseq = int(i);
     tree_changed(Fparent);
 }
 

@@ -159,8 +159,8 @@ public:
     // no change, for null, a node without a parent, a sibling move across parents, and a move
     // into the node itself or its own subtree. No visual row is touched.
     bool MoveTo(TNY_contacts_node* target, bool down_level);
-    // Puts this node first among its parent's children, each child's Fseq its new place. No
-    // visual row is touched.
+    // Puts this node first among its parent's children; every Fseq stays (the saved list keeps
+    // its sequence numbers). No visual row is touched.
     void MoveFirst();
     // Renumbers Forder of the group children: the one at src goes to tgt, those between shift.
     void modify_order(int src, int tgt);

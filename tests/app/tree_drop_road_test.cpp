@@ -107,10 +107,10 @@ protected:
         return run_until([&] { return !sent(4850).empty(); }, 10000);
     }
     // Opens a group of the buddy tree by a click.
-    bool open(const QString& group) {
-        if (!settled()) return false;
-        TOnTreeNode* g = row(buddy(), group);
-        if (!g) return false;
+    bool open(const QString& group) { return open_row(settled() ? row(buddy(), group) : nullptr); }
+    // The same for a group's row (kind rows draw their caption: their row text is empty).
+    bool open_row(TOnTreeNode* g) {
+        if (!g || !settled()) return false;
         if (!g->Expanded())
             QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
         return run_until([g] { return g->Expanded(); }, 3000);
@@ -773,7 +773,7 @@ TEST_F(TreeDropRoadDept, ADepartmentOfTheChartJoinsTheContactsOnceThroughItsMenu
         5000));
     // Its group opens by a click.
     TOnTreeNode* top = row(contacts, "Engineering")->Parent();
-    ASSERT_TRUE(top && open(top->Text));
+    ASSERT_TRUE(top && open_row(top));
     const auto* dept = TNY_buddy_treeview::node_group(row(contacts, "Engineering"));
     ASSERT_TRUE(dept);
     const QString code = dept->Fcode;
