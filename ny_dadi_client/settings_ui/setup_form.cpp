@@ -365,6 +365,9 @@ void TFM_setup::PL_apply_form() {
         const int tag = tag_of(b);
         b->UseCaption = true;
         if (tag == kTagAction) {
+            // A rounded box, so that the action reads as a button and not as a heading.
+            b->BoxStyle = obs_roundrect;
+            b->LineColor = TColor(0x00DAD4CE);
             b->Font.Size = c->Env_font_size > 10 ? c->Env_font_size : 10;
             b->Font.Style = fsBold;
             b->Font.Color = clBlack;

@@ -222,6 +222,20 @@ TEST_F(SettingsTest, ChoiceListsInTheirOrder) {
     });
 }
 
+// The general page's actions are drawn as buttons: a box edge around the caption.
+TEST_F(SettingsTest, TheGeneralPagesActionsShowAsButtons) {
+    open_and(0, [](TFM_setup* f) {
+        for (TOnGraphicButton* b : {f->BT_card_normal_pass, f->BT_card_normal_upgrade}) {
+            if (!b->isVisible()) continue;
+            const QImage shot = b->grab().toImage();
+            const int y = b->height() / 2;
+            EXPECT_NE(shot.pixelColor(0, y), shot.pixelColor(5, y)) << qPrintable(b->objectName());
+        }
+        EXPECT_TRUE(f->BT_card_normal_upgrade->isVisible());
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+}
+
 // The away time chosen on the general page is the one presence goes by from then on.
 TEST_F(SettingsTest, TheChosenAwayTimeTakesEffectOnceSaved) {
     update_config([](TNY_dadi_config& c) {
