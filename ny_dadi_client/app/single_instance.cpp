@@ -43,7 +43,23 @@ private:
         socket_->deleteLater();
     }
 
+    // A bad frame ends the connection once the frames read before it are handled.
+    void drop_after_handled(const QString& why) {
+        dropping_ = true;
+        buffer_.clear();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self = QPointer<THandOverReader>(this), why] {
+                if (self) self->drop(why);
+            },
+            Qt::QueuedConnection);
+    }
+
     void read() {
+        if (dropping_) {
+            socket_->readAll();
+            return;
+        }
         buffer_.append(socket_->readAll());
         while (buffer_.size() >= 5) {
             const unsigned char type = uchar(buffer_[0]);
@@ -51,7 +67,8 @@ private:
             for (int i = 0; i < 4; ++i) n |= quint32(uchar(buffer_[1 + i])) << (8 * i);
             if ((type != kHandOverShow && type != kHandOverText && type != kHandOverCopyData) ||
                 n > quint32(kHandOverTextCap))
-                return drop(QStringLiteral("bad frame (type %1, %2 bytes)").arg(type).arg(n));
+                return drop_after_handled(
+                    QStringLiteral("bad frame (type %1, %2 bytes)").arg(type).arg(n));
             if (buffer_.size() < qsizetype(5 + n)) return;
             QByteArray text = buffer_.mid(5, n);
             buffer_.remove(0, 5 + n);
@@ -60,7 +77,7 @@ private:
                 std::uint32_t word = 0;
                 QByteArray data;
                 if (!read_copy_data_payload(text, window, word, data))
-                    return drop(QStringLiteral("short copied-data frame"));
+                    return drop_after_handled(QStringLiteral("short copied-data frame"));
             }
             // The frame is handled after this read, outside the socket's own signal: a handler
             // may ask the user (a nested event loop), and a sender that gives up meanwhile takes
@@ -103,6 +120,7 @@ private:
     const TNY_copy_data_handler* on_copy_data_;  // the listener's, which outlives its sockets
     std::int64_t pid_ = 0;
     QByteArray buffer_;
+    bool dropping_ = false;
 };
 
 }  // namespace
