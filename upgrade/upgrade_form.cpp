@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -70,7 +71,10 @@ TFM_main::TFM_main(TNY_upgrade_args args) {
     view.bar_max = [this](qint64 v) { PGB_bar->SetMaximum(double(v)); };
     view.bar_pos = [this](qint64 v) { PGB_bar->SetPosition(double(v)); };
     view.help = [this](const QString& t) { LA_help->setText(t); };
-    view.button = [this](const QString& t) { BTN_ok->setText(t); };
+    view.button = [this](const QString& t) {
+        BTN_ok->setText(t);
+        place_button();  // the caption's own width
+    };
     view.button_enabled = [this](bool on) { BTN_ok->setEnabled(on); };
     view.hint = [this](const QString& t, const QString&, int ms, const QString& pic) {
         show_upgrade_hint(t, ms, pic);
@@ -123,6 +127,10 @@ void TFM_main::PL_apply_look() {
                        " padding: 6px; }"));
     hint_label->setWordWrap(true);
     LA_help->setWordWrap(true);
+    // The program's icon in the taskbar, as the messenger's own windows carry it.
+    if (const QString icon = work_->skin_file(QStringLiteral("ny_dadi_prg.ico"));
+        QFileInfo::exists(icon))
+        setWindowIcon(QIcon(icon));
     const QString product = work_->form_skin_file(QStringLiteral("tit_product.png"));
     if (QFileInfo::exists(product)) IMG_picture->setPixmap(QPixmap(product));
 
@@ -177,9 +185,14 @@ void TFM_main::PL_layout() {
     PGB_bar->setGeometry(left, (content - 44) / 2, w - left - 20, 44);
     LA_help->setGeometry(left + 4, PGB_bar->y() + PGB_bar->height() + 10, w - left - 24, 60);
     PA_buttons->setGeometry(0, content, w, kButtonStrip);
-    BTN_ok->adjustSize();
-    BTN_ok->move((w - BTN_ok->width()) / 2, (kButtonStrip - BTN_ok->height()) / 2);
+    place_button();
     hint_label->setGeometry(left, content - 70, w - left - 20, 56);
+}
+
+void TFM_main::place_button() {
+    BTN_ok->adjustSize();
+    BTN_ok->move((PA_buttons->width() - BTN_ok->width()) / 2,
+                 (kButtonStrip - BTN_ok->height()) / 2);
 }
 
 void TFM_main::update_bar_text() {

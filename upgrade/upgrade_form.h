@@ -59,6 +59,7 @@ private:
     void TM_workTimer();
     void show_upgrade_hint(const QString& text, int ms, const QString& picture);
     void close_when_idle();
+    void place_button();
     void update_bar_text();
 
     std::unique_ptr<TNY_upgrade_work> work_;

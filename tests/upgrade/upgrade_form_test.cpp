@@ -69,6 +69,9 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     QDir().mkpath(prog_ + "skin/form/default");
     for (const QString& f : skin.entryList({"tit_*.png"}, QDir::Files))
         QFile::copy(skin.filePath(f), prog_ + "skin/form/default/" + f);
+    QDir().mkpath(prog_ + "skin/default");
+    QFile::copy(QStringLiteral(NY_PROGRAM_DIR "/skin/default/ny_dadi_prg.ico"),
+                prog_ + "skin/default/ny_dadi_prg.ico");
 
     auto* form = new TFM_main(parse_upgrade_args({" /Tandrel6/user01/3120"}));
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -83,8 +86,9 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     EXPECT_EQ(form->BTN_ok->text(), dictionary_text(900904));
     EXPECT_TRUE(form->BTN_ok->isEnabled());
     EXPECT_EQ(read_bytes(prog_ + "skin/default/new.png"), "png");
-    // The skin's product picture fills the left of the window.
+    // The skin's product picture fills the left of the window; the taskbar shows the icon.
     EXPECT_EQ(form->IMG_picture->pixmap().size(), QSize(170, 312));
+    EXPECT_FALSE(form->windowIcon().isNull());
 
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
     form->grab().save(QStringLiteral(NY_SCREENS_DIR "/upgrade_window.png"));
@@ -101,6 +105,36 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     for (int i = 0; i < 100 && !QFile::exists(args); ++i) QThread::msleep(50);
     QThread::msleep(50);
     EXPECT_EQ(read_bytes(args), "UPGRADE\n");
+}
+
+// A download that goes wrong says so, and the button shows its whole new caption.
+TEST_F(UpgradeInstall, AFailedDownloadSaysSoAndItsButtonShowsItsWholeCaption) {
+    const struct {
+        const char* name;
+        QByteArray package;
+        int cut_after;
+    } cases[] = {{"no package", {}, -1}, {"cut short", QByteArray(4000, 'x'), 100}};
+    for (const auto& c : cases) {
+        TFsPeerOptions o;
+        o.upgrade.package = c.package;
+        o.upgrade.cut_after = c.cut_after;
+        TFsPeer peer(o);
+        write_settings(peer.port());
+        auto* form = new TFM_main(parse_upgrade_args({" /Tandrel6/user01/3120"}));
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->work().stop_wait_ms = 300;
+        form->show();
+        for (int i = 0; i < 200 && form->work().state() != TNY_upgrade_state::stopped &&
+                        form->work().state() != TNY_upgrade_state::done;
+             ++i)
+            QTest::qWait(50);
+        EXPECT_EQ(form->work().state(), TNY_upgrade_state::stopped) << c.name;
+        EXPECT_FALSE(form->hint_label->text().isEmpty()) << c.name;
+        EXPECT_GE(form->BTN_ok->width(), form->BTN_ok->sizeHint().width())
+            << c.name << ": " << form->BTN_ok->text().toStdString();
+        form->close();
+        QTest::qWait(50);
+    }
 }
 
 TEST_F(UpgradeInstall, TheBarFollowsTheBytesOfTheDownload) {
