@@ -18,6 +18,7 @@
 #include "core/builtin_keys.h"
 #include "demo_buttons.h"
 #include "demo_notices.h"
+#include "net/ds_client.h"
 #include "ns/memo_packet.h"
 
 namespace {
@@ -57,8 +58,11 @@ void add_user_rows(QStringList& setup, const char* table, const QString& key,
 }  // namespace
 
 QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<server_info>\n"
-           " <current ver=\"51\" hash=\"demo\"/>\n"
+    // The clients' own release: the demo has no release package to hand out, so it announces
+    // no newer one.
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<server_info>\n <current ver=\"" +
+           QByteArray(kClientReleaseNumber) +
+           "\" hash=\"demo\"/>\n"
            " <ds pubip=\"127.0.0.1\"/>\n"
            " <cs pubip=\"IP=127.0.0.1,NAT=N\" port=\"" +
            port_text(ports, "cs") + "\"/>\n <ns pubip=\"127.0.0.1\" port=\"" +

@@ -524,3 +524,11 @@ TEST(DemoAnswers, ABuddyListKeepsTheChangesOfItsOwnerAcrossARestart) {
         QJsonDocument::fromJson(demo_contacts_answer(org, "demo1", kept)).object();
     EXPECT_TRUE(QJsonDocument(answer).toJson().contains("Close friends"));
 }
+
+// The demo has no release package: it announces the clients' own release, so no client offers
+// an upgrade that could only fail.
+TEST(DemoAnswers, TheServerListAnnouncesTheClientsOwnRelease) {
+    const QByteArray list = demo_server_list({});
+    EXPECT_TRUE(list.contains("<current ver=\"" + QByteArray(kClientReleaseNumber) + "\""))
+        << list.constData();
+}
