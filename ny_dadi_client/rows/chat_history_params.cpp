@@ -48,7 +48,11 @@ void chat_params_of_history_row(const TNY_dadi_fetch_fields& r, TNY_chat_params&
     p.font_info.FontSize = r.FieldInteger(QStringLiteral("chat_font_size"));
     if (p.font_info.FontSize <= 8) p.font_info.FontSize = cfg->Env_chat_font_size;
     p.font_info.FontStyle = tf_to_flags(text("chat_font_style"));
-    p.font_info.FontColor = text_to_color(text("chat_font_color"));
+    // The search copy keeps no colour: such a line shows in the user's chat font colour, as the
+    // room sync stores it (no colour at all painted it white).
+    const QString colour = text("chat_font_color");
+    p.font_info.FontColor =
+        colour.trimmed().isEmpty() ? cfg->Env_chat_FontColor : text_to_color(colour);
     p.last_chat_data = p.viewctrl_kind == vck_emo ? data : display;
     p.unread_line = r.FieldInteger(QStringLiteral("read_count")) > 0;
 }

@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include "chat_lines_fixture.h"
+#include "core/fetch_rows.h"
+#include "rows/chat_history_params.h"
 
 namespace {
 
@@ -141,3 +143,24 @@ TEST_F(History, AppendedThenLoadedAboveAsOlderHistory) {
 }
 
 }  // namespace
+
+// A stored line without a font colour (the search copy keeps none) shows in the user's chat
+// font colour; a kept colour stays.
+TEST(HistoryRow, ALineWithoutItsFontColourTakesTheChatFontColour) {
+    update_config([](TNY_dadi_config& c) { c.Env_chat_FontColor = clBlack; });
+    const struct {
+        const char* stored;
+        TColor shown;
+    } cases[] = {{"", clBlack}, {"clRed", clRed}};
+    for (const auto& c : cases) {
+        TNY_dadi_fetch_fields row;
+        row.AddString(QStringLiteral("line_key"), QStringLiteral("K1"));
+        row.AddString(QStringLiteral("chat_type"), QStringLiteral("U"));
+        row.AddString(QStringLiteral("chat_data"), QStringLiteral("Hello"));
+        row.AddString(QStringLiteral("chat_font_color"), QString::fromLatin1(c.stored));
+        TNY_chat_params p;
+        QString display;
+        chat_params_of_history_row(row, p, display);
+        EXPECT_EQ(p.font_info.FontColor, c.shown) << c.stored;
+    }
+}
