@@ -152,7 +152,9 @@ protected:
     std::unique_ptr<TNY_ns_packet_object> login(const QString& id) {
         point_ns_settings_at(peer->port());
         auto ns = make_test_ns_client(id, 2000, 50);
+        // Called on the client's receive thread: both clients may report at once.
         ns->FOnError = [this](TNY_ns_packet_object*, const QString& text, TNY_error_position) {
+            std::lock_guard hold(errors_lock);
             errors << text;
         };
         bool answered = false;
@@ -236,6 +238,7 @@ protected:
     std::unique_ptr<TNY_ns_packet_object> lee, kim;
     std::vector<TNY_info_message_record> memos;
     QStringList hints, alerts, marked, errors;
+    std::mutex errors_lock;
     int confirms = 0;
     QString sent_key;
     std::mutex lock;
@@ -269,7 +272,10 @@ TEST_F(MemoIn, MemoWithFilesAndPicturesRoundTripsWithReadReceiptBackToTheSender)
     ASSERT_TRUE(send_msg_data(*lee, "M100", true, false, false, "park\r\rkim", "Park\r\rKim,",
                               "Plan", secret, "report.xlsx", package, 0, false, out,
                               R"({"useUrgentOpt":"1","sendDevice":"P"})"))
-        << errors.join("\n").toStdString();
+        << [&] {
+               std::lock_guard hold(errors_lock);
+               return errors.join("\n").toStdString();
+           }();
     ASSERT_TRUE(peer->wait_count(NS_SEND_MSG, 1, 3000));
     become("kim");
     ASSERT_TRUE(kim);
