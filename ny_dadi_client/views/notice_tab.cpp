@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -73,7 +74,11 @@ void TNY_notice_tab::build() {
     for (const auto& b : buttons) {
         TOnGraphicButton* button = make_text_button(PA_tab_noti_top_menu, dictionary_text(b.text));
         set_text_button_style(button, dictionary_text(b.text), 38, true, true);
-        button->setFixedSize(button->width() + 16, button->height());
+        // Both tabs are drawn bold, chosen or not: measured plain, the longer one wrapped.
+        TNY_font bold = button->Font;
+        bold.Style |= fsBold;
+        const int text = QFontMetrics(bold.to_qfont()).horizontalAdvance(dictionary_text(b.text));
+        button->setFixedSize(std::max(button->width(), text) + 16, button->height());
         button->setObjectName(QLatin1String(b.name));
         button->Code = QLatin1String(b.code);
         button->OnClick = [this, code = button->Code](QObject*) { BTN_noti_click(code); };

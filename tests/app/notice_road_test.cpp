@@ -118,6 +118,19 @@ TEST_F(NoticeRoad, TheNoticeButtonListsTwoPagesAndAClickShowsTheDetail) {
     EXPECT_FALSE(memo->PA_tab_right_msg_file->isVisible());
     run_until([] { return false; }, 1500);
     EXPECT_TRUE(tab->BTN_noti_all->isVisible());
+    // Each tab draws its caption on one line: its text rows span no more than a line.
+    for (TOnGraphicButton* b : {tab->BTN_noti_all, tab->BTN_noti_part}) {
+        const QImage shot = b->grab().toImage();
+        const QRgb back = shot.pixel(1, 1);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shot.height() - 4; ++y)  // the selection line lies at the bottom
+            for (int x = 2; x < shot.width() - 2; ++x)
+                if (qGray(shot.pixel(x, y)) < qGray(back) - 60) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        EXPECT_LE(bottom - top + 1, b->fontMetrics().height() + 4) << b->Caption().toStdString();
+    }
     grab("notice-card");
     m.CARD_tab_notice->grab().save(QStringLiteral(NY_SCREENS_DIR "/notice-card-lists.png"));
 }
