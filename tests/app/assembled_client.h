@@ -47,6 +47,7 @@
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
+#include "model/contacts_node.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
 #include "room/chat_form.h"
@@ -161,7 +162,19 @@ public:
         // A renewed link comes back sooner than the program's 3 s pause (the renewal runs on
         // this thread).
         ns_client()->Timings.reconnect_pause_ms = 300;
+        // The login's default group gets its row at the top of the buddy tree with the server's
+        // answer, and every row moves down then: clicks on rows come after it.
+        run_until(default_group_shown, 5000);
         return true;
+    }
+    // The buddy tree holds the default group's row, or will get none (no chat groups: the
+    // chat kind's node goes only once the default group is made).
+    static bool default_group_shown() {
+        TNY_contacts_node* root = self_tree_user_node;
+        if (!root || root->count() == 0) return false;
+        if (const TNY_contacts_node* group = root->find_group_node(dictionary_text(8100014), 0))
+            return group->Ftreenode != nullptr;
+        return !root->find_code(QStringLiteral("chat"));
     }
 
     // The login's start button (the first server button) has run: until then it may still

@@ -102,9 +102,10 @@ protected:
     }
     // A moment after the tree shows, the login's default-group step (the contacts hold no
     // group of their own: one is sent to the server) takes the empty chat group off the top of
-    // the tree and every row moves up: clicks and drops on rows wait for it.
+    // the tree, and the server's answer puts the default group's row there: every row moves.
+    // Clicks and drops on rows wait for both.
     bool settled() {
-        return run_until([&] { return !sent(4850).empty(); }, 10000);
+        return run_until([&] { return !sent(4850).empty() && group_row("Default group"); }, 10000);
     }
     // Opens a group of the buddy tree by a click.
     bool open(const QString& group) { return open_row(settled() ? row(buddy(), group) : nullptr); }
