@@ -91,7 +91,8 @@ private:
         }
     }
 
-    // One frame; the answer goes when the socket is still there afterwards.
+    // One frame; the answer goes when the socket is still there afterwards. The handlers are
+    // called as copies: this reader goes with its socket, perhaps while one of them runs.
     void handle(unsigned char type, QByteArray text) {
         const QPointer<QLocalSocket> alive(socket_);
         if (type == kHandOverCopyData) {
@@ -99,14 +100,16 @@ private:
             std::uint32_t word = 0;
             QByteArray data;
             (void)read_copy_data_payload(text, window, word, data);
-            if (*on_copy_data_) (*on_copy_data_)(window, word, data, pid_);
+            const std::int64_t pid = pid_;
+            if (const TNY_copy_data_handler handler = *on_copy_data_)
+                handler(window, word, data, pid);
         } else if (type == kHandOverShow) {
-            if (show_) show_();
-        } else if (on_text_) {
+            if (const std::function<void()> show = show_) show();
+        } else if (const std::function<void(const QString&)> on_text = on_text_) {
             // The text ends at its first NUL, as a copied text would.
             const qsizetype nul = text.indexOf('\0');
             if (nul >= 0) text.truncate(nul);
-            on_text_(QString::fromUtf8(text));
+            on_text(QString::fromUtf8(text));
         }
         if (!alive) return;  // gone with the socket: this reader too
         const char ack = char(kHandOverAck);
