@@ -248,8 +248,8 @@ void collapse_below(TOnTreeNode* row) {
     for (int i = 0; i < row->Count(); ++i) collapse_below(row->Item(i));
 }
 
-// The row is selected into place: the selection tree's row, kept selected.
-// The row goes last, or first when the node is the first of the top level (the default group).
+// The row is selected into place: the selection tree's row, kept selected. It goes last, or
+// first when the node is the first of the top level (the default group).
 TOnTreeNode* add_group_row(TNY_buddy_treeview* view, TNY_tree_row* parent_row,
                            TNY_contacts_node* node, TNY_tree_row*& slot) {
     TNY_tree_row* row =

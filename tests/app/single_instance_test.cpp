@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -29,12 +30,16 @@
 
 namespace {
 
-// Runs hand_over on its own thread while this thread serves the listener.
-bool hand_over_async(const TNY_single_instance& second, const QStringList& words) {
-    auto result = std::async(std::launch::async, [&] { return second.hand_over(words, 3000); });
+// Runs a sender on its own thread while this thread serves the listener; its result.
+bool while_serving(const std::function<bool()>& sender) {
+    auto result = std::async(std::launch::async, sender);
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return result.get();
+}
+
+bool hand_over_async(const TNY_single_instance& second, const QStringList& words) {
+    return while_serving([&] { return second.hand_over(words, 3000); });
 }
 
 struct Listener {
@@ -128,25 +133,18 @@ TEST(SingleInstance, CopiedDataReachesItsHandlerWithTheSendersProcess) {
         });
     // Data keeps its NULs; a short frame is dropped.
     const QByteArray data("NYX_CAPTURE|FALSE|\0", 19);
-    auto sent = std::async(std::launch::async, [&] {
-        return send_copy_data(first.socket_path(), 0x1122334455ull, 7, data, 3000);
-    });
-    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(sent.get());
+    EXPECT_TRUE(while_serving(
+        [&] { return send_copy_data(first.socket_path(), 0x1122334455ull, 7, data, 3000); }));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(std::get<0>(got[0]), 0x1122334455ull);
     EXPECT_EQ(std::get<1>(got[0]), 7u);
     EXPECT_EQ(std::get<2>(got[0]), data);
     EXPECT_EQ(std::get<3>(got[0]), std::int64_t(::getpid()));
     EXPECT_TRUE(listener.got.isEmpty());
-    auto short_frame = std::async(std::launch::async, [&] {
+    EXPECT_FALSE(while_serving([&] {
         TNY_hand_over_connection c;
         return c.open(first.socket_path()) && c.send(kHandOverCopyData, "abc", 500);
-    });
-    while (short_frame.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_FALSE(short_frame.get());
+    }));
     EXPECT_EQ(got.size(), 1u);
 }
 
@@ -176,13 +174,10 @@ TEST(SingleInstance, ASenderLeavingWhileItsHandlerAsksTheUserHarmsNothing) {
         asking.exec();
     });
     const auto send = [&](int timeout_ms) {
-        auto sent = std::async(std::launch::async, [&] {
+        return while_serving([&] {
             return send_copy_data(first.socket_path(), 1, 7, "NYX_CAPTURE|TRUE|/tmp/a.jpg",
                                   timeout_ms);
         });
-        while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return sent.get();
     };
     EXPECT_FALSE(send(100));  // gone before the answer
     QElapsedTimer settle;
