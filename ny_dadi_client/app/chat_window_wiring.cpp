@@ -31,6 +31,7 @@
 #include "forms/common_form.h"
 #include "forms/form_list.h"
 #include "layout/layout_panels.h"
+#include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "main/main_badges.h"
 #include "main/main_close.h"
@@ -269,7 +270,11 @@ void fill_picker_calls(TNY_select_user_calls& p) {
 
 void fill_picture_calls(const QPointer<TFM_main>& form) {
     TNY_presence_calls& v = picture_view().calls;
-    v.refresh_current_treeview = [](const QString&) { repaint_buddy_list(); };
+    // The buddy list and the tree the list card shows (an organisation tree, the search hits).
+    v.refresh_current_treeview = [form](const QString& reason) {
+        repaint_buddy_list();
+        if (form) form->main_layout().tabs().PL_refresh_current_treeview(reason);
+    };
     v.refresh_treeview = repaint_registered_select_tree;
     v.change_user_picture = [form](const QString& id) {
         if (form) form->badges().PL_change_user_picture(id);

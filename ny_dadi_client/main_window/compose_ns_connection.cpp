@@ -41,6 +41,7 @@
 #include "main_window/list_helpers.h"
 #include "main_window/main_look.h"
 #include "main_window/main_parts.h"
+#include "main_window/person_events.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
@@ -175,6 +176,9 @@ void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
     buddy.repaint = [guarded] {
         if (guarded) guarded->update();
     };
+    // The person-server requests of the trees report to the main window, as the organisation
+    // trees' do.
+    trees.calls.setup_ps_event = [form](TNY_ps_event& event) { setup_main_ps_event(event, form); };
     buddy.show_buddy_tree = [guarded](bool visible) {
         if (guarded) guarded->setVisible(visible);
     };
@@ -280,6 +284,7 @@ void unbind_buddy_list() {
         trees->calls.buddy.clear_all_treeview = nullptr;
         trees->calls.buddy.repaint = nullptr;
         trees->calls.buddy.show_buddy_tree = nullptr;
+        trees->calls.setup_ps_event = nullptr;
     }
     if (g_owned.buddy_list) g_owned.buddy_list->Items.Clear();
     g_owned.buddy_rows.reset();

@@ -43,6 +43,7 @@
 #include "main_window/main_parts.h"
 #include "main_window/main_shortcuts.h"
 #include "main_window/main_skin.h"
+#include "main_window/person_events.h"
 #include "memo/addr_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/chat_out.h"
@@ -367,6 +368,9 @@ void fill_org_tree_calls(TFM_main& w, const QPointer<TFM_main>& form) {
     };
     c.register_friends = [](const QString& ids) {
         if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, ids, false);
+    };
+    c.after_read = [form](int prev_state, TNY_contacts_item* user, TNY_ps_read_after_kind kind) {
+        main_ps_after_read(form, prev_state, user, kind);
     };
     c.find_box_text = [form]() -> QString {
         if (!form || !form->main_layout().FC_find_edit) return {};

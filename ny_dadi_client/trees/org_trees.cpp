@@ -218,6 +218,11 @@ bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, in
         add_log(QStringLiteral("[PL_on_register_friends] ") + found, 0);
         if (!found.isEmpty() && calls.register_friends) calls.register_friends(found);
     };
+    const auto previous_read = holder.FOnAfterReadEvent;
+    holder.FOnAfterReadEvent = [this](TNY_ps_packet_object*, int prev_state,
+                                      TNY_contacts_item* user, TNY_ps_read_after_kind kind) {
+        if (calls.after_read) calls.after_read(prev_state, user, kind);
+    };
     QString out;
     bool ok = false;
     if (slot.tree) slot.tree->setCursor(Qt::BusyCursor);
@@ -228,6 +233,7 @@ bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, in
         add_log(QStringLiteral("[PL_search_ps_org] ") + QString::fromUtf8(e.what()), 1);
     }
     holder.FOnRegisterFirends = previous;
+    holder.FOnAfterReadEvent = previous_read;
     if (slot.tree) slot.tree->unsetCursor();
     self_read_org_server = false;
     add_log(QStringLiteral("[PL_search_ps_after_end] Set self_read_org_server to false"), 0);

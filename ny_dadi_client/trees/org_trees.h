@@ -43,6 +43,10 @@ struct TNY_org_tree_calls {
     TNY_call<void(const QString& ids)> register_friends{"org_tree", "register_friends"};
     // The text of the find box over the organisation trees.
     TNY_call<QString()> find_box_text{"org_tree", "find_box_text"};
+    // A person the request read (its state before it), or the end of the request's people
+    // (no person): their pictures are asked for and the tree repainted as they come.
+    TNY_call<void(int prev_state, TNY_contacts_item* user, TNY_ps_read_after_kind kind)> after_read{
+        "org_tree", "after_read"};
 };
 
 class TNY_org_trees {

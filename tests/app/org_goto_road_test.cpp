@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "assembled_client.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -97,4 +98,28 @@ TEST_F(OrgGotoRoad, AFoundDepartmentOpensItsOrganisationsChartAtIt) {
                    hint->DisplayWindow()->DisplayCaption == dictionary_text(10000110);
         },
         5000));
+}
+
+// Ben's buddy list holds neither Tom nor Priya: the chart of his department and the person
+// search of the organisation tab show their pictures of the picture server all the same.
+TEST_F(OrgGotoRoad, TheChartAndItsSearchFetchThePicturesOfPeopleOutsideTheBuddyList) {
+    ASSERT_TRUE(start_client({}));
+    ASSERT_TRUE(log_in("demo2", "demo2pw"));
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(cached_person_picture("tbecker").isEmpty());
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(run_until([&] { return row(m.TR_org1_buddy, "Tom Becker") != nullptr; }, 10000))
+        << qPrintable(row_texts(m.TR_org1_buddy).join(','));
+    EXPECT_TRUE(run_until([] { return !cached_person_picture("tbecker").isEmpty(); }, 10000));
+    grab("org-chart-pictures");
+
+    ASSERT_TRUE(cached_person_picture("pnair").isEmpty());
+    find_input()->setFocus();
+    QTest::keyClicks(find_input(), "Priya");
+    QTest::keyClick(find_input(), Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return row(m.TR_user_search, "Priya Nair") != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([] { return !cached_person_picture("pnair").isEmpty(); }, 10000));
 }
