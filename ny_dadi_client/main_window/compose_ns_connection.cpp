@@ -31,6 +31,7 @@
 #include "dispatch/ns_connection.h"
 #include "dispatch/presence_updates.h"
 #include "forms/form_list.h"
+#include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_lock.h"
@@ -416,8 +417,10 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
                          const QPointer<TFM_main>& form) {
     p.change_self_state = change_self_state;
     p.buddy_view = [&trees] { return trees.buddy_view; };
-    p.refresh_current_treeview = [&trees](const QString&) {
+    // The buddy list and the tree the list card shows (an organisation tree, the search hits).
+    p.refresh_current_treeview = [&trees, form](const QString& reason) {
         if (trees.calls.buddy.repaint) trees.calls.buddy.repaint();
+        if (form) form->main_layout().tabs().PL_refresh_current_treeview(reason);
     };
     p.network_error = PL_callback_network_error;
     // The chat tab's presence marks of its room's members.

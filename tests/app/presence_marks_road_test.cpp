@@ -166,3 +166,40 @@ TEST_F(PresenceMarks, EveryStateOfCleoAndOfAdaPaintsItsOwnPicture) {
         if (i == 1) grab("presence-chart-ada-away");
     }
 }
+
+// The chart shown, Cleo goes busy: her row there is painted again at once, with the busy
+// picture, without anything else that repaints the chart.
+TEST_F(PresenceMarks, TheChartShownRepaintsCleosRowWhenHerStateMoves) {
+    TNY_main_layout& m = form->main_layout();
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_NE(org, nullptr);
+    start_button_ran();
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* chart = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return chart->isVisible() && chart->Items.Count() > 0; }, 10000));
+    // The own department opens by itself, once its people came.
+    TOnTreeNode* cleo_row = nullptr;
+    run_until([&] { return (cleo_row = row(chart, "Cleo Demo")) != nullptr; }, 3000);
+    if (!cleo_row || !cleo_row->IsVisible()) ASSERT_NE(open_department(chart, "Sales"), nullptr);
+    ASSERT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* r = row(chart, "Cleo Demo");
+            return r && r->IsVisible();
+        },
+        5000));
+    EXPECT_TRUE(paints(chart, "demo3", "state_0.png"));
+    // Whatever the opening still paints has been painted.
+    run_until([] { return false; }, 500);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } count;
+    chart->installEventFilter(&count);
+    cleo.write("state 2\n");
+    EXPECT_TRUE(run_until([&] { return count.paints > 0; }, 5000));
+    chart->removeEventFilter(&count);
+    EXPECT_TRUE(paints(chart, "demo3", "state_2.png"));
+}
