@@ -351,15 +351,17 @@ TEST_F(EditFormTest, MenuCaptionsFromTheDictionaryAndOwnerItemsLoadSaveAndToggle
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("first\r\nsecond\r\n");
     f.close();
-    // Types the path into the next file dialog once it runs.
+    // Types the path into the next file dialog once it runs, as a person does: into its name box
+    // (selectFile leaves a focused name box as it is).
     auto choose = [](const QString& path) {
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [poll, path] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name || !dialog->isVisible()) return;
             poll->stop();
             poll->deleteLater();
-            dialog->selectFile(path);
+            name->setText(path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         poll->start(10);
