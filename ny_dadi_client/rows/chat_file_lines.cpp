@@ -224,7 +224,14 @@ TNYChatLineInfo* add_chat_file(TOnChatView* view, TNY_chat_params& p, bool Ainse
         }
     }
     track_line_day(view, p, Ainsert);
-    const QString text = p.chat_data.isEmpty() ? p.last_chat_data : get_token(1, p.chat_data, u'|');
+    QString text = p.chat_data.isEmpty() ? p.last_chat_data : get_token(1, p.chat_data, u'|');
+    // A line that just arrived carries the room list's text of it ("[File] name"): the card
+    // shows the file's own name, as the line read back from the store and the own line do.
+    if (!p.chat_filename.isEmpty()) {
+        const QString name = QFileInfo(p.chat_filename).fileName();
+        for (int listed : {8000138, 8000133})
+            if (text == fill_text_argument(dictionary_text(listed), name)) text = name;
+    }
     TNYChatLineInfo* line = view->add_file(d, text, Ainsert, stream);
     if (!Ainsert)
         add_log(QStringLiteral("[add_chat_file=%1] %2").arg(p.line_key, p.last_chat_data), 0);

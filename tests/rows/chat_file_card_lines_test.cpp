@@ -92,6 +92,19 @@ TEST_F(FileLines, DecodedFileRecordsAndTheMobileViewer) {
         EXPECT_EQ(svr.size(), 4) << "the server name ends at the separator";
     }
 
+    // A line that just arrived holds the room list's text of it: the card names the file, as
+    // the line read back from the store does.
+    for (const int listed : {8000138, 8000133}) {
+        TNY_chat_params live = file_rec(QStringLiteral("LIVE%1").arg(listed), "kim", "plan.pdf");
+        live.chat_data = live.last_chat_data =
+            fill_text_argument(dictionary_text(listed), "plan.pdf");
+        TNYChatLineInfo* line = add(live);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->Text, "plan.pdf");
+    }
+    TNY_chat_params stored = file_rec("STORED", "kim", "plan.pdf");
+    EXPECT_EQ(add(stored)->Text, "plan.pdf");
+
     chat_settings([this](TNY_dadi_config& c) {
         c.Env_downloadDir = dir("down");
         c.Env_use_mobile_viewer = true;
