@@ -1,7 +1,9 @@
 // The main window assembled from its parts, and taken apart again.
 #include "app/client_window.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
@@ -34,7 +36,9 @@
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "app/web_services_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "controls/gradient_panel.h"
+#include "controls/on_treeview_widget.h"
 #include "forms/window_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -73,6 +77,26 @@ void install_client_process_calls() {
 }
 
 namespace {
+
+constexpr int kListClockMs = 30000;
+
+// The list rows tell their times as "3 min ago": the lists shown are painted again every half
+// minute, or a list left open would keep the time of its last paint.
+void start_list_clock(TFM_main& window) {
+    auto* clock = new QTimer(&window);
+    clock->setObjectName(QStringLiteral("list_clock"));
+    QObject::connect(clock, &QTimer::timeout, [] {
+        // The list controls declare no meta object of their own: told apart by their class.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && (dynamic_cast<TOnTreeviewWidget*>(w) != nullptr ||
+                                       dynamic_cast<TOnChatView*>(w) != nullptr))
+                    w->update();
+        }
+    });
+    clock->start(kListClockMs);
+}
 
 void install_worker_steps(TFM_main& window) {
     const QPointer<TFM_main> form(&window);
@@ -140,6 +164,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_web_services_wiring();         // meetings of the chat window and the account popup
     install_button_counts();               // button counts read over the web
     install_title_actions(*window);        // the own picture and presence button of the title
+    start_list_clock(*window);             // the lists' "n min ago" kept true
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }

@@ -1,7 +1,10 @@
 // The tabs above the lists of the assembled client mark the list shown, whichever control
 // switched it.
+#include <QTimer>
+
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
+#include "controls/on_treeview_widget.h"
 #include "layout/title_tab_buttons.h"
 #include "main_window/func_buttons.h"
 
@@ -96,4 +99,35 @@ TEST_F(ListTabMarksRoad, ATabOfTheCaptionRaisesTheFunctionButtonOfTheListBefore)
     ASSERT_TRUE(run_until([&] { return m.TR_user_buddy->isVisible(); }, 5000));
     EXPECT_TRUE(pressed_func_buttons().isEmpty()) << qPrintable(pressed_func_buttons().join(','));
     update_config([](TNY_dadi_config& c) { c.Env_main_top_visible_org = true; });
+}
+
+// The chat list and the memo list left open tell their rows' times as "n min ago": each is
+// painted again on its own as the minutes pass, with nothing else happening.
+TEST_F(ListTabMarksRoad, TheListsLeftOpenArePaintedAgainAsTheMinutesPass) {
+    TNY_main_layout& m = form->main_layout();
+    // The half-minute clock, sped up.
+    auto* clock = form->findChild<QTimer*>("list_clock");
+    ASSERT_NE(clock, nullptr);
+    clock->setInterval(200);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    const auto paints_alone = [](QWidget* list) {
+        run_until([] { return false; }, 300);
+        PaintCount count;
+        list->installEventFilter(&count);
+        run_until([] { return false; }, 1000);
+        list->removeEventFilter(&count);
+        return count.paints;
+    };
+    ASSERT_TRUE(show_tab(800010, m.CARD_tab_chat));
+    ASSERT_TRUE(run_until([&] { return m.TR_chat_list->isVisible(); }, 5000));
+    EXPECT_GE(paints_alone(m.TR_chat_list), 3);
+    ASSERT_TRUE(show_tab(800011, m.CARD_tab_msg));
+    ASSERT_TRUE(run_until([&] { return m.TR_recv_msg_list->isVisible(); }, 5000));
+    EXPECT_GE(paints_alone(m.TR_recv_msg_list), 3);
 }
