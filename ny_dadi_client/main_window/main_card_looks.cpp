@@ -11,13 +11,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
@@ -118,47 +116,6 @@ private:
     bool queued_ = false, placing_ = false;
 };
 
-// A drag on the login or lock card's background moves the window: the window system moves it
-// where it can, else the window follows the pointer.
-class TCardDrag : public QObject {
-public:
-    explicit TCardDrag(QWidget* panel) : QObject(panel) { panel->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* panel = static_cast<QWidget*>(watched);
-        QWidget* window = panel->window();
-        switch (event->type()) {
-            case QEvent::MouseButtonPress: {
-                auto* m = static_cast<QMouseEvent*>(event);
-                if (m->button() != Qt::LeftButton) break;
-                from_ = m->globalPosition().toPoint() - window->pos();
-                system_ = false;
-                pressed_ = true;
-                break;
-            }
-            case QEvent::MouseMove: {
-                auto* m = static_cast<QMouseEvent*>(event);
-                if (!pressed_ || !(m->buttons() & Qt::LeftButton) || system_) break;
-                if (QWindow* handle = window->windowHandle(); handle && handle->startSystemMove()) {
-                    system_ = true;
-                    break;
-                }
-                window->move(m->globalPosition().toPoint() - from_);
-                break;
-            }
-            case QEvent::MouseButtonRelease:
-                pressed_ = false;
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    QPoint from_;
-    bool pressed_ = false, system_ = false;
-};
-
 // The login card's background panel, made once; the card's box layouts are taken apart and
 // every control the card holds is put on the card itself above the panel.
 TOnGradientPanel* login_panel(TFM_main& w) {
@@ -183,7 +140,8 @@ TOnGradientPanel* login_panel(TFM_main& w) {
     panel->setGeometry(card->rect());
     panel->lower();
     panel->show();
-    new TCardDrag(panel);
+    // A drag on the card's background moves the window.
+    drag_window_by(&w, {panel});
     auto* relayout = new TCardRelayout(w, card, &PL_reposition_login_card);
     card->installEventFilter(relayout);
     for (QWidget* child : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -549,7 +507,7 @@ TLockControls lock_controls(TFM_main& w) {
         QObject::connect(edit, &QLineEdit::textChanged, ok,
                          [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
         card->installEventFilter(new TCardRelayout(w, card, &PL_reposition_lock_card));
-        new TCardDrag(l.PA_lock_main);
+        drag_window_by(&w, {l.PA_lock_main});
     }
     QWidget* p = l.PA_lock_main;
     l.IMG_lock = p->findChild<QLabel*>(QStringLiteral("IMG_lock"));

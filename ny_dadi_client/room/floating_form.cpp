@@ -13,6 +13,7 @@
 #include "core/log_thread.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/window_helpers.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form_calls.h"
 
@@ -66,6 +67,10 @@ TFM_floating::TFM_floating(QWidget* owner) : TNY_form(owner) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
+    // The whole window is its handle; its right edge sizes it.
+    drag_window_by(this, {PA_form, LA_title}, [this](const QPoint& at) {
+        return at_size_edge(at) ? Qt::Edges(Qt::RightEdge) : Qt::Edges();
+    });
     BTN_close->OnClick = [this](QObject*) { BTN_closeClick(); };
     BTN_chat->OnClick = [this](QObject*) { LA_titleDblClick(); };
     setMinimumWidth(200);
@@ -120,23 +125,6 @@ bool TFM_floating::at_size_edge(const QPoint& point) const {
 bool TFM_floating::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* m = static_cast<QMouseEvent*>(event);
-            if (m->button() != Qt::LeftButton || !w) break;
-            const QPoint at = w->mapTo(this, m->position().toPoint());
-            // The window system moves or sizes the window: the whole window is its handle, its
-            // right edge sizes it.
-            if (QWindow* handle = windowHandle()) {
-                if (at_size_edge(at))
-                    handle->startSystemResize(Qt::RightEdge);
-                else
-                    FC_drag = handle->startSystemMove();
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            FC_drag = false;
-            break;
         case QEvent::MouseMove:
             if (w && !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
                 const QPoint at =

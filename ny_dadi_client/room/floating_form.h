@@ -47,7 +47,6 @@ protected:
 
 private:
     QString FC_key, FC_room_key, FC_room_title;
-    bool FC_drag = false;
     bool FC_resizing = false;
 };
 

@@ -18,6 +18,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
+#include "forms/window_helpers.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 
@@ -85,8 +86,8 @@ TFM_recv_contacts::TFM_recv_contacts(QWidget* owner) : TNY_form(owner) {
     BTN_cancel = button(PA_buttons, "BTN_cancel");
     BTN_ok->OnClick = [this](TOnBitBtn*) { BTN_okClick(); };
     BTN_cancel->OnClick = [this](TOnBitBtn*) { BTN_cancelClick(); };
-    PA_title->installEventFilter(this);
-    LA_title->installEventFilter(this);
+    // Dragged by any free spot of them.
+    drag_window_by(this, {PA_title, LA_title});
     PL_assign_dictionary();
     PL_apply_scale(true);
     PL_apply_skin_color(config()->Env_skin_color);
@@ -193,15 +194,6 @@ void TFM_recv_contacts::BTN_cancelClick() {
 void TFM_recv_contacts::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
     layout_controls();
-}
-
-bool TFM_recv_contacts::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == PA_title || watched == LA_title) && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-        return true;
-    }
-    return TNY_form::eventFilter(watched, event);
 }
 
 void TFM_recv_contacts::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/window_helpers.h"
 #include "platform/ansi_codec.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
@@ -94,8 +95,8 @@ TFM_tos::TFM_tos(QWidget* owner) : TNY_form(owner) {
     BTN_tos_ok = bit(PA_tos_bottom, "BTN_tos_ok");
     BTN_tos_ok->OnClick = [this](TOnBitBtn*) { DialogResult = umk_ok; };
     BTN_tos_cancel->OnClick = [this](TOnBitBtn*) { DialogResult = umk_cancel; };
-    PA_tos_client->installEventFilter(this);
-    PA_tos_bottom->installEventFilter(this);
+    // Dragged by any free spot of them.
+    drag_window_by(this, {PA_tos_client, PA_tos_bottom});
 
     PL_assign_dictionary();
     for (auto* s : findChildren<TShape*>()) s->resize(s->width(), 120);
@@ -241,17 +242,6 @@ void TFM_tos::closeEvent(QCloseEvent* event) {
     if (DialogResult == umk_none) DialogResult = umk_cancel;
     form_close = true;
     TNY_form::closeEvent(event);
-}
-
-bool TFM_tos::eventFilter(QObject* watched, QEvent* event) {
-    // Dragged by any free spot of its two panels.
-    if ((watched == PA_tos_client || watched == PA_tos_bottom) &&
-        event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return true;
-    }
-    return TNY_form::eventFilter(watched, event);
 }
 
 TNY_modal_kind showmodal_tos(QWidget* main_form) {

@@ -18,6 +18,7 @@
 #include "dialogs/dialog_common.h"
 #include "forms/form_list.h"
 #include "forms/plain_label.h"
+#include "forms/window_helpers.h"
 #include "net/ds_client.h"
 #include "platform/ansi_codec.h"
 #include "web/focus_window.h"
@@ -94,8 +95,8 @@ TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
     BTN_close = new TOnBitBtn(PA_buttons);
     BTN_close->setObjectName(QStringLiteral("BTN_close"));
     BTN_close->OnClick = [this](TOnBitBtn*) { close(); };
-    PA_title->installEventFilter(this);
-    LA_title->installEventFilter(this);
+    // Dragged by any free spot of them.
+    drag_window_by(this, {PA_title, LA_title});
     PL_assign_dictionary();
     PL_apply_scale(false);
     PL_apply_skin_color(config()->Env_skin_color);
@@ -168,15 +169,6 @@ void TFM_upgrade_info::PL_load_notes() {
 void TFM_upgrade_info::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
     if (BTN_close) PL_layout();
-}
-
-bool TFM_upgrade_info::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == PA_title || watched == LA_title) && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-        return true;
-    }
-    return TNY_form::eventFilter(watched, event);
 }
 
 void TFM_upgrade_info::closeEvent(QCloseEvent* event) {

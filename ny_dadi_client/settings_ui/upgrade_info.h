@@ -39,7 +39,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The notes file of the UI language: "update_info.dat" for "KOREAN" in any case, else

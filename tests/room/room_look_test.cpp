@@ -1,6 +1,7 @@
 // The room window's notice panel against the fetch peer (its states kept in the room's
 // settings file), and the input box's mention picker and send keys against the NS peer.
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTextCursor>
 
@@ -522,6 +523,32 @@ TEST_F(RoomLook, TheFloatingTitleOpensOncePerRoomAndItsDoubleClickAsksForTheChat
     EXPECT_EQ(first->LA_title->x(), first->BTN_chat->geometry().right() + 1 + 4);
     EXPECT_TRUE(first->at_size_edge(QPoint(first->width() - 5, 10)));
     EXPECT_FALSE(first->at_size_edge(QPoint(30, 10)));
+
+    // A click on the title leaves the window where it is, and so does the pointer moving on
+    // after it; a drag with the button down moves it, one from the right edge sizes it.
+    const auto mouse = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(w, &e);
+    };
+    const QPoint at = first->pos();
+    QWidget* title = first->LA_title;
+    mouse(title, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton);
+    mouse(title, QEvent::MouseButtonRelease, {20, 10}, Qt::NoButton);
+    mouse(title, QEvent::MouseMove, {60, 30}, Qt::NoButton);
+    EXPECT_EQ(first->pos(), at);
+    mouse(title, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton);
+    mouse(title, QEvent::MouseMove, {60, 30}, Qt::LeftButton);
+    mouse(title, QEvent::MouseButtonRelease, {60, 30}, Qt::NoButton);
+    EXPECT_EQ(first->pos(), at + QPoint(40, 20));
+    const int width = first->width();
+    QWidget* panel = first->PA_form;
+    const QPoint edge(first->width() - 3, 10);
+    mouse(panel, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    mouse(panel, QEvent::MouseMove, edge + QPoint(30, 0), Qt::LeftButton);
+    mouse(panel, QEvent::MouseButtonRelease, edge + QPoint(30, 0), Qt::NoButton);
+    EXPECT_EQ(first->width(), width + 30);
+    EXPECT_EQ(first->pos(), at + QPoint(40, 20));
 
     QTest::mouseDClick(first->LA_title, Qt::LeftButton);
     EXPECT_TRUE(work.contains("100629:R_FLOAT::")) << work.join(", ").toStdString();

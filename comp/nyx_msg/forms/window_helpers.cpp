@@ -10,8 +10,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
@@ -213,4 +217,76 @@ void stack_control_horizontal(const QWidget* form, QWidget* control, const QWidg
     else if (previous)
         control->move(left + previous->width() + 2, control->y());
     left = control->x();
+}
+
+// ---- dragging a window by its handles -------------------------------------------------------
+
+namespace {
+
+class TWindowDrag : public QObject {
+public:
+    TWindowDrag(QWidget* window, std::function<Qt::Edges(const QPoint&)> edges)
+        : QObject(window), window_(window), edges_(std::move(edges)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* handle = qobject_cast<QWidget*>(watched);
+        if (!handle) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* m = static_cast<QMouseEvent*>(event);
+                if (m->button() != Qt::LeftButton) break;
+                state_ = kPressed;
+                from_ = m->globalPosition().toPoint();
+                from_pos_ = window_->pos();
+                from_size_ = window_->size();
+                pressed_edges_ =
+                    edges_ ? edges_(handle->mapTo(window_, m->position().toPoint())) : Qt::Edges();
+                break;
+            }
+            case QEvent::MouseMove: {
+                auto* m = static_cast<QMouseEvent*>(event);
+                if (state_ == kIdle || !(m->buttons() & Qt::LeftButton)) break;
+                const QPoint by = m->globalPosition().toPoint() - from_;
+                if (state_ == kPressed) {
+                    if (by.manhattanLength() < QApplication::startDragDistance()) break;
+                    QWindow* w = window_->windowHandle();
+                    const bool system = w && (pressed_edges_ ? w->startSystemResize(pressed_edges_)
+                                                             : w->startSystemMove());
+                    // Where the window system cannot, the drag moves or sizes the window here.
+                    state_ = system ? kIdle : kFollowing;
+                    if (system) break;
+                }
+                if (pressed_edges_ & Qt::RightEdge)
+                    window_->resize(std::max(window_->minimumWidth(), from_size_.width() + by.x()),
+                                    from_size_.height());
+                else
+                    window_->move(from_pos_ + by);
+                break;
+            }
+            case QEvent::MouseButtonRelease:
+                state_ = kIdle;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    enum { kIdle, kPressed, kFollowing } state_ = kIdle;
+    QWidget* window_;
+    std::function<Qt::Edges(const QPoint&)> edges_;
+    QPoint from_, from_pos_;
+    QSize from_size_;
+    Qt::Edges pressed_edges_;
+};
+
+}  // namespace
+
+void drag_window_by(QWidget* window, std::initializer_list<QWidget*> handles,
+                    std::function<Qt::Edges(const QPoint& at)> edges) {
+    if (!window) return;
+    auto* drag = new TWindowDrag(window, std::move(edges));
+    for (QWidget* handle : handles)
+        if (handle) handle->installEventFilter(drag);
 }

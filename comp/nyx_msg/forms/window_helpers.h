@@ -1,8 +1,9 @@
 // Small helpers every window uses on its controls: emptying list views and owner-drawn trees,
 // row heights and repaints of tree rows, bringing a window forward, focusing a control safely,
-// the active-window and open-menu tests, text widths, the busy cursor on the screen, saving a
-// transcript's text, the three layout steps that stack controls below or beside each other
-// with a running position the caller keeps, and a centred row of controls.
+// the active-window and open-menu tests, a window dragged by its handles, text widths, the busy
+// cursor on the screen, saving a transcript's text, the three layout steps that stack controls
+// below or beside each other with a running position the caller keeps, and a centred row of
+// controls.
 //
 // A closed window is never touched: a deleted one (the caller's QPointer is null) or a base
 // form whose close has begun (form_close).
@@ -12,6 +13,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <Qt>
 #include <functional>
 #include <initializer_list>
 
@@ -61,6 +63,15 @@ void safe_set_focus(QWidget* control, bool send_home);
 // Installs the screen side of the busy cursor (core/window_hooks.h): the hourglass over every
 // window of the program while a request runs.
 void install_busy_cursor();
+
+// Moves the window by a drag on any of its handles: the window system takes the window once the
+// pointer has gone the drag distance with the left button down, never on the press alone (some
+// window managers then keep the window on the pointer until the next click). edges, when given,
+// names the edges a press at a point (window coordinates) sizes instead; none moves it. Where the
+// window system takes no drag, the window follows the pointer itself (the right edge sizes the
+// width). The handles keep their presses and double clicks.
+void drag_window_by(QWidget* window, std::initializer_list<QWidget*> handles,
+                    std::function<Qt::Edges(const QPoint& at)> edges = {});
 
 // ---- saving a transcript --------------------------------------------------------------------
 
