@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -438,41 +440,85 @@ void TOnSchemeForm::hold_tracking_size() {
     if (w != owner_->width() || h != owner_->height()) owner_->resize(w, h);
 }
 
-bool TOnSchemeForm::start_system_drag(int hit) {
-    QWindow* window = owner_ ? owner_->windowHandle() : nullptr;
-    if (!window) return false;
-    if (hit == HTCAPTION) return Moveable && window->startSystemMove();
-    if (no_form_size_ || !Sizeable) return false;
-    Qt::Edges edges;
+namespace {
+
+// The window edges a sizing hit stands for; none for the others.
+Qt::Edges edges_of_hit(int hit) {
     switch (hit) {
         case HTLEFT:
-            edges = Qt::LeftEdge;
-            break;
+            return Qt::LeftEdge;
         case HTRIGHT:
-            edges = Qt::RightEdge;
-            break;
+            return Qt::RightEdge;
         case HTTOP:
-            edges = Qt::TopEdge;
-            break;
+            return Qt::TopEdge;
         case HTBOTTOM:
-            edges = Qt::BottomEdge;
-            break;
+            return Qt::BottomEdge;
         case HTTOPLEFT:
-            edges = Qt::TopEdge | Qt::LeftEdge;
-            break;
+            return Qt::TopEdge | Qt::LeftEdge;
         case HTTOPRIGHT:
-            edges = Qt::TopEdge | Qt::RightEdge;
-            break;
+            return Qt::TopEdge | Qt::RightEdge;
         case HTBOTTOMLEFT:
-            edges = Qt::BottomEdge | Qt::LeftEdge;
-            break;
+            return Qt::BottomEdge | Qt::LeftEdge;
         case HTBOTTOMRIGHT:
-            edges = Qt::BottomEdge | Qt::RightEdge;
-            break;
+            return Qt::BottomEdge | Qt::RightEdge;
         default:
-            return false;
+            return {};
     }
-    return window->startSystemResize(edges);
+}
+
+}  // namespace
+
+bool TOnSchemeForm::drag_allowed(int hit) const {
+    if (!owner_) return false;
+    if (hit == HTCAPTION) return Moveable;
+    return !no_form_size_ && Sizeable && edges_of_hit(hit);
+}
+
+bool TOnSchemeForm::start_system_drag(int hit) {
+    QWindow* window = owner_ ? owner_->windowHandle() : nullptr;
+    if (!window || !drag_allowed(hit)) return false;
+    if (hit == HTCAPTION) return window->startSystemMove();
+    return window->startSystemResize(edges_of_hit(hit));
+}
+
+void TOnSchemeForm::press_drag(int hit, const QPoint& global) {
+    drag_hit_ = drag_allowed(hit) ? hit : int(HTNOWHERE);
+    drag_from_ = global;
+    drag_geometry_ = owner_ ? owner_->geometry() : QRect();
+    drag_following_ = false;
+}
+
+bool TOnSchemeForm::move_drag(const QPoint& global, Qt::MouseButtons buttons) {
+    if (drag_hit_ == HTNOWHERE || !owner_) return false;
+    if (!(buttons & Qt::LeftButton)) {
+        drag_hit_ = HTNOWHERE;
+        return false;
+    }
+    const QPoint by = global - drag_from_;
+    if (!drag_following_) {
+        if (by.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) return true;
+        if (start_system_drag(drag_hit_)) {
+            drag_hit_ = HTNOWHERE;
+            return true;
+        }
+        // The window system takes no drag here: the window follows the pointer.
+        drag_following_ = true;
+    }
+    if (drag_hit_ == HTCAPTION) {
+        owner_->move(drag_geometry_.topLeft() + by);
+        return true;
+    }
+    const Qt::Edges edges = edges_of_hit(drag_hit_);
+    const QSize least = owner_->minimumSize();
+    QRect r = drag_geometry_;
+    if (edges & Qt::LeftEdge) r.setLeft(std::min(r.left() + by.x(), r.right() + 1 - least.width()));
+    if (edges & Qt::RightEdge)
+        r.setRight(std::max(r.right() + by.x(), r.left() + least.width() - 1));
+    if (edges & Qt::TopEdge) r.setTop(std::min(r.top() + by.y(), r.bottom() + 1 - least.height()));
+    if (edges & Qt::BottomEdge)
+        r.setBottom(std::max(r.bottom() + by.y(), r.top() + least.height() - 1));
+    owner_->setGeometry(r);
+    return true;
 }
 
 // ---- system commands and activation --------------------------------------------------------
@@ -638,14 +684,28 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
         }
         return QWidget::eventFilter(watched, event);
     }
-    // The owner's window: presses in the edge bands resize, wherever the mouse is.
+    // The owner's window: a drag from the edge bands resizes, wherever the mouse is. The window
+    // system takes it once the pointer has gone the drag distance: started on the press, a click
+    // would leave some window managers sizing the window until the next click.
     if (event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(event);
         const QPoint p = mapFrom(owner_, e->position().toPoint());
         if (e->button() == Qt::LeftButton) {
             const int hit = HitTest(p.x(), p.y());
-            if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && start_system_drag(hit)) return true;
+            if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && drag_allowed(hit)) {
+                press_drag(hit, e->globalPosition().toPoint());
+                edge_press_ = true;
+                return true;
+            }
         }
+    } else if (event->type() == QEvent::MouseButtonRelease && edge_press_) {
+        edge_press_ = false;
+        drag_hit_ = HTNOWHERE;
+        return true;
+    } else if (event->type() == QEvent::MouseMove && edge_press_) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!move_drag(e->globalPosition().toPoint(), e->buttons())) edge_press_ = false;
+        return true;
     } else if (event->type() == QEvent::MouseMove) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->buttons() == Qt::NoButton && Sizeable && !no_form_size_) {
@@ -717,10 +777,12 @@ void TOnSchemeForm::mousePressEvent(QMouseEvent* event) {
         update();
         return;
     }
-    if (event->button() == Qt::LeftButton) start_system_drag(HitTest(p.x(), p.y()));
+    if (event->button() == Qt::LeftButton)
+        press_drag(HitTest(p.x(), p.y()), event->globalPosition().toPoint());
 }
 
 void TOnSchemeForm::mouseMoveEvent(QMouseEvent* event) {
+    if (move_drag(event->globalPosition().toPoint(), event->buttons())) return;
     const QPoint p = event->position().toPoint();
     const int i = ButtonAt(p.x(), p.y());
     if (i < 0) {
@@ -738,6 +800,7 @@ void TOnSchemeForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TOnSchemeForm::mouseReleaseEvent(QMouseEvent* event) {
+    drag_hit_ = HTNOWHERE;
     const QPoint p = event->position().toPoint();
     if (OnTitleUp) OnTitleUp(this, p.x(), p.y(), event->button());
     const int i = ButtonAt(p.x(), p.y());

@@ -313,8 +313,15 @@ private:
     void apply_window_region();
     void track_activation(bool active);
     void show_frame_panel(bool active);
-    // A press outside the buttons: moves or resizes the window through the window system.
+    // Whether a drag at the hit may move (caption) or size (edge bands) the window.
+    [[nodiscard]] bool drag_allowed(int hit) const;
+    // Moves or resizes the window through the window system.
     bool start_system_drag(int hit);
+    // A press at the hit: a drag from there moves or sizes the window once the pointer has gone
+    // the drag distance with the left button down; where the window system takes no drag, the
+    // window follows the pointer. move_drag is true while it handles the pointer.
+    void press_drag(int hit, const QPoint& global);
+    bool move_drag(const QPoint& global, Qt::MouseButtons buttons);
     [[nodiscard]] QWidget* caption_control_at(int x, int y) const;
     [[nodiscard]] int caption_band() const;
 
@@ -345,6 +352,11 @@ private:
     int buttons_left_ = 0;
     int menu_x_ = 0;
     int down_kind_ = -1, down_idx_ = -1, move_kind_ = -1, move_idx_ = -1;
+    int drag_hit_ = 0;  // HTNOWHERE: no drag pressed
+    QPoint drag_from_;
+    QRect drag_geometry_;
+    bool drag_following_ = false;
+    bool edge_press_ = false;  // the window's edge-band press, its moves and release taken
     QPointer<QWidget> over_in_control_;
     QPointer<QWidget> frame_panel_;
     QTimer* size_timer_ = nullptr;  // UseSizeTimer's single tick

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "config/ini_file.h"
 #include "forms/form_list.h"
@@ -282,6 +284,53 @@ TEST(SkinnedFrame, SizeTimerFitsThePanelOnceAfterARunOfResizes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return sized > 0; }, 1000));
     QTest::qWait(30);
     EXPECT_EQ(sized, 1);
+}
+
+// A click on the caption or on an edge band leaves the window as it was, and so does the pointer
+// moving on after it; a drag from there moves or sizes it (here, where the window system takes
+// no drag, the window follows the pointer).
+TEST(SkinnedFrame, AClickOnTheCaptionOrAnEdgeLeavesTheWindowAndADragMovesOrSizesIt) {
+    TNY_form owner;
+    owner.NoReadForm = true;
+    owner.NoSaveForm = true;
+    TOnSchemeForm frame(&owner);
+    owner.resize(500, 400);
+    frame.SetSkinActive(true);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_EQ(frame.HitTest(497, 200), HTRIGHT);
+    ASSERT_EQ(frame.HitTest(200, 20), HTCAPTION);
+    // Points in the window's coordinates; the window's band presses reach its window.
+    const auto mouse = [&](QObject* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPoint global = owner.mapToGlobal(at);
+        const QPoint local = to == &frame ? frame.mapFromGlobal(global) : at;
+        QMouseEvent e(type, local, global,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(to, &e);
+    };
+    QWindow* window = owner.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QRect before = owner.geometry();
+    mouse(window, QEvent::MouseButtonPress, {497, 200}, Qt::LeftButton);
+    mouse(window, QEvent::MouseButtonRelease, {497, 200}, Qt::NoButton);
+    mouse(window, QEvent::MouseMove, {530, 200}, Qt::NoButton);
+    EXPECT_EQ(owner.geometry(), before);
+    mouse(window, QEvent::MouseButtonPress, {497, 200}, Qt::LeftButton);
+    mouse(window, QEvent::MouseMove, {527, 200}, Qt::LeftButton);
+    mouse(window, QEvent::MouseButtonRelease, {527, 200}, Qt::NoButton);
+    EXPECT_EQ(owner.size(), QSize(530, 400));
+    EXPECT_EQ(owner.pos(), before.topLeft());
+
+    const QPoint at = owner.pos();
+    mouse(&frame, QEvent::MouseButtonPress, {200, 20}, Qt::LeftButton);
+    mouse(&frame, QEvent::MouseButtonRelease, {200, 20}, Qt::NoButton);
+    mouse(&frame, QEvent::MouseMove, {260, 60}, Qt::NoButton);
+    EXPECT_EQ(owner.pos(), at);
+    mouse(&frame, QEvent::MouseButtonPress, {200, 20}, Qt::LeftButton);
+    mouse(&frame, QEvent::MouseMove, {260, 60}, Qt::LeftButton);
+    mouse(&frame, QEvent::MouseButtonRelease, {200, 20}, Qt::NoButton);
+    EXPECT_EQ(owner.pos(), at + QPoint(60, 40));
+    EXPECT_EQ(owner.size(), QSize(530, 400));
 }
 
 TEST(SkinnedFrame, SliderTakesItsKnobPicturesHeight) {
