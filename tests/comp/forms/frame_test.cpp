@@ -261,14 +261,26 @@ TEST(SkinnedFrame, AChatWindowIsPinnedClosedAndReopenedWhereItWas) {
 
 }  // namespace
 
+// A 500 x 400 skinned window shown, neither reading nor saving its place.
+struct ShownFrame {
+    struct Quiet : TNY_form {
+        Quiet() {
+            NoReadForm = true;
+            NoSaveForm = true;
+        }
+    } owner;
+    TOnSchemeForm frame{&owner};
+    ShownFrame() {
+        owner.resize(500, 400);
+        frame.SetSkinActive(true);
+        owner.show();
+    }
+};
+
 TEST(SkinnedFrame, SizeTimerFitsThePanelOnceAfterARunOfResizes) {
-    TNY_form owner;
-    owner.NoReadForm = true;
-    owner.NoSaveForm = true;
-    TOnSchemeForm frame(&owner);
-    owner.resize(500, 400);
-    frame.SetSkinActive(true);
-    owner.show();
+    ShownFrame shown;
+    auto& owner = shown.owner;
+    auto& frame = shown.frame;
     int sized = 0;
     frame.OnSized = [&](QObject* sender, bool&) {
         EXPECT_EQ(sender, &owner);
@@ -290,13 +302,9 @@ TEST(SkinnedFrame, SizeTimerFitsThePanelOnceAfterARunOfResizes) {
 // moving on after it; a drag from there moves or sizes it (here, where the window system takes
 // no drag, the window follows the pointer).
 TEST(SkinnedFrame, AClickOnTheCaptionOrAnEdgeLeavesTheWindowAndADragMovesOrSizesIt) {
-    TNY_form owner;
-    owner.NoReadForm = true;
-    owner.NoSaveForm = true;
-    TOnSchemeForm frame(&owner);
-    owner.resize(500, 400);
-    frame.SetSkinActive(true);
-    owner.show();
+    ShownFrame shown;
+    auto& owner = shown.owner;
+    auto& frame = shown.frame;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     ASSERT_EQ(frame.HitTest(497, 200), HTRIGHT);
     ASSERT_EQ(frame.HitTest(200, 20), HTCAPTION);
