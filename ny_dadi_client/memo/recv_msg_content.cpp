@@ -92,8 +92,13 @@ void TFM_recv_msg::PL_view_message() {
         }
         if (web) {
             const TNY_web_window_options o = parse_web_window_options(FC_url_opt);
+            // The page kind's caption; a page opened without a line keeps the caption its opener
+            // gave (a service's title), one of a line has none of its own.
             const int caption = web_caption_text_number(o.web);
-            setWindowTitle(caption ? dictionary_text(caption) : QString());
+            if (caption)
+                setWindowTitle(dictionary_text(caption));
+            else if (has_line)
+                setWindowTitle(QString());
             if (o.width > 0) resize(o.width, height());
             if (o.height > 0) resize(width(), o.height);
         }

@@ -99,6 +99,9 @@ TEST_F(ServiceTabRoad, TheServiceButtonListsTheServicesAndARowOpensItsPage) {
     ASSERT_TRUE(run_until([&] { return web_windows().size() == 1; }, 10000));
     TFM_recv_msg* web = web_windows().first();
     EXPECT_EQ(web->FC_form_caption, "Welcome");
+    // The title the window shows once its page is up, on the taskbar too.
+    EXPECT_TRUE(run_until([&] { return web->FC_first_load_data; }, 10000));
+    EXPECT_EQ(web->windowTitle(), "Welcome");
     EXPECT_EQ(web->FC_url,
               QStringLiteral("http://127.0.0.1:%1/notice/view/N105").arg(ports.value("http")));
     grab_with("service-tab-web", web);
