@@ -250,6 +250,8 @@ void TFM_select_user::PL_set_kind_form() {
             caption = 10000056;
             break;
         case usuk_person_select_buddy:
+            // A group is chosen here, not people to chat with.
+            caption = 8000402;
             LA_title->SetCaption(Fgroup_caption);
             LA_title->show();
             break;

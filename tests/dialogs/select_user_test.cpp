@@ -307,6 +307,7 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
                                groups[n++] = node;
                        ASSERT_EQ(n, 2);
                        EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 0);  // groups only
+                       EXPECT_EQ(f->windowTitle(), dictionary_text(8000402));
                        auto click = [f](TOnTreeNode* n, Qt::KeyboardModifiers m) {
                            const TRect r = f->TR_sel_user_buddy->DisplayRect(n);
                            QTest::mouseClick(f->TR_sel_user_buddy, Qt::LeftButton, m,
