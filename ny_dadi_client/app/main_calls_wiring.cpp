@@ -138,6 +138,9 @@ void fill_buddy_view_calls(TNY_tree_window_calls& t, const QPointer<TFM_main>& f
         else
             tree->unsetCursor();
     };
+    t.notice.show_notice = [form](const QString& text, const QString& title, int ms) {
+        if (form) display_hint(form, text, title, ms, {});
+    };
     t.notice.hide_notice = [] { hide_hint(false); };
 }
 
@@ -467,6 +470,7 @@ void release_main_calls() {
         trees->calls.buddy.find_text = nullptr;
         trees->calls.buddy.enable_sort_menu = nullptr;
         trees->calls.wait = {};
+        trees->calls.notice.show_notice = nullptr;
         trees->calls.notice.hide_notice = nullptr;
     }
     server_cmd_calls().tree_mouse_move = nullptr;

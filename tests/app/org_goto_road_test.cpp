@@ -7,12 +7,18 @@
 #include "assembled_client.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "dialogs/select_user.h"
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/person_menus.h"
 #include "layout/title_find_bars.h"
+#include "model/buddy_tree_upkeep.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_node.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -122,4 +128,54 @@ TEST_F(OrgGotoRoad, TheChartAndItsSearchFetchThePicturesOfPeopleOutsideTheBuddyL
     QTest::keyClick(find_input(), Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return row(m.TR_user_search, "Priya Nair") != nullptr; }, 10000));
     EXPECT_TRUE(run_until([] { return !cached_person_picture("pnair").isEmpty(); }, 10000));
+}
+
+// Ben adds Tom, whom the chart shows, to his group "My team" from Tom's menu: the picker asks
+// for the group, and the notice says who went where.
+TEST_F(OrgGotoRoad, APersonOfTheChartGoesIntoAGroupChosenInThePickerAndANoticeSaysSo) {
+    ASSERT_TRUE(start_client({}));
+    ASSERT_TRUE(log_in("demo2", "demo2pw"));
+    ASSERT_TRUE(run_until([] { return self_tree_user_node != nullptr; }, 10000));
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* chart = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return row(chart, "Tom Becker") != nullptr; }, 10000));
+    TNY_person_menus& menus = m.person_menus();
+    QTest::mousePress(chart, Qt::RightButton, {}, on_row(chart, row(chart, "Tom Becker")), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
+    ASSERT_TRUE(menus.PM_user_add_to_grp->isVisible());
+    bool chosen = false;
+    // The picker lists the groups once it has read them (the rows paint their group's name).
+    const auto group_row = [](TOnTreeviewWidget* groups, const char* name) -> TOnTreeNode* {
+        for (TOnTreeNode* n = groups->Items.GetFirstNode(); n; n = n->GetNext())
+            if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+                g && g->Fcaption == QLatin1String(name))
+                return n;
+        return nullptr;
+    };
+    once_window_ready<TFM_select_user>(
+        form.get(),
+        [&](TFM_select_user* w) { return group_row(w->TR_sel_user_buddy, "My team") != nullptr; },
+        [&](TFM_select_user* w) {
+            TOnTreeviewWidget* groups = w->TR_sel_user_buddy;
+            QTest::mouseClick(groups, Qt::LeftButton, {},
+                              on_row(groups, group_row(groups, "My team")));
+            QTest::mouseClick(w->BTN_ok1, Qt::LeftButton, {}, w->BTN_ok1->rect().center());
+            chosen = true;
+        });
+    menus.PM_user_buddy->setActiveAction(menus.PM_user_add_to_grp);
+    QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return chosen && !shown_window<TFM_select_user>(); }, 10000));
+    const QString said =
+        fill_text_argument(fill_text_argument(dictionary_text(500316), QStringLiteral("1")),
+                           QStringLiteral("My team"));
+    EXPECT_TRUE(run_until(
+        [&] {
+            TOnHelpWindow* hint = message_hint_window();
+            return hint && hint->DisplayWindow() && hint->DisplayWindow()->DisplayCaption == said;
+        },
+        5000));
 }
