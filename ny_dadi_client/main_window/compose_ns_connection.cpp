@@ -22,6 +22,8 @@
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/person.h"
+#include "dialogs/select_user.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
@@ -435,6 +437,13 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
     p.chat_tab_visible_senders = [] {
         TNY_chat_tab* tab = main_chat_tab();
         return tab ? tab->visible_senders() : QStringList();
+    };
+    // The profile cards shown draw the person's new mark; the user pickers repaint their rows.
+    p.change_state_select_user_pickers = [](const QString& user_id) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* card = qobject_cast<TFM_person*>(top); card && card->isVisible())
+                card->PL_draw_state(user_id);
+        repaint_registered_select_tree();
     };
     p.change_state_select_view_pickers = change_state_select_view_pickers;
     // The connect alert on the main window's popup.

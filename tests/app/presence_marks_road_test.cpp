@@ -6,6 +6,7 @@
 
 #include "cleo_client.h"
 #include "config/skin_paths.h"
+#include "dialogs/person.h"
 #include "main/main_login.h"
 #include "model/contacts_item.h"
 
@@ -202,4 +203,38 @@ TEST_F(PresenceMarks, TheChartShownRepaintsCleosRowWhenHerStateMoves) {
     EXPECT_TRUE(run_until([&] { return count.paints > 0; }, 5000));
     chart->removeEventFilter(&count);
     EXPECT_TRUE(paints(chart, "demo3", "state_2.png"));
+}
+
+// Cleo's profile card stands open: her new state is drawn on its picture at once.
+TEST_F(PresenceMarks, AnOpenProfileCardDrawsTheNewStateOfItsPerson) {
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* buddies = m.TR_user_buddy;
+    ASSERT_TRUE(run_until([&] { return row(buddies, "My team") != nullptr; }, 10000));
+    TOnTreeNode* team = row(buddies, "My team");
+    if (!team->Expanded())
+        QTest::mouseClick(buddies, Qt::LeftButton, {}, on_row(buddies, team), apart());
+    ASSERT_TRUE(run_until([&] { return row(buddies, "Cleo Demo") != nullptr; }, 5000));
+    TNY_contacts_item* cleo_user = find_contacts_item_of_id("demo3");
+    ASSERT_NE(cleo_user, nullptr);
+    ASSERT_TRUE(run_until(
+        [&] {
+            buddies->repaint();
+            return !cleo_user->Ficon_rect.is_empty();
+        },
+        5000));
+    const TRect pic = cleo_user->Ficon_rect;
+    QTest::mouseClick(buddies, Qt::LeftButton, {},
+                      QPoint((pic.Left + pic.Right) / 2, (pic.Top + pic.Bottom) / 2), apart());
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
+    ASSERT_EQ(card->user_item(), cleo_user);
+    // Online, then busy: the card's state pictures are numbered by the state.
+    const QString online = card->drawn_state_icon();
+    ASSERT_TRUE(online.endsWith("_0.png")) << qPrintable(online);
+    QString busy = online;
+    busy.replace("_0.png", "_2.png");
+    cleo.write("state 2\n");
+    EXPECT_TRUE(run_until([&] { return card->drawn_state_icon() == busy; }, 5000))
+        << qPrintable(card->drawn_state_icon());
+    card->close();
 }
