@@ -89,16 +89,21 @@ protected:
         return ::testing::AssertionFailure() << qPrintable(id) << " shows \"" << qPrintable(seen)
                                              << "\", not " << qPrintable(file);
     }
+    // The buddy list with Cleo's row in view (her group opened).
+    bool show_cleo_in_buddies() {
+        TOnTreeviewWidget* buddies = form->main_layout().TR_user_buddy;
+        if (!run_until([&] { return row(buddies, "My team") != nullptr; }, 10000)) return false;
+        TOnTreeNode* team = row(buddies, "My team");
+        if (!team->Expanded())
+            QTest::mouseClick(buddies, Qt::LeftButton, {}, on_row(buddies, team), apart());
+        return run_until([&] { return row(buddies, "Cleo Demo") != nullptr; }, 5000);
+    }
 };
 
 TEST_F(PresenceMarks, EveryStateOfCleoAndOfAdaPaintsItsOwnPicture) {
     TNY_main_layout& m = form->main_layout();
     TOnTreeviewWidget* buddies = m.TR_user_buddy;
-    ASSERT_TRUE(run_until([&] { return row(buddies, "My team") != nullptr; }, 10000));
-    TOnTreeNode* team = row(buddies, "My team");
-    if (!team->Expanded())
-        QTest::mouseClick(buddies, Qt::LeftButton, {}, on_row(buddies, team), apart());
-    ASSERT_TRUE(run_until([&] { return row(buddies, "Cleo Demo") != nullptr; }, 5000));
+    ASSERT_TRUE(show_cleo_in_buddies());
 
     // Cleo online is green, not busy; her states each show their own picture; offline is the
     // offline ring, not the leave mark.
@@ -209,11 +214,7 @@ TEST_F(PresenceMarks, TheChartShownRepaintsCleosRowWhenHerStateMoves) {
 TEST_F(PresenceMarks, AnOpenProfileCardDrawsTheNewStateOfItsPerson) {
     TNY_main_layout& m = form->main_layout();
     TOnTreeviewWidget* buddies = m.TR_user_buddy;
-    ASSERT_TRUE(run_until([&] { return row(buddies, "My team") != nullptr; }, 10000));
-    TOnTreeNode* team = row(buddies, "My team");
-    if (!team->Expanded())
-        QTest::mouseClick(buddies, Qt::LeftButton, {}, on_row(buddies, team), apart());
-    ASSERT_TRUE(run_until([&] { return row(buddies, "Cleo Demo") != nullptr; }, 5000));
+    ASSERT_TRUE(show_cleo_in_buddies());
     TNY_contacts_item* cleo_user = find_contacts_item_of_id("demo3");
     ASSERT_NE(cleo_user, nullptr);
     ASSERT_TRUE(run_until(
