@@ -35,6 +35,7 @@
 #include "main_window/main_skin.h"
 #include "messages/window_calls.h"
 #include "model/contacts_node.h"
+#include "model/list_lines.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "settings_ui/setup_calls.h"
@@ -138,6 +139,11 @@ void install_arrival_calls(const QPointer<TFM_main>& form) {
         return showmodal_dialog(form, nullptr, title, {}, ok, cancel) == umk_ok;
     };
     a.play_sound = [](const QString& file, int ms) { play_sound(file, true, ms); };
+    // Pins the server gave put their rooms at the top of the list they are in.
+    a.sort_chat_tree = [](const QString& kind) {
+        PL_tr_chat_item_sort(kind == QLatin1String("open") ? TR_open_chat_list() : TR_chat_list(),
+                             true);
+    };
     // The main window's alert pop-ups; a click hands the popup's key (and address) on.
     auto* popup = new TOnNyPopup(form.data());
     a.set_popup_icon = [popup](bool important) {

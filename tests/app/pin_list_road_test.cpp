@@ -127,4 +127,20 @@ TEST_F(PinListRoad, EachPinAndUnpinBuildsOnThePinsTheServerLastGave) {
         << sent;
 }
 
+// Pins the server pushed put their rooms first, above the newer rooms.
+TEST_F(PinListRoad, PinsTheServerPushedPutTheirRoomsAtTheTop) {
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    const auto first_room = [list]() -> QString {
+        for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
+            if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo) return r->Flineinfo->Linekey;
+        return {};
+    };
+    ASSERT_TRUE(row("ROOM_PIN_C"));
+    ASSERT_NE(first_room(), "ROOM_PIN_C");
+    ASSERT_TRUE(server_pins("ROOM_PIN_C"));
+    ASSERT_TRUE(pinned_shown("ROOM_PIN_C", true));
+    EXPECT_TRUE(run_until([&] { return first_room() == "ROOM_PIN_C"; }, 5000))
+        << qPrintable(first_room());
+}
+
 }  // namespace
