@@ -8,11 +8,9 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -482,43 +480,10 @@ bool TOnSchemeForm::start_system_drag(int hit) {
 }
 
 void TOnSchemeForm::press_drag(int hit, const QPoint& global) {
-    drag_hit_ = drag_allowed(hit) ? hit : int(HTNOWHERE);
-    drag_from_ = global;
-    drag_geometry_ = owner_ ? owner_->geometry() : QRect();
-    drag_following_ = false;
-}
-
-bool TOnSchemeForm::move_drag(const QPoint& global, Qt::MouseButtons buttons) {
-    if (drag_hit_ == HTNOWHERE || !owner_) return false;
-    if (!(buttons & Qt::LeftButton)) {
-        drag_hit_ = HTNOWHERE;
-        return false;
-    }
-    const QPoint by = global - drag_from_;
-    if (!drag_following_) {
-        if (by.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) return true;
-        if (start_system_drag(drag_hit_)) {
-            drag_hit_ = HTNOWHERE;
-            return true;
-        }
-        // The window system takes no drag here: the window follows the pointer.
-        drag_following_ = true;
-    }
-    if (drag_hit_ == HTCAPTION) {
-        owner_->move(drag_geometry_.topLeft() + by);
-        return true;
-    }
-    const Qt::Edges edges = edges_of_hit(drag_hit_);
-    const QSize least = owner_->minimumSize();
-    QRect r = drag_geometry_;
-    if (edges & Qt::LeftEdge) r.setLeft(std::min(r.left() + by.x(), r.right() + 1 - least.width()));
-    if (edges & Qt::RightEdge)
-        r.setRight(std::max(r.right() + by.x(), r.left() + least.width() - 1));
-    if (edges & Qt::TopEdge) r.setTop(std::min(r.top() + by.y(), r.bottom() + 1 - least.height()));
-    if (edges & Qt::BottomEdge)
-        r.setBottom(std::max(r.bottom() + by.y(), r.top() + least.height() - 1));
-    owner_->setGeometry(r);
-    return true;
+    if (drag_allowed(hit))
+        drag_.press(owner_, global, hit == HTCAPTION ? Qt::Edges() : edges_of_hit(hit));
+    else
+        drag_.release();
 }
 
 // ---- system commands and activation --------------------------------------------------------
@@ -700,11 +665,11 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonRelease && edge_press_) {
         edge_press_ = false;
-        drag_hit_ = HTNOWHERE;
+        drag_.release();
         return true;
     } else if (event->type() == QEvent::MouseMove && edge_press_) {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (!move_drag(e->globalPosition().toPoint(), e->buttons())) edge_press_ = false;
+        if (!drag_.move(e->globalPosition().toPoint(), e->buttons())) edge_press_ = false;
         return true;
     } else if (event->type() == QEvent::MouseMove) {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -782,7 +747,7 @@ void TOnSchemeForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TOnSchemeForm::mouseMoveEvent(QMouseEvent* event) {
-    if (move_drag(event->globalPosition().toPoint(), event->buttons())) return;
+    if (drag_.move(event->globalPosition().toPoint(), event->buttons())) return;
     const QPoint p = event->position().toPoint();
     const int i = ButtonAt(p.x(), p.y());
     if (i < 0) {
@@ -800,7 +765,7 @@ void TOnSchemeForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TOnSchemeForm::mouseReleaseEvent(QMouseEvent* event) {
-    drag_hit_ = HTNOWHERE;
+    drag_.release();
     const QPoint p = event->position().toPoint();
     if (OnTitleUp) OnTitleUp(this, p.x(), p.y(), event->button());
     const int i = ButtonAt(p.x(), p.y());

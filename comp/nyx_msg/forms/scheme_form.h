@@ -25,6 +25,7 @@
 
 #include "config/color_math.h"
 #include "core/rect.h"
+#include "forms/window_helpers.h"
 #include "graphics/canvas.h"
 
 class QScreen;
@@ -317,11 +318,8 @@ private:
     [[nodiscard]] bool drag_allowed(int hit) const;
     // Moves or resizes the window through the window system.
     bool start_system_drag(int hit);
-    // A press at the hit: a drag from there moves or sizes the window once the pointer has gone
-    // the drag distance with the left button down; where the window system takes no drag, the
-    // window follows the pointer. move_drag is true while it handles the pointer.
+    // A press at the hit: a drag from there moves (caption) or sizes (edge bands) the window.
     void press_drag(int hit, const QPoint& global);
-    bool move_drag(const QPoint& global, Qt::MouseButtons buttons);
     [[nodiscard]] QWidget* caption_control_at(int x, int y) const;
     [[nodiscard]] int caption_band() const;
 
@@ -352,10 +350,7 @@ private:
     int buttons_left_ = 0;
     int menu_x_ = 0;
     int down_kind_ = -1, down_idx_ = -1, move_kind_ = -1, move_idx_ = -1;
-    int drag_hit_ = 0;  // HTNOWHERE: no drag pressed
-    QPoint drag_from_;
-    QRect drag_geometry_;
-    bool drag_following_ = false;
+    TNY_press_drag drag_;
     bool edge_press_ = false;  // the window's edge-band press, its moves and release taken
     QPointer<QWidget> over_in_control_;
     QPointer<QWidget> frame_panel_;

@@ -221,6 +221,47 @@ void stack_control_horizontal(const QWidget* form, QWidget* control, const QWidg
 
 // ---- dragging a window by its handles -------------------------------------------------------
 
+void TNY_press_drag::press(QWidget* window, const QPoint& global, Qt::Edges edges) {
+    window_ = window;
+    from_ = global;
+    geometry_ = window ? window->geometry() : QRect();
+    edges_ = edges;
+    following_ = false;
+}
+
+bool TNY_press_drag::move(const QPoint& global, Qt::MouseButtons buttons) {
+    if (!window_) return false;
+    if (!(buttons & Qt::LeftButton)) {
+        release();
+        return false;
+    }
+    const QPoint by = global - from_;
+    if (!following_) {
+        if (by.manhattanLength() < QApplication::startDragDistance()) return true;
+        QWindow* w = window_->windowHandle();
+        if (w && (edges_ ? w->startSystemResize(edges_) : w->startSystemMove())) {
+            release();
+            return true;
+        }
+        following_ = true;
+    }
+    if (!edges_) {
+        window_->move(geometry_.topLeft() + by);
+        return true;
+    }
+    const QSize least = window_->minimumSize();
+    QRect r = geometry_;
+    if (edges_ & Qt::LeftEdge)
+        r.setLeft(std::min(r.left() + by.x(), r.right() + 1 - least.width()));
+    if (edges_ & Qt::RightEdge)
+        r.setRight(std::max(r.right() + by.x(), r.left() + least.width() - 1));
+    if (edges_ & Qt::TopEdge) r.setTop(std::min(r.top() + by.y(), r.bottom() + 1 - least.height()));
+    if (edges_ & Qt::BottomEdge)
+        r.setBottom(std::max(r.bottom() + by.y(), r.top() + least.height() - 1));
+    window_->setGeometry(r);
+    return true;
+}
+
 namespace {
 
 class TWindowDrag : public QObject {
@@ -235,36 +276,18 @@ public:
             case QEvent::MouseButtonPress: {
                 auto* m = static_cast<QMouseEvent*>(event);
                 if (m->button() != Qt::LeftButton) break;
-                state_ = kPressed;
-                from_ = m->globalPosition().toPoint();
-                from_pos_ = window_->pos();
-                from_size_ = window_->size();
-                pressed_edges_ =
-                    edges_ ? edges_(handle->mapTo(window_, m->position().toPoint())) : Qt::Edges();
+                drag_.press(
+                    window_, m->globalPosition().toPoint(),
+                    edges_ ? edges_(handle->mapTo(window_, m->position().toPoint())) : Qt::Edges());
                 break;
             }
             case QEvent::MouseMove: {
                 auto* m = static_cast<QMouseEvent*>(event);
-                if (state_ == kIdle || !(m->buttons() & Qt::LeftButton)) break;
-                const QPoint by = m->globalPosition().toPoint() - from_;
-                if (state_ == kPressed) {
-                    if (by.manhattanLength() < QApplication::startDragDistance()) break;
-                    QWindow* w = window_->windowHandle();
-                    const bool system = w && (pressed_edges_ ? w->startSystemResize(pressed_edges_)
-                                                             : w->startSystemMove());
-                    // Where the window system cannot, the drag moves or sizes the window here.
-                    state_ = system ? kIdle : kFollowing;
-                    if (system) break;
-                }
-                if (pressed_edges_ & Qt::RightEdge)
-                    window_->resize(std::max(window_->minimumWidth(), from_size_.width() + by.x()),
-                                    from_size_.height());
-                else
-                    window_->move(from_pos_ + by);
+                drag_.move(m->globalPosition().toPoint(), m->buttons());
                 break;
             }
             case QEvent::MouseButtonRelease:
-                state_ = kIdle;
+                drag_.release();
                 break;
             default:
                 break;
@@ -273,12 +296,9 @@ public:
     }
 
 private:
-    enum { kIdle, kPressed, kFollowing } state_ = kIdle;
     QWidget* window_;
     std::function<Qt::Edges(const QPoint&)> edges_;
-    QPoint from_, from_pos_;
-    QSize from_size_;
-    Qt::Edges pressed_edges_;
+    TNY_press_drag drag_;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -64,12 +66,29 @@ void safe_set_focus(QWidget* control, bool send_home);
 // window of the program while a request runs.
 void install_busy_cursor();
 
-// Moves the window by a drag on any of its handles: the window system takes the window once the
-// pointer has gone the drag distance with the left button down, never on the press alone (some
-// window managers then keep the window on the pointer until the next click). edges, when given,
-// names the edges a press at a point (window coordinates) sizes instead; none moves it. Where the
-// window system takes no drag, the window follows the pointer itself (the right edge sizes the
-// width). The handles keep their presses and double clicks.
+// A press that moves or sizes a window: the window system takes the window once the pointer has
+// gone the drag distance with the left button down, never on the press alone (some window
+// managers then keep the window on the pointer until the next click). Where the window system
+// takes no drag, the window follows the pointer itself.
+class TNY_press_drag {
+public:
+    // A left press at the global point: no edges moves the window, edges size it there.
+    void press(QWidget* window, const QPoint& global, Qt::Edges edges);
+    // A pointer move; true while a press is held (the move belongs to the drag).
+    bool move(const QPoint& global, Qt::MouseButtons buttons);
+    void release() { window_ = nullptr; }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint from_;
+    QRect geometry_;
+    Qt::Edges edges_;
+    bool following_ = false;
+};
+
+// Moves the window by a drag on any of its handles (TNY_press_drag). edges, when given, names the
+// edges a press at a point (window coordinates) sizes instead; none moves it. The handles keep
+// their presses and double clicks.
 void drag_window_by(QWidget* window, std::initializer_list<QWidget*> handles,
                     std::function<Qt::Edges(const QPoint& at)> edges = {});
 
