@@ -766,8 +766,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     const QString one = QStringLiteral("SELECT * FROM memos WHERE msg_key = :MSG_KEY");
     o.queries.insert(QStringLiteral("GET_MSG_VIEW_MSG_RECV"), one);
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
-    // The rooms of the asking user, newest first, each with its last line (the list shows it
-    // under the room's name).
+    // The rooms of the asking user, those pinned first in their pin order, then newest first,
+    // each with its last line (the list shows it under the room's name).
     // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
     // fields; the other lists the rest.
     const QString user_rooms = QStringLiteral(
@@ -784,7 +784,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
         " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"
         " ON o.room_key = r.room_key WHERE m.user_id = :ASKING_USER AND %1"
-        " ORDER BY r.line_num_date DESC");
+        " ORDER BY p.room_key IS NULL, CAST(p.pin_order AS INTEGER), r.line_num_date DESC");
     o.queries.insert(QStringLiteral("GET_ROOM_LIST"),
                      user_rooms.arg(QStringLiteral(
                          "(r.chat_gubun = 'open') = (COALESCE(:MARKER, '') = 'OPEN_CHAT')")));

@@ -54,6 +54,15 @@ protected:
         ASSERT_TRUE(item && item->isVisible());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
+    // The rooms of the first count rows of the list, top down.
+    QStringList first_rooms(int count) {
+        QStringList keys;
+        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+        for (TOnTreeNode* n = list->Items.GetFirstNode(); n && keys.size() < count;
+             n = n->GetNext())
+            if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo) keys << r->Flineinfo->Linekey;
+        return keys;
+    }
     // The newest pin list the servers got, once there are count of them.
     std::string newest_pins(int count) {
         QStringList bodies;
@@ -117,6 +126,8 @@ TEST_F(PinListRoad, EachPinAndUnpinBuildsOnThePinsTheServerLastGave) {
     for (const char* key : {"ROOM_PIN_R", "ROOM_PIN_B", "ROOM_PIN_A"})
         EXPECT_TRUE(pinned_shown(key, true)) << key;
     EXPECT_TRUE(pinned_shown("ROOM_PIN_C", false));
+    // They stand first, in their pin order.
+    EXPECT_EQ(first_rooms(3).join('|').toStdString(), "ROOM_PIN_R|ROOM_PIN_B|ROOM_PIN_A");
     QStringList pins = pinned_chat_rooms();
     pins.sort();
     EXPECT_EQ(pins.join('|').toStdString(), "ROOM_PIN_A|ROOM_PIN_B|ROOM_PIN_R");
@@ -129,18 +140,12 @@ TEST_F(PinListRoad, EachPinAndUnpinBuildsOnThePinsTheServerLastGave) {
 
 // Pins the server pushed put their rooms first, above the newer rooms.
 TEST_F(PinListRoad, PinsTheServerPushedPutTheirRoomsAtTheTop) {
-    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
-    const auto first_room = [list]() -> QString {
-        for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
-            if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo) return r->Flineinfo->Linekey;
-        return {};
-    };
     ASSERT_TRUE(row("ROOM_PIN_C"));
-    ASSERT_NE(first_room(), "ROOM_PIN_C");
+    ASSERT_NE(first_rooms(1), QStringList{"ROOM_PIN_C"});
     ASSERT_TRUE(server_pins("ROOM_PIN_C"));
     ASSERT_TRUE(pinned_shown("ROOM_PIN_C", true));
-    EXPECT_TRUE(run_until([&] { return first_room() == "ROOM_PIN_C"; }, 5000))
-        << qPrintable(first_room());
+    EXPECT_TRUE(run_until([&] { return first_rooms(1) == QStringList{"ROOM_PIN_C"}; }, 5000))
+        << qPrintable(first_rooms(1).join(','));
 }
 
 }  // namespace
