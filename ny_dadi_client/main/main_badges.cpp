@@ -53,7 +53,9 @@ QString badge_picture() {
 
 void set_badge(TNY_btn_bar_button* button, int count) {
     if (!button) return;
-    if (button->HotImageFile.isEmpty()) button->HotImageFile = badge_picture();
+    // The bar's buttons are made with the "new" mark's picture, whose letter would show through
+    // the number.
+    button->HotImageFile = badge_picture();
     button->Frames = 1;
     button->hot_count_use = button->hot_count_int_use = true;
     button->hot_count = count > 0;
@@ -62,7 +64,7 @@ void set_badge(TNY_btn_bar_button* button, int count) {
 
 void set_badge(TOnGraphicButton* button, int count, bool front = false) {
     if (!button) return;
-    if (button->HotImageFile().isEmpty()) button->SetHotImageFile(badge_picture());
+    if (button->HotImageFile() != badge_picture()) button->SetHotImageFile(badge_picture());
     button->no_fix_text_left = true;
     button->hot_count_use = button->hot_count_int_use = true;
     button->hot_count_front = front;

@@ -431,6 +431,10 @@ void PL_make_func_buttons(TFM_main& w) {
         b->hot_count_int_use = btn->hot_count_int_use;
         b->hot_count = btn->hot_count;
         b->hot_count_int = btn->hot_count_int;
+        // The count in the badge colour of the window's other badges (the skin pass that sets
+        // theirs ran before this bar was made).
+        b->hotFontColor = config()->Env_count_color;
+        b->hotFontStyle = fsBold;
         b->setCursor(Qt::PointingHandCursor);
         b->setGeometry((bar->width() - width) / 2, top, width, height);
         top += height + x_gap;

@@ -95,6 +95,22 @@ protected:
             }
         return n;
     }
+    // The dark and the light pixels inside the badge the button paints (its count drawn over
+    // the badge picture).
+    std::pair<int, int> badge_inks() {
+        TOnGraphicButton* b = func_button("DEMO_MSG");
+        if (!b) return {-1, -1};
+        const QImage shot = b->grab().toImage();
+        const TRect r = b->BadgeRect();
+        int dark = 0, light = 0;
+        for (int y = std::max(0, r.Top); y < std::min(shot.height(), r.Bottom); ++y)
+            for (int x = std::max(0, r.Left); x < std::min(shot.width(), r.Right); ++x) {
+                const int grey = qGray(shot.pixel(x, y));
+                dark += grey < 90;
+                light += grey > 230;
+            }
+        return {dark, light};
+    }
     std::unique_ptr<TNY_dialog_script> answers;
 };
 
@@ -125,8 +141,15 @@ TEST_F(MainArrivalsRoad, TheMemoBadgeCountsAnArrivingMemoAndGoesDownWhenItIsRead
     ASSERT_TRUE(tell_servers("urgent demo1"));
     ASSERT_TRUE(run_until([&] { return memo_badge() == before + 1; }, 15000)) << memo_badge();
     EXPECT_EQ(unread_counts().msg_count, before + 1);
-    // The button paints the badge.
+    // The button paints the badge: the count in the window's badge colour over the plain badge
+    // picture (not the "new" mark's picture, whose letter showed through the number).
     EXPECT_GT(badge_pixels(), 40);
+    EXPECT_TRUE(func_button("DEMO_MSG")->HotImageFile().endsWith("/noti_badge.png"))
+        << qPrintable(func_button("DEMO_MSG")->HotImageFile());
+    EXPECT_GE(func_button("DEMO_MSG")->BadgeRect().Width(), 12);
+    const auto [dark, light] = badge_inks();
+    EXPECT_EQ(dark, 0);
+    EXPECT_GT(light, 10);
     // The Messages button brings up the memo's window when one waits for the arrival (its
     // showing reads the memo); otherwise the memo is read from the message tab's list. Either
     // way the memo leaves the count.
