@@ -22,6 +22,7 @@
 #include "graphics/draw_text.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
+#include "popups/taskbar_skip.h"
 
 namespace {
 
@@ -755,6 +756,13 @@ void TNY_PopupForm::close_popup() {
     FC_can_close = true;
     FC_form_close = true;
     close();
+}
+
+// An alert is no window of its own to the desktop's taskbar: marked before every map, as the
+// window manager drops the states of a window it withdraws.
+void TNY_PopupForm::showEvent(QShowEvent* event) {
+    keep_off_taskbar(this);
+    TNY_form::showEvent(event);
 }
 
 void TNY_PopupForm::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,44 @@
+// The window manager's skip states through Xlib, on the application's own X connection. Kept
+// apart: the X headers define names that clash with Qt's, so they come last.
+#include "popups/taskbar_skip.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// clang-format on
+
+bool keep_off_taskbar(QWidget* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window) return false;
+    const Window id = Window(window->winId());
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                           XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    // The states already set stay (a window shown again keeps what it had).
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, id, state, 0, 1024, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* held = reinterpret_cast<const Atom*>(data);
+            atoms.assign(held, held + count);
+        }
+        XFree(data);
+    }
+    for (const Atom a : wanted)
+        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+    XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+    XFlush(display);
+    return true;
+}

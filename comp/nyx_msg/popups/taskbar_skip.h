@@ -1,0 +1,12 @@
+// Keeping a window out of the desktop's taskbar and pager. Qt has no flag for it on X11: tool
+// windows still show in the panels that list utility windows, so an alert would add a taskbar
+// button at every arrival. The window is marked with the window manager's skip states while it
+// is not mapped yet (the platform plug-in merges its own states with them at the map).
+#pragma once
+
+class QWidget;
+
+// Adds the skip-taskbar and skip-pager states to the window's native window; called just
+// before it is mapped (its show event). False without an X display (the offscreen platform,
+// Wayland), where nothing is done.
+bool keep_off_taskbar(QWidget* window);
