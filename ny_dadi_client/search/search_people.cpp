@@ -587,8 +587,15 @@ void TFM_srh_user::PM_msgClick() {
 
 void TFM_srh_user::PM_profileClick() {
     const auto people = selected_people();
-    if (!people.empty() && srh_user_calls().show_profile)
-        srh_user_calls().show_profile(people.front());
+    if (people.empty() || !srh_user_calls().show_profile) return;
+    // The card opens beside the row, as it does beside a tree's row (the person's mouse
+    // rectangle, on the screen): the rectangle kept from an earlier click may be anywhere.
+    TNY_contacts_item* person = people.front();
+    if (const QRect r = LV_result->ItemRect(LV_result->ItemIndex()); !r.isEmpty()) {
+        const QPoint at = LV_result->mapToGlobal(r.topLeft());
+        person->Fmouse_rect = {at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+    }
+    srh_user_calls().show_profile(person);
 }
 
 void TFM_srh_user::PM_right_popupPopup() {

@@ -14,6 +14,7 @@
 #include "controls/on_list_view.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
+#include "forms/form_list.h"
 #include "localdb/memo_store.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
@@ -286,4 +287,41 @@ TEST_F(SearchRoad, TheChosenKindOfEachCardStandsOutFromTheOthers) {
         EXPECT_EQ(fill(card.other), "#e6e6e6") << qPrintable(card.other->objectName());
         EXPECT_EQ(fill(card.first), "#ffffff") << qPrintable(card.first->objectName());
     }
+}
+
+TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
+    TOnGraphicButton* button = func_button("DEMO_SEARCH");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    QTest::keyClicks(w->ED_all, "Demo");
+    QTest::keyClick(w->ED_all, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return w->result_ids().contains("demo3"); }, 10000));
+    const int row = int(w->result_ids().indexOf("demo3"));
+    TOnListview* list = w->LV_result;
+    const QRect r = list->ItemRect(row);
+    ASSERT_FALSE(r.isEmpty());
+    QWidget* port = list->View()->viewport();
+    const QPoint at = port->mapFrom(list, r.center());
+    QTest::mouseClick(port, Qt::LeftButton, {}, at, apart());
+    QTest::mouseDClick(port, Qt::LeftButton, {}, at, apart());
+    QWidget* card = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            card = form_list() ? form_list()->find_profile_form("demo3") : nullptr;
+            return card && card->isVisible();
+        },
+        5000));
+    // Just below the row (or above it at the screen's foot), at the row's left, not wherever
+    // the person's last click elsewhere left it.
+    const QRect shown(list->mapToGlobal(r.topLeft()), r.size());
+    const QRect frame = card->geometry();
+    EXPECT_LE(std::abs(frame.left() - (shown.left() - 10)), 2)
+        << frame.left() << " for a row at " << shown.left();
+    EXPECT_TRUE(std::abs(frame.top() - (shown.bottom() + 1)) <= 2 ||
+                std::abs(frame.bottom() + 1 - shown.top()) <= 2)
+        << "card " << frame.top() << "-" << frame.bottom() << ", row " << shown.top() << "-"
+        << shown.bottom();
+    card->close();
 }

@@ -255,6 +255,15 @@ void TOnListview::SetItemIndex(int i) {
     FView->setCurrentIndex(FModel->index(i, 0));
 }
 
+QRect TOnListview::ItemRect(int i) const {
+    if (!FView || i < 0 || i >= ItemCount()) return {};
+    const QRect r = FView->visualRect(FModel->index(i, 0));
+    if (r.isEmpty()) return {};
+    const QWidget* port = FView->viewport();
+    // The whole row, across every column.
+    return QRect(port->mapTo(this, QPoint(0, r.top())), QSize(port->width(), r.height()));
+}
+
 void TOnListview::ItemsChanged() {
     FModel->rows_changed();
     UpDateScrollBars();

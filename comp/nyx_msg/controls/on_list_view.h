@@ -85,6 +85,8 @@ public:
     [[nodiscard]] int ItemIndex() const;
     void SetItemIndex(int i);
     [[nodiscard]] TOnListViewItem* Selected() const { return Item(ItemIndex()); }
+    // The row's rectangle in the list's coordinates (empty for no such row or none in view).
+    [[nodiscard]] QRect ItemRect(int i) const;
     // The items changed in place: the view repaints them.
     void ItemsChanged();
 
