@@ -112,11 +112,6 @@ void show_members_popup(TNY_form* owner, TNY_chat_room_item* room, const QPoint&
         QTimer::singleShot(0, chat, [chat] { chat->PM_chat_inviteClick(); });
 }
 
-void show_profile_of(const QString& user_id) {
-    if (TNY_contacts_item* contact = find_contacts_item_of_id(user_id))
-        (void)show_user_profile_local(contact, nullptr);
-}
-
 }  // namespace
 
 namespace {
@@ -269,7 +264,13 @@ void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab) {
     c.show_room_members = [form](TNY_chat_room_item* room, const QPoint& at) {
         show_members_popup(form, room, at);
     };
-    c.show_profile = show_profile_of;
+    // The row's picture box in the list: the card stands beside the list at that row.
+    c.show_profile = [](const QString& user_id, QWidget* list, const TRect& picture) {
+        TNY_contacts_item* contact = find_contacts_item_of_id(user_id);
+        if (!contact) return;
+        contact->Fchat_list_rect = contact->Fmouse_rect = picture;
+        (void)show_user_profile_local(contact, list);
+    };
     c.tick_ms = [] {
         static QElapsedTimer clock = [] {
             QElapsedTimer t;

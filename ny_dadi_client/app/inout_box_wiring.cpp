@@ -57,8 +57,9 @@ void show_people(TFM_inout_box* box, int kind, const QString& key, const QString
 void show_profile_beside(const QString& id, const QRect& screen_rect) {
     TNY_contacts_item* contact = find_contacts_item_of_id(id);
     if (!contact) return;
-    contact->Fmsg_list_rect = {screen_rect.left(), screen_rect.top(), screen_rect.right() + 1,
-                               screen_rect.bottom() + 1};
+    // Without an anchor the card stands at the mouse rectangle (on the screen).
+    contact->Fmsg_list_rect = contact->Fmouse_rect = {
+        screen_rect.left(), screen_rect.top(), screen_rect.right() + 1, screen_rect.bottom() + 1};
     show_user_profile_local(contact, nullptr);
 }
 

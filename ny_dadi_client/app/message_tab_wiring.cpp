@@ -163,11 +163,11 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.show_list_hover = [w = &window](QWidget* tree, const QPoint& p) {
         w->layout_events().PL_show_list_hover(tree, p);
     };
-    c.show_profile = [](const QString& id, const QRect& r) {
+    c.show_profile = [](const QString& id, QWidget* list, const TRect& picture) {
         TNY_contacts_item* contact = find_contacts_item_of_id(id);
         if (!contact) return;
-        contact->Fmsg_list_rect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        show_user_profile_local(contact, nullptr);
+        contact->Fmsg_list_rect = contact->Fmouse_rect = picture;
+        show_user_profile_local(contact, list);
     };
     // Who has read a sent memo, in the list popup at a zero-size anchor beside the picture.
     c.show_read_status = [form](const QString& key, const QString& ids, const QPoint& at) {

@@ -101,7 +101,8 @@ void install_view_kinds_calls() {
     calls.show_user_profile = [](TNY_contacts_item* user, const TRect& rect,
                                  std::function<void()> on_close) {
         if (!user) return;
-        user->Fmsg_list_rect = rect;
+        // Without an anchor the card stands at the mouse rectangle (on the screen).
+        user->Fmsg_list_rect = user->Fmouse_rect = rect;
         QWidget* card = show_user_profile_local(user, nullptr);
         if (card && on_close) QObject::connect(card, &QObject::destroyed, on_close);
     };

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/call_slot.h"
+#include "core/rect.h"
 
 class QPoint;
 class QWidget;
@@ -81,10 +82,12 @@ struct TNY_chat_tab_calls {
     TNY_call<void()> stop_flash{"chat_tab", "stop_flash"};
     // Removes the room's popup notification.
     TNY_call<void(const QString& room_key)> remove_popup{"chat_tab", "remove_popup"};
-    // The member picker of a room row's picture (at the screen point) and a user's profile card.
+    // The member picker of a room row's picture (at the screen point) and a user's profile card
+    // beside the list, at the row's picture (its box in the list).
     TNY_call<void(TNY_chat_room_item* room, const QPoint& at)> show_room_members{
         "chat_tab", "show_room_members"};
-    TNY_call<void(const QString& user_id)> show_profile{"chat_tab", "show_profile"};
+    TNY_call<void(const QString& user_id, QWidget* list, const TRect& picture)> show_profile{
+        "chat_tab", "show_profile"};
     // The full background read of the room lists (job 100630 or 100631 on its worker).
     TNY_call<void(int job)> queue_list_job{"chat_tab", "queue_list_job"};
     // A work message (command, id text, text, data) to the main window's queue.

@@ -586,7 +586,7 @@ void TNY_chat_tab::TR_chat_listMouseUp(TOnTreeviewWidget* tree, bool plain_left,
         if (calls.show_room_members)
             calls.show_room_members(room, tree->mapToGlobal(QPoint(r.Left + 10, r.Top + 10)));
     } else if (calls.show_profile) {
-        calls.show_profile(item->Fuserids.split(u'|', Qt::SkipEmptyParts).value(0));
+        calls.show_profile(item->Fuserids.split(u'|', Qt::SkipEmptyParts).value(0), tree, r);
     }
 }
 

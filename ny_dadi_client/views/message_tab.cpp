@@ -508,9 +508,7 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
         const TRect& r = item->Fpic_rect;
         const QPoint at = tree->mapToGlobal(QPoint(r.Left, r.Top));
         if (tree == ctl.TR_recv_msg_list) {
-            if (calls.show_profile)
-                calls.show_profile(item->Flineinfo->sender_id,
-                                   QRect(at, QSize(r.Width(), r.Height())));
+            if (calls.show_profile) calls.show_profile(item->Flineinfo->sender_id, tree, r);
         } else if (item->Flineinfo->extra().Value2.toUpper() != u"FALSE" &&
                    calls.show_read_status) {
             calls.show_read_status(item->Flineinfo->Linekey, item->Flineinfo->extra().display_id,

@@ -112,10 +112,10 @@ struct TNY_message_tab_calls {
         "message_tab", "show_recv_msg_form"};
     TNY_call<void(const QString& url, const QString& msg_key)> show_web_poll{"message_tab",
                                                                              "show_web_poll"};
-    // The sender's profile card at a screen rectangle; the recipients' read-state picker of a
-    // sent memo (memo key, ids, screen point).
-    TNY_call<void(const QString& user_id, const QRect& rect)> show_profile{"message_tab",
-                                                                           "show_profile"};
+    // The sender's profile card beside the list, at the row's picture (its box in the list);
+    // the recipients' read-state picker of a sent memo (memo key, ids, screen point).
+    TNY_call<void(const QString& user_id, QWidget* list, const TRect& picture)> show_profile{
+        "message_tab", "show_profile"};
     TNY_call<void(const QString& msg_key, const QString& ids, const QPoint& at)> show_read_status{
         "message_tab", "show_read_status"};
     // A menu by name at a screen point (the tab's own menus are shown by the tab while unset).

@@ -21,6 +21,7 @@
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
+#include "model/contacts_item.h"
 
 namespace {
 
@@ -116,9 +117,22 @@ TEST_F(ReadWindowRoad, TheSendersLabelShowsTheProfileCardAndTheSubjectIsCopied) 
     QPointer<TFM_recv_msg> read = open_read_window(box);
     ASSERT_TRUE(read);
     ASSERT_TRUE(read->LA_msg_send_user->isVisible());
+    // Wherever a click elsewhere left the sender's rectangle, the card stands at the label.
+    TNY_contacts_item* sender = find_contacts_item_of_id(read->FC_select_msg_lineinfo->sender_id);
+    ASSERT_TRUE(sender);
+    sender->Fmouse_rect = {};
     QTest::mouseClick(read->LA_msg_send_user, Qt::LeftButton, {},
                       read->LA_msg_send_user->rect().center(), apart());
     ASSERT_TRUE(run_until([] { return shown_window<TFM_person>() != nullptr; }, 5000));
+    const QRect label(read->LA_msg_send_user->mapToGlobal(QPoint(0, 0)),
+                      read->LA_msg_send_user->size());
+    const QRect card = shown_window<TFM_person>()->geometry();
+    EXPECT_LE(std::abs(card.left() - (label.left() - 10)), 2)
+        << card.left() << " for a label at " << label.left();
+    EXPECT_TRUE(std::abs(card.top() - (label.bottom() + 1)) <= 2 ||
+                std::abs(card.bottom() + 1 - label.top()) <= 2)
+        << "card " << card.top() << "-" << card.bottom() << ", label " << label.top() << "-"
+        << label.bottom();
     grab_with("read-window-sender-card", shown_window<TFM_person>());
     shown_window<TFM_person>()->close();
     QGuiApplication::clipboard()->clear();

@@ -489,9 +489,12 @@ void TNY_form::PL_popup_at_side(QWidget* control, const TRect& client_rect) {
     const auto to_screen = [&](int x, int y) {
         return control->parentWidget() ? via->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
     };
-    QPoint tl = to_screen(control->x() - width() + 15, control->y() + r.Top);
-    if (tl.x() < 0) tl = to_screen(control->x() + control->width() - 10, r.Top);
-    const QPoint br = to_screen(r.Right - width(), r.Top);
+    // Every point at the rectangle's height in the control: the right side's and the bottom
+    // point's once left the control's own top out, which put the window that far above the row.
+    const int top = control->y() + r.Top;
+    QPoint tl = to_screen(control->x() - width() + 15, top);
+    if (tl.x() < 0) tl = to_screen(control->x() + control->width() - 10, top);
+    const QPoint br = to_screen(r.Right - width(), top);
     PL_popup_at(TRect{tl.x() + 5, tl.y(), br.x(), br.y()});
 }
 

@@ -432,15 +432,19 @@ TEST(PopupPlacement, UnderARectangleOfAControlAndAtItsSide) {
         f.popup.PL_popup_at_rect(nullptr, TRect{500, 300, 600, 320});  // screen coordinates
         EXPECT_EQ(f.popup.pos(), QPoint(490, 320));
         f.popup.hide();
-        // Beside the control: the left side would be off the screen's left, so the right.
+        // Beside the control, at the rectangle's height in it (the control's bottom line): the
+        // left side would be off the screen's left, so the right.
         f.popup.PL_popup_at_side(&f.control, TRect{});
-        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 100 - 10 + 5 - 10, 19));
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 100 - 10 + 5 - 10, 40 + 19));
+        f.popup.hide();
+        f.popup.PL_popup_at_side(&f.control, TRect{10, 5, 30, 15});
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 100 - 10 + 5 - 10, 40 + 5));
     }
     {
         AnchorFixture f({400, 100});
         const QPoint o = f.owner.geometry().topLeft();
         f.popup.PL_popup_at_side(&f.control, TRect{});
-        EXPECT_EQ(f.popup.pos(), o + QPoint(50 - 200 + 15 + 5 - 10, 19));
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 - 200 + 15 + 5 - 10, 40 + 19));
     }
 }
 
