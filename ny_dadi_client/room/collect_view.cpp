@@ -44,12 +44,15 @@
 #include "forms/plain_label.h"
 #include "forms/scheme_form.h"
 #include "graphics/canvas.h"
+#include "graphics/file_type_icons.h"
 #include "graphics/picture_formats.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
+#include "model/user_names.h"
 #include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -227,6 +230,8 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     // button of its running transfer.
     VIEW_collect->CheckBoxImageFile = skin_image(QStringLiteral("view_btn_check.png"));
     VIEW_collect->AddBtnFile = skin_image(QStringLiteral("view_cancel_file.png"));
+    // The file tiles' type icons.
+    VIEW_collect->SetSystemFileImageList(&system_file_images());
     VIEW_collect_line->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
     // A mention or notice goes to its line in the room's chat window.
     PM_chat_popup_menu = new QMenu(this);
@@ -662,7 +667,7 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         const QString key = r.FieldString(QStringLiteral("line_key"));
         if (tiles)
             PL_add_collect_tile(false, false, key, r.FieldString(QStringLiteral("chat_fileinfo")),
-                                date);
+                                date, nullptr, r.FieldString(QStringLiteral("chat_send_id")));
         else
             PL_add_collect_line(r.FieldString(QStringLiteral("chat_send_id")), date,
                                 r.FieldString(QStringLiteral("chat_contents")), key);
@@ -708,7 +713,7 @@ QWidget* TFM_collect_view::web_widget() const {
 
 void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
                                            const QString& file_info, const QString& date,
-                                           const TPictureEntry* decoded) {
+                                           const TPictureEntry* decoded, const QString& sender_id) {
     TNYChatLineData d;
     init_chat_line_data(d);
     d.width = picture ? 125 : 200;
@@ -743,7 +748,17 @@ void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QSt
     if (TNY_chat_room_item* room = room_item()) d.downurl = room->get_cache_pc_down_url(line_key);
     if (d.downurl.isEmpty() && is_safe_path_name(name))
         d.downurl = QDir(config()->get_download_dir()).filePath(name);
-    if (!picture) d.url = name;
+    if (!picture) {
+        d.url = name;
+        d.image_index = get_file_icon_index(d.downurl.isEmpty() ? name : d.downurl);
+        // The sender's name above the file's, when the registry knows the sender.
+        TNY_registry_lock lock;
+        if (const TNY_contacts_item* user =
+                sender_id.isEmpty() ? nullptr : find_contacts_item_of_id(sender_id)) {
+            d.sender_id = sender_id;
+            d.sender_name = get_user_display_name(nullptr, user, 2, false, false);
+        }
+    }
     if (picture) {
         // A picture without a thumbnail shows no tile.
         if (!decoded || decoded->width <= 0 || decoded->height <= 0) return;

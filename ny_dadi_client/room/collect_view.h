@@ -132,10 +132,11 @@ private:
     void PL_first_view();
     // The room's poll page of the organisation's web server (web addresses only).
     void PL_view_poll(const TNY_chat_room_item& room);
-    // The tile of a picture or file row (row_end: the end of the tile row, no file).
+    // The tile of a picture or file row (row_end: the end of the tile row, no file); a file's
+    // tile names its sender.
     void PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
                              const QString& file_info, const QString& date,
-                             const TPictureEntry* decoded = nullptr);
+                             const TPictureEntry* decoded = nullptr, const QString& sender_id = {});
     // The gallery's entries of the picture rows (newest first), their thumbnails still to be
     // decoded.
     static std::vector<TPictureEntry> picture_entries(const TNY_chat_room_item& room,

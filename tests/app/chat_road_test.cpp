@@ -74,6 +74,8 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/chat_search_writer.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
@@ -247,6 +249,24 @@ TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
             file_tile = l;
     ASSERT_TRUE(file_tile && file_tile->DrawLineInfo);
     const TNYChatDrawLineInfo* drawn = file_tile->DrawLineInfo;
+    // The tile names its sender (Ada, who sent it) and shows the file type's icon at its
+    // top-left: pixels there other than the tile's own fill.
+    EXPECT_EQ(
+        file_tile->sender_name,
+        get_user_display_name(nullptr, find_contacts_item_of_id(own_user_id()), 2, false, false));
+    {
+        tiles->refresh_force();
+        const QImage tile = tiles
+                                ->grab(QRect(drawn->Left, drawn->Top - tiles->get_vert_pos(),
+                                             drawn->Width, drawn->Height))
+                                .toImage();
+        ASSERT_GT(tile.width(), 50);
+        const QRgb fill = tile.pixel(4, tile.height() / 2);
+        int icon = 0;
+        for (int y = 10; y < 42 && y < tile.height(); ++y)
+            for (int x = 10; x < 42; ++x) icon += tile.pixel(x, y) != fill;
+        EXPECT_GT(icon, 100) << "no type icon on the file tile";
+    }
     ASSERT_FALSE(drawn->checkbox_rect.isEmpty()) << "no check mark";
     const QRect mark_box = drawn->checkbox_rect.translated(0, -tiles->get_vert_pos());
     const QPoint away(tiles->width() - 5, tiles->height() - 5);

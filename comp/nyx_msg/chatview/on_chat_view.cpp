@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/markup_pictures.h"
 #include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
 
@@ -164,6 +165,15 @@ void TOnChatView::set_NoDrawPerson(bool value) {
     mark_all_dirty();
     refresh_all(rf_None);
 }
+void TOnChatView::SetSystemFileImageList(const TNY_image_list* list) {
+    SystemFileImageList = list;
+    if (list) {
+        FileListTextWidth = std::max(FileListTextWidth, list->Width);
+        FileListTextHeight = std::max(FileListTextHeight, list->Height);
+    }
+    update();
+}
+
 void TOnChatView::set_AllDrawPerson(bool value) {
     AllDrawPerson = value;
     mark_all_dirty();

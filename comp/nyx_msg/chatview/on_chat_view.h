@@ -302,6 +302,8 @@ public:
         FileIconETC_S, FileIconPPT_L, FileIconXLS_L, FileIconDOC_L, FileIconHWP_L, FileIconPDF_L,
         FileIconETC_L;
     const TNY_image_list* SystemFileImageList = nullptr;  // not owned
+    // Sets the list; the file icons' box grows to at least its icon size.
+    void SetSystemFileImageList(const TNY_image_list* list);
     QString DayCaption = QStringLiteral("days");
     TColor ReactionBackColor = 0xFEF8F6, ReactionLineColor = 0xE76E3B, MentionColor = 0xF7564D;
     TColor color_finded = clWindow, backcolor_finded = 0x800000;
