@@ -107,6 +107,29 @@ void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
     });
 }
 
+// The polls of a room entry; each voter must be a member, choosing once a poll.
+void read_room_polls(TEntry& room, TDemoRoom& r, QString& error) {
+    each(room, "polls", "title", error, [&](TEntry& e) {
+        if (!e.keys({"title", "choices"})) return;
+        TDemoPoll poll{e.text("title"), {}};
+        QSet<QString> voted;
+        each(e, "choices", "text", error, [&](TEntry& c) {
+            if (!c.keys({"text", "voters"})) return;
+            const QStringList voters = c.texts("voters");
+            for (const QString& v : voters) {
+                if (c.ok() && !r.members.contains(v))
+                    c.fail(QStringLiteral("\"%1\" is no member of the room").arg(v));
+                if (c.ok() && voted.contains(v))
+                    c.fail(QStringLiteral("\"%1\" chose twice").arg(v));
+                voted.insert(v);
+            }
+            if (c.ok()) poll.choices.emplace_back(c.text("text"), voters);
+        });
+        if (e.ok() && poll.choices.size() < 2) e.fail(QStringLiteral("fewer than two choices"));
+        if (e.ok()) r.polls.push_back(poll);
+    });
+}
+
 }  // namespace
 
 const QStringList& demo_server_names() {
@@ -280,11 +303,12 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "rooms", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "title", "members", "kind", "lines"})) return;
+        if (!e.keys({"key", "title", "members", "kind", "lines", "polls"})) return;
         TDemoRoom r{e.text("key"), e.text("title"), e.texts("members")};
         if (const QString kind = e.text("kind", false); !kind.isEmpty()) r.kind = kind;
         if (e.ok() && r.members.size() < 2) e.fail(QStringLiteral("fewer than two members"));
         if (e.ok() && !e.value("lines").isUndefined()) read_room_lines(e, r, error);
+        if (e.ok() && !e.value("polls").isUndefined()) read_room_polls(e, r, error);
         if (e.ok() && unique(e, seen, r.key)) org.rooms.push_back(r);
     });
     for (const TDemoRoom& r : org.rooms) known("rooms (" + r.key + ")", r.members);

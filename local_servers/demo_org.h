@@ -55,11 +55,19 @@ struct TDemoLine {
     QString key, from, type, contents, date, device, import;
 };
 
+// A poll of a room, as the poll server's overview page of the room lists it: its choices in
+// order, each with the members who chose it.
+struct TDemoPoll {
+    QString title;
+    std::vector<std::pair<QString, QStringList>> choices;
+};
+
 struct TDemoRoom {
     QString key, title;
     QStringList members;
     QString kind = QStringLiteral("chat");  // the room's kind ("open": an open room)
     std::vector<TDemoLine> lines{};
+    std::vector<TDemoPoll> polls{};
 };
 
 struct TDemoMemo {

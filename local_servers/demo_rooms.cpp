@@ -349,6 +349,56 @@ bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THtt
     return false;
 }
 
+bool answer_room_polls_page(const TDemoOrg& org, const THttpPeerRequest& request,
+                            THttpPeerReply& reply) {
+    const QUrl url(QString::fromUtf8(request.target));
+    if (url.path() != u"/nyweb/servey/tr_all") return false;
+    const QString key =
+        QUrlQuery(url).queryItemValue(QStringLiteral("roomkey"), QUrl::FullyDecoded);
+    const auto room = std::find_if(org.rooms.begin(), org.rooms.end(),
+                                   [&](const TDemoRoom& r) { return r.key == key; });
+    const auto name = [&](const QString& id) {
+        const TDemoPerson* p = org.person(id);
+        return (p ? p->name : id).toHtmlEscaped();
+    };
+    QString page = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"><style>"
+        "body{font-family:sans-serif;margin:16px;color:#212529}"
+        ".poll{border:1px solid #dee2e6;border-radius:6px;padding:10px 14px;margin:0 0 12px}"
+        ".poll h4{margin:0 0 8px}.choice{margin:6px 0}"
+        ".bar{background:#e9ecef;height:8px;border-radius:4px;margin:3px 0}"
+        ".fill{background:#1f7a4d;height:8px;border-radius:4px}"
+        ".who{color:#868e96;font-size:12px}</style></head><body>");
+    if (room == org.rooms.end() || room->polls.empty()) {
+        page += QStringLiteral("<p>No polls were made in this room.</p>");
+    } else {
+        for (const TDemoPoll& poll : room->polls) {
+            int votes = 0;
+            for (const auto& choice : poll.choices) votes += int(choice.second.size());
+            page +=
+                QStringLiteral("<div class=\"poll\"><h4>%1</h4>").arg(poll.title.toHtmlEscaped());
+            for (const auto& [text, voters] : poll.choices) {
+                QStringList names;
+                for (const QString& v : voters) names << name(v);
+                const int share = votes > 0 ? int(voters.size()) * 100 / votes : 0;
+                page += QStringLiteral(
+                            "<div class=\"choice\">%1 <b>(%2)</b><div class=\"bar\">"
+                            "<div class=\"fill\" style=\"width:%3%\"></div></div>"
+                            "<div class=\"who\">%4</div></div>")
+                            .arg(text.toHtmlEscaped())
+                            .arg(voters.size())
+                            .arg(share)
+                            .arg(names.join(QStringLiteral(", ")));
+            }
+            page += QStringLiteral("</div>");
+        }
+    }
+    page += QStringLiteral("</body></html>");
+    reply.content_type = "text/html; charset=utf-8";
+    reply.body = page.toUtf8();
+    return true;
+}
+
 TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t command,
                                           const QByteArray& body) {
     // One record at a time, in one transaction: a line's key is chosen from what the store

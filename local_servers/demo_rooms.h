@@ -33,6 +33,11 @@ QByteArray answer_import_check(TFetchPeer& fetch, const QByteArray& text);
 // "/nyweb/file/importing_cancel" ({"roomkey"}) withdraws a waiting request ("SUCCESS", else
 // "FAIL"). False for any other address. Any thread.
 bool answer_import_page(TFetchPeer& fetch, const THttpPeerRequest& request, THttpPeerReply& reply);
+// The poll server's overview page of a room ("/nyweb/servey/tr_all", the room by its "roomkey"):
+// the room's polls with their choices, counts and voters' names, or a line that it has none.
+// False for any other address. Any thread.
+bool answer_room_polls_page(const TDemoOrg& org, const THttpPeerRequest& request,
+                            THttpPeerReply& reply);
 // Keeps what a chat record (5003, 5010 body without its head) tells of its room on the query
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
 // or the server's for a line the sender left to it), empty when no line was kept; a line the

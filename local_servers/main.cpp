@@ -332,10 +332,13 @@ int main(int argc, char** argv) {
             starting = "http";
             // The import pages change the imports the query server answers about.
             s.http = std::make_unique<THttpPeer>(
-                [demo = demo_http_responder(org, ports["http"]),
-                 f = s.fetch.get()](const THttpPeerRequest& r) {
+                [demo = demo_http_responder(org, ports["http"]), f = s.fetch.get(),
+                 polls = std::make_shared<const TDemoOrg>(org)](const THttpPeerRequest& r) {
                     THttpPeerReply reply;
-                    return answer_import_page(*f, r, reply) ? reply : demo(r);
+                    if (answer_import_page(*f, r, reply) ||
+                        answer_room_polls_page(*polls, r, reply))
+                        return reply;
+                    return demo(r);
                 },
                 nullptr, ports["http"]);
             // The SMS gateway: one request per connection, each announced on the output.

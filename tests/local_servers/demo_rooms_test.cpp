@@ -487,3 +487,31 @@ TEST_F(DemoRooms, AStoreIsBuiltOnceAndOpenedAsItStandsAfterwards) {
 }
 
 }  // namespace
+
+// The poll server's overview page of a room: its polls with each choice's count, share and
+// voters by name, the texts escaped; a room without polls says so, other addresses are not it.
+TEST(DemoRoomPolls, TheOverviewPageListsTheRoomsPollsWithTheirVoters) {
+    TDemoOrg org;
+    QString error;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    const auto page = [&](const QByteArray& target) {
+        THttpPeerRequest r;
+        r.method = "GET";
+        r.target = target;
+        THttpPeerReply reply;
+        return answer_room_polls_page(org, r, reply) ? QString::fromUtf8(reply.body)
+                                                     : QStringLiteral("<not answered>");
+    };
+    const QString team = page("/nyweb/servey/tr_all?roomkey=ROOM_DEMO_TEAM&sendID=demo1");
+    EXPECT_TRUE(team.contains("<h4>Team lunch on Friday</h4>")) << qPrintable(team);
+    EXPECT_TRUE(team.contains("Noodle bar <b>(2)</b>")) << qPrintable(team);
+    EXPECT_TRUE(team.contains("width:66%")) << qPrintable(team);
+    EXPECT_TRUE(team.contains("Ben Demo, Cleo Demo")) << qPrintable(team);
+    EXPECT_TRUE(team.contains("Cafeteria <b>(0)</b>")) << qPrintable(team);
+    EXPECT_TRUE(page("/nyweb/servey/tr_all?roomkey=NO_SUCH_ROOM")
+                    .contains("No polls were made in this room."));
+    EXPECT_EQ(page("/nyweb/file/importing?roomKey=ROOM_DEMO_TEAM"), "<not answered>");
+    org.rooms.front().polls.front().title = "<script>x</script>";
+    EXPECT_TRUE(page("/nyweb/servey/tr_all?roomkey=ROOM_DEMO_TEAM")
+                    .contains("&lt;script&gt;x&lt;/script&gt;"));
+}
