@@ -353,6 +353,20 @@ void TNY_title_find_bars::PL_make_msg_find_bar() {
     layout_msg_find();
 }
 
+namespace {
+
+// The width of the text field of the combo when it is width wide.
+int combo_text_width(QComboBox* cb, int width) {
+    QStyleOptionComboBox o;
+    o.initFrom(cb);
+    o.rect = QRect(0, 0, width, cb->height());
+    return cb->style()
+        ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb)
+        .width();
+}
+
+}  // namespace
+
 void TNY_title_find_bars::PL_make_search_filter_bar() {
     QWidget* strip = m_.PA_search_filter;
     strip->resize(strip->width(), 30);
@@ -372,6 +386,20 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     SP_search_type = strip_shape(strip, "SP_search_type", 0xE6E2DE, 80, 24);
     CB_search_company = combo(strip, "CB_search_company");
     CB_search_type = combo(strip, "CB_search_type");
+    CB_search_company->addItem(dictionary_text(3000019), dictionary_text(4000019));
+    CB_search_type->addItem(dictionary_text(8000682), QStringLiteral("NAME"));
+    CB_search_type->addItem(dictionary_text(8000683), QStringLiteral("GROUP"));
+    CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
+    // A shape grows until its combo's text field holds the widest entry: "All companies" is
+    // wider than the 110 pixels the shorter texts of other languages take.
+    for (auto [cb, shape] :
+         {std::pair{CB_search_company, SP_search_company}, {CB_search_type, SP_search_type}}) {
+        int widest = 0;
+        for (int i = 0; i < cb->count(); ++i)
+            widest = std::max(widest, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
+        const int room = shape->width() - 2 - combo_text_width(cb, shape->width() - 2);
+        shape->resize(std::max(shape->width(), widest + room + 2), shape->height());
+    }
     LA_search_company->move(8, 0);
     SP_search_company->move(LA_search_company->x() + LA_search_company->width() + 2, 0);
     LA_search_type->move(SP_search_company->x() + SP_search_company->width() + 8, 0);
@@ -383,10 +411,6 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     for (auto [cb, shape] :
          {std::pair{CB_search_company, SP_search_company}, {CB_search_type, SP_search_type}})
         cb->setGeometry(shape->x() + 1, shape->y() + 3, shape->width() - 2, shape->height() - 4);
-    CB_search_company->addItem(dictionary_text(3000019), dictionary_text(4000019));
-    CB_search_type->addItem(dictionary_text(8000682), QStringLiteral("NAME"));
-    CB_search_type->addItem(dictionary_text(8000683), QStringLiteral("GROUP"));
-    CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
     CB_search_type->setCurrentIndex(0);
     FC_search_type = QStringLiteral("NAME");
     QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,

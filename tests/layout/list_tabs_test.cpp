@@ -3,6 +3,8 @@
 // address book while it loads; the notice tab's first view; repaint requests.
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "layout_fixture.h"
 
@@ -156,8 +158,21 @@ TEST_F(ListTabsTest, SearchKeepsTheCardAndTurnsTheBorderOn) {
     EXPECT_TRUE(m.PA_buddy_title->BottomBorder());
     EXPECT_TRUE(m.SCR_user_search_tree_vert->isVisibleTo(window));
     EXPECT_FALSE(m.SCR_user_buddy_tree_vert->isVisibleTo(window));
-    // The first company is chosen without a search; a change of either filter searches.
+    // The filters' entries show whole, the type's label after the company's combo.
     TNY_title_find_bars& bars = m.bars();
+    for (QComboBox* cb : {bars.CB_search_company, bars.CB_search_type}) {
+        QStyleOptionComboBox o;
+        o.initFrom(cb);
+        const int field =
+            cb->style()
+                ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb)
+                .width();
+        for (int i = 0; i < cb->count(); ++i)
+            EXPECT_GE(field, cb->fontMetrics().horizontalAdvance(cb->itemText(i)))
+                << qPrintable(cb->itemText(i));
+    }
+    EXPECT_GE(bars.LA_search_type->x(), bars.CB_search_company->geometry().right() + 8);
+    // The first company is chosen without a search; a change of either filter searches.
     EXPECT_EQ(bars.CB_search_company->currentIndex(), 0);
     EXPECT_EQ(bars.FC_search_company, dictionary_text(4000019));
     EXPECT_EQ(count("user_search_buddy"), 0);
