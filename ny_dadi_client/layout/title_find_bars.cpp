@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "config/dadi_config.h"
@@ -355,6 +356,23 @@ void TNY_title_find_bars::PL_make_msg_find_bar() {
 
 namespace {
 
+// Runs fn each time the watched widget is shown.
+class TShowWatch : public QObject {
+public:
+    TShowWatch(QWidget* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 // The width of the text field of the combo when it is width wide.
 int combo_text_width(QComboBox* cb, int width) {
     QStyleOptionComboBox o;
@@ -390,15 +408,30 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     CB_search_type->addItem(dictionary_text(8000682), QStringLiteral("NAME"));
     CB_search_type->addItem(dictionary_text(8000683), QStringLiteral("GROUP"));
     CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
+    PL_fit_search_filters();
+    // Placed again at each show: the window's texts and fonts are set after the strip is made.
+    new TShowWatch(strip, [this] { PL_fit_search_filters(); });
+    CB_search_type->setCurrentIndex(0);
+    FC_search_type = QStringLiteral("NAME");
+    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
+                     [this](int) { PL_change_search_type(); });
+    new TComboDropper(PA_search_company, CB_search_company);
+    new TComboDropper(PA_search_type, CB_search_type);
+}
+
+void TNY_title_find_bars::PL_fit_search_filters() {
+    for (QLabel* l : {LA_search_company, LA_search_type})
+        l->resize(l->fontMetrics().horizontalAdvance(l->text()) + 4, 24);
     // A shape grows until its combo's text field holds the widest entry: "All companies" is
     // wider than the 110 pixels the shorter texts of other languages take.
-    for (auto [cb, shape] :
-         {std::pair{CB_search_company, SP_search_company}, {CB_search_type, SP_search_type}}) {
+    for (auto [cb, shape, base] : {std::tuple{CB_search_company, SP_search_company, 110},
+                                   std::tuple{CB_search_type, SP_search_type, 80}}) {
         int widest = 0;
         for (int i = 0; i < cb->count(); ++i)
             widest = std::max(widest, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
-        const int room = shape->width() - 2 - combo_text_width(cb, shape->width() - 2);
-        shape->resize(std::max(shape->width(), widest + room + 2), shape->height());
+        // The label drawn in the field keeps a few pixels of it to either side.
+        const int room = base - 2 - combo_text_width(cb, base - 2) + 6;
+        shape->resize(std::max(base, widest + room + 2), 24);
     }
     LA_search_company->move(8, 0);
     SP_search_company->move(LA_search_company->x() + LA_search_company->width() + 2, 0);
@@ -411,12 +444,6 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     for (auto [cb, shape] :
          {std::pair{CB_search_company, SP_search_company}, {CB_search_type, SP_search_type}})
         cb->setGeometry(shape->x() + 1, shape->y() + 3, shape->width() - 2, shape->height() - 4);
-    CB_search_type->setCurrentIndex(0);
-    FC_search_type = QStringLiteral("NAME");
-    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
-                     [this](int) { PL_change_search_type(); });
-    new TComboDropper(PA_search_company, CB_search_company);
-    new TComboDropper(PA_search_type, CB_search_type);
 }
 
 void TNY_title_find_bars::PL_search_company_set() {

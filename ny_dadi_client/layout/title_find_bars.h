@@ -28,6 +28,8 @@ public:
     void PL_make_chat_find_bar();
     void PL_make_msg_find_bar();
     void PL_make_search_filter_bar();
+    // Sizes the filter strip's labels and combos to their texts and places them in a row.
+    void PL_fit_search_filters();
 
     // Lays the title bar and the main find bar out for the active card and sets the find
     // edit's prompt. The flag is not used.

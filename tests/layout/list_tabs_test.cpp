@@ -158,8 +158,16 @@ TEST_F(ListTabsTest, SearchKeepsTheCardAndTurnsTheBorderOn) {
     EXPECT_TRUE(m.PA_buddy_title->BottomBorder());
     EXPECT_TRUE(m.SCR_user_search_tree_vert->isVisibleTo(window));
     EXPECT_FALSE(m.SCR_user_buddy_tree_vert->isVisibleTo(window));
-    // The filters' entries show whole, the type's label after the company's combo.
+    // The filters' entries show whole, the type's label after the company's combo, also in the
+    // larger font the window's looks give the combos after the strip was made.
     TNY_title_find_bars& bars = m.bars();
+    for (QComboBox* cb : {bars.CB_search_company, bars.CB_search_type}) {
+        QFont f = cb->font();
+        f.setPointSize(f.pointSize() + 3);
+        cb->setFont(f);
+    }
+    m.PA_search_filter->hide();
+    m.PA_search_filter->show();
     for (QComboBox* cb : {bars.CB_search_company, bars.CB_search_type}) {
         QStyleOptionComboBox o;
         o.initFrom(cb);
@@ -168,7 +176,7 @@ TEST_F(ListTabsTest, SearchKeepsTheCardAndTurnsTheBorderOn) {
                 ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb)
                 .width();
         for (int i = 0; i < cb->count(); ++i)
-            EXPECT_GE(field, cb->fontMetrics().horizontalAdvance(cb->itemText(i)))
+            EXPECT_GE(field, cb->fontMetrics().horizontalAdvance(cb->itemText(i)) + 4)
                 << qPrintable(cb->itemText(i));
     }
     EXPECT_GE(bars.LA_search_type->x(), bars.CB_search_company->geometry().right() + 8);
