@@ -150,8 +150,8 @@ TEST_F(ModelRoutines, ElapsedTimeTextsAgainstAFixedClock) {
         {"20240510150500", QStringLiteral("Just now")},  // a clock running behind
         {"20240510145500", QStringLiteral("5 min ago")},
         {"20240510140100", QStringLiteral("59 min ago")},
-        {"20240510133000", QStringLiteral("1 hours ago")},  // 90 minutes
-        {"20240510000000", QStringLiteral("15 hours ago")},
+        {"20240510133000", QStringLiteral("1 h ago")},  // 90 minutes
+        {"20240510000000", QStringLiteral("15 h ago")},
         {"20240509235959", QStringLiteral("Yesterday")},
         {"20240508120000", QStringLiteral("05-08")},
         {"20240301", QStringLiteral("03-01")},
