@@ -119,9 +119,12 @@ void install_search_calls() {
     calls.show_profile = [](TNY_contacts_item* person) {
         (void)show_user_profile_local(person, nullptr);
     };
-    calls.show_profile_of_id = [](const QString& id) {
-        if (TNY_contacts_item* person = find_contacts_item_of_id(id))
+    // Without an anchor the card stands at the mouse rectangle: the clicked label's.
+    calls.show_profile_of_id = [](const QString& id, const QRect& at) {
+        if (TNY_contacts_item* person = find_contacts_item_of_id(id)) {
+            person->Fmouse_rect = {at.left(), at.top(), at.right() + 1, at.bottom() + 1};
             (void)show_user_profile_local(person, nullptr);
+        }
     };
     calls.open_chat = [](const std::vector<TNY_contacts_item*>& people, bool top_most) {
         (void)show_chat_form_of_users(ids_of(people), top_most, ucom_plain);

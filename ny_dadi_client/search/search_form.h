@@ -111,7 +111,9 @@ struct TNY_srh_user_calls {
                   QWidget* anchor)>
         show_people{"srh_user", "show_people"};
     // The profile card of a user id (null person: nothing found).
-    TNY_call<void(const QString& user_id)> show_profile_of_id{"srh_user", "show_profile_of_id"};
+    // The card of the person of the id at the screen rectangle of what was clicked.
+    TNY_call<void(const QString& user_id, const QRect& at)> show_profile_of_id{
+        "srh_user", "show_profile_of_id"};
     // The memo's text form for saving (subject, header, body text, files) from the shown HTML.
     TNY_call<QString(const TNY_local_message& memo, const QString& html)> save_text{"srh_user",
                                                                                     "save_text"};
@@ -401,7 +403,8 @@ public:
     void PM_msg_saveClick();
     void PM_msg_printClick();
     void LA_msg_recv_userClick(QLabel* label);
-    void LA_msg_send_userClick();
+    // The sender's card at the clicked label or picture (null: the sender's label).
+    void LA_msg_send_userClick(QWidget* clicked = nullptr);
     void IMG_msg_usersClick();
     void LV_msg_filesAddBtnClick();
 

@@ -163,7 +163,9 @@ void TFM_srh_user::LA_msg_recv_userClick(QLabel* label) {
     const QStringList first = ids.split(u'|', Qt::SkipEmptyParts).mid(0, 10);
     const bool recv = memo->msg_kind == u"recv";
     if (first.size() == 1 && recv) {
-        if (srh_user_calls().show_profile_of_id) srh_user_calls().show_profile_of_id(first.front());
+        if (srh_user_calls().show_profile_of_id)
+            srh_user_calls().show_profile_of_id(
+                first.front(), QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
         return;
     }
     if (srh_user_calls().show_people)
@@ -171,14 +173,17 @@ void TFM_srh_user::LA_msg_recv_userClick(QLabel* label) {
                                      ids, label);
 }
 
-void TFM_srh_user::LA_msg_send_userClick() {
-    if (const TNY_local_message* memo = selected_msg(); memo && srh_user_calls().show_profile_of_id)
-        srh_user_calls().show_profile_of_id(memo->msg_send_id);
+void TFM_srh_user::LA_msg_send_userClick(QWidget* clicked) {
+    const TNY_local_message* memo = selected_msg();
+    if (!memo || !srh_user_calls().show_profile_of_id) return;
+    QWidget* at = clicked ? clicked : LA_msg_send_user;
+    srh_user_calls().show_profile_of_id(memo->msg_send_id,
+                                        QRect(at->mapToGlobal(QPoint(0, 0)), at->size()));
 }
 
 void TFM_srh_user::IMG_msg_usersClick() {
     // The sender's card, as the registry knows the sender.
-    LA_msg_send_userClick();
+    LA_msg_send_userClick(IMG_msg_users);
 }
 
 void TFM_srh_user::LV_msg_filesAddBtnClick() {

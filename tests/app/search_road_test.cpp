@@ -18,6 +18,7 @@
 #include "localdb/memo_store.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
+#include "model/contacts_item.h"
 #include "search/search_form.h"
 
 namespace {
@@ -323,5 +324,53 @@ TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
                 std::abs(frame.bottom() + 1 - shown.top()) <= 2)
         << "card " << frame.top() << "-" << frame.bottom() << ", row " << shown.top() << "-"
         << shown.bottom();
+    card->close();
+}
+
+TEST_F(SearchRoad, AFoundMemosSenderLabelOpensTheSendersCardAtTheLabel) {
+    TNY_info_message_record memo;
+    memo.msg_key = "SRH_ROAD_CARD";
+    memo.msg_kind = "recv";
+    memo.msg_gubun = "COMMON";
+    memo.subject = "Stand-up notes";
+    memo.send_id = "demo2";
+    memo.send_name = "Ben Demo";
+    memo.send_date = QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss") + "000";
+    memo.dest_recvids = "demo1|";
+    memo.dest_recvnames = "Ada Demo";
+    memo.srh_contents = "notes";
+    memo.decypt_content = "<p>notes</p>";
+    memo.read_date = memo.send_date;
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    TOnGraphicButton* button = func_button("DEMO_SEARCH");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    ASSERT_TRUE(show_found_memo(w, "Stand-up", "SRH_ROAD_CARD"));
+    ASSERT_TRUE(run_until([&] { return w->LA_msg_send_user->isVisible(); }, 5000));
+    // Wherever a click elsewhere left Ben's rectangle, the card stands at the label.
+    TNY_contacts_item* ben = find_contacts_item_of_id("demo2");
+    ASSERT_TRUE(ben);
+    ben->Fmouse_rect = {};
+    QTest::mouseClick(w->LA_msg_send_user, Qt::LeftButton, {}, w->LA_msg_send_user->rect().center(),
+                      apart());
+    QWidget* card = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            card = form_list() ? form_list()->find_profile_form("demo2") : nullptr;
+            return card && card->isVisible();
+        },
+        5000));
+    const QRect label(w->LA_msg_send_user->mapToGlobal(QPoint(0, 0)), w->LA_msg_send_user->size());
+    const QRect c = card->geometry();
+    // Under the label from its left (moved left as far as the screen's edge asks).
+    EXPECT_TRUE(c.left() <= label.left() && c.right() >= label.left())
+        << "card " << c.left() << "-" << c.right() << ", label " << label.left();
+    EXPECT_TRUE(std::abs(c.top() - (label.bottom() + 1)) <= 2 ||
+                std::abs(c.bottom() + 1 - label.top()) <= 2)
+        << "card " << c.top() << "-" << c.bottom() << ", label " << label.top() << "-"
+        << label.bottom();
     card->close();
 }

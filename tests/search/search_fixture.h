@@ -94,7 +94,7 @@ public:
             added << key + ":" + ids.join(',');
         };
         calls.show_profile = [this](TNY_contacts_item* p) { profiles << p->user_id; };
-        calls.show_profile_of_id = [this](const QString& id) { profiles << id; };
+        calls.show_profile_of_id = [this](const QString& id, const QRect&) { profiles << id; };
         calls.compose = [this](const TNY_local_message& m, int mode, const QString& ids, bool, bool,
                                const QString&) {
             composed << QStringLiteral("%1|%2|%3").arg(mode).arg(m.msg_key, ids);
