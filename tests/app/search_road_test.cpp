@@ -81,6 +81,26 @@ protected:
     private:
         std::function<bool(QObject*, QEvent*)> act_;
     };
+    // A memo Ben sent Ada a while ago, kept in her store; false when it could not be stored.
+    static bool store_memo_from_ben(const QString& key, const QString& subject, const QString& text,
+                                    int seconds_ago, bool read) {
+        TNY_info_message_record memo;
+        memo.msg_key = key;
+        memo.msg_kind = "recv";
+        memo.msg_gubun = "COMMON";
+        memo.subject = subject;
+        memo.send_id = "demo2";
+        memo.send_name = "Ben Demo";
+        memo.send_date =
+            QDateTime::currentDateTime().addSecs(-seconds_ago).toString("yyyyMMddHHmmss") + "000";
+        memo.dest_recvids = "demo1|";
+        memo.dest_recvnames = "Ada Demo";
+        memo.srh_contents = text;
+        memo.decypt_content = "<p>" + text + "</p>";
+        if (read) memo.read_date = memo.send_date;
+        QString error;
+        return insert_tbl_message(memo, false, error);
+    }
     static TFM_send_msg* compose_window() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) return w;
@@ -220,20 +240,7 @@ TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
 }
 
 TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
-    TNY_info_message_record memo;
-    memo.msg_key = "SRH_ROAD_FW";
-    memo.msg_kind = "recv";
-    memo.msg_gubun = "COMMON";
-    memo.subject = "Budget draft";
-    memo.send_id = "demo2";
-    memo.send_name = "Ben Demo";
-    memo.send_date = QDateTime::currentDateTime().addSecs(-60).toString("yyyyMMddHHmmss") + "000";
-    memo.dest_recvids = "demo1|";
-    memo.dest_recvnames = "Ada Demo";
-    memo.srh_contents = "numbers inside";
-    memo.decypt_content = "<p>numbers inside</p>";
-    QString error;
-    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    ASSERT_TRUE(store_memo_from_ben("SRH_ROAD_FW", "Budget draft", "numbers inside", 60, false));
 
     click(func_button("DEMO_SEARCH"));
     TFM_srh_user* w = nullptr;
@@ -328,21 +335,7 @@ TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
 }
 
 TEST_F(SearchRoad, AFoundMemosSenderLabelOpensTheSendersCardAtTheLabel) {
-    TNY_info_message_record memo;
-    memo.msg_key = "SRH_ROAD_CARD";
-    memo.msg_kind = "recv";
-    memo.msg_gubun = "COMMON";
-    memo.subject = "Stand-up notes";
-    memo.send_id = "demo2";
-    memo.send_name = "Ben Demo";
-    memo.send_date = QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss") + "000";
-    memo.dest_recvids = "demo1|";
-    memo.dest_recvnames = "Ada Demo";
-    memo.srh_contents = "notes";
-    memo.decypt_content = "<p>notes</p>";
-    memo.read_date = memo.send_date;
-    QString error;
-    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    ASSERT_TRUE(store_memo_from_ben("SRH_ROAD_CARD", "Stand-up notes", "notes", 600, true));
     TOnGraphicButton* button = func_button("DEMO_SEARCH");
     ASSERT_NE(button, nullptr);
     click(button);
