@@ -100,7 +100,8 @@ int combo_width_for_entries(QComboBox* cb) {
     return longest + cb->width() - field.width() + 2;
 }
 
-// Runs a layout again when a watched widget's font changes.
+// Runs a layout again when a watched widget's font changes or it is shown (the window's texts
+// and fonts are set after the strips are made).
 class TFontWatch : public QObject {
 public:
     TFontWatch(QObject* owner, std::function<void()> layout)
@@ -108,7 +109,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FontChange) layout_();
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Show) layout_();
         return false;
     }
 
@@ -354,37 +355,6 @@ void TNY_title_find_bars::PL_make_msg_find_bar() {
     layout_msg_find();
 }
 
-namespace {
-
-// Runs fn each time the watched widget is shown.
-class TShowWatch : public QObject {
-public:
-    TShowWatch(QWidget* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) fn_();
-        return false;
-    }
-
-private:
-    std::function<void()> fn_;
-};
-
-// The width of the text field of the combo when it is width wide.
-int combo_text_width(QComboBox* cb, int width) {
-    QStyleOptionComboBox o;
-    o.initFrom(cb);
-    o.rect = QRect(0, 0, width, cb->height());
-    return cb->style()
-        ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, cb)
-        .width();
-}
-
-}  // namespace
-
 void TNY_title_find_bars::PL_make_search_filter_bar() {
     QWidget* strip = m_.PA_search_filter;
     strip->resize(strip->width(), 30);
@@ -409,8 +379,10 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     CB_search_type->addItem(dictionary_text(8000683), QStringLiteral("GROUP"));
     CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
     PL_fit_search_filters();
-    // Placed again at each show: the window's texts and fonts are set after the strip is made.
-    new TShowWatch(strip, [this] { PL_fit_search_filters(); });
+    auto* watch = new TFontWatch(strip, [this] { PL_fit_search_filters(); });
+    for (QWidget* w : {static_cast<QWidget*>(strip), static_cast<QWidget*>(CB_search_company),
+                       static_cast<QWidget*>(CB_search_type)})
+        w->installEventFilter(watch);
     CB_search_type->setCurrentIndex(0);
     FC_search_type = QStringLiteral("NAME");
     QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
@@ -424,15 +396,10 @@ void TNY_title_find_bars::PL_fit_search_filters() {
         l->resize(l->fontMetrics().horizontalAdvance(l->text()) + 4, 24);
     // A shape grows until its combo's text field holds the widest entry: "All companies" is
     // wider than the 110 pixels the shorter texts of other languages take.
+    // The label drawn in the field keeps a few pixels of it to either side.
     for (auto [cb, shape, base] : {std::tuple{CB_search_company, SP_search_company, 110},
-                                   std::tuple{CB_search_type, SP_search_type, 80}}) {
-        int widest = 0;
-        for (int i = 0; i < cb->count(); ++i)
-            widest = std::max(widest, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
-        // The label drawn in the field keeps a few pixels of it to either side.
-        const int room = base - 2 - combo_text_width(cb, base - 2) + 6;
-        shape->resize(std::max(base, widest + room + 2), 24);
-    }
+                                   std::tuple{CB_search_type, SP_search_type, 80}})
+        shape->resize(std::max(base, combo_width_for_entries(cb) + 6), 24);
     LA_search_company->move(8, 0);
     SP_search_company->move(LA_search_company->x() + LA_search_company->width() + 2, 0);
     LA_search_type->move(SP_search_company->x() + SP_search_company->width() + 8, 0);
