@@ -39,6 +39,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/form_list.h"
 #include "forms/ny_form.h"
 #include "forms/scheme_form.h"
 #include "frame_clicks.h"
@@ -353,6 +354,17 @@ public:
         while (st.next()) out << st.text(0);
         if (!st.error().isEmpty()) out << "error: " + st.error();
         return out;
+    }
+    // The person's profile card once it shows (null when none shows within ms).
+    static QWidget* shown_profile_card(const QString& user_id, int ms = 5000) {
+        QWidget* card = nullptr;
+        run_until(
+            [&] {
+                card = form_list() ? form_list()->find_profile_form(user_id) : nullptr;
+                return card && card->isVisible();
+            },
+            ms);
+        return card && card->isVisible() ? card : nullptr;
     }
     // The shown top-level window of class T (null for none).
     template <class T>

@@ -59,23 +59,15 @@ protected:
             10000);
         return found;
     }
-    // A click on the picture; the person's card once it shows.
-    static QWidget* card_from_picture(TOnTreeviewWidget* tree, const TRect& pic,
-                                      const QString& id) {
+    // Wherever a click elsewhere left the person's rectangle (the screen's corner), a click on
+    // the row's picture opens the card beside the list (left or right of it, overlapping it at
+    // most by the card's margin) and at the row's height.
+    static void expect_card_beside(TOnTreeviewWidget* tree, const TRect& pic, const QString& id) {
+        forget_where(id);
         QTest::mouseClick(tree, Qt::LeftButton, {},
                           QPoint(pic.Left + pic.Width() / 2, (pic.Top + pic.Bottom) / 2), apart());
-        QWidget* card = nullptr;
-        run_until(
-            [&] {
-                card = form_list() ? form_list()->find_profile_form(id) : nullptr;
-                return card && card->isVisible();
-            },
-            5000);
-        return card;
-    }
-    // Beside the list (left or right of it, overlapping it at most by the card's margin) and at
-    // the row's height.
-    static void expect_beside(QWidget* tree, const TRect& pic, QWidget* card) {
+        QWidget* card = shown_profile_card(id);
+        ASSERT_TRUE(card);
         const QRect list(tree->mapToGlobal(QPoint(0, 0)), tree->size());
         const QPoint row = tree->mapToGlobal(QPoint(pic.Left, pic.Top));
         const QRect c = card->geometry();
@@ -100,11 +92,7 @@ TEST_F(ProfileCardPlaces, AOneToOneRoomsPictureOpensThePartnersCardBesideTheChat
         return r.Flineinfo && r.Flineinfo->Linekey == u"ROOM_CARD_BEN";
     });
     ASSERT_TRUE(row);
-    forget_where("demo2");
-    const TRect pic = row->Fpic_rect;
-    QWidget* card = card_from_picture(list, pic, "demo2");
-    ASSERT_TRUE(card);
-    expect_beside(list, pic, card);
+    expect_card_beside(list, row->Fpic_rect, "demo2");
     grab("profile-card-chat-list");
 }
 
@@ -116,11 +104,7 @@ TEST_F(ProfileCardPlaces, AReceivedMemosSenderPictureOpensTheSendersCardBesideTh
         return r.Flineinfo && r.Flineinfo->sender_id == u"demo3";
     });
     ASSERT_TRUE(row);
-    forget_where("demo3");
-    const TRect pic = row->Fpic_rect;
-    QWidget* card = card_from_picture(list, pic, "demo3");
-    ASSERT_TRUE(card);
-    expect_beside(list, pic, card);
+    expect_card_beside(list, row->Fpic_rect, "demo3");
 }
 
 TEST_F(ProfileCardPlaces, AMemberInTheMemberListOfARoomsPictureOpensTheCardBesideTheMember) {

@@ -314,13 +314,8 @@ TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
     const QPoint at = port->mapFrom(list, r.center());
     QTest::mouseClick(port, Qt::LeftButton, {}, at, apart());
     QTest::mouseDClick(port, Qt::LeftButton, {}, at, apart());
-    QWidget* card = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            card = form_list() ? form_list()->find_profile_form("demo3") : nullptr;
-            return card && card->isVisible();
-        },
-        5000));
+    QWidget* card = shown_profile_card("demo3");
+    ASSERT_TRUE(card);
     // Just below the row (or above it at the screen's foot), at the row's left, not wherever
     // the person's last click elsewhere left it.
     const QRect shown(list->mapToGlobal(r.topLeft()), r.size());
@@ -349,13 +344,8 @@ TEST_F(SearchRoad, AFoundMemosSenderLabelOpensTheSendersCardAtTheLabel) {
     ben->Fmouse_rect = {};
     QTest::mouseClick(w->LA_msg_send_user, Qt::LeftButton, {}, w->LA_msg_send_user->rect().center(),
                       apart());
-    QWidget* card = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            card = form_list() ? form_list()->find_profile_form("demo2") : nullptr;
-            return card && card->isVisible();
-        },
-        5000));
+    QWidget* card = shown_profile_card("demo2");
+    ASSERT_TRUE(card);
     const QRect label(w->LA_msg_send_user->mapToGlobal(QPoint(0, 0)), w->LA_msg_send_user->size());
     const QRect c = card->geometry();
     // Under the label from its left (moved left as far as the screen's edge asks).
