@@ -726,7 +726,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
                                 sql_text(org.person(m.from)->name), sql_text(m.date),
                                 sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
                                 sql_text(m.content), sql_text(m.kind), sql_text(m.files)) +
-                       (m.survey_reply.isEmpty() ? QStringLiteral("'0')") : QStringLiteral("'1')"));
+                       (m.survey_reply.isEmpty() && !m.survey ? QStringLiteral("'0')")
+                                                              : QStringLiteral("'1')"));
         add_user_rows(o.setup, "memo_to", m.key, m.to);
         // Its survey, for whoever opens it: the sender's box asks as a sent survey, the
         // recipients' as a received one.

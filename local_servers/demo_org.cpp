@@ -316,7 +316,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
         if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind", "files",
-                     "survey_reply", "voters"}))
+                     "survey_reply", "voters", "survey"}))
             return;
         TDemoMemo m;
         m.kind = e.text("kind", false);
@@ -332,6 +332,14 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
             if (!reply.isObject()) e.fail(QStringLiteral("\"survey_reply\" is no object"));
             m.survey_reply =
                 QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
+        }
+        if (const QJsonValue survey = e.value("survey"); !survey.isUndefined()) {
+            if (!survey.isBool()) e.fail(QStringLiteral("\"survey\" is no true or false"));
+            m.survey = survey.toBool();
+            if (e.ok() && m.survey && !m.survey_reply.isEmpty())
+                e.fail(QStringLiteral("\"survey\" with a \"survey_reply\" of its own"));
+            if (e.ok() && m.survey && org.survey.isEmpty())
+                e.fail(QStringLiteral("\"survey\" while the file has none"));
         }
         if (const QJsonValue voters = e.value("voters"); !voters.isUndefined()) {
             const QJsonObject all = voters.toObject();

@@ -81,6 +81,8 @@ struct TDemoMemo {
     // choices by "survey key:choice".
     QString survey_reply;
     QMap<QString, QStringList> voters;
+    // It carries the demo's survey (the file's "survey"), answered in the demo (demo_surveys.h).
+    bool survey = false;
 };
 
 struct TDemoFunction {

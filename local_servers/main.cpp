@@ -41,6 +41,7 @@
 #include "demo_links.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
+#include "demo_surveys.h"
 #include "kept_files.h"
 #include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
@@ -80,6 +81,8 @@ int fail(const QString& text) {
 struct TServers {
     // The kept buddy lists, asked by the PS and changed through the NS (gone last).
     std::unique_ptr<TDemoBuddyTrees> trees;
+    // The survey answers, asked by the query server and given through the NS (gone last too).
+    std::unique_ptr<TDemoSurveys> surveys;
     std::unique_ptr<TDsPeer> ds;
     std::unique_ptr<TCsPeer> cs;
     std::unique_ptr<TNsPeer> ns;
@@ -213,6 +216,12 @@ int main(int argc, char** argv) {
             add_link_alerts(org, fetch);
             add_kept_files_table(fetch);
             add_buddy_trees_table(fetch);
+            TDemoSurveys::add_table(fetch);
+            auto surveys = std::make_shared<std::atomic<TDemoSurveys*>>(nullptr);
+            fetch.survey_answer = [surveys](const TFetchPeerRequest& r) {
+                TDemoSurveys* kept = surveys->load();
+                return kept ? kept->answer(r) : QByteArray();
+            };
             // Statements sent as SQL text read the kept lines; the peer exists once they come.
             auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
             fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
@@ -233,6 +242,8 @@ int main(int argc, char** argv) {
             peer->store(s.fetch.get());
             s.trees = std::make_unique<TDemoBuddyTrees>(org, *s.fetch);
             trees->store(s.trees.get());
+            s.surveys = std::make_unique<TDemoSurveys>(org, *s.fetch);
+            surveys->store(s.surveys.get());
             starting = "fs";
             TFsPeerOptions fs;
             fs.port = ports["fs"];
@@ -292,6 +303,15 @@ int main(int argc, char** argv) {
                                      [answers, command](const QString& user, const TPeerPacket& p) {
                                          return answers->change(command, user, p);
                                      });
+            // Survey answers (4801) and the surveys made in memos (4802), kept for the queries.
+            s.ns->set_user_reply(4801, 4801,
+                                 [v = s.surveys.get()](const QString& user, const TPeerPacket& p) {
+                                     return v->keep(user, p);
+                                 });
+            s.ns->set_user_reply(4802, 4802,
+                                 [v = s.surveys.get()](const QString& user, const TPeerPacket& p) {
+                                     return v->define(user, p);
+                                 });
             s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
             // A room's next line key, asked before a conference or remote-control line.
             s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {

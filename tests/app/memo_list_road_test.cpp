@@ -68,7 +68,7 @@ TEST_F(MemoListRoad, TheReceivedListReadToItsEndHoldsEveryMemoOnceNewestFirst) {
     EXPECT_TRUE(run_until(
         [&] {
             wheel_down();
-            return tree->Items.Count() >= kMemos + 1 && !tab->FC_loading;
+            return tree->Items.Count() >= kMemos + 2 && !tab->FC_loading;
         },
         30000))
         << tree->Items.Count();
@@ -79,11 +79,12 @@ TEST_F(MemoListRoad, TheReceivedListReadToItsEndHoldsEveryMemoOnceNewestFirst) {
             return false;
         },
         1000);
-    // Newest first, the demo's older welcome memo last; no row twice.
+    // Newest first, the demo's older welcome and team lunch memos last; no row twice.
     QStringList expected;
     for (int i = kMemos - 1; i >= 0; --i)
         expected << QStringLiteral("MEMO_LIST_%1").arg(i, 2, 10, QChar('0'));
-    expected << "MEMO_DEMO_WELCOME";
+    expected << "MEMO_DEMO_WELCOME"
+             << "MEMO_DEMO_POLL_OPEN";
     EXPECT_EQ(keys(tree).join(u','), expected.join(u','));
     // Each is unread, as the servers have it.
     for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())

@@ -56,21 +56,21 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
     // The received (or unread) list of the tab's box bar, reached from the memo tab and the
-    // alert box's button, once it lists the box's two memos.
+    // alert box's button, once it lists the box's three memos.
     TOnChatView* received_list(TNY_message_tab*& tab, bool unread_only = false) {
         tab = main_message_tab();
         TOnGraphicButton* memos = func_button("DEMO_MSG");
         if (!tab || !memos) return nullptr;
         press(memos);
         TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-        if (!run_until([&] { return tree->Items.Count() == 2; }, 10000)) return nullptr;
+        if (!run_until([&] { return tree->Items.Count() == 3; }, 10000)) return nullptr;
         TOnGraphicButton* alerts = func_button("DEMO_ALRAM");
         if (!alerts) return nullptr;
         press(alerts);
         if (!run_until([&] { return tab->PA_inout_top_menu->isVisible(); }, 5000)) return nullptr;
         press(unread_only ? tab->BTN_recv_msg_noread : tab->BTN_recv_msg);
         TOnChatView* view = unread_only ? tab->VIEW_unread_msg_list : tab->VIEW_recv_msg_list;
-        if (!run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 10000))
+        if (!run_until([&] { return view->isVisible() && view->LineCount() == 3; }, 10000))
             return nullptr;
         // The skin's pictures, which the test's program folder lacks.
         for (int i = 0; i < view->TopButtons.Count(); ++i) {

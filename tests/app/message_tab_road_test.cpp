@@ -59,7 +59,7 @@ protected:
     }
     // More memos of a test's own, and how many the received list then holds.
     virtual void add_memos() {}
-    int received_count = 2;
+    int received_count = 3;
     static void click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(), apart());
     }
@@ -69,8 +69,8 @@ protected:
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
     }
-    // The received list of the message tab, shown by its button with its two memos (the plan
-    // first, then the welcome memo); null when they do not come.
+    // The received list of the message tab, shown by its button with its memos (the plan first,
+    // then the welcome memo and the team lunch survey); null when they do not come.
     TOnTreeviewWidget* received_list() {
         TNY_message_tab* tab = main_message_tab();
         TOnGraphicButton* memos = func_button("DEMO_MSG");
@@ -195,9 +195,9 @@ TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
     EXPECT_EQ(tab->FC_find_msg_filter_idx, 3);
     EXPECT_TRUE(tab->PM_msg_col_unread->isChecked());
     // The plan, shown in the pane, was read and the servers know it: the unread list holds the
-    // other demo memo alone.
+    // other demo memos alone.
     TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
-    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 1; }, 10000))
+    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 2; }, 10000))
         << tree->Items.Count();
     const auto* row = tree->Items.GetFirstNode()
                           ? tree->Items.GetFirstNode()->DataAs<TNY_msglist_item>()
@@ -292,7 +292,7 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
         [&] {
             TOnTreeNode* first = tree->Items.GetFirstNode();
             const auto* row = first ? first->DataAs<TNY_msglist_item>() : nullptr;
-            return tree->Items.Count() == 2 && row && row->Flineinfo != shown_line;
+            return tree->Items.Count() == 3 && row && row->Flineinfo != shown_line;
         },
         10000));
     ASSERT_TRUE(alive);
@@ -319,7 +319,7 @@ protected:
                                        {"content", "<p>For your information</p>"},
                                        {"date", "20261130090000"},
                                        {"kind", "COMMON"}});
-        received_count = 3;
+        received_count = 4;
     }
 };
 

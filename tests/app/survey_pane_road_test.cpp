@@ -39,6 +39,21 @@ protected:
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
         AssembledClient::TearDown();
     }
+    // The memo of the row chosen in the list; the memo pane's survey once its answer form is
+    // built, null when it does not come.
+    TNY_survey_panel* answer_form_of(TOnTreeviewWidget* tree, TOnTreeNode* node) {
+        if (!node) return nullptr;
+        tree->MakeVisible(node);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, node), apart());
+        TNY_survey_panel* pane = nullptr;
+        const bool shown = run_until(
+            [&] {
+                pane = form->findChild<TNY_survey_panel*>("PA_vote");
+                return pane && pane->isVisible() && !pane->FC_answer_controls.empty();
+            },
+            10000);
+        return shown ? pane : nullptr;
+    }
 };
 
 TOnTreeNode* memo_node(TOnTreeviewWidget* tree, const QString& key) {
@@ -74,16 +89,8 @@ TEST_F(SurveyPaneRoad, AReceivedSurveyIsAnsweredInTheMessagePane) {
     ASSERT_TRUE(run_until([&] { return tree->Items.Count() > 0; }, 10000));
     ASSERT_TRUE(tell_servers("survey demo1"));
     ASSERT_TRUE(run_until([&] { return survey_node(tree) != nullptr; }, 15000));
-    TOnTreeNode* node = survey_node(tree);
-    tree->MakeVisible(node);
-    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, node), apart());
-    TNY_survey_panel* pane = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            pane = form->findChild<TNY_survey_panel*>("PA_vote");
-            return pane && pane->isVisible() && !pane->FC_answer_controls.empty();
-        },
-        10000));
+    TNY_survey_panel* pane = answer_form_of(tree, survey_node(tree));
+    ASSERT_TRUE(pane);
     EXPECT_EQ(pane->survey_type, "SUBMIT");
     ASSERT_EQ(pane->FC_answer_controls.size(), 4u);
     EXPECT_GE(pane->height(), 200);
@@ -241,4 +248,45 @@ TEST_F(SurveyResultRoad, AReceivedSurveysResultOffersOnlyItsReport) {
     ASSERT_TRUE(coffee);
     EXPECT_FALSE(count_of(pane, 2));
     grab("survey-pane-result-received");
+}
+
+TEST_F(SurveyResultRoad, TheDemosOpenSurveyIsAnsweredAndThenShowsItsCount) {
+    ASSERT_TRUE(memos_of("demo1", "demo1pw"));
+    TOnTreeviewWidget* tree = form->main_layout().TR_recv_msg_list;
+    TOnTreeNode* node = nullptr;
+    ASSERT_TRUE(run_until([&] { return (node = memo_node(tree, "MEMO_DEMO_POLL_OPEN")); }, 10000));
+    TNY_survey_panel* pane = answer_form_of(tree, node);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->survey_type, "SUBMIT");
+    for (const TNY_survey_answer_control& c : pane->FC_answer_controls) {
+        if (c.box && c.choice != 2)
+            QTest::mouseClick(c.box, Qt::LeftButton, {}, c.box->rect().center(), apart());
+        if (c.text) {
+            c.text->setFocus();
+            QTest::keyClicks(c.text, "No fish");
+        }
+    }
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        QTest::mouseClick(pane->BTN_submit, Qt::LeftButton, {}, pane->BTN_submit->rect().center());
+    }
+    ASSERT_EQ(pane->last_notice, 8000858);
+    QStringList seen;
+    ASSERT_TRUE(
+        run_until([&] { return tell_servers("json 4801", &seen) && !seen.isEmpty(); }, 10000));
+
+    // Another memo and back: the survey shows its count, with demo1's choices.
+    TOnTreeNode* welcome = memo_node(tree, "MEMO_DEMO_WELCOME");
+    ASSERT_TRUE(welcome);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, welcome), apart());
+    TNY_survey_panel* result = result_of("msg_recv", "MEMO_DEMO_POLL_OPEN");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->LA_survey_count->text().contains("1"))
+        << qPrintable(result->LA_survey_count->text());
+    EXPECT_TRUE(count_of(result, 1) && count_of(result, 3));
+    EXPECT_FALSE(count_of(result, 2));
+    ASSERT_EQ(result->FC_bars.size(), 3u);
+    EXPECT_EQ(result->FC_bars[0]->Position(), 1);
+    grab("survey-pane-demo-answered");
 }

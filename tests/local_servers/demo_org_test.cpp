@@ -125,6 +125,10 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",
          R"(choices[1] (Pizza place): "demo2" chose twice)"},
+        {R"("survey": true})", R"("survey": "yes"})",
+         R"(memos[3] (MEMO_DEMO_POLL_OPEN): "survey" is no true or false)"},
+        {R"("survey": true})", R"("survey": true, "survey_reply": {}})",
+         R"(memos[3] (MEMO_DEMO_POLL_OPEN): "survey" with a "survey_reply" of its own)"},
     };
     for (const auto& c : cases) {
         QByteArray text = shipped();
@@ -172,9 +176,10 @@ TEST(DemoFetch, EachUserGetsHisOwnMemoBoxes) {
         return f.DataRowCount;
     };
     const QStringList first_page{"99999999999999999", "", ""};
-    EXPECT_EQ(rows(25803, "demo1", first_page), 1);  // the welcome memo, to demo1 and demo2
+    // The welcome memo and the team lunch survey, to demo1 and demo2 (and more).
+    EXPECT_EQ(rows(25803, "demo1", first_page), 2);
     EXPECT_EQ(rows(25803, "demo4", first_page), 0);
-    EXPECT_EQ(rows(25805, "demo3", first_page), 1);  // sent by demo3
+    EXPECT_EQ(rows(25805, "demo3", first_page), 2);  // both sent by demo3
     EXPECT_EQ(rows(25805, "demo1", first_page), 1);  // demo1's survey memo
     EXPECT_EQ(rows(25805, "demo4", first_page), 0);
     set_login_digest({});

@@ -379,7 +379,8 @@ TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
         return out;
     };
     const QStringList demo1 = box("demo1");
-    ASSERT_EQ(demo1.size(), 2);  // the new memo, newest first, and the welcome memo
+    // The new memo, newest first, then the welcome memo and the team lunch survey.
+    ASSERT_EQ(demo1.size(), 3);
     EXPECT_EQ(demo1.front(), QStringLiteral("Quarterly figures:<p>숫자를 보세요</p>"));
     EXPECT_TRUE(box("demo4").isEmpty());
 

@@ -447,6 +447,8 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (shape.choice) r.params = QByteArray::number(le32(record.constData() + 8));
             QByteArray text;
             if (!keep_short(r, text, [&] {
+                    if (options_.survey_answer)
+                        if (QByteArray own = options_.survey_answer(r); !own.isEmpty()) return own;
                     const QString of_key =
                         QString::number(r.command) + u':' + QString::fromUtf8(r.key);
                     for (const QString& at : {of_key + u':' + QString::fromUtf8(r.params), of_key})

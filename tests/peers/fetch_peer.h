@@ -64,6 +64,9 @@ struct TFetchPeerOptions {
     // Answers of one survey query before survey_replies: by "command:key:choice" (25102), then
     // by "command:key".
     QMap<QString, QByteArray> survey_replies_of_key;
+    // When set, asked first for every survey query (under the peer's lock, which it may take
+    // again to read the database); an empty answer leaves the query to the two maps above.
+    std::function<QByteArray(const TFetchPeerRequest&)> survey_answer;
     // The body records answered by command: the request's text (recorded in body) in, the
     // answer's text out. Run on the peer's thread outside its lock, so an answer may read the
     // peer's database through value() and rows().
