@@ -157,6 +157,9 @@ QByteArray TDemoSurveys::keep(const QString& login, const TPeerPacket& request) 
 }
 
 QByteArray TDemoSurveys::results(const QString& msg_key, bool received) {
+    // A memo of the file with fixed answers (a result shared from it) shows them.
+    for (const TDemoMemo& m : org_.memos)
+        if (m.key == msg_key && !m.survey_reply.isEmpty()) return m.survey_reply.toUtf8();
     const std::vector<QStringList> rows = fetch_.rows(
         QStringLiteral("SELECT user_id, survey_key, contents FROM survey_answers WHERE msg_key ="
                        " ?1 ORDER BY rowid"),

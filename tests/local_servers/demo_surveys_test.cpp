@@ -162,6 +162,27 @@ TEST_F(DemoSurveys, ASurveyMadeInAMemoIsAskedOfItsRecipients) {
                                                           {"demo2", "Ben", {}, {}}, nullptr)));
     EXPECT_EQ(shown(asked(25101, key)), QStringList{"1:2=demo2"});
     EXPECT_EQ(voters(q.survey_key, 2), QStringList{"demo2"});
+
+    // Memos that share a result show the shared memo's: a memo's own, or a file memo's fixed
+    // one.
+    for (const auto& [shared, base] :
+         {std::pair<QString, QString>{"MEMO_SHARE_OWN", key},
+          std::pair<QString, QString>{"MEMO_SHARE_FIXED", "MEMO_DEMO_POLL_SENT"}}) {
+        fetch->execute(QStringLiteral("INSERT INTO memos(msg_key, msg_send_id, use_survey_opt)"
+                                      " VALUES(?1, 'demo1', '1')"),
+                       {shared});
+        fetch->execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, 'demo4')"), {shared});
+        TNY_survey_definition share;
+        share.msg_key = shared;
+        share.base_msg_key = base;
+        share.user_id = QStringLiteral("demo1");
+        (void)surveys->define("demo1", packet_of(make_survey_definition_json({}, share)));
+        const TNY_survey_reply seen = asked(25100, shared, "demo4");
+        ASSERT_TRUE(seen.has_result) << qPrintable(shared);
+        EXPECT_EQ(seen.survey.survey_list.front().survey_title,
+                  base == key ? "Colour of the logo" : "Which day suits the offsite?");
+        EXPECT_EQ(shown(seen).size(), base == key ? 1 : 4) << qPrintable(shared);
+    }
 }
 
 }  // namespace
