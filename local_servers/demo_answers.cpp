@@ -716,7 +716,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     // Who sent each urgent memo on which day (this machine's date), for the day's count.
     o.setup << QStringLiteral(
         "CREATE TABLE urgent_sent(msg_key TEXT PRIMARY KEY, send_id TEXT, send_day TEXT)");
-    // The survey of the bot's survey memo, for whoever opens it.
+    // The demo's survey for a survey memo the store does not hold (demo_surveys.h answers the
+    // others).
     if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(

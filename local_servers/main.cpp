@@ -81,7 +81,8 @@ int fail(const QString& text) {
 struct TServers {
     // The kept buddy lists, asked by the PS and changed through the NS (gone last).
     std::unique_ptr<TDemoBuddyTrees> trees;
-    // The survey answers, asked by the query server and given through the NS (gone last too).
+    // The survey answers, asked by the query server and given through the NS (gone after the
+    // servers too).
     std::unique_ptr<TDemoSurveys> surveys;
     std::unique_ptr<TDsPeer> ds;
     std::unique_ptr<TCsPeer> cs;
