@@ -8,6 +8,7 @@
 #include "config/dadi_config.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/log_thread.h"
@@ -204,10 +205,13 @@ void TNY_chat_tab::set_empty_panel(QLabel* panel, TOnTreeviewWidget* tree, bool 
     if (show) {
         panel->setText(dictionary_text(text));
         tree->hide();
+        // The list's bar goes with it: a hidden list no longer measures its rows for the bar.
+        if (TOnScrollBar* bar = tree->VScrollBar()) bar->hide();
         panel->show();
     } else {
         panel->hide();
         tree->show();
+        tree->RefreshScrollbar();
     }
 }
 
@@ -282,6 +286,10 @@ void TNY_chat_tab::PL_set_chat_list_visible(bool visible, const QString& picture
     panel->setText(text);
     tree->setVisible(visible);
     panel->setVisible(!visible);
+    if (visible)
+        tree->RefreshScrollbar();
+    else if (TOnScrollBar* bar = tree->VScrollBar())
+        bar->hide();
 }
 
 void TNY_chat_tab::PL_view_chat_collect_find(const QString& text, TOnTreeviewWidget* tree) {

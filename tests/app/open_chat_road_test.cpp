@@ -14,6 +14,7 @@
 #include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
@@ -329,6 +330,18 @@ TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
     run_until([] { return false; }, 600);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(log->lines().join('\n').contains("notice 8000252"));
+}
+
+// The demo has no board rooms: the list gives way to its notice, and its scroll bar (shown with
+// the tab) goes with it rather than leaving a dash at the card's edge.
+TEST_F(OpenChatRoad, AnEmptyBoardListShowsItsNoticeWithoutAScrollBar) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
+    ASSERT_TRUE(run_until([&] { return m.PA_agile_chat->isVisible(); }, 10000));
+    EXPECT_EQ(m.PA_agile_chat->text(), dictionary_text(8000252));
+    EXPECT_FALSE(m.TR_agile_chat_list->isVisible());
+    EXPECT_FALSE(m.SCR_view_agile_chat_list_vert->isVisible());
+    grab("board-list-empty");
 }
 
 TEST_F(OpenChatRoad, TheContactsCardHandsBackTheGroupAndItsRecipientsWithoutTheOwnId) {
