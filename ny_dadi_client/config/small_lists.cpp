@@ -296,6 +296,31 @@ QString hotkey_phrase_text(const TNY_hotkey_info& entry) {
     return text.isEmpty() ? entry.contents : text;
 }
 
+QString hotkey_shortcut_text(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (key < Qt::Key_0 || key > Qt::Key_9) return {};
+    const QChar digit(u'0' + (key - Qt::Key_0));
+    if (held == Qt::ControlModifier) return QStringLiteral("Ctrl+") + digit;
+    if (held == Qt::AltModifier) return QStringLiteral("Alt+") + digit;
+    return {};
+}
+
+std::optional<QString> hotkey_phrase_of_shortcut(const QString& kind, const QString& shortcut) {
+    if (shortcut.isEmpty()) return std::nullopt;
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    if (phrases.Filename.isEmpty() || !phrases.LoadFile()) return std::nullopt;
+    const auto plain = [](QString text) { return text.remove(u' '); };
+    for (int i = 0; i < phrases.Count(); ++i) {
+        const TNY_hotkey_info* entry = phrases.Items(i);
+        if (entry && entry->gubun == kind &&
+            plain(entry->shortcut).compare(shortcut, Qt::CaseInsensitive) == 0)
+            return hotkey_phrase_text(*entry);
+    }
+    return std::nullopt;
+}
+
 // ---- buddy requests ---------------------------------------------------------------------------
 
 TNY_req_buddy_item* TNY_req_buddy_list::FindById(const QString& user_id) const {

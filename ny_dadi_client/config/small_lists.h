@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct TNY_keyword_info {
@@ -144,6 +145,13 @@ public:
 // A phrase's stored text: AES under the built-in key when its method is "AES", else base64;
 // the stored text itself when it does not decode.
 [[nodiscard]] QString hotkey_phrase_text(const TNY_hotkey_info& entry);
+// The shortcut text a phrase's key is stored as ("Ctrl+3", "Alt+3"): a digit with Ctrl or Alt
+// alone; empty for any other key.
+[[nodiscard]] QString hotkey_shortcut_text(int key, Qt::KeyboardModifiers modifiers);
+// The phrase of the kind ("chat", "note") stored under that shortcut text in the phrase file;
+// none when no phrase of the kind has it.
+[[nodiscard]] std::optional<QString> hotkey_phrase_of_shortcut(const QString& kind,
+                                                               const QString& shortcut);
 
 class TNY_req_buddy_list : public TNY_owned_list<TNY_req_buddy_item> {
 public:

@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "config/small_lists.h"
 #include "controls/on_check_box.h"
 #include "core/common_helpers_text.h"
 #include "core/process_state.h"
@@ -96,6 +97,12 @@ bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             focusNextPrevChild(key->key() == Qt::Key_Tab &&
                                !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        // A memo phrase's key, as its menu item shows it, with the menu closed.
+        if (const std::optional<QString> phrase = hotkey_phrase_of_shortcut(
+                QStringLiteral("note"), hotkey_shortcut_text(key->key(), key->modifiers()))) {
+            PL_phrase_menuClick(*phrase);
             return true;
         }
     }

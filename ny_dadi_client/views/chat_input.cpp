@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -73,6 +75,18 @@ void fill_phrase_menu(QMenu* menu, const QString& kind,
         });
     }
     menu->menuAction()->setVisible(!menu->isEmpty());
+}
+
+bool insert_phrase_of_key(QTextEdit* input, const QString& kind, int key,
+                          Qt::KeyboardModifiers modifiers) {
+    if (!input) return false;
+    const std::optional<QString> phrase =
+        hotkey_phrase_of_shortcut(kind, hotkey_shortcut_text(key, modifiers));
+    if (!phrase) return false;
+    QTextCursor cursor = input->textCursor();
+    cursor.insertText(*phrase);
+    input->setTextCursor(cursor);
+    return true;
 }
 
 bool open_chat_link(const QString& url, QObject* owner) {
@@ -256,6 +270,11 @@ void TNY_chat_tab_input::ED_chatKeyDown(int& key, Qt::KeyboardModifiers shift) {
         return;
     }
     if (host_.busy()) return;
+    // The phrase menu shows each phrase's key; the key works while the menu is closed too.
+    if (insert_phrase_of_key(ED_chat, QStringLiteral("chat"), key, shift)) {
+        key = 0;
+        return;
+    }
     const auto cfg = config();
     switch (chat_input_key(key, shift, cfg->Env_chat_use_enter, cfg->Env_use_chat_bot)) {
         case TChatInputKey::pass:

@@ -632,6 +632,32 @@ TEST_F(ChatRoad, BenAddedByCleoRenamesTheRoomAndTheNewNameReachesTheLocalChatLis
     EXPECT_TRUE(room->Fattend_ids.split('|').contains("demo2"));
 }
 
+// The phrase menu names each phrase's key; the key puts the phrase at the caret with the menu
+// closed too. A memo's phrase and a key without a phrase leave the input as it is.
+TEST_F(ChatRoad, AChatPhrasesKeyPutsThePhraseIntoTheInputAndItGoesToCleo) {
+    struct TRemove {
+        ~TRemove() { QFile::remove(hotkey_file_name()); }
+    } remove;
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    const auto stored = [](const char* text) {
+        return QString::fromLatin1(QByteArray(text).toBase64());
+    };
+    phrases.add_hotkey("HK_CHAT", "chat", "BASE64", "Ctrl+3", stored("see you at ten"), "Meeting");
+    phrases.add_hotkey("HK_MEMO", "note", "BASE64", "Ctrl+4", stored("a memo's phrase"), "Memo");
+    ASSERT_TRUE(phrases.SaveFile());
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->ED_chat->setFocus();
+    type(chat->ED_chat, "Ok, ");
+    QTest::keyClick(chat->ED_chat, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(chat->ED_chat, Qt::Key_4, Qt::ControlModifier);
+    QTest::keyClick(chat->ED_chat, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(chat->ED_chat->toPlainText(), "Ok, see you at ten");
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    EXPECT_TRUE(cleo_got([](const TSeen& s) { return s.text == "Ok, see you at ten"; }));
+}
+
 TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPicture) {
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);

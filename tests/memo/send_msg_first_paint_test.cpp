@@ -35,6 +35,13 @@ protected:
         QTest::qWait(100);
         return w;
     }
+    // Tab from the subject: true once the body has the focus.
+    bool body_by_tab(TFM_send_msg* w) {
+        w->activateWindow();
+        w->ED_subject->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return wait_until(1000, [&] { return w->DED_content->container()->Focused(); });
+    }
     static int picture_width(TFM_send_msg* w) {
         // Read in the host's world: the body runs no page script.
         return w->DED_content->container()
@@ -108,10 +115,7 @@ TEST_F(MemoFirstPaint, AMemoToARoomGoesToItsMembersButOneself) {
 TEST_F(MemoFirstPaint, TabGoesFromTheSubjectToTheBodyAndOnToTheRecipients) {
     QPointer<TFM_send_msg> w = open_with({});
     ASSERT_TRUE(w);
-    w->activateWindow();
-    w->ED_subject->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(wait_until(1000, [&] { return w->DED_content->container()->Focused(); }));
+    EXPECT_TRUE(body_by_tab(w));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_FALSE(w->DED_content->html().contains("\t")) << "the page got no tab";
     EXPECT_TRUE(w->ED_dest_user->isAncestorOf(QApplication::focusWidget()) ||
@@ -153,6 +157,27 @@ TEST_F(MemoFirstPaint, ThePhraseMenuOffersTheNotePhrasesAndTypesOneIntoTheBody) 
     EXPECT_TRUE(text.contains("회의 자료입니다")) << text.toStdString();
     EXPECT_TRUE(text.contains("Thanks,")) << text.toStdString();
     EXPECT_TRUE(text.contains("Kim"));
+}
+
+// The menu shows a phrase's key; in the body the key types the memo phrase with the menu
+// closed, and a chat phrase's key does nothing there.
+TEST_F(MemoFirstPaint, AMemoPhrasesKeyTypesItIntoTheBody) {
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    phrases.add_hotkey("P1", "note", "BASE64", "Ctrl+1",
+                       QString::fromLatin1(QByteArray("Best regards, Kim").toBase64()), "Close");
+    phrases.add_hotkey("P2", "chat", "BASE64", "Ctrl+2",
+                       QString::fromLatin1(QByteArray("chat only").toBase64()), "Chat");
+    ASSERT_TRUE(phrases.SaveFile());
+    QPointer<TFM_send_msg> w = open_with({});
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(body_by_tab(w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(wait_until(3000, [&] {
+        return w->DED_content->text().contains("Best regards, Kim");
+    })) << w->DED_content->text().toStdString();
+    EXPECT_FALSE(w->DED_content->text().contains("chat only"));
 }
 
 }  // namespace
