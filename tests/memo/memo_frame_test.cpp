@@ -352,6 +352,10 @@ TEST_F(MemoFrame, TheReadWindowsBarButtonsShowTheirPicturesBesideSilverCaptions)
                                                         rsm_normal, "B1", {}, {}, {}, {});
     ASSERT_TRUE(read);
     ASSERT_TRUE(wait_until(8000, [&] { return read->showing_end && read->FC_first_load_data; }));
+    // Wide enough for the captions: a window of the key an earlier test narrowed opens at that
+    // width, its buttons showing their pictures alone.
+    read->resize(700, read->height());
+    ASSERT_TRUE(wait_until(3000, [&] { return read->PA_msg_btns->width() > 600; }));
     const QString skin = skin_dir();
     const struct {
         TOnBitBtn* button;
