@@ -370,10 +370,13 @@ bool TFM_send_msg::PL_send_message() {
     FC_info_msg.use_binary = !pictures.isEmpty();
     const bool urgent = CB_send_hot->Checked();
     if (urgent) FC_info_msg.hot_message = QStringLiteral("1");
+    const bool survey = FC_send_survey || FC_share_survey;
+    // The sent lists' new row shows the memo's survey (and opens it) as a row read back does.
+    if (survey) FC_info_msg.survey_message = QStringLiteral("1");
     TNY_memo_options options;
     options.sender_ip = get_local_ip(false);
     options.urgent = urgent;
-    options.survey = FC_send_survey || FC_share_survey;
+    options.survey = survey;
     if (!FC_reply_key.isEmpty()) {
         options.reply_key = FC_reply_key;
         options.reply_type = FC_reply_type;
@@ -389,7 +392,7 @@ bool TFM_send_msg::PL_send_message() {
                                         files, pictures, DTP_book_picker->SelectedTime(), false,
                                         FC_info_msg, make_memo_option_json(options));
     if (!ok) return false;
-    if (FC_send_survey || FC_share_survey) PL_send_vote_data(FC_share_survey);
+    if (survey) PL_send_vote_data(FC_share_survey);
     FC_info_msg.send_use_confirm_msg = !CB_use_confirm->isHidden() && CB_use_confirm->Checked();
     if (FC_info_msg.msg_gubun != u"COMMON_NI" && FC_info_msg.msg_gubun != u"CONFIRM_NI") {
         QString error;

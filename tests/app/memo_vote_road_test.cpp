@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QWebEngineView>
 
@@ -22,10 +23,13 @@
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
+#include "main_window/main_parts.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
+#include "model/list_lines.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -127,4 +131,11 @@ TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheForwardCarriesANewVote)
         15000));
     EXPECT_TRUE(seen.join("\n").contains(R"("survey_title":"Where","survey_item":"Park|Beach")"))
         << qPrintable(seen.join("\n"));
+    // The sent list's new row is a survey memo, as the row read back from the server is.
+    const QRegularExpressionMatch sent =
+        QRegularExpression(R"re("shared_msg_key":"([^"]+)")re").match(seen.join("\n"));
+    ASSERT_TRUE(sent.hasMatch());
+    const TNYChatLineInfo* row = main_message_tab()->line_of_key(utvk_send_msg, sent.captured(1));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->survey);
 }
