@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -275,9 +276,23 @@ void TFM_confirmbox::update_join_button() {
 void TFM_confirmbox::layout_box_card() {
     const int w = kBoxWidth;
     const bool single = card_type == u"BOX_B";
-    LA_box_title->SetCaption(Fopen_title);
-    LA_box_desc->SetCaption_comment(Fopen_desc);
     LA_box_title->setGeometry((w - (w - 10)) / 2 - 6, 20, w - 10, 30);
+    // A title wider than the box (as some translations are) wraps onto more lines of the same
+    // size, centred, rather than losing its end; the rest of the card moves down.
+    const int lines = label_lines(LA_box_title, Fopen_title, 0);
+    if (lines > 1) wrap_label(LA_box_title);
+    LA_box_title->Setemoticon(lines > 1);
+    LA_box_title->Setwordbreak(lines > 1);
+    LA_box_title->Setuse_width_center(lines > 1);
+    LA_box_title->SetCaption(lines > 1 ? QString() : Fopen_title);
+    LA_box_title->SetCaption_comment(lines > 1 ? Fopen_title : QString());
+    if (lines > 1) {
+        const QRect wrapped = QFontMetrics(LA_box_title->Font().to_qfont())
+                                  .boundingRect(QRect(0, 0, LA_box_title->width(), 1000),
+                                                Qt::AlignHCenter | Qt::TextWordWrap, Fopen_title);
+        LA_box_title->resize(LA_box_title->width(), std::max(30, wrapped.height() + 6));
+    }
+    LA_box_desc->SetCaption_comment(Fopen_desc);
     LA_box_desc->setGeometry((w - (w - 10)) / 2 - 6, LA_box_title->geometry().bottom() + 1 + 16,
                              w - 10, single ? 140 : 100);
     const int top = LA_box_desc->geometry().bottom() + 1 + 16;

@@ -77,6 +77,39 @@ TEST(ConfirmBox, QuestionAndBuddyCards) {
         umk_cancel);
 }
 
+// A question wider than the box wraps, whole and centred, and the box grows for it; one that fits
+// keeps its single line.
+TEST(ConfirmBox, AQuestionWiderThanTheBoxWrapsAndTheBoxGrows) {
+    const QString longer =
+        QStringLiteral("You have used up your urgent memos. Send it as urgent anyway?");
+    int short_height = 0;
+    for (const QString& question : {QStringLiteral("Send it?"), longer}) {
+        when_running<TFM_confirmbox>([&](TFM_confirmbox* b) {
+            TOnSectionLabel* title = b->LA_box_title;
+            const QFontMetrics m(title->Font().to_qfont());
+            if (question == longer) {
+                EXPECT_TRUE(title->wordbreak());
+                EXPECT_EQ(title->Caption_comment(), longer);
+                EXPECT_TRUE(title->Caption().isEmpty());
+                EXPECT_GE(title->height(), 2 * m.height());
+                EXPECT_GT(b->height(), short_height);
+                EXPECT_GE(b->BTN_box_ok->y(), title->geometry().bottom());
+                grab_png(b, "dialogs_confirm_box_long");
+            } else {
+                EXPECT_FALSE(title->wordbreak());
+                EXPECT_EQ(title->Caption(), question);
+                EXPECT_EQ(title->height(), 30);
+                short_height = b->height();
+            }
+            click(b->BTN_box_ok);
+        });
+        QString value;
+        (void)showmodal_confirmbox(nullptr, QStringLiteral("BOX_B"), {}, QStringLiteral("Urgent"),
+                                   question, {}, {}, {}, false, -1, -1, value);
+    }
+    EXPECT_GT(short_height, 0);
+}
+
 TEST(ConfirmBox, FullRoomAndPasswordStates) {
     for (bool pass : {false, true}) {
         SCOPED_TRACE(pass);
