@@ -52,6 +52,20 @@ void remove_file(const QString& path) {
     if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
 }
 
+// Puts the canned phrase of the kind whose key (Ctrl or Alt with a digit) was pressed at the
+// input's caret; false, and nothing changed, when no phrase has that key.
+bool insert_phrase_of_key(QTextEdit* input, const QString& kind, int key,
+                          Qt::KeyboardModifiers modifiers) {
+    if (!input) return false;
+    const std::optional<QString> phrase =
+        hotkey_phrase_of_shortcut(kind, hotkey_shortcut_text(key, modifiers));
+    if (!phrase) return false;
+    QTextCursor cursor = input->textCursor();
+    cursor.insertText(*phrase);
+    input->setTextCursor(cursor);
+    return true;
+}
+
 }  // namespace
 
 void fill_phrase_menu(QMenu* menu, const QString& kind,
@@ -75,18 +89,6 @@ void fill_phrase_menu(QMenu* menu, const QString& kind,
         });
     }
     menu->menuAction()->setVisible(!menu->isEmpty());
-}
-
-bool insert_phrase_of_key(QTextEdit* input, const QString& kind, int key,
-                          Qt::KeyboardModifiers modifiers) {
-    if (!input) return false;
-    const std::optional<QString> phrase =
-        hotkey_phrase_of_shortcut(kind, hotkey_shortcut_text(key, modifiers));
-    if (!phrase) return false;
-    QTextCursor cursor = input->textCursor();
-    cursor.insertText(*phrase);
-    input->setTextCursor(cursor);
-    return true;
 }
 
 bool open_chat_link(const QString& url, QObject* owner) {

@@ -22,7 +22,6 @@
 
 class QAction;
 class QMenu;
-class QTextEdit;
 class QWidget;
 class TFM_mention_form;
 enum class TMentionRules;
@@ -164,11 +163,6 @@ bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson);
 // when it has items.
 void fill_phrase_menu(QMenu* menu, const QString& kind,
                       const std::function<void(QAction*)>& picked);
-
-// Puts the canned phrase of the kind whose key (Ctrl or Alt with a digit) was pressed at the
-// input's caret; false, and nothing changed, when no phrase has that key.
-bool insert_phrase_of_key(QTextEdit* input, const QString& kind, int key,
-                          Qt::KeyboardModifiers modifiers);
 
 // The scheme rule of links from lines, memos and peers: http, https and mailto open, anything
 // else is refused and logged. True when it was handed to the desktop.

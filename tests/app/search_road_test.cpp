@@ -101,6 +101,16 @@ protected:
         QString error;
         return insert_tbl_message(memo, false, error);
     }
+    // The search window, opened by the function bar's search button; null when it does not
+    // come.
+    TFM_srh_user* search_window_by_button() {
+        TOnGraphicButton* button = func_button("DEMO_SEARCH");
+        if (!button) return nullptr;
+        click(button);
+        TFM_srh_user* w = nullptr;
+        return run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000) ? w
+                                                                                        : nullptr;
+    }
     static TFM_send_msg* compose_window() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) return w;
@@ -242,9 +252,8 @@ TEST_F(SearchRoad, TheMemoPaneShowsTheReceiptStripPictureFoldsAndPrints) {
 TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
     ASSERT_TRUE(store_memo_from_ben("SRH_ROAD_FW", "Budget draft", "numbers inside", 60, false));
 
-    click(func_button("DEMO_SEARCH"));
-    TFM_srh_user* w = nullptr;
-    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    TFM_srh_user* w = search_window_by_button();
+    ASSERT_TRUE(w);
     ASSERT_TRUE(show_found_memo(w, "Budget", "SRH_ROAD_FW"));
     // While the compose window is being made the person picks the sent memos: the list is read
     // anew and the forwarded memo's row is gone.
@@ -271,11 +280,8 @@ TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
 }
 
 TEST_F(SearchRoad, TheChosenKindOfEachCardStandsOutFromTheOthers) {
-    TOnGraphicButton* button = func_button("DEMO_SEARCH");
-    ASSERT_NE(button, nullptr);
-    click(button);
-    TFM_srh_user* w = nullptr;
-    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    TFM_srh_user* w = search_window_by_button();
+    ASSERT_TRUE(w);
     // The fill beside the caption, inside the outline.
     const auto fill = [](TOnGraphicButton* b) {
         return b->grab().toImage().pixelColor(6, b->height() / 2).name().toStdString();
@@ -298,11 +304,8 @@ TEST_F(SearchRoad, TheChosenKindOfEachCardStandsOutFromTheOthers) {
 }
 
 TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
-    TOnGraphicButton* button = func_button("DEMO_SEARCH");
-    ASSERT_NE(button, nullptr);
-    click(button);
-    TFM_srh_user* w = nullptr;
-    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    TFM_srh_user* w = search_window_by_button();
+    ASSERT_TRUE(w);
     QTest::keyClicks(w->ED_all, "Demo");
     QTest::keyClick(w->ED_all, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return w->result_ids().contains("demo3"); }, 10000));
@@ -331,11 +334,8 @@ TEST_F(SearchRoad, AFoundPersonsCardOpensBesideTheRowDoubleClicked) {
 
 TEST_F(SearchRoad, AFoundMemosSenderLabelOpensTheSendersCardAtTheLabel) {
     ASSERT_TRUE(store_memo_from_ben("SRH_ROAD_CARD", "Stand-up notes", "notes", 600, true));
-    TOnGraphicButton* button = func_button("DEMO_SEARCH");
-    ASSERT_NE(button, nullptr);
-    click(button);
-    TFM_srh_user* w = nullptr;
-    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    TFM_srh_user* w = search_window_by_button();
+    ASSERT_TRUE(w);
     ASSERT_TRUE(show_found_memo(w, "Stand-up", "SRH_ROAD_CARD"));
     ASSERT_TRUE(run_until([&] { return w->LA_msg_send_user->isVisible(); }, 5000));
     // Wherever a click elsewhere left Ben's rectangle, the card stands at the label.
