@@ -6,6 +6,10 @@
 #include "chatview/on_chat_file_job.h"
 #include "chatview/on_chat_layout.h"
 
+namespace {
+constexpr int kFileCardTop = 6;
+}
+
 void TOnChatLayout::text(int& y) {
     const int k = L.StyleNo;
     R.room_state = L.room_state;
@@ -45,7 +49,7 @@ void TOnChatLayout::text(int& y) {
     }
     const bool card = wide_card(L.AcceptKind);
     TNYChatDrawTextKind text_kind = rvdtkNone;
-    int inset = 0;
+    int inset = 0, file_top = 0;
     if (!picture_file && L.line_type != QLatin1String("aa") && !L.Text.trimmed().isEmpty()) {
         int x = X + v.BubbleLeftWidth;
         if (k == lk_file)
@@ -75,6 +79,12 @@ void TOnChatLayout::text(int& y) {
                 inset = 8;
             }
             if (L.display_left) x += 8;
+        }
+        // A file card without bubble pictures has no top edge of its own: its name keeps off
+        // the card's border, the icon with it.
+        if (k == lk_file && v.BubbleLeftHeight == 0) {
+            Wy += kFileCardTop;
+            file_top = kFileCardTop;
         }
         if (L.replyLine) {
             if (!v.UseBubbleStyle) x += 11;
@@ -151,7 +161,7 @@ void TOnChatLayout::text(int& y) {
             // A bubble holds the text it moved down, and as much room again under it, where its
             // pictures' edges do not give that room.
             const int edges = v.BubbleLeftHeight + v.BubbleLeftBottomHeight;
-            R.Height = edges + h + std::max(0, 2 * inset - edges);
+            R.Height = edges + file_top + h + std::max(0, 2 * inset - edges);
         }
     }
     const bool offered = L.DownloadState == rdsComplete || L.DownloadState == rdsNoDown ||
@@ -182,7 +192,7 @@ void TOnChatLayout::text(int& y) {
         auto& info = R.ChatLines.back();
         button_x = info.Left + info.Width + v.FileListTextWidth + 18 + (L.display_left ? 0 : 8);
         button_top = info.Top;
-        info.ImgTop = R.Top + v.BubbleLeftHeight;
+        info.ImgTop = R.Top + v.BubbleLeftHeight + file_top;
         info.Imgidx = L.image_index;
         info.fileExt = QFileInfo(L.Text).suffix();
         v.draw_assign_font(k, &L, rvdtkFileSize);

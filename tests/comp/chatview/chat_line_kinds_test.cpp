@@ -454,7 +454,7 @@ TEST(ChatLineKinds, Screens) {
 }
 
 // A file line: a picture is a box of its own, the buttons of another file stand in the bubble
-// beside its icon and the bubble holds them.
+// beside its icon and the bubble holds them, its name off the bubble's top.
 TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
     QTemporaryDir dir;
     for (bool left : {true, false}) {
@@ -479,6 +479,13 @@ TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
         EXPECT_EQ(buttons[0]->Left, size[0]->Left);
         EXPECT_LE(buttons[1]->Left + buttons[1]->Width, R->Left + R->Width - v.BubbleRightWidth)
             << left;
+        // The card has no bubble edge of its own: its name and icon keep off its top border,
+        // the buttons end inside it.
+        const auto name = runs(R, rvdtkFileName);
+        ASSERT_EQ(name.size(), 1U);
+        EXPECT_GE(name[0]->Top, R->Top + 4) << left;
+        EXPECT_GE(info[0]->ImgTop, R->Top + 4) << left;
+        EXPECT_LE(buttons[0]->Top + buttons[0]->Height, R->Top + R->Height) << left;
         EXPECT_TRUE(boxes(v, 0, rvlkImage).empty());
 
         auto p = ViewFixture::line(QStringLiteral("a"), QStringLiteral("02"), left);
