@@ -339,9 +339,11 @@ void TFM_select_user::PL_find_sel_user_buddy_treeview(TOnTreeviewWidget* tree,
     tree->ShowAni();
     clear_treenode_in_treeview(view, false);
     reset_buddy_branches();
+    // The groups' rows here are the picker's own (their selection-tree links): the main
+    // buddy list keeps its links, by which the server's answers place their rows.
     if (FC_kind == usuk_person_select_buddy)
         self_tree_user_node->make_user_buddy_treeview(view, {}, false, true, draw, true, true,
-                                                      nullptr, false, false, true, false);
+                                                      nullptr, false, true, true, false);
     else
         self_tree_user_node->copy_user_buddy_treeview_active(view, text, draw, false, nullptr);
     tree->StopAni();

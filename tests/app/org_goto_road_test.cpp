@@ -178,4 +178,12 @@ TEST_F(OrgGotoRoad, APersonOfTheChartGoesIntoAGroupChosenInThePickerAndANoticeSa
             return hint && hint->DisplayWindow() && hint->DisplayWindow()->DisplayCaption == said;
         },
         5000));
+    // Tom's row joins the group in the buddy tree as the server answers.
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TOnTreeNode* tom = row(m.TR_user_buddy, "Tom Becker");
+            return tom && tom->Parent() && tom->Parent()->Text.startsWith("My team");
+        },
+        5000))
+        << qPrintable(row_texts(m.TR_user_buddy).join(','));
 }
