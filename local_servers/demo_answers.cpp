@@ -625,11 +625,14 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
 }
 
 TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence presence,
-                               TDemoKeptGroups kept) {
+                               TDemoKeptGroups kept, TDemoPendingRequests pending) {
     TPsPeerOptions o;
     o.port = port;
-    o.respond = [org, presence, kept](const TPsPeerRequest& r) {
+    o.respond = [org, presence, kept, pending](const TPsPeerRequest& r) {
         switch (r.command) {
+            case 6058:
+                return std::vector<TPsPeerReply>{
+                    {6058, pending ? pending(r.text) : QByteArray("[]")}};
             case 6201: {
                 const QString user = QJsonDocument::fromJson(r.text.toUtf8())
                                          .object()
@@ -644,6 +647,16 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
             case 6006:
                 return std::vector<TPsPeerReply>{
                     {r.command, demo_profiles(org, r.ids(), presence)}};
+            case 6007: {
+                // A search by condition ("ID|<user id>"): the person of that id; no other
+                // condition finds anyone here.
+                const QString kind = r.text.section(u'|', 0, 0).trimmed();
+                const QString key = r.text.section(u'|', 1).trimmed();
+                return std::vector<TPsPeerReply>{
+                    {6007, kind.compare(u"ID", Qt::CaseInsensitive) == 0 && !key.isEmpty()
+                               ? demo_profiles(org, {key}, presence)
+                               : QByteArray()}};
+            }
             case 6009:
             case 6809:
             case 6013:
@@ -670,7 +683,7 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
             case 6060:
                 return std::vector<TPsPeerReply>{{r.command, demo_search_answer(org, r, presence)}};
             default:
-                // 6055, 6058 and the rest: nothing pending.
+                // 6055 and the rest: nothing pending.
                 return std::vector<TPsPeerReply>{{r.command, {}}};
         }
     };

@@ -98,8 +98,11 @@ private:
 [[nodiscard]] TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port);
 // A person's kept chat groups (none: the file's), for the contacts answer.
 using TDemoKeptGroups = std::function<std::optional<QJsonArray>(const QString& user_id)>;
+// The answer to the pending buddy requests query (its JSON text in); none: nothing pending.
+using TDemoPendingRequests = std::function<QByteArray(const QString& query)>;
 [[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port,
-                                             TDemoPresence presence, TDemoKeptGroups kept = {});
+                                             TDemoPresence presence, TDemoKeptGroups kept = {},
+                                             TDemoPendingRequests pending = {});
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
 // The terms check as agreed, the notice board (demo_notices.h) of the peer on port, the AI
 // service's translation (a fixed demo text, marked as such, around the text it was given), the

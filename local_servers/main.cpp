@@ -36,6 +36,7 @@
 #include "core/builtin_keys.h"
 #include "demo_answers.h"
 #include "demo_bot.h"
+#include "demo_buddy_requests.h"
 #include "demo_buddy_trees.h"
 #include "demo_buttons.h"
 #include "demo_links.h"
@@ -84,6 +85,8 @@ struct TServers {
     // The survey answers, asked by the query server and given through the NS (gone after the
     // servers too).
     std::unique_ptr<TDemoSurveys> surveys;
+    // The buddy requests, asked by the PS and sent and answered through the NS.
+    std::unique_ptr<TDemoBuddyRequests> requests;
     std::unique_ptr<TDsPeer> ds;
     std::unique_ptr<TCsPeer> cs;
     std::unique_ptr<TNsPeer> ns;
@@ -203,11 +206,16 @@ int main(int argc, char** argv) {
             TNsPeer* ns = s.ns.get();
             // The buddy lists are kept on the query server's store, which starts after the PS.
             auto trees = std::make_shared<std::atomic<TDemoBuddyTrees*>>(nullptr);
+            auto requests = std::make_shared<std::atomic<TDemoBuddyRequests*>>(nullptr);
             s.ps = std::make_unique<TPsPeer>(demo_ps_options(
                 org, ports["ps"], [ns](const QString& id) { return ns->presence(id); },
                 [trees](const QString& id) -> std::optional<QJsonArray> {
                     TDemoBuddyTrees* t = trees->load();
                     return t ? t->groups(id) : std::nullopt;
+                },
+                [requests](const QString& query) {
+                    TDemoBuddyRequests* r = requests->load();
+                    return r ? r->pending(query) : QByteArray("[]");
                 }));
             starting = "fetch";
             TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
@@ -218,6 +226,7 @@ int main(int argc, char** argv) {
             add_kept_files_table(fetch);
             add_buddy_trees_table(fetch);
             TDemoSurveys::add_table(fetch);
+            TDemoBuddyRequests::add_table(fetch);
             auto surveys = std::make_shared<std::atomic<TDemoSurveys*>>(nullptr);
             fetch.survey_answer = [surveys](const TFetchPeerRequest& r) {
                 TDemoSurveys* kept = surveys->load();
@@ -245,6 +254,8 @@ int main(int argc, char** argv) {
             trees->store(s.trees.get());
             s.surveys = std::make_unique<TDemoSurveys>(org, *s.fetch);
             surveys->store(s.surveys.get());
+            s.requests = std::make_unique<TDemoBuddyRequests>(org, *s.fetch);
+            requests->store(s.requests.get());
             starting = "fs";
             TFsPeerOptions fs;
             fs.port = ports["fs"];
@@ -304,15 +315,29 @@ int main(int argc, char** argv) {
                                      [answers, command](const QString& user, const TPeerPacket& p) {
                                          return answers->change(command, user, p);
                                      });
-            // Survey answers (4801) and the surveys made in memos (4802), kept for the queries.
-            s.ns->set_user_reply(4801, 4801,
+            // Survey answers (4801) and the surveys made in memos (4802), kept for the queries
+            // (no answer goes back).
+            s.ns->set_user_reply(4801, 0,
                                  [v = s.surveys.get()](const QString& user, const TPeerPacket& p) {
                                      return v->keep(user, p);
                                  });
-            s.ns->set_user_reply(4802, 4802,
+            s.ns->set_user_reply(4802, 0,
                                  [v = s.surveys.get()](const QString& user, const TPeerPacket& p) {
                                      return v->define(user, p);
                                  });
+            // Buddy requests (4823) and their answers (4825) reach the person online at once
+            // (4824, 4826) and wait in the store for the pending query of his next login.
+            for (const std::int32_t command : {4823, 4825})
+                s.ns->set_user_reply(
+                    command, 0,
+                    [r = s.requests.get(), ns = s.ns.get(), command](const QString& user,
+                                                                     const TPeerPacket& p) {
+                        const auto alerts =
+                            command == 4823 ? r->request(user, p.body) : r->respond(user, p.body);
+                        for (const TDemoBuddyAlert& a : alerts)
+                            ns->push_raw_to(a.to, ns_peer_packet(command + 1, a.json));
+                        return QByteArray();
+                    });
             s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
             // A room's next line key, asked before a conference or remote-control line.
             s.ns->set_reply(4640, 4640, 0, [f = s.fetch.get()](const TPeerPacket& p) {

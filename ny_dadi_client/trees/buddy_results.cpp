@@ -168,6 +168,10 @@ void TNY_buddy_results::PL_make_new_user(const QString& json) {
             if (r.id == own) user->user_f_status = QStringLiteral("A");
         }
         ids += r.id + QLatin1Char('|');
+        // A member the request side showed already (an accepted buddy request adds its row as
+        // it sends the change) keeps its one row.
+        if (const TNY_contacts_node* known = group->find_user_id(r.id); known && row_of(known))
+            continue;
         add_treeview_user_node(buddy, group_row, group, user, buddy_save, group_row != nullptr,
                                r.key);
     }

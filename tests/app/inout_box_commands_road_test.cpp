@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolTip>
 
+#include "controls/on_splitter.h"
 #include "dialogs/person.h"
 #include "edits/on_list_editor.h"
 #include "inout_box_road.h"

@@ -2,6 +2,7 @@
 // unified box finds the demo organisation's people at the person server, and the memo card
 // finds the user's stored memos, whose reply to all opens a compose window without oneself.
 // Every step is an input event.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>

@@ -196,9 +196,12 @@ void TNsPeer::serve(TPeerConnection& c) {
                 std::lock_guard g(lock_);
                 user = user_of_locked(&c);
             }
-            const QByteArray bytes = ns_peer_packet(reply.command, reply.body(user, packet));
-            std::lock_guard g(lock_);
-            c.write(bytes);
+            const QByteArray body = reply.body(user, packet);
+            if (reply.command != 0) {
+                const QByteArray bytes = ns_peer_packet(reply.command, body);
+                std::lock_guard g(lock_);
+                c.write(bytes);
+            }
         }
         if (packet.command == 4006) {
             if (o.close_on_connect) break;

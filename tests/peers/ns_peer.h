@@ -115,7 +115,8 @@ public:
     void set_reply(std::int32_t request, std::int32_t reply_command, int delay_ms,
                    std::function<QByteArray(const TPeerPacket&)> body);
     // The same at once, body() also given the login of the connection that sent the request
-    // (empty before its login).
+    // (empty before its login). With reply_command 0 body() runs and nothing goes back: the
+    // client takes a packet without a body for a fault.
     void set_user_reply(std::int32_t request, std::int32_t reply_command,
                         std::function<QByteArray(const QString& user, const TPeerPacket&)> body);
     void stop() { server_->stop(); }
