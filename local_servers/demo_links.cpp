@@ -121,3 +121,8 @@ QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QB
     o.insert(QStringLiteral("result"), QStringLiteral("100"));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
+
+QByteArray demo_link_systems() {
+    // Type "1": every alert of the system may pop up.
+    return QByteArrayLiteral(R"({"result":"100","system":{"ERP":"1","HR":"1"}})");
+}

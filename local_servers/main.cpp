@@ -295,10 +295,12 @@ int main(int argc, char** argv) {
                                                                const QByteArray& body) {
                 if (keep_memo_read(*f, user, body)) totals(user);
             };
-            // A login gets his unread totals and the recommended answers he keeps.
+            // A login gets his unread totals, the outside systems of the link alerts and the
+            // recommended answers he keeps.
             auto answers = std::make_shared<TDemoRecommendAnswers>(*s.fetch);
             keep.on_login = [totals, answers, ns = s.ns.get()](const QString& id) {
                 totals(id);
+                ns->push_raw_to(id, ns_peer_packet(4689, demo_link_systems()));
                 if (const QByteArray list = answers->list(id); !list.isEmpty())
                     ns->push_raw_to(id, ns_peer_packet(4657, list));
             };

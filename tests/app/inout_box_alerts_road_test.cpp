@@ -64,11 +64,18 @@ TEST_F(InoutBoxAlertsRoad, TheAlertBoxButtonListsThePushedAlertsAndReadAllTellsT
     TFM_inout_box* box = open_alert_box();
     ASSERT_TRUE(box);
     TOnChatView* list = box->VIEW_msg_list;
+    // The systems the servers name at the login come first, then the sending system's folder:
+    // the box opens on the first; a click on the sender's folder lists its two alerts.
+    TOnTreeviewWidget* folders = box->TR_msg_box;
+    ASSERT_TRUE(run_until([&] { return folders->Items.Count() == 3; }, 5000));
+    EXPECT_EQ(folders->Selected(), folders->Items.GetFirstNode());
+    EXPECT_EQ(folders->Items.GetFirstNode()->Text, "ERP");
+    TOnTreeNode* groupware = row(folders, "Groupware");
+    ASSERT_TRUE(groupware);
+    QTest::mouseClick(folders, Qt::LeftButton, {}, on_row(folders, groupware), apart());
     ASSERT_TRUE(run_until([&] { return list->isVisible() && list->LineCount() == 2; }, 10000))
         << list->LineCount();
-    // The sending system's folder, chosen.
-    ASSERT_EQ(box->TR_msg_box->Items.Count(), 1);
-    EXPECT_EQ(box->TR_msg_box->Selected(), box->TR_msg_box->Items.GetFirstNode());
+    EXPECT_EQ(folders->Selected(), groupware);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(list->GetChatLineInfo(i)->unread_count, 1);
     grab_with("inout-box-alerts", box);
 

@@ -3,6 +3,8 @@
 // memo, and a memo with a memo that carries the same attachments, through the NS.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -208,6 +210,26 @@ TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
         me.pump_until(300, [] { return false; });
         EXPECT_EQ(memos, 1);  // the first line only
         EXPECT_EQ(memo_subject, "demo2:Your first line");
+    }
+    update_config([&](TNY_dadi_config& c) { c = saved; });
+}
+
+// A login hears the outside systems of the link alerts, which the demo's alerts come from.
+TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystems) {
+    start(servers);
+    const TNY_dadi_config saved = *config();
+    {
+        TChatSide me(dir.path() + "/demo1", "demo1", {{"demo1", "Ada"}});
+        QByteArray systems;
+        me.on_record = [&](TNY_message_recieved_data& r) {
+            if (r.cmd == 4689) systems = r.bytes().mid(8);
+            return false;
+        };
+        ASSERT_TRUE(me.login(ports["ns"]));
+        ASSERT_TRUE(me.pump_until(5000, [&] { return !systems.isEmpty(); }));
+        const QJsonObject o = QJsonDocument::fromJson(systems).object();
+        EXPECT_EQ(o.value("result").toString(), "100");
+        EXPECT_EQ(o.value("system").toObject().keys(), (QStringList{"ERP", "HR"}));
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }
