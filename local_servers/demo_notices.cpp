@@ -34,7 +34,7 @@ constexpr TDemoNotice kNotices[] = {
     {"N201", "1", "demo2", "2026-12-20 11:00:00", "Sales meeting moved to Thursday", "1",
      "<p>Same room, 10 o'clock.</p>"},
     {"N202", "1", "demo3", "2026-12-12 15:00:00", "Quarter targets", "0",
-     "<p>The targets of the next quarter are in the attached sheet.</p>"},
+     "<p>Next quarter: twelve new customers and eight per cent more orders.</p>"},
 };
 
 std::mutex g_lock;
