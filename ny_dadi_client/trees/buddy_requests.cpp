@@ -276,6 +276,7 @@ bool TNY_buddy_requests::PL_make_default_group() {
 
 bool TNY_buddy_requests::PL_delete_chat_group() {
     if (!self_tree_user_node) return true;
+    ctx_.chat_group_dropped = true;
     TNY_contacts_node* chat = self_tree_user_node->find_code(QStringLiteral("chat"));
     if (chat && chat->Ftreenode && ctx_.calls.buddy.delete_group_row)
         ctx_.calls.buddy.delete_group_row(chat, chat->Fcode);

@@ -89,6 +89,7 @@ void TNY_buddy_tree::free_all_models() {
     free_live_model();
     ctx_.build_running = false;
     ctx_.default_group_after_build = false;
+    ctx_.chat_group_dropped = false;
 }
 
 void TNY_buddy_tree::add_hash(QString TNY_dadi_config::*field, const QString& key,
@@ -247,6 +248,8 @@ void TNY_buddy_tree::PL_task_finish_make_user_buddy_tree(bool first_fill, bool f
         TNY_buddy_requests requests(ctx_, search_);
         requests.PL_make_default_group();
         requests.PL_delete_chat_group();
+    } else if (ctx_.chat_group_dropped) {
+        TNY_buddy_requests(ctx_, search_).PL_delete_chat_group();
     }
     if (calls.refresh_birthday_group) calls.refresh_birthday_group();
     if (calls.add_spacer_row) calls.add_spacer_row();

@@ -125,6 +125,9 @@ struct TNY_trees_context {
     // The login's request check came while the buddy tree was being built: its default group
     // and the chat node's rows wait for the build's end (main thread).
     bool default_group_after_build = false;
+    // The login took the chat node's rows out: a later build of the tree from the server (a
+    // changed list setting) takes them out again (main thread).
+    bool chat_group_dropped = false;
     QString FC_find_edit_search_txt;
     int FC_current_org_tab = 1;
     // Department code -> "<name>|<c_id>|<id>[|<org_code>]".

@@ -31,6 +31,7 @@
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
@@ -57,6 +58,7 @@
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "msgbox/view_kinds.h"
 #include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
@@ -433,6 +435,39 @@ TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
     EXPECT_GE(placed.left(), screen.left()) << placed.left();
     EXPECT_GE(placed.top(), screen.top()) << placed.top();
     EXPECT_LE(placed.right(), screen.right() + 1) << placed.right();
+}
+
+// A changed list column has the buddy tree built again from the server's list: the chat kind's
+// group, which the login took out of the tree, stays out (it came back as an empty group).
+TEST_F(MainRoadMenus, AListColumnChangedInTheSettingsKeepsTheChatKindsGroupOutOfTheTree) {
+    const auto chat_row = [] {
+        const TNY_contacts_node* chat =
+            self_tree_user_node ? self_tree_user_node->find_code(QStringLiteral("chat")) : nullptr;
+        return chat && chat->Ftreenode;
+    };
+    ASSERT_TRUE(run_until(default_group_shown, 5000));
+    ASSERT_FALSE(chat_row());
+    const TNY_contacts_node* before = self_tree_user_node;
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    bool saved = false;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+        QTest::mouseClick(setup->BTN_view, Qt::LeftButton, {}, setup->BTN_view->rect().center());
+        TOnCheckBox* column = setup->CB_view_alias;
+        if (!column->isVisible()) {
+            setup->close();
+            return;
+        }
+        QTest::mouseClick(column, Qt::LeftButton, {}, QPoint(6, column->height() / 2));
+        QTest::mouseClick(setup->BTN_save, Qt::LeftButton, {}, setup->BTN_save->rect().center());
+        saved = true;
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return saved && !shown<TFM_setup>(); }, 10000));
+    ASSERT_TRUE(
+        run_until([&] { return self_tree_user_node != before && row(buddy(), "My team"); }, 10000));
+    run_until([] { return false; }, 1000);
+    EXPECT_FALSE(chat_row());
 }
 
 // The company grants the backup of the local data (a server setting line).
