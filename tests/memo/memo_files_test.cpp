@@ -503,7 +503,11 @@ TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTh
     ASSERT_EQ(w->LV_files->LineCount(), 1);
     click_send(w);
     TNY_memo_packet_fields sent;
-    ASSERT_TRUE(sent_memo(1, sent, 30000));
+    // A question on the way (cancelled by the script) would hold the memo: it is named.
+    ASSERT_TRUE(sent_memo(1, sent, 30000))
+        << script->unscripted() << " unscripted; hints: " << qPrintable(hints.join(" / "))
+        << "; last asked: "
+        << qPrintable(script->asked().empty() ? QString() : script->asked().back().text("title"));
     EXPECT_TRUE(sent.file_list.contains("|budget.txt|7,000|svr_0001.dat|"))
         << sent.file_list.toStdString();
 
