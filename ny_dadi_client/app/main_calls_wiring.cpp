@@ -1,7 +1,9 @@
 // The main window's smaller call sets joined to the parts that answer them.
 #include "app/main_calls_wiring.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <memory>
@@ -23,6 +25,9 @@
 #include "core/fetch_rows.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/error_callbacks.h"
@@ -301,6 +306,14 @@ void install_main_window_calls() {
 void compose_main_calls(TFM_main& window) {
     g_window = &window;
     const QPointer<TFM_main> form(&window);
+    // A file the desktop could not open (no program for its kind) is said over the window the
+    // user opened it from.
+    set_shell_open_failure([form](const QString& path) {
+        QWidget* at = QApplication::activeWindow();
+        if (!at) at = form;
+        dialog_notice(at, fill_text_argument(dictionary_text(91717), QFileInfo(path).fileName()),
+                      3000, uni_error);
+    });
     // A deleted user's rows are marked with the buddy tree's mouse-move handler taken off, so
     // no move handles a row while it changes; it is put back after.
     server_cmd_calls().tree_mouse_move =
@@ -459,6 +472,7 @@ void compose_main_calls(TFM_main& window) {
 void release_main_calls() {
     TFM_main* w = g_window;
     g_window = nullptr;
+    set_shell_open_failure({});
     if (TNY_trees_context* trees = main_context().trees) {
         trees->calls.buddy.set_item_heights = nullptr;
         trees->calls.buddy.set_person_drawing = nullptr;

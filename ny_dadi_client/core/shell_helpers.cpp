@@ -36,9 +36,26 @@ std::mutex g_programs_lock;
 QString g_opener = QStringLiteral("xdg-open");
 QString g_elevator = QStringLiteral("pkexec");
 
+std::function<void(const QString&)> g_open_failure;
+
 QString opener() {
     std::lock_guard<std::mutex> guard(g_programs_lock);
     return g_opener;
+}
+
+std::function<void(const QString&)> open_failure() {
+    std::lock_guard<std::mutex> guard(g_programs_lock);
+    return g_open_failure;
+}
+
+// A file with the desktop opener; an opener that ends with an error is told to the listener.
+bool open_file(const QString& path) {
+    int pid = 0;
+    std::function<void(const QString&)> heard = open_failure();
+    if (!heard) return start_program(opener(), {path}, &pid) == 0;
+    return start_program_heard(opener(), {path}, [path, heard](int code) {
+               if (code != 0) heard(path);
+           }) == 0;
 }
 
 QString elevator() {
@@ -110,6 +127,11 @@ double local_day_count() {
 
 }  // namespace
 
+void set_shell_open_failure(std::function<void(const QString& path)> heard) {
+    std::lock_guard<std::mutex> guard(g_programs_lock);
+    g_open_failure = std::move(heard);
+}
+
 void set_shell_programs(const QString& opener_program, const QString& elevator_program) {
     std::lock_guard<std::mutex> guard(g_programs_lock);
     g_opener = opener_program;
@@ -119,9 +141,8 @@ void set_shell_programs(const QString& opener_program, const QString& elevator_p
 bool shell_open(const QString& target, const QString& parameters, QObject* /*owner*/,
                 bool as_admin) {
     if (target.trimmed().isEmpty()) return false;
-    int pid = 0;
     const QFileInfo file(target);
-    if (file.exists()) return start_program(opener(), {file.absoluteFilePath()}, &pid) == 0;
+    if (file.exists()) return open_file(file.absoluteFilePath());
     if (looks_like_url(target)) return shell_open_url(target);
     // A command: never an option of some other program, never a shell line.
     if (target.startsWith(QLatin1Char('-'))) return false;

@@ -13,6 +13,11 @@ class QObject;
 // rights (default "pkexec"); replaceable for tests and unusual desktops. Any thread.
 void set_shell_programs(const QString& opener, const QString& elevator);
 
+// Hears the files the desktop opener could not open (it ended with an error: no program is
+// set for the file's kind, say), with the file's path, on the main thread. Without it the
+// opener starts detached and its end is not heard. Any thread.
+void set_shell_open_failure(std::function<void(const QString& path)> heard);
+
 // Opens target: an existing file or folder, or a URL ("scheme:...", as shell_open_url), with
 // the desktop opener (parameters are not passed: the opener takes the target alone); any other
 // text as a program found on the PATH, with parameters split into arguments (never through a

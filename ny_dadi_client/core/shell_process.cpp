@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,6 +132,42 @@ int start_program(const QString& program, const QStringList& arguments, int* pid
         return ENOEXEC;
     }
     *pid = int(started);
+    return 0;
+}
+
+int start_program_heard(const QString& program, const QStringList& arguments,
+                        std::function<void(int exit_code)> ended) {
+    QString resolved;
+    if (const int error = check_program(program, &resolved)) {
+        add_log(QStringLiteral("[run_program]cannot start %1 - error %2").arg(program).arg(error),
+                1);
+        return error;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return ENOEXEC;
+    QMetaObject::invokeMethod(app, [resolved, arguments, ended = std::move(ended)] {
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setProgram(resolved);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, ended](int code, QProcess::ExitStatus status) {
+                             if (ended) ended(status == QProcess::NormalExit ? code : -1);
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, ended](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart) return;
+                             add_log(QStringLiteral("[run_program]cannot start %1 - %2")
+                                         .arg(process->program(), process->errorString()),
+                                     1);
+                             if (ended) ended(-1);
+                             process->deleteLater();
+                         });
+        process->start();
+    });
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Starts the program of a command line (split into program and arguments as QProcess does:
 // blanks separate, double quotes group) detached from the client, with no standard input or
@@ -19,6 +20,13 @@ int run_program_args(const QString& program, const QStringList& arguments);
 // The start itself: 0 with *pid set when the program started, else the error number as
 // above (logged). For callers that must not confuse a small process id with an error.
 int start_program(const QString& program, const QStringList& arguments, int* pid);
+
+// The same, the program a child of the client whose end is heard: ended gets its exit code
+// on the main thread (-1 when it did not start or did not end normally; not at all when the
+// client ends first). Returns 0 when it is starting, else the error number as above. Needs the
+// application object; any thread.
+int start_program_heard(const QString& program, const QStringList& arguments,
+                        std::function<void(int exit_code)> ended);
 
 // Ends the process (SIGKILL). False for an id of 0 or below and when the process may not be
 // signalled; true when it was signalled or had already ended. With wait, waits until it no

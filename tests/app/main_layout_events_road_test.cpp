@@ -16,6 +16,8 @@
 #include "controls/graphic_button.h"
 #include "core/cipher_hash.h"
 #include "core/folders.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
@@ -265,6 +267,24 @@ TEST_F(LogoutTransfersRoad, AChatFileOpenedToTheTemporaryFolderKeepsItsOwnName) 
     EXPECT_GT(QFileInfo(expected).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(expected + ".part"));
     EXPECT_EQ(file->DownloadState, rdsComplete);
+    set_shell_programs("xdg-open", "pkexec");
+}
+
+// A file the desktop cannot open (its opener ends with an error: no program for its kind, say)
+// is said in a notice with the file's name; nothing else would show.
+TEST_F(LogoutTransfersRoad, AChatFileTheDesktopCannotOpenIsSaidInANotice) {
+    const QString failing = dir.path() + "/failing_opener";
+    ASSERT_TRUE(write_program(failing, "#!/bin/sh\nexit 4\n"));
+    set_shell_programs(failing, "pkexec");
+    const int before = last_dialog_notice().count;
+    TOnChatView* view = nullptr;
+    const int line = open_sent_report(view);
+    ASSERT_GE(line, 0);
+    const QString said = fill_text_argument(dictionary_text(91717), QStringLiteral("report.txt"));
+    EXPECT_TRUE(run_until(
+        [&] { return last_dialog_notice().count > before && last_dialog_notice().text == said; },
+        30000))
+        << qPrintable(last_dialog_notice().text);
     set_shell_programs("xdg-open", "pkexec");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <mutex>
 
 #include "core/log_thread.h"
@@ -114,6 +116,42 @@ TEST_F(ShellOpen, TargetsReachTheOpenerAsOneArgument) {
     EXPECT_TRUE(shell_open(plain, {}, nullptr, true));
     EXPECT_EQ(recorded(opener), QStringList{plain});
     EXPECT_FALSE(QFile::exists(dir.path() + "/x"));
+}
+
+// With a listener, a file the opener could not open (it ended with an error) is told with its
+// path; a file it opened is not, and the target still reaches it as one argument.
+TEST_F(ShellOpen, AFileTheOpenerFailsToOpenIsToldToTheListener) {
+    const QString doc = dir.path() + "/report.csv";
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QStringList failed;
+    set_shell_open_failure([&](const QString& path) { failed << path; });
+    const auto pump = [](int ms, const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    EXPECT_TRUE(shell_open(doc));
+    EXPECT_EQ(recorded(opener), QStringList{doc});
+    EXPECT_FALSE(pump(500, [&] { return !failed.isEmpty(); }));
+
+    const QString failing = bin + "/failing_opener";
+    QFile script(failing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 4\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_shell_programs(failing, elevator);
+    EXPECT_TRUE(shell_open(doc));
+    EXPECT_TRUE(pump(5000, [&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(failed, QStringList{doc});
+    // An opener that is not there starts nothing and says so at once.
+    set_shell_programs(bin + "/no_such_opener", elevator);
+    EXPECT_FALSE(shell_open(doc));
+    set_shell_open_failure({});
 }
 
 // The opener stays a while, as a browser does; meanwhile another user of the PC reads the
