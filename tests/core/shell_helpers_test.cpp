@@ -53,17 +53,21 @@ protected:
         delete_private_pages();
         set_private_page_folder({});
     }
-    // A script that writes its arguments, one a line, to "<its path>.out".
-    QString make_recorder(const QString& file_name) {
+    // A shell script of the owner's in the program folder; its path.
+    QString make_script(const QString& file_name, const QByteArray& body) {
         const QString path = bin + "/" + file_name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
-            "mv \"$0.tmp\" \"$0.out\"\n");
+        f.write("#!/bin/sh\n" + body);
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
+    }
+    // A script that writes its arguments, one a line, to "<its path>.out".
+    QString make_recorder(const QString& file_name) {
+        return make_script(file_name,
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+                           "mv \"$0.tmp\" \"$0.out\"\n");
     }
     // The arguments a recorder got; waits for it to finish writing.
     QStringList recorded(const QString& recorder) {
@@ -138,13 +142,7 @@ TEST_F(ShellOpen, AFileTheOpenerFailsToOpenIsToldToTheListener) {
     EXPECT_EQ(recorded(opener), QStringList{doc});
     EXPECT_FALSE(pump(500, [&] { return !failed.isEmpty(); }));
 
-    const QString failing = bin + "/failing_opener";
-    QFile script(failing);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 4\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    set_shell_programs(failing, elevator);
+    set_shell_programs(make_script("failing_opener", "exit 4\n"), elevator);
     EXPECT_TRUE(shell_open(doc));
     EXPECT_TRUE(pump(5000, [&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed, QStringList{doc});
@@ -158,12 +156,8 @@ TEST_F(ShellOpen, AFileTheOpenerFailsToOpenIsToldToTheListener) {
 // command lines of every process (/proc/<pid>/cmdline is open to all). A password in a web
 // address is not there: the opener got an owner-only page that sends the browser on.
 TEST_F(ShellOpen, APasswordInAWebAddressNeverStandsOnACommandLine) {
-    const QString slow = bin + "/slow_opener";
-    QFile f(slow);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\nsleep 4\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString slow = make_script(
+        "slow_opener", "printf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\nsleep 4\n");
     set_shell_programs(slow, elevator);
     const QString secret = "Pw" + QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
     for (const QString& url :
