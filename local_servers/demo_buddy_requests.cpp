@@ -5,24 +5,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "demo_json.h"
 #include "peers/fetch_peer.h"
 
 namespace {
 
-QByteArray request_json(const QJsonValue& v) {
-    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
-                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-}
-
-// The JSON object of a packet's body, up to a closing zero.
-QJsonObject request_object(QByteArray text) {
-    if (const qsizetype end = text.indexOf('\0'); end >= 0) text.truncate(end);
-    return QJsonDocument::fromJson(text.trimmed()).object();
-}
-
 QString request_field(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    return v.isDouble() ? QString::number(v.toInteger()) : v.toString().trimmed();
+    return demo_json_text(o, name).trimmed();
 }
 
 }  // namespace
@@ -35,7 +24,7 @@ void TDemoBuddyRequests::add_table(TFetchPeerOptions& options) {
 
 std::vector<TDemoBuddyAlert> TDemoBuddyRequests::request(const QString& login,
                                                          const QByteArray& body) {
-    const QJsonObject o = request_object(body);
+    const QJsonObject o = demo_json_packet(body);
     const QString sender = login.toLower();
     // A request goes in its sender's own name.
     if (sender.isEmpty() || request_field(o, "sender_id").toLower() != sender) return {};
@@ -55,10 +44,11 @@ std::vector<TDemoBuddyAlert> TDemoBuddyRequests::request(const QString& login,
                                {sender, receiver, group});
                 id = fetch_.value(waiting, {sender, receiver});
             }
-            alerts.push_back({receiver, request_json(QJsonObject{{"sender_id", sender},
-                                                                 {"receiver_id", receiver},
-                                                                 {"g_id", group},
-                                                                 {"request_id", id.toInt()}})});
+            alerts.push_back(
+                {receiver, demo_json_compact(QJsonObject{{"sender_id", sender},
+                                                         {"receiver_id", receiver},
+                                                         {"g_id", group},
+                                                         {"request_id", id.toInt()}})});
         }
     });
     return alerts;
@@ -66,7 +56,7 @@ std::vector<TDemoBuddyAlert> TDemoBuddyRequests::request(const QString& login,
 
 std::vector<TDemoBuddyAlert> TDemoBuddyRequests::respond(const QString& login,
                                                          const QByteArray& body) {
-    const QJsonObject o = request_object(body);
+    const QJsonObject o = demo_json_packet(body);
     const QString receiver = login.toLower();
     const QString id = request_field(o, "request_id");
     const QString status = request_field(o, "status");
@@ -84,15 +74,16 @@ std::vector<TDemoBuddyAlert> TDemoBuddyRequests::respond(const QString& login,
         fetch_.execute(
             QStringLiteral("UPDATE buddy_requests SET status = ?2 WHERE request_id = ?1"),
             {id, status});
-        return {{rows.front()[0], request_json(QJsonObject{{"receiver_id", receiver},
-                                                           {"status", status},
-                                                           {"request_id", id.toInt()},
-                                                           {"g_id", rows.front()[1]}})}};
+        return {{rows.front()[0], demo_json_compact(QJsonObject{{"receiver_id", receiver},
+                                                                {"status", status},
+                                                                {"request_id", id.toInt()},
+                                                                {"g_id", rows.front()[1]}})}};
     });
 }
 
 QByteArray TDemoBuddyRequests::pending(const QString& query) {
-    const QString receiver = request_field(request_object(query.toUtf8()), "receiver_id").toLower();
+    const QString receiver =
+        request_field(demo_json_packet(query.toUtf8()), "receiver_id").toLower();
     QJsonArray list;
     if (!receiver.isEmpty())
         for (const QStringList& r : fetch_.rows(
@@ -110,5 +101,5 @@ QByteArray TDemoBuddyRequests::pending(const QString& query) {
                                     {"g_id", r[1]},
                                     {"request_id", r[2].toInt()}});
         }
-    return request_json(list);
+    return demo_json_compact(list);
 }

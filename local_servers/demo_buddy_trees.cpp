@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "demo_answers.h"
+#include "demo_json.h"
 #include "peers/fetch_peer.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr char kGroup[] = "3";
 
 bool is_group(const QJsonObject& e) {
     return e.value(QLatin1String("gubun")).toString() == QLatin1String(kGroup);
-}
-
-QString text_of(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
 }
 
 // Calls visit with the top list (its group "chat", depth 0) and each group's members list
@@ -32,8 +28,8 @@ void each_list(QJsonArray& list, const QString& group, int depth,
         QJsonObject e = list[i].toObject();
         if (!is_group(e)) continue;
         QJsonArray members = e.value(QLatin1String("subArray")).toArray();
-        each_list(members, text_of(e, "id"), e.value(QLatin1String("g_depth")).toInt(depth + 1),
-                  visit);
+        each_list(members, demo_json_text(e, "id"),
+                  e.value(QLatin1String("g_depth")).toInt(depth + 1), visit);
         e[QLatin1String("subArray")] = members;
         list[i] = e;
     }
@@ -49,7 +45,7 @@ QSet<QString> texts_of(const QJsonValue& array) {
 QJsonArray take(QJsonArray& list, const QSet<QString>& ids) {
     QJsonArray taken;
     for (qsizetype i = list.size() - 1; i >= 0; --i)
-        if (ids.contains(text_of(list[i].toObject(), "id"))) {
+        if (ids.contains(demo_json_text(list[i].toObject(), "id"))) {
             taken.prepend(list[i]);
             list.removeAt(i);
         }
@@ -59,7 +55,7 @@ QJsonArray take(QJsonArray& list, const QSet<QString>& ids) {
 bool has_id(QJsonArray& groups, const QString& id) {
     bool found = false;
     each_list(groups, QStringLiteral("chat"), 0, [&](QJsonArray& list, const QString&, int) {
-        for (const QJsonValue& v : list) found = found || text_of(v.toObject(), "id") == id;
+        for (const QJsonValue& v : list) found = found || demo_json_text(v.toObject(), "id") == id;
     });
     return found;
 }
@@ -69,9 +65,9 @@ QJsonObject member(const QJsonObject& user, const QString& group, int depth) {
     return {{"gubun", user.value(QLatin1String("u_gubun")).toString(QStringLiteral("0"))},
             {"g_depth", depth},
             {"item_seq", user.value(QLatin1String("u_order")).toInt()},
-            {"id", text_of(user, "a_key")},
+            {"id", demo_json_text(user, "a_key")},
             {"upper_g_id", group},
-            {"u_id", text_of(user, "u_id")},
+            {"u_id", demo_json_text(user, "u_id")},
             {"f_status", "A"}};
 }
 
@@ -83,9 +79,9 @@ bool apply(QJsonArray& groups, std::int32_t command, const QString& type, const 
     };
     if (command == 4850 && type == u"group") {
         const QJsonObject g = data.value(QLatin1String("group")).toObject();
-        const QString id = text_of(g, "g_id");
+        const QString id = demo_json_text(g, "g_id");
         // A group the client makes at the top of its tree names the root as its parent.
-        QString upper = text_of(g, "upper_g_id");
+        QString upper = demo_json_text(g, "upper_g_id");
         if (upper.isEmpty() || upper == u"ROOT") upper = QStringLiteral("chat");
         if (id.isEmpty() || has_id(groups, id)) return false;
         in_list([&](QJsonArray& list, const QString& group, int depth) {
@@ -95,24 +91,26 @@ bool apply(QJsonArray& groups, std::int32_t command, const QString& type, const 
                                     {"item_seq", g.value(QLatin1String("g_order")).toInt()},
                                     {"id", id},
                                     {"upper_g_id", upper},
-                                    {"name", text_of(g, "g_name")},
+                                    {"name", demo_json_text(g, "g_name")},
                                     {"subArray", QJsonArray()}});
             changed = true;
         });
     } else if (command == 4850 && type == u"map") {
-        const QString target = text_of(data, "g_id");
+        const QString target = demo_json_text(data, "g_id");
         const QJsonArray users = data.value(QLatin1String("users")).toArray();
         in_list([&](QJsonArray& list, const QString& group, int depth) {
             if (group != target || target == u"chat") return;
             for (const QJsonValue& u : users) {
                 const QJsonObject entry = member(u.toObject(), group, depth + 1);
-                if (text_of(entry, "id").isEmpty() || has_id(list, text_of(entry, "id"))) continue;
+                if (demo_json_text(entry, "id").isEmpty() ||
+                    has_id(list, demo_json_text(entry, "id")))
+                    continue;
                 list.append(entry);
                 changed = true;
             }
         });
     } else if (command == 4852 && type == u"map") {
-        const QString from = text_of(data, "g_id");
+        const QString from = demo_json_text(data, "g_id");
         const QSet<QString> ids = texts_of(data.value(QLatin1String("addrs")));
         in_list([&](QJsonArray& list, const QString& group, int) {
             if (group == from) changed = !take(list, ids).isEmpty() || changed;
@@ -123,12 +121,12 @@ bool apply(QJsonArray& groups, std::int32_t command, const QString& type, const 
             changed = !take(list, ids).isEmpty() || changed;
         });
     } else if (command == 4851 && type == u"groupName") {
-        const QString id = text_of(data, "g_id");
+        const QString id = demo_json_text(data, "g_id");
         in_list([&](QJsonArray& list, const QString&, int) {
             for (qsizetype i = 0; i < list.size(); ++i) {
                 QJsonObject e = list[i].toObject();
-                if (!is_group(e) || text_of(e, "id") != id) continue;
-                e[QLatin1String("name")] = text_of(data, "g_name");
+                if (!is_group(e) || demo_json_text(e, "id") != id) continue;
+                e[QLatin1String("name")] = demo_json_text(data, "g_name");
                 list[i] = e;
                 changed = true;
             }
@@ -136,7 +134,7 @@ bool apply(QJsonArray& groups, std::int32_t command, const QString& type, const 
     } else if (command == 4851 && type == u"groupOrder") {
         // The moved group takes the target's place among its siblings.
         const QJsonObject moved = data.value(QLatin1String("select_group")).toObject();
-        const QString id = text_of(moved, "g_id");
+        const QString id = demo_json_text(moved, "g_id");
         const int target = data.value(QLatin1String("target_order")).toInt();
         in_list([&](QJsonArray& list, const QString&, int) {
             QJsonArray one = take(list, {id});
@@ -156,7 +154,8 @@ bool apply(QJsonArray& groups, std::int32_t command, const QString& type, const 
             changed = true;
         });
     } else if (command == 4851 && type == u"mapCode") {
-        const QString from = text_of(data, "g_id"), to = text_of(data, "target_group");
+        const QString from = demo_json_text(data, "g_id"),
+                      to = demo_json_text(data, "target_group");
         QJsonArray moving;
         in_list([&](QJsonArray& list, const QString& group, int) {
             if (group == from)
@@ -204,11 +203,11 @@ QByteArray TDemoBuddyTrees::change(const QString& login, std::int32_t command,
          {"callMap", "success_delete_call_map"}}};
     const QJsonObject o = QJsonDocument::fromJson(body).object();
     const QJsonObject data = o.value(QLatin1String("data")).toObject();
-    const QString type = text_of(o, "type");
+    const QString type = demo_json_text(o, "type");
     const char* answer =
         command >= 4850 && command <= 4852 ? kAnswers[command - 4850].value(type) : nullptr;
     if (!answer || login.isEmpty() ||
-        text_of(data, "reg_u_id").compare(login, Qt::CaseInsensitive) != 0)
+        demo_json_text(data, "reg_u_id").compare(login, Qt::CaseInsensitive) != 0)
         return QJsonDocument(QJsonObject{{"type", "fail"}}).toJson(QJsonDocument::Compact);
     const QString user = login.toLower();
     fetch_.in_transaction([&] {

@@ -5,30 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "demo_json.h"
+
 namespace {
-
-QByteArray survey_json(const QJsonObject& o) {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-// A question's field as text, whether the file gave it as a text or a number.
-QString survey_field(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    return v.isDouble() ? QString::number(v.toInt()) : v.toString();
-}
 
 // The question of a survey key among questions, empty when none has it.
 QJsonObject survey_question(const QJsonArray& questions, const QString& survey_key) {
     for (const QJsonValue& q : questions)
-        if (survey_field(q.toObject(), "survey_key") == survey_key) return q.toObject();
+        if (demo_json_text(q.toObject(), "survey_key") == survey_key) return q.toObject();
     return {};
-}
-
-// The JSON text of a packet's body, up to a closing zero.
-QJsonObject survey_packet(const TPeerPacket& request) {
-    QByteArray text = request.body;
-    if (const qsizetype end = text.indexOf('\0'); end >= 0) text.truncate(end);
-    return QJsonDocument::fromJson(text.trimmed()).object();
 }
 
 // The choice numbers of an answer ("1|3"), empty when one is not a choice of the question.
@@ -79,28 +64,29 @@ QString TDemoSurveys::shared_from(const QString& msg_key) {
 }
 
 QByteArray TDemoSurveys::define(const QString& login, const TPeerPacket& request) {
-    const QJsonObject o = survey_packet(request);
+    const QJsonObject o = demo_json_packet(request.body);
     const QJsonObject key = o.value(QLatin1String("key")).toObject();
-    const QString msg_key = survey_field(key, "shared_msg_key");
-    const QString base = survey_field(key, "base_msg_key");
+    const QString msg_key = demo_json_text(key, "shared_msg_key");
+    const QString base = demo_json_text(key, "base_msg_key");
     // A survey is made by its sender's own login, for a memo he sent.
     if (login.isEmpty() || msg_key.isEmpty() ||
-        survey_field(o, "user_id").compare(login, Qt::CaseInsensitive) != 0 ||
+        demo_json_text(o, "user_id").compare(login, Qt::CaseInsensitive) != 0 ||
         fetch_.value(QStringLiteral("SELECT msg_send_id FROM memos WHERE msg_key = ?1"), {msg_key})
                 .compare(login, Qt::CaseInsensitive) != 0)
         return {};
     QJsonArray kept;
     for (const QJsonValue& v : o.value(QLatin1String("survey")).toArray()) {
         const QJsonObject q = v.toObject();
-        if (survey_field(q, "survey_key").isEmpty() || survey_field(q, "survey_title").isEmpty())
+        if (demo_json_text(q, "survey_key").isEmpty() ||
+            demo_json_text(q, "survey_title").isEmpty())
             continue;
         kept.append(QJsonObject{{"send_id", login},
-                                {"survey_key", survey_field(q, "survey_key")},
-                                {"survey_seq", survey_field(q, "survey_seq")},
-                                {"item_multi_opt", survey_field(q, "item_multi_opt")},
-                                {"survey_item", survey_field(q, "survey_item")},
-                                {"survey_title", survey_field(q, "survey_title")},
-                                {"survey_type", survey_field(q, "survey_type")}});
+                                {"survey_key", demo_json_text(q, "survey_key")},
+                                {"survey_seq", demo_json_text(q, "survey_seq")},
+                                {"item_multi_opt", demo_json_text(q, "item_multi_opt")},
+                                {"survey_item", demo_json_text(q, "survey_item")},
+                                {"survey_title", demo_json_text(q, "survey_title")},
+                                {"survey_type", demo_json_text(q, "survey_type")}});
     }
     // A shared result takes the questions of the memo it shares.
     const bool shares = !base.isEmpty() && base != msg_key;
@@ -117,35 +103,36 @@ QByteArray TDemoSurveys::define(const QString& login, const TPeerPacket& request
 
 QByteArray TDemoSurveys::keep(const QString& login, const TPeerPacket& request) {
     const QJsonArray answers =
-        survey_packet(request).value(QLatin1String("surveyAnswer")).toArray();
+        demo_json_packet(request.body).value(QLatin1String("surveyAnswer")).toArray();
     if (login.isEmpty() || answers.isEmpty()) return {};
     fetch_.in_transaction([&] {
         // The answers of one submit are kept together or, when one is not sound, none of them.
         std::vector<QStringList> kept;
         for (const QJsonValue& v : answers) {
             const QJsonObject a = v.toObject();
-            const QString key = survey_field(a, "msg_key");
+            const QString key = demo_json_text(a, "msg_key");
             if (!asks(key) || !shared_from(key).isEmpty()) return;
             // Only a recipient answers, under his own login whatever the packet says.
             const QString user =
                 fetch_.value(QStringLiteral("SELECT user_id FROM memo_to WHERE msg_key = ?1 AND"
                                             " lower(user_id) = lower(?2)"),
                              {key, login});
-            const QJsonObject q = survey_question(questions(key), survey_field(a, "survey_key"));
-            const QString contents = survey_field(a, "survey_answer_contents");
+            const QJsonObject q = survey_question(questions(key), demo_json_text(a, "survey_key"));
+            const QString contents = demo_json_text(a, "survey_answer_contents");
             if (user.isEmpty() || q.isEmpty() ||
-                survey_field(q, "survey_seq") != survey_field(a, "survey_seq") ||
+                demo_json_text(q, "survey_seq") != demo_json_text(a, "survey_seq") ||
                 contents.trimmed().isEmpty())
                 return;
-            if (survey_field(q, "survey_type") == u"2") {
-                const QList<int> picked =
-                    survey_choices_of(contents, survey_field(q, "survey_item").split(u'|').size());
+            if (demo_json_text(q, "survey_type") == u"2") {
+                const QList<int> picked = survey_choices_of(
+                    contents, demo_json_text(q, "survey_item").split(u'|').size());
                 if (picked.isEmpty() ||
-                    (survey_field(q, "item_multi_opt") != u"1" && picked.size() > 1))
+                    (demo_json_text(q, "item_multi_opt") != u"1" && picked.size() > 1))
                     return;
             }
-            kept.push_back({key, user, survey_field(q, "survey_key"), survey_field(q, "survey_seq"),
-                            contents, survey_field(a, "survey_answer_date")});
+            kept.push_back({key, user, demo_json_text(q, "survey_key"),
+                            demo_json_text(q, "survey_seq"), contents,
+                            demo_json_text(a, "survey_answer_date")});
         }
         // A question answered before keeps its first answer.
         for (const QStringList& row : kept)
@@ -176,16 +163,16 @@ QByteArray TDemoSurveys::results(const QString& msg_key, bool received) {
     QJsonArray multi, essay;
     for (const QJsonValue& v : asked_questions) {
         const QJsonObject q = v.toObject();
-        const QString survey_key = survey_field(q, "survey_key"),
-                      seq = survey_field(q, "survey_seq");
-        if (survey_field(q, "survey_type") != u"2") {
+        const QString survey_key = demo_json_text(q, "survey_key"),
+                      seq = demo_json_text(q, "survey_seq");
+        if (demo_json_text(q, "survey_type") != u"2") {
             for (const QStringList& r : rows)
                 if (r.size() == 3 && r[1] == survey_key)
                     essay.append(QJsonObject{
                         {"survey_seq", seq}, {"survey_answer_contents", r[2]}, {"user_id", r[0]}});
             continue;
         }
-        const QStringList items = survey_field(q, "survey_item").split(u'|');
+        const QStringList items = demo_json_text(q, "survey_item").split(u'|');
         for (int n = 1; n <= items.size(); ++n) {
             QStringList voters;
             for (const QStringList& r : rows)
@@ -206,7 +193,7 @@ QByteArray TDemoSurveys::results(const QString& msg_key, bool received) {
         {"Survey", asked_questions},
         {"result", QJsonArray{QJsonObject{{"multiResult", multi}, {"essayResult", essay}}}}};
     if (!received) o.insert(QStringLiteral("totalCnt"), answered.size());
-    return survey_json(o);
+    return demo_json_compact(o);
 }
 
 QByteArray TDemoSurveys::answer(const TFetchPeerRequest& request) {
@@ -222,7 +209,7 @@ QByteArray TDemoSurveys::answer(const TFetchPeerRequest& request) {
                            {key, QString::fromUtf8(request.user_id)})
                     .toInt() > 0;
             if (answered) return results(key, true);
-            return survey_json(QJsonObject{{"SurveyContents", questions(key)}});
+            return demo_json_compact(QJsonObject{{"SurveyContents", questions(key)}});
         }
         case 25101:
         case 25104: {
@@ -240,7 +227,7 @@ QByteArray TDemoSurveys::answer(const TFetchPeerRequest& request) {
                 key);
             if (q.isEmpty()) return {};
             const int choice = request.params.toInt();
-            const int choices = survey_field(q, "survey_item").split(u'|').size();
+            const int choices = demo_json_text(q, "survey_item").split(u'|').size();
             QStringList voters;
             for (const QStringList& r :
                  fetch_.rows(QStringLiteral(
@@ -250,7 +237,7 @@ QByteArray TDemoSurveys::answer(const TFetchPeerRequest& request) {
                 if (r.size() == 2 && survey_choices_of(r[1], choices).contains(choice) &&
                     !voters.contains(r[0]))
                     voters << r[0];
-            return survey_json(QJsonObject{{"userList", QJsonArray::fromStringList(voters)}});
+            return demo_json_compact(QJsonObject{{"userList", QJsonArray::fromStringList(voters)}});
         }
         default:
             return {};

@@ -108,6 +108,15 @@ int check_program(const QString& program, QString* resolved) {
     return resolved->isEmpty() ? ENOENT : 0;
 }
 
+// A process of the program with the arguments, no standard input or output.
+void prepare_process(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+}
+
 }  // namespace
 
 int start_program(const QString& program, const QStringList& arguments, int* pid) {
@@ -119,11 +128,7 @@ int start_program(const QString& program, const QStringList& arguments, int* pid
         return error;
     }
     QProcess process;
-    process.setProgram(resolved);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    prepare_process(process, resolved, arguments);
     qint64 started = 0;
     if (!process.startDetached(&started) || started <= 0 || started > INT_MAX) {
         add_log(
@@ -147,11 +152,7 @@ int start_program_heard(const QString& program, const QStringList& arguments,
     if (!app) return ENOEXEC;
     QMetaObject::invokeMethod(app, [resolved, arguments, ended = std::move(ended)] {
         auto* process = new QProcess(QCoreApplication::instance());
-        process->setProgram(resolved);
-        process->setArguments(arguments);
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
+        prepare_process(*process, resolved, arguments);
         QObject::connect(process, &QProcess::finished, process,
                          [process, ended](int code, QProcess::ExitStatus status) {
                              if (ended) ended(status == QProcess::NormalExit ? code : -1);
