@@ -379,7 +379,7 @@ void TOnChatRunPainter::text() {
             TRect r = (v.NoUseMultiProfile && v.NoUsePaintPerson)
                           ? TRect{box.Right + 4, box.Top, box.Right + 4 + cw, box.Bottom}
                           : TRect{box.Left, box.Top + run.Height + 2, box.Left + cw,
-                                  box.Top + 2 * run.Height};
+                                  box.Top + 2 * run.Height + 2};
             markup(run.StringValue, r, clBlue, clWhite, false, true);
             const int mark_y = (v.NoUseMultiProfile && v.NoUsePaintPerson) ? box.Top : box.Top + 8;
             if (v.UsePersonDeleteButton && QFileInfo::exists(v.DeleteIconFile)) {

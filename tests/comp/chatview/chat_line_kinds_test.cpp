@@ -564,6 +564,44 @@ TEST(ChatPerson, NameCentredBesideThePicture) {
     }
 }
 
+// A people list's department row under the name is as tall as the name's row: letters that
+// reach below the line are not cut off.
+TEST(ChatPerson, DepartmentRowKeepsTheLettersBelowTheLine) {
+    ViewFixture f(400, 200);
+    auto& v = *f.view;
+    v.set_metrics(make_screen_chat_metrics());
+    v.UseOnlyPersonList = true;
+    v.set_person_height(40);
+    const QString letters = QStringLiteral("gjpqy gjpqy");
+    auto u = std::make_unique<TNYChatUserInfo>();
+    u->user_id = QStringLiteral("a");
+    u->user_name = letters;
+    u->user_deptname = letters;
+    v.AddUsers(std::move(u));
+    auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+    d.sender_name = letters;
+    auto* L = v.add_user(d, QString(), false);
+    ASSERT_NE(L, nullptr);
+    v.refresh_all(rf_None);
+    const auto names = runs(L->DrawLineInfo, rvdtkSender);
+    ASSERT_EQ(names.size(), 1U);
+    const TNYChatDrawText& name = *names[0];
+    const QImage image = grab(v);
+    const TColor back = px(image, image.width() - 2, 2);
+    // The lowest row of ink at or below top in the text's columns.
+    auto ink_bottom = [&](int top, int rows) {
+        int last = -1;
+        for (int y = top; y < std::min(image.height(), top + rows); ++y)
+            for (int x = name.Left; x < std::min(image.width(), name.Left + 150); ++x)
+                if (px(image, x, y) != back) last = y;
+        return last - top;
+    };
+    const int name_depth = ink_bottom(name.Top, name.Height);
+    const int second_top = name.Top + name.Height + 2;
+    ASSERT_GT(name_depth, name.Height / 2);
+    EXPECT_GE(ink_bottom(second_top, name.Height + 4), name_depth - 1);
+}
+
 // Tiles of a collection carry their check mark and remove boxes; the tile rows of a window.
 TEST(ChatTiles, CollectionBoxesAndRowsPerWindow) {
     QTemporaryDir dir;
