@@ -367,16 +367,20 @@ void TFM_chat::PM_chat_inviteClick() {
                 chat_room_list_agile().get_chat_item_in_chattingroom(upper))
             group_ids = group->Fattend_ids;
     }
+    // The members stay picked and cannot be taken out: an invitation only adds.
+    const QStringList members = room->Fattend_ids.split(u'|', Qt::SkipEmptyParts);
     if (PL_show_select_user_form(this, agile ? usuk_add_agile_user : usuk_chat_invite, false,
                                  Skin_form && Skin_form->TopmostPushed(), &done.list, nullptr, {},
-                                 nullptr, false, group_ids) != umk_ok)
+                                 nullptr, true, group_ids) != umk_ok)
         return;
     if (!done.w) return;
     // The picker let other events in: the room may have gone.
     room = FC_room_item;
     if (!room || room->room_key() != key || form_close) return;
+    // The people picked now; the members the picker started with are no news to the room.
     QStringList picked;
-    for (const TNY_select_users* u : done.list) picked << u->user_id;
+    for (const TNY_select_users* u : done.list)
+        if (!members.contains(u->user_id)) picked << u->user_id;
     QString accepted;
     int offline = 0;
     if (!check_chat_invite_users(this, picked.join(u'|'), accepted, offline, nullptr, room,

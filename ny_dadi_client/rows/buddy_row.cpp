@@ -99,7 +99,8 @@ TNY_buddy_buttons buddy_user_buttons(const TNY_dadi_config& c, const TNY_contact
                                      bool system_user) {
     TNY_buddy_buttons b;
     if (args.is_selected_list) {
-        b.close = true;
+        // The group chooser's list and a pick the caller keeps cannot be taken out.
+        b.close = args.kind != 2 && user.Fnodelete != uudk_nodelete;
         return b;
     }
     if (args.is_picker_list || system_user) return b;

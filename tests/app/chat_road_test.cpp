@@ -49,6 +49,7 @@
 #include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
+#include "dialogs/select_user.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
 #include "exif_photo.h"
@@ -69,6 +70,8 @@
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "messages/pending_uploads.h"
+#include "messages/window_calls.h"
+#include "model/buddy_treeview.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -1877,6 +1880,68 @@ TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachT
         },
         10000));
     EXPECT_EQ(chat->room_item()->Fattend_ids, "demo1|demo3");
+}
+
+// The invite of the member list as a person uses it: the members stay in the picker without
+// their remove boxes, Ben is picked by a click, and OK opens the room of the three
+// without telling that anyone was in the room already.
+TEST_F(ChatRoad, AnInviteFromTheMemberListAddsThePickedPersonAndSaysNothingOfTheMembers) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    QStringList hints;
+    auto& hint = chat_window_calls().shell.display_hint;
+    const auto shown_hint = hint;
+    hint = [&hints, shown_hint](TNY_form* f, const QString& text, const QString& title, int ms) {
+        hints << text;
+        if (shown_hint) shown_hint(f, text, title, ms);
+    };
+    bool invited = false, picked = false, chosen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = shown_window<TFM_view_kinds>();
+        if (!panel || invited || !panel->btn_top_invite->isVisible()) return;
+        invited = true;
+        QTest::mouseClick(panel->btn_top_invite, Qt::LeftButton);
+    });
+    poll.start();
+    once_window_ready<TFM_select_user>(
+        form.get(),
+        [&](TFM_select_user* w) { return row(w->TR_sel_user_buddy, "My team") != nullptr; },
+        [&](TFM_select_user* w) {
+            w->TR_sel_selected_users->repaint();
+            TNY_contacts_item* cleo = find_contacts_item_of_id("demo3");
+            EXPECT_TRUE(cleo && cleo->Fclose_rect.is_empty()) << "a member's remove box";
+            TOnTreeviewWidget* tree = w->TR_sel_user_buddy;
+            EXPECT_TRUE(choose_person(tree, "My team", "Ben Demo"));  // a click picks
+            picked = run_until(
+                [&] {
+                    for (TOnTreeNode* n : w->TR_sel_selected_users->Items.Nodes())
+                        if (TNY_buddy_treeview::node_user(n) == find_contacts_item_of_id("demo2"))
+                            return true;
+                    return false;
+                },
+                3000);
+            QTest::mouseClick(w->BTN_ok1, Qt::LeftButton, {}, w->BTN_ok1->rect().center());
+            chosen = true;
+        });
+    script->pass(udk_select_users);
+    QTest::mouseClick(chat->BTN_top_count, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return chosen && !shown_window<TFM_select_user>(); }, 15000));
+    poll.stop();
+    EXPECT_TRUE(picked);
+    TFM_chat* three = nullptr;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top);
+                    w && w->room_item() && w->room_item()->Fattend_ids == "demo1|demo2|demo3")
+                    three = w;
+            return three != nullptr;
+        },
+        10000));
+    hint = shown_hint;
+    EXPECT_FALSE(hints.contains(dictionary_text(600235))) << qPrintable(hints.join(" / "));
 }
 
 namespace {

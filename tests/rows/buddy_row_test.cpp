@@ -235,6 +235,15 @@ TEST_F(RowsFixture, SelectedListDrawsOnlyTheDeleteButton) {
                                &u->Fhomepage_rect, &u->Fcheck_rect})
             EXPECT_TRUE(empty(*b));
     }
+    // A pick that cannot be taken out has no box; nor has the list of the group chooser.
+    user(kPeople[0].id)->Fnodelete = uudk_nodelete;
+    grab(QStringLiteral("selected_users"));
+    EXPECT_TRUE(empty(user(kPeople[0].id)->Fclose_rect));
+    EXPECT_FALSE(empty(user(kPeople[1].id)->Fclose_rect));
+    user(kPeople[0].id)->Fnodelete = uudk_none;
+    args.kind = 2;
+    grab(QStringLiteral("selected_users"));
+    for (const Person& p : kPeople) EXPECT_TRUE(empty(user(p.id)->Fclose_rect)) << p.id;
 }
 
 TEST_F(RowsFixture, OfflineNamesGreyDeletedNamesRed) {
