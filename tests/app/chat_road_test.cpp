@@ -1806,6 +1806,19 @@ TEST_F(ChatRoad, TheZoomButtonsPickerOffersTheAccountsAndTheFreeOnesMeetingReach
     zoom_hosts() = {};
 }
 
+namespace {
+
+// The shown room window whose members are the ids, or null.
+TFM_chat* room_window_of(const QString& ids) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TFM_chat*>(top);
+            w && w->room_item() && w->room_item()->Fattend_ids == ids)
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
 TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachTheirServices) {
     THttpPeer rest([](const THttpPeerRequest&) {
         THttpPeerReply reply;
@@ -1869,16 +1882,7 @@ TEST_F(ChatRoad, TheMemberListsInviteAndTheConferenceAndAiItemsOfTheWindowReachT
     poll.stop();
     ASSERT_TRUE(invited);
     EXPECT_EQ(members, 2) << "Ada and Cleo listed";
-    TFM_chat* three = nullptr;
-    EXPECT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_chat*>(top);
-                    w && w->room_item() && w->room_item()->Fattend_ids == "demo1|demo2|demo3")
-                    three = w;
-            return three != nullptr;
-        },
-        10000));
+    EXPECT_TRUE(run_until([] { return room_window_of("demo1|demo2|demo3"); }, 10000));
     EXPECT_EQ(chat->room_item()->Fattend_ids, "demo1|demo3");
 }
 
@@ -1930,16 +1934,7 @@ TEST_F(ChatRoad, AnInviteFromTheMemberListAddsThePickedPersonAndSaysNothingOfThe
     ASSERT_TRUE(run_until([&] { return chosen && !shown_window<TFM_select_user>(); }, 15000));
     poll.stop();
     EXPECT_TRUE(picked);
-    TFM_chat* three = nullptr;
-    EXPECT_TRUE(run_until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TFM_chat*>(top);
-                    w && w->room_item() && w->room_item()->Fattend_ids == "demo1|demo2|demo3")
-                    three = w;
-            return three != nullptr;
-        },
-        10000));
+    EXPECT_TRUE(run_until([] { return room_window_of("demo1|demo2|demo3"); }, 10000));
     hint = shown_hint;
     EXPECT_FALSE(hints.contains(dictionary_text(600235))) << qPrintable(hints.join(" / "));
 }
