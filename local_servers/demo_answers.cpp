@@ -697,6 +697,14 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "CREATE TABLE rooms(room_key TEXT, room_type TEXT, room_title TEXT, chat_entry_ids TEXT,"
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");
     o.setup << QStringLiteral("CREATE TABLE members(room_key TEXT, user_id TEXT)");
+    // The names members give a room for themselves (an ordinary room's rename).
+    o.setup << QStringLiteral(
+        "CREATE TABLE my_titles(room_key TEXT, user_id TEXT, title TEXT, PRIMARY KEY(room_key,"
+        " user_id))");
+    o.queries.insert(QStringLiteral("UPDATE_CHAT_ROOM_MY_TITLE"),
+                     QStringLiteral("INSERT OR REPLACE INTO my_titles SELECT :ROOM_KEY,"
+                                    " :ASKING_USER, :ROOM_TITLE WHERE EXISTS (SELECT 1 FROM members"
+                                    " WHERE room_key = :ROOM_KEY AND user_id = :ASKING_USER)"));
     // Each user's pinned rooms by room kind, in the order of the user's last pin list.
     o.setup << QStringLiteral(
         "CREATE TABLE pins(user_id TEXT, chat_gubun TEXT, room_key TEXT, pin_order TEXT,"
@@ -786,7 +794,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
     // fields; the other lists the rest.
     const QString user_rooms = QStringLiteral(
-        "SELECT r.*, r.room_title AS my_room_title, l.chat_type, l.chat_send_id, l.chat_send_name, "
+        "SELECT r.*, COALESCE(t.title, r.room_title) AS my_room_title, l.chat_type, "
+        "l.chat_send_id, l.chat_send_name, "
         "l.chat_contents,"
         " l.chat_font_name, l.line_key AS last_line_key, o.title, o.description, o.max_user_cnt,"
         " o.join_user_cnt, o.create_date, o.chat_room_owner, o.secret_gubun, o.in_out_alert,"
@@ -795,6 +804,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " COALESCE(p.pin_order, '') AS fixedup_order"
         " FROM rooms r JOIN members m ON m.room_key = r.room_key"
         " LEFT JOIN pins p ON p.room_key = r.room_key AND p.user_id = :ASKING_USER"
+        " LEFT JOIN my_titles t ON t.room_key = r.room_key AND t.user_id = :ASKING_USER"
         " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
         " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
         " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"

@@ -297,7 +297,9 @@ bool TNY_fetch_packet_object::ExecuteFetch() {
         // After the loop.
         bool keeps_text = false;
         const TNY_fetch_step after = after_loop_step(c, keeps_text);
-        if (after != S::none) run_fetch_step(*this, after);
+        const bool after_ok = after == S::none || run_fetch_step(*this, after);
+        // A room title the server did not take is no success: the caller renames on success.
+        if (after == S::change_chat_title && !after_ok) return finish(false);
         if (OnAfterReadEvent && UseAllRead && !RunAfterReadEvent) {
             add_log(QStringLiteral("[Execute] command[%1] Run the FOnAfterReadEvent.").arg(name),
                     3);

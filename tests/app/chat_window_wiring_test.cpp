@@ -198,6 +198,14 @@ TEST_F(ChatWindowWiring, AnOrdinaryRoomTakesTheTitleTheServerKept) {
     for (const TFetchPeerRequest& r : fetch.requests())
         asked = asked || r.query_name == "UPDATE_CHAT_ROOM_MY_TITLE";
     EXPECT_TRUE(asked);
+    // A title the server did not take (no row changed) leaves the room's.
+    TFetchPeerOptions refusing;
+    refusing.text_replies["UPDATE_CHAT_ROOM_MY_TITLE"] = "ROWEFFECT=0";
+    TFetchPeer kept(refusing);
+    update_config([&](TNY_dadi_config& c) { c.Env_fetch_port = kept.port(); });
+    change("R_NAMED", "Tea crew", "chat");
+    EXPECT_EQ(kept.requests().size(), 1u);
+    EXPECT_EQ(room->Fattend_names, "Lunch crew");
 }
 
 TEST_F(ChatWindowWiring, ABuddysPictureComesFromThePictureServerAndTheViewsRedraw) {

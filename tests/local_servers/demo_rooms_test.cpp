@@ -24,6 +24,7 @@
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_jobs.h"
+#include "fetch/fetch_write_jobs.h"
 #include "fetch/memo_list_requests.h"
 #include "fetch/read_status_requests.h"
 #include "net/rest_auth.h"
@@ -58,6 +59,7 @@ protected:
         });
         install_chat_collect_requests();
         install_chat_history_requests();
+        install_fetch_write_jobs();
         set_own_user_id("demo1");
         set_login_digest(get_sha256_text("demo1", 1, true));
     }
@@ -102,7 +104,7 @@ protected:
             std::map<QString, QString> row;
             for (const char* name :
                  {"room_key", "line_key", "chat_data", "chat_send_id", "chat_type", "room_type",
-                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date"})
+                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date", "my_room_title"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
@@ -447,6 +449,36 @@ TEST_F(DemoRooms, TheUrgentCountIsTheAskersUrgentMemosOfTheDayAskedAgainstTheAll
     EXPECT_EQ(asked("demo3", today), std::tuple(1, kDemoUrgentMemosADay, QString("demo3")));
     EXPECT_EQ(asked("demo4", today), std::tuple(0, kDemoUrgentMemosADay, QString("demo4")));
     EXPECT_EQ(std::get<0>(asked("demo1", "20200101")), 0);
+}
+
+// A member's new name for an ordinary room is his own: his room list shows it, the others'
+// the room's title; one who is not in the room renames nothing.
+TEST_F(DemoRooms, ARoomRenamedByAMemberIsRenamedInHisListAlone) {
+    const auto rename = [](const QString& user, const QString& title) {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        TNY_fetch_packet_object f(nullptr, o);
+        f.command = 33023;
+        f.set_user_id(user);
+        f.sqlParams = QStringList{QStringLiteral("ROOM_DEMO_SITE"), title, QStringLiteral("chat")};
+        return f.Execute();
+    };
+    const auto title_for = [&](const QString& user) {
+        // The client asks for its own login's list only.
+        set_own_user_id(user);
+        set_login_digest(get_sha256_text(user, 1, true));
+        const auto list = rows(33060, chat_room_list_page_params(19, false, false), user);
+        set_own_user_id(QStringLiteral("demo1"));
+        set_login_digest(get_sha256_text(QStringLiteral("demo1"), 1, true));
+        for (const auto& row : list)
+            if (row.at("room_key") == u"ROOM_DEMO_SITE") return row.at("my_room_title");
+        return QStringLiteral("(not listed)");
+    };
+    EXPECT_TRUE(rename(QStringLiteral("demo1"), QStringLiteral("Site visits East")));
+    EXPECT_TRUE(rename(QStringLiteral("demo1"), QStringLiteral("Plant visits")));
+    EXPECT_FALSE(rename(QStringLiteral("tbecker"), QStringLiteral("Not his room")));
+    EXPECT_EQ(title_for(QStringLiteral("demo1")), "Plant visits");
+    EXPECT_EQ(title_for(QStringLiteral("demo3")), "Site visits");
 }
 
 // A store file is built by the setup once and opened as it stands afterwards: what was kept is

@@ -365,6 +365,9 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
     if (rc != SQLITE_DONE) {
         code = 25011;
         body = sqlite3_errmsg(db_);
+    } else if (sqlite3_column_count(st) == 0) {
+        // A write answers the rows it changed, as the server's writes do.
+        body = "ROWEFFECT=" + QByteArray::number(sqlite3_changes(db_));
     }
     steps_ += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
