@@ -40,13 +40,6 @@ QString sql_text(const QString& text) {
     return "'" + QString(text).replace('\'', "''") + "'";
 }
 
-// The names of the ids, comma-separated.
-QString names_of(const TDemoOrg& org, const QStringList& ids) {
-    QStringList names;
-    for (const QString& id : ids) names << org.person(id)->name;
-    return names.join(',');
-}
-
 // One row per id of a key in a table of (key, user id) pairs.
 void add_user_rows(QStringList& setup, const char* table, const QString& key,
                    const QStringList& ids) {
@@ -484,7 +477,7 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
             fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
             fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0',"
                                          " 'open')"),
-                          {room, ids.join(u'|') + u'|', names_of(org, ids),
+                          {room, ids.join(u'|') + u'|', org.names_of(ids),
                            demo_stamp(QStringLiteral("20261220090000"))});
         }
         return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
@@ -712,7 +705,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     for (const TDemoRoom& r : org.rooms) {
         o.setup << QStringLiteral("INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, %6, '0', %5)")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(names_of(org, r.members)), sql_text(r.kind),
+                            sql_text(org.names_of(r.members)), sql_text(r.kind),
                             sql_text(demo_stamp(QStringLiteral("20261201090000"))));
         add_user_rows(o.setup, "members", r.key, r.members);
     }
@@ -746,7 +739,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
                        " '', '', %8, %10, ")
                            .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
                                 sql_text(org.person(m.from)->name), sql_text(m.date),
-                                sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
+                                sql_text(m.to.join('|') + '|'), sql_text(org.names_of(m.to)),
                                 sql_text(m.content), sql_text(m.kind), sql_text(m.files)) +
                        (m.survey_reply.isEmpty() && !m.survey ? QStringLiteral("'0')")
                                                               : QStringLiteral("'1')"));
@@ -847,7 +840,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         o.setup << QStringLiteral(
                        "INSERT INTO rooms VALUES(%1, '2', '', 'demo1|demo2|', %2, %3, '0',"
                        " 'open')")
-                       .arg(sql_text(key), sql_text(names_of(org, pair)),
+                       .arg(sql_text(key), sql_text(org.names_of(pair)),
                             sql_text(demo_stamp(QStringLiteral("20261220090000"))));
     }
     o.queries.insert(

@@ -143,6 +143,15 @@ const TDemoPerson* TDemoOrg::person(const QString& id) const {
     return nullptr;
 }
 
+QString TDemoOrg::names_of(const QStringList& ids) const {
+    QStringList names;
+    for (const QString& id : ids) {
+        const TDemoPerson* p = person(id);
+        names << (p ? p->name : id);
+    }
+    return names.join(u',');
+}
+
 const TDemoDepartment* TDemoOrg::department(const QString& code) const {
     for (const TDemoDepartment& d : departments)
         if (d.code == code) return &d;

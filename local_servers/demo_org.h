@@ -103,6 +103,8 @@ struct TDemoOrg {
     QByteArray survey;
 
     [[nodiscard]] const TDemoPerson* person(const QString& id) const;
+    // The names of the people of the ids, comma-separated (an id the file lacks stands as is).
+    [[nodiscard]] QString names_of(const QStringList& ids) const;
     [[nodiscard]] const TDemoDepartment* department(const QString& code) const;
     [[nodiscard]] const TDemoDepartment* department_of_seq(int seq) const;
     // The name of the company or of an organisation group; empty for an unknown code.

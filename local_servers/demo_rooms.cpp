@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kStartTyping = 15004, kEndTyping = 15005, kReadReceipt = 15031, kFileLine = 15035;
+constexpr int kInvite = 15001, kLeave = 15002, kTakeOut = 15041;
 const QString kAllUnread = QStringLiteral("ALL_UNREAD_KEY");
 
 void keep_room(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
@@ -427,6 +428,52 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
             if (!before.isEmpty()) return {before, true};
         }
         return {keep_line(fetch, packet, f), false};
+    });
+}
+
+void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& login,
+                        const QByteArray& body) {
+    fetch.in_transaction([&] {
+        TNY_chat_packet_fields f;
+        if (!split_chat_packet(ns_peer_packet(SB_CHAT_USER_CHANGE, body), f) ||
+            f.room_key.isEmpty())
+            return false;
+        const QString who = login.toLower();
+        const auto member = [&](const QString& id) {
+            return !fetch
+                        .value(QStringLiteral("SELECT user_id FROM members WHERE room_key = ?1 AND"
+                                              " user_id = ?2"),
+                               {f.room_key, id})
+                        .isEmpty();
+        };
+        if (who.isEmpty() || f.send_id.toLower() != who || !member(who)) return false;
+        // "<member names>\r<ids>": the people invited or the one taken out.
+        const QStringList named = f.content.section(u'\r', 1).split(u'|', Qt::SkipEmptyParts);
+        const QString remove =
+            QStringLiteral("DELETE FROM members WHERE room_key = ?1 AND user_id = ?2");
+        if (f.chat_cmd == kInvite) {
+            for (const QString& id : named)
+                if (org.person(id) && !member(id))
+                    fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"),
+                                  {f.room_key, id});
+        } else if (f.chat_cmd == kLeave) {
+            fetch.execute(remove, {f.room_key, who});
+        } else if (f.chat_cmd == kTakeOut && named.size() == 1) {
+            fetch.execute(remove, {f.room_key, named.front()});
+        } else {
+            return false;
+        }
+        QStringList ids;
+        for (const QStringList& row :
+             fetch.rows(QStringLiteral("SELECT user_id FROM members WHERE room_key = ?1 ORDER BY"
+                                       " user_id"),
+                        {f.room_key}))
+            ids << row.value(0);
+        fetch.execute(
+            QStringLiteral("UPDATE rooms SET chat_entry_ids = ?2, chat_entry_names = ?3"
+                           " WHERE room_key = ?1"),
+            {f.room_key, ids.isEmpty() ? QString() : ids.join(u'|') + u'|', org.names_of(ids)});
+        return true;
     });
 }
 

@@ -45,6 +45,12 @@ bool answer_room_polls_page(const TDemoOrg& org, const THttpPeerRequest& request
 // lost with the link) is kept once and answered with that key, marked kept before. Any thread.
 TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t command,
                                           const QByteArray& body);
+// Keeps a change of a room's members (a 5010 record body without its head) that login's own
+// link sent: the people he invites (15001) join the room, he leaves it (15002) or takes a
+// member out (15041); a change by one who is not in the room, or in another's name, changes
+// nothing. The room's member list and names follow. Any thread.
+void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& login,
+                        const QByteArray& body);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
 // does and answers the body the members are to get: for a receipt of all unread lines whose
 // one key stands for every line up to it, the keys of the lines it read; empty to relay the

@@ -277,6 +277,10 @@ int main(int argc, char** argv) {
                                                       const QByteArray& body) {
                 return keep_room_of_record(*f, command, body);
             };
+            keep.on_member_change = [f = s.fetch.get(), &org](const QString& login,
+                                                              const QByteArray& body) {
+                keep_member_change(*f, org, login, body);
+            };
             keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
                 return keep_read_receipt(*f, body);
             };

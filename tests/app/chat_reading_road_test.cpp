@@ -17,9 +17,11 @@
 #include "config/skin_paths.h"
 #include "controls/on_section_label.h"
 #include "core/folders.h"
+#include "dialogs/msgbox_frame.h"
 #include "edits/on_list_editor.h"
 #include "layout/main_layout.h"
 #include "looks_pixels.h"
+#include "main/main_menus.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "msgbox/view_kinds_form.h"
@@ -170,6 +172,35 @@ TEST_F(ChatReadingRoad, ALineThatCameToTheChatTabsRoomWhileAwayIsReadOnComingBac
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(run_until(read, 5000));
+}
+
+// Leaving a room from its window's more menu takes it from the list, and the servers keep it
+// so: the next login lists it no more.
+TEST_F(ChatReadingRoad, ARoomLeftFromItsWindowStaysLeftAtTheNextLogin) {
+    TFM_chat* chat = open_window_of(kTeam);
+    ASSERT_NE(chat, nullptr);
+    bool asked = false;
+    once_window_shown<TFM_msgbox_frame>(form.get(), [&](TFM_msgbox_frame* box) {
+        asked = true;
+        QTest::mouseClick(box->BTN_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    QMenu* menu = chat->PM_new_chat_menu;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chat->PM_chat_exit).center());
+    ASSERT_TRUE(run_until([&] { return asked; }, 5000));
+    // A left room stays in the list as left only.
+    const auto listed = [](const char* key) {
+        const TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        return room && room->Froom_state != u"O";
+    };
+    EXPECT_TRUE(run_until([&] { return !listed("ROOM_DEMO_TEAM"); }, 5000));
+    form->menus().PM_go_logout->trigger();
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(show_chat_tab());
+    ASSERT_TRUE(run_until([&] { return listed("ROOM_DEMO_SITE"); }, 10000));
+    EXPECT_FALSE(listed("ROOM_DEMO_TEAM"));
 }
 
 TEST_F(ChatReadingRoad, APackEmoticonArrivesAsItsPictureFetchedWhenThePackIsNotHere) {

@@ -451,6 +451,48 @@ TEST_F(DemoRooms, TheUrgentCountIsTheAskersUrgentMemosOfTheDayAskedAgainstTheAll
     EXPECT_EQ(std::get<0>(asked("demo1", "20200101")), 0);
 }
 
+// Members invited, leaving and taken out stay so on the server, in the room's member list and
+// names; a change in another's name or by one not in the room changes nothing.
+TEST_F(DemoRooms, MemberChangesOfItsOwnLoginStayInTheRoom) {
+    const auto change = [&](const QString& login, int chat_cmd, const QString& sender,
+                            const QString& ids) {
+        TNY_chat_packet_fields f;
+        f.command = SB_CHAT_USER_CHANGE;
+        f.chat_cmd = chat_cmd;
+        f.room_key = QStringLiteral("ROOM_DEMO_SITE");
+        f.room_type = 2;
+        f.send_id = sender;
+        f.chat_key = f.room_key + QStringLiteral("|demo1|demo2|demo3");
+        f.content = QStringLiteral("Site visits\r") + ids;
+        f.destination = QStringLiteral("demo1|demo2|demo3|");
+        keep_member_change(*peer, org, login, make_chat_packet(f).mid(8));
+    };
+    const auto members = [&] {
+        return peer->value(QStringLiteral("SELECT chat_entry_ids || ' / ' || chat_entry_names FROM"
+                                          " rooms WHERE room_key = 'ROOM_DEMO_SITE'"),
+                           {});
+    };
+    const QString before = members();
+    struct Step {
+        const char *login, *sender;
+        int chat_cmd;
+        const char* ids;
+        QString after;
+    } steps[] = {
+        {"demo2", "demo1", 15001, "tbecker|", before},      // in another's name
+        {"tbecker", "tbecker", 15001, "tbecker|", before},  // not in the room
+        {"demo1", "demo1", 15001, "tbecker|nobody|",
+         "demo1|demo2|demo3|tbecker| / Ada Demo,Ben "
+         "Demo,Cleo Demo,Tom Becker"},
+        {"demo1", "demo1", 15002, "demo1", "demo2|demo3|tbecker| / Ben Demo,Cleo Demo,Tom Becker"},
+        {"demo2", "demo2", 15041, "tbecker|", "demo2|demo3| / Ben Demo,Cleo Demo"},
+    };
+    for (const Step& s : steps) {
+        change(s.login, s.chat_cmd, s.sender, s.ids);
+        EXPECT_EQ(members(), s.after) << s.login << " " << s.chat_cmd;
+    }
+}
+
 // A member's new name for an ordinary room is his own: his room list shows it, the others'
 // the room's title; one who is not in the room renames nothing.
 TEST_F(DemoRooms, ARoomRenamedByAMemberIsRenamedInHisListAlone) {

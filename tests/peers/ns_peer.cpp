@@ -110,6 +110,14 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
         changed_.notify_all();
         bool kept_before = false;
+        if (o.on_member_change && packet.command == 5010) {
+            QString login;
+            {
+                std::lock_guard g(lock_);
+                login = user_of_locked(&c);
+            }
+            o.on_member_change(login, packet.body);
+        }
         if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
             if (QByteArray body = o.on_read_receipt(packet.body); !body.isEmpty())
                 packet.body = std::move(body);
