@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -244,6 +246,33 @@ TEST_F(RowsFixture, SelectedListDrawsOnlyTheDeleteButton) {
     args.kind = 2;
     grab(QStringLiteral("selected_users"));
     for (const Person& p : kPeople) EXPECT_TRUE(empty(user(p.id)->Fclose_rect)) << p.id;
+}
+
+// With the pointer in the add button's strip (as when the button is pressed), the rows keep
+// their names; only a row under the strip stops short of the button.
+TEST_F(RowsFixture, ThePointerInTheAddButtonsStripLeavesTheRowsTheirNames) {
+    QTemporaryDir dir;
+    const QString plus = dir.filePath(QStringLiteral("plus.png"));
+    QImage button(20, 20, QImage::Format_ARGB32);
+    button.fill(Qt::gray);
+    ASSERT_TRUE(button.save(plus));
+    tree->SetAddButtonFile(plus);
+    tree->UseButtonArea = true;
+    tree->setGeometry(0, 0, 360, 200);
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree_strip"));
+    const TRect strip = tree->ButtonAreaRect();
+    ASSERT_FALSE(strip.is_empty());
+    QCursor::setPos(tree->mapToGlobal(QPoint(40, (strip.Top + strip.Bottom) / 2)));
+    tree->VisibleButtonArea = true;
+    grab(QStringLiteral("buddy_tree_strip"));
+    for (const Person& p : kPeople) {
+        const TRect row = row_of(p.id);
+        if (row.Bottom <= 0 || row.Top >= tree->height()) continue;
+        const TRect name = user(p.id)->Ftext1_rect;
+        EXPECT_GT(name.Right, name.Left) << p.id;
+        if (row.Bottom > strip.Top) EXPECT_LE(name.Right, tree->AddButtonRect().Left) << p.id;
+    }
 }
 
 TEST_F(RowsFixture, OfflineNamesGreyDeletedNamesRed) {
