@@ -127,7 +127,11 @@ TOnGraphicButton* make_bar_button(QWidget* parent, const char* name, int w, int 
                                   const QString& hint, std::function<void()> click,
                                   const char* picture) {
     auto* b = new TOnGraphicButton(parent);
-    if (picture) b->SetBitmapFile(skin_image(QString::fromLatin1(picture)));
+    if (picture) {
+        // The bars are made before the skin's pictures are known: the skin's load fills them.
+        b->setProperty(kBarPictureProperty, QString::fromLatin1(picture));
+        b->SetBitmapFile(skin_image(QString::fromLatin1(picture)));
+    }
     b->setObjectName(QString::fromLatin1(name));
     b->resize(w, h);
     b->hide();

@@ -116,3 +116,5 @@ TOnGraphicButton* make_bar_button(QWidget* parent, const char* name, int w, int 
 // The pictures of the title bar's toggle: collapse (full mode) and expand.
 inline constexpr char kCollapsePicture[] = "btn_msg_alignright.png";
 inline constexpr char kExpandPicture[] = "btn_profile_open.png";
+// The property of a bar button that names its skin picture.
+inline constexpr char kBarPictureProperty[] = "bar_picture";

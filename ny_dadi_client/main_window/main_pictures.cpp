@@ -26,6 +26,8 @@
 #include "graphics/emoticon_faces.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
+#include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
@@ -296,6 +298,12 @@ void PL_set_tray_icon(TFM_main& w, bool online) {
 
 void main_load_image_file(TFM_main& w) {
     skin_folders(w);
+    // The title and find bars' buttons, made before the skin was known; the right pane's
+    // button follows the pane's state itself.
+    for (TOnGraphicButton* b : w.findChildren<TOnGraphicButton*>())
+        if (const QString name = b->property(kBarPictureProperty).toString();
+            !name.isEmpty() && b != w.main_layout().FC_tab_visible_menu)
+            b->SetBitmapFile(skin_image(name));
     const TNY_main_controls c(w);
     check_box_pictures(c);
     tree_pictures(c);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
@@ -15,9 +16,11 @@
 #include "chatview/on_chat_view.h"
 #include "cleo_client.h"
 #include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "controls/on_section_label.h"
 #include "core/folders.h"
 #include "dialogs/msgbox_frame.h"
+#include "dialogs/select_user.h"
 #include "edits/on_list_editor.h"
 #include "layout/main_layout.h"
 #include "looks_pixels.h"
@@ -383,3 +386,23 @@ TEST_F(OwnPackRoad, APickedPackEmoticonShowsOnTheOwnLineAndReachesTheOtherSide) 
 }
 
 }  // namespace
+// The chat tab's title shows its new-chat button with its picture, and a click on it opens the
+// picker of people for a new chat; the list's find bar shows its sort button.
+TEST_F(ChatReadingRoad, TheChatTitlesNewChatButtonShowsItsPictureAndOpensThePicker) {
+    ASSERT_TRUE(show_chat_tab());
+    TNY_main_layout& m = form->main_layout();
+    for (TOnGraphicButton* b : {m.FC_create_chat_menu, m.FC_chat_sort_menu}) {
+        ASSERT_TRUE(b && b->isVisible()) << qPrintable(b->objectName());
+        EXPECT_TRUE(QFileInfo::exists(b->BitmapFile())) << qPrintable(b->objectName());
+        const QImage drawn = b->grab().toImage();
+        EXPECT_LT(pixels_near(drawn, drawn.pixel(0, 0), 40), drawn.width() * drawn.height())
+            << qPrintable(b->objectName()) << " paints nothing";
+    }
+    bool picker = false;
+    once_window_shown<TFM_select_user>(form.get(), [&](TFM_select_user* w) {
+        picker = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(m.FC_create_chat_menu, Qt::LeftButton);
+    EXPECT_TRUE(run_until([&] { return picker && !shown_window<TFM_select_user>(); }, 10000));
+}
