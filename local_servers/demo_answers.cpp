@@ -453,8 +453,13 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
         const QString user = o.value(QLatin1String("user_id")).toString();
         const QString kind = fetch.value(
             QStringLiteral("SELECT secret_gubun FROM open_rooms WHERE room_key = ?1"), {room});
-        const QString pass = QString::fromLatin1(
-            QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex());
+        // A room made here asks for its own password; the demo's for the demo's.
+        QString pass = fetch.value(
+            QStringLiteral("SELECT pass FROM open_passwords WHERE room_key = ?1"), {room});
+        if (pass.isEmpty())
+            pass = QString::fromLatin1(
+                QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256)
+                    .toHex());
         QString result = QStringLiteral("100");
         if (kind.isEmpty() || !org.person(user))
             result = QStringLiteral("102");
@@ -482,6 +487,54 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
         }
         return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
             .toJson(QJsonDocument::Compact);
+    });
+}
+
+QByteArray demo_open_create_answer(const TDemoOrg& org, TFetchPeer& fetch, const QString& login,
+                                   const QByteArray& body, QStringList* invited) {
+    return fetch.in_transaction([&] {
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        const QString creator = login.toLower();
+        const QString title = o.value(QLatin1String("room_title")).toString().trimmed();
+        const auto answer = [&](const char* result, const QString& room) {
+            return QJsonDocument(QJsonObject{{"result", QLatin1String(result)},
+                                             {"room_key", room},
+                                             {"create_user_id", creator}})
+                .toJson(QJsonDocument::Compact);
+        };
+        if (creator.isEmpty() || !org.person(creator) || title.isEmpty() ||
+            o.value(QLatin1String("create_user_id")).toString().toLower() != creator)
+            return answer("102", {});
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString room = QStringLiteral("OPEN_NEW_") + QString::number(now.toMSecsSinceEpoch());
+        QStringList ids{creator};
+        for (const QJsonValue& v : o.value(QLatin1String("invite_users")).toArray())
+            if (const QString id = v.toObject().value(QLatin1String("user_id")).toString();
+                org.person(id) && !ids.contains(id))
+                ids << id;
+        const bool secret = o.value(QLatin1String("secret_gubun")).toString() == u"2";
+        const QString alert = o.value(QLatin1String("in_out_alert")).toString() == u"N"
+                                  ? QStringLiteral("N")
+                                  : QStringLiteral("Y");
+        const QString stamp = now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral("00");
+        // In the directory; one with a password asks for it at a join.
+        fetch.execute(QStringLiteral("INSERT INTO open_rooms VALUES(?1, '2', ?2, ?3, '100', ?4, ?5,"
+                                     " ?6, ?6, ?7, ?8, 'N', 'open', 'E')"),
+                      {room, title, o.value(QLatin1String("description")).toString(),
+                       QString::number(ids.size()), stamp, creator,
+                       secret ? QStringLiteral("2") : QStringLiteral("1"), alert});
+        if (secret)
+            fetch.execute(QStringLiteral("INSERT INTO open_passwords VALUES(?1, ?2)"),
+                          {room, o.value(QLatin1String("secret_pass")).toString()});
+        for (const QString& id : ids) {
+            fetch.execute(QStringLiteral("INSERT INTO open_members VALUES(?1, ?2)"), {room, id});
+            fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, id});
+        }
+        fetch.execute(
+            QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0', 'open')"),
+            {room, ids.join(u'|') + u'|', org.names_of(ids), stamp});
+        if (invited) *invited = ids.mid(1);
+        return answer("100", room);
     });
 }
 
@@ -832,6 +885,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
                    " 'N', 'open', 'E')")
                    .arg(sql_text(demo_stamp(QStringLiteral("2026122009000001"))));
     o.setup << QStringLiteral("CREATE TABLE open_members(room_key TEXT, user_id TEXT)");
+    // The passwords (digests) of the rooms made here that ask for one.
+    o.setup << QStringLiteral("CREATE TABLE open_passwords(room_key TEXT PRIMARY KEY, pass TEXT)");
     const QStringList pair{QStringLiteral("demo1"), QStringLiteral("demo2")};
     for (const QString& key : {QStringLiteral("OPEN_DEMO_OWN"), QStringLiteral("OPEN_DEMO_02")}) {
         if (!org.person(pair[0]) || !org.person(pair[1])) break;

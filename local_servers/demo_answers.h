@@ -54,6 +54,14 @@ inline constexpr int kDemoPersonSeq = 100000;
 // "d" deletes; anything else fails.
 [[nodiscard]] QByteArray demo_dept_contacts_answer(const TPeerPacket& request);
 
+// A new open room (4661, the wizard's JSON) that login makes: the room with its creator and
+// the people he invites (known to the organisation), in the directory, kept with its
+// password when it asks for one. The answer (4661's JSON: "result" "100" and the new
+// "room_key", or "102" for a room in another's name or without a title) goes to the creator,
+// and to the invited when it is made (their ids in invited). Any thread.
+[[nodiscard]] QByteArray demo_open_create_answer(const TDemoOrg& org, TFetchPeer& fetch,
+                                                 const QString& login, const QByteArray& body,
+                                                 QStringList* invited);
 // The password of the demo's open rooms that ask for one.
 inline constexpr char kDemoOpenRoomPassword[] = "letmein";
 // The NS answer (4670) to a join of an open room, as the command's JSON: "100" (the user

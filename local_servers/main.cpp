@@ -369,6 +369,17 @@ int main(int argc, char** argv) {
             s.ns->set_reply(4670, 4670, 0, [&org, f = s.fetch.get()](const TPeerPacket& p) {
                 return demo_open_join_answer(org, *f, p);
             });
+            // A new open room: its creator is told its key, the people he invited hear of it.
+            s.ns->set_user_reply(4661, 4661,
+                                 [&org, f = s.fetch.get(), ns = s.ns.get()](const QString& user,
+                                                                            const TPeerPacket& p) {
+                                     QStringList invited;
+                                     const QByteArray answer =
+                                         demo_open_create_answer(org, *f, user, p.body, &invited);
+                                     for (const QString& id : invited)
+                                         ns->push_raw_to(id, ns_peer_packet(4661, answer));
+                                     return answer;
+                                 });
             auto memos = std::make_shared<TDemoUserMemos>(*s.fetch);
             s.ns->set_reply(4683, 4683, 0,
                             [memos](const TPeerPacket& p) { return memos->edit(p); });

@@ -26,6 +26,7 @@
 #include "directory_ready.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
+#include "main/main_menus.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
@@ -36,6 +37,7 @@
 #include "room/chat_setup_form.h"
 #include "room/collect_view.h"
 #include "room/open_chat_list.h"
+#include "room/open_chat_wizard.h"
 
 namespace {
 
@@ -362,4 +364,36 @@ TEST_F(OpenRoomRoad, TheCollectionsRoomListShowsAnotherOpenRoomByAClick) {
     QPointer<TFM_collect_view> alive(w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(run_until([&] { return alive.isNull(); }, 3000));
+}
+
+// A new open room made from the open-room list's title button: named in the wizard, it opens
+// for its maker and stands in his open-room list; the servers keep it for the next login.
+TEST_F(OpenRoomRoad, ANewOpenRoomFromTheTitlesButtonOpensAndStaysInTheList) {
+    ASSERT_TRUE(show_open_list());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_create_chat_menu->isVisible());
+    bool made = false;
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
+        QTest::keyClicks(w->ED_openchat_title, "Coffee club");
+        QTest::keyClicks(w->ED_openchat_desc, "Beans and brews");
+        press(w->BTN_next);
+        made = true;
+    });
+    press(m.FC_create_chat_menu);
+    ASSERT_TRUE(run_until([&] { return made && !shown_window<TFM_openchat_setup>(); }, 10000));
+    const auto made_room = [] {
+        for (TNY_chat_room_item* r : chat_room_list_open().snapshot())
+            if (r->Fopen_title == u"Coffee club") return r;
+        return static_cast<TNY_chat_room_item*>(nullptr);
+    };
+    ASSERT_TRUE(run_until([&] { return made_room() != nullptr; }, 10000));
+    const QString key = made_room()->room_key();
+    EXPECT_TRUE(run_until([&] { return room_window(key) != nullptr; }, 10000));
+    EXPECT_TRUE(open_row(key));
+    force_close_other_windows();
+    form->menus().PM_go_logout->trigger();
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(show_open_list());
+    EXPECT_TRUE(open_row(key));
 }

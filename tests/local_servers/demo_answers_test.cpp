@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,7 @@
 #include "demo_buddy_trees.h"
 #include "model/ps_records.h"
 #include "net/ds_client.h"
+#include "peers/fetch_peer.h"
 
 namespace {
 
@@ -342,6 +344,58 @@ TEST(DemoAnswers, APrivateMemoAboutAColleagueLastsUntilItIsEmptied) {
     const QJsonObject gone = memo_of(memos, "demo1", "demo3");
     EXPECT_EQ(gone.value("result").toString(), "100");
     EXPECT_FALSE(gone.contains("memo"));
+}
+
+// An open room made by its creator's own login, with the people he invites, a title and a
+// password of its own; in another's name or without a title nothing is made.
+TEST(DemoAnswers, AnOpenRoomIsMadeByItsCreatorWithItsInviteesAndItsOwnPassword) {
+    const TDemoOrg org = shipped_org();
+    TFetchPeer fetch(demo_fetch_options(org, 0));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash("beans", QCryptographicHash::Sha256).toHex());
+    const auto make = [&](const char* login, const char* creator, const char* title,
+                          QStringList* invited) {
+        const QJsonObject o{
+            {"room_title", title},
+            {"description", "Brews"},
+            {"secret_gubun", "2"},
+            {"secret_pass", digest},
+            {"create_user_id", creator},
+            {"in_out_alert", "Y"},
+            {"invite_users", QJsonArray{QJsonObject{{"user_id", "demo3"}, {"admin", "N"}},
+                                        QJsonObject{{"user_id", "nobody"}, {"admin", "N"}}}}};
+        return QJsonDocument::fromJson(demo_open_create_answer(org, fetch,
+                                                               QString::fromLatin1(login),
+                                                               QJsonDocument(o).toJson(), invited))
+            .object();
+    };
+    QStringList invited;
+    EXPECT_EQ(make("demo2", "demo1", "Coffee club", &invited).value("result").toString(), "102");
+    EXPECT_EQ(make("demo1", "demo1", "  ", &invited).value("result").toString(), "102");
+    EXPECT_TRUE(invited.isEmpty());
+    const QJsonObject made = make("demo1", "demo1", "Coffee club", &invited);
+    ASSERT_EQ(made.value("result").toString(), "100");
+    const QString room = made.value("room_key").toString();
+    EXPECT_EQ(invited, QStringList{"demo3"});
+    EXPECT_EQ(fetch.value("SELECT chat_entry_ids FROM rooms WHERE room_key = ?1", {room}),
+              "demo1|demo3|");
+    EXPECT_EQ(fetch.value("SELECT title FROM open_rooms WHERE room_key = ?1", {room}),
+              "Coffee club");
+    // A join asks for the room's own password, not the demo's.
+    const auto join = [&](const QString& pass) {
+        return QJsonDocument::fromJson(demo_open_join_answer(org, fetch,
+                                                             json_request({{"room_key", room},
+                                                                           {"user_id", "demo2"},
+                                                                           {"secret_pass", pass}})))
+            .object()
+            .value("result")
+            .toString();
+    };
+    EXPECT_EQ(
+        join(QString::fromLatin1(
+            QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex())),
+        "101");
+    EXPECT_EQ(join(digest), "100");
 }
 
 // A person's recommended answers: added under the server's key, changed and deleted by him
