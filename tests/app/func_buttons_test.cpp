@@ -711,6 +711,9 @@ protected:
         rules.append(rule("FUNC_URL_50", "https://meet.example/join"));
         ASSERT_TRUE(start_client(rules, "[program]\nvisible_right_tab=1\n"));
         ASSERT_TRUE(log_in());
+        // The login's start button shows its tab once the button package is in: the chat tab
+        // is chosen after it.
+        ASSERT_TRUE(start_button_ran());
         form->resize(1000, 700);
     }
 };
