@@ -113,9 +113,7 @@ TNY_chat_row_texts chat_row_texts(const TNY_chatlist_flags& flags, TNY_chatlist_
     if (flags.is_open) {
         room = room_in(key, {&chat_room_list_open(), &chat_room_list_inout(1)});
         if (!room) return t;
-        QString ids = room->Fattend_ids_noself;
-        if (ids.endsWith(u'|')) ids.chop(1);
-        t.members = int(ids.split(u'|').size()) + 1;
+        t.members = field_count(room->Fattend_ids_noself) + 1;
     } else {
         if (!flags.is_agile && !flags.is_thread) {
             room = room_of_lists(key);

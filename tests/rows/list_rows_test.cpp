@@ -167,6 +167,10 @@ TEST_F(ListRows, MemberCountsTitlesAndLastLines) {
     const TNY_chat_row_texts to = chat_row_texts(open_list, open);
     EXPECT_TRUE(to.count_shown);
     EXPECT_EQ(to.members, 2);
+    // An open room its maker is alone in counts one.
+    TNY_chatlist_item& alone = room_row("O2", "me|", 0, chat_room_list_open());
+    rooms.back()->Fattend_ids_noself.clear();
+    EXPECT_EQ(chat_row_texts(open_list, alone).members, 1);
     TNY_chatlist_flags thread;
     thread.is_thread = true;
     EXPECT_FALSE(chat_row_texts(thread, three).count_shown);
