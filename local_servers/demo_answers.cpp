@@ -479,11 +479,14 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
                  fetch.rows(QStringLiteral("SELECT user_id FROM open_members WHERE room_key = ?1"),
                             {room}))
                 ids << row.value(0);
+            // The room keeps its last line's time (a room made here its own).
+            QString last = fetch.value(
+                QStringLiteral("SELECT line_num_date FROM rooms WHERE room_key = ?1"), {room});
+            if (last.isEmpty()) last = demo_stamp(QStringLiteral("20261220090000"));
             fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
             fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0',"
                                          " 'open')"),
-                          {room, ids.join(u'|') + u'|', org.names_of(ids),
-                           demo_stamp(QStringLiteral("20261220090000"))});
+                          {room, ids.join(u'|') + u'|', org.names_of(ids), last});
         }
         return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
             .toJson(QJsonDocument::Compact);

@@ -395,7 +395,12 @@ TEST(DemoAnswers, AnOpenRoomIsMadeByItsCreatorWithItsInviteesAndItsOwnPassword) 
         join(QString::fromLatin1(
             QCryptographicHash::hash(kDemoOpenRoomPassword, QCryptographicHash::Sha256).toHex())),
         "101");
+    const QString made_at =
+        fetch.value("SELECT line_num_date FROM rooms WHERE room_key = ?1", {room});
     EXPECT_EQ(join(digest), "100");
+    EXPECT_EQ(fetch.value("SELECT chat_entry_ids FROM rooms WHERE room_key = ?1", {room}),
+              "demo1|demo3|demo2|");
+    EXPECT_EQ(fetch.value("SELECT line_num_date FROM rooms WHERE room_key = ?1", {room}), made_at);
 }
 
 // A person's recommended answers: added under the server's key, changed and deleted by him
