@@ -15,6 +15,7 @@
 #include "model/user_names.h"
 #include "model/work_records.h"
 #include "ns/ns_client.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -34,9 +35,11 @@ QString without_name(const QString& names, const QString& name) {
     return kept.join(QLatin1Char(','));
 }
 
-// Stores the change as a line of the room and shows it.
+// Stores the change as a line of the room and shows it; the room's list row shows the new
+// member count.
 void add_and_show(TNY_info_chat_record& r, TNY_chat_room_item* room) {
     auto& calls = chat_window_calls();
+    if (TOnTreeNode* row = room->Ftreenode; row && row->Owner()) row->Owner()->NodeChanged(row);
     TNY_chat_params params;
     room->add_chat(r, nullptr, ucic_Read_nominus, &params, false);
     if (room->Fform && calls.chat.add_chat)

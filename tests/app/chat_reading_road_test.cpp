@@ -386,6 +386,36 @@ TEST_F(OwnPackRoad, APickedPackEmoticonShowsOnTheOwnLineAndReachesTheOtherSide) 
 }
 
 }  // namespace
+// A member Cleo invites into the team room: the room's row in the list is painted again with
+// the new count, without the pointer passing over it.
+TEST_F(ChatReadingRoad, AMemberInvitedByAnotherRepaintsTheRoomsRowWithTheNewCount) {
+    ASSERT_TRUE(show_chat_tab());
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    TNY_chatlist_item* row = painted_row(list, kTeam);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(chat_row_texts({}, *row).members, 3);
+    run_until([] { return false; }, 300);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    list->installEventFilter(&paints);
+    cleo.write(("invite " + kTeam + "\t" + kTeamIds + "\ttbecker\n").toUtf8());
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNY_chat_room_item* room =
+                chat_room_list_main().get_chat_item_in_chattingroom(kTeam);
+            return room && room->Fattend_ids.contains("tbecker") && paints.count > 0;
+        },
+        10000))
+        << paints.count;
+    list->removeEventFilter(&paints);
+    EXPECT_EQ(chat_row_texts({}, *row).members, 4);
+}
+
 // The chat tab's title shows its new-chat button with its picture, and a click on it opens the
 // picker of people for a new chat; the list's find bar shows its sort button.
 TEST_F(ChatReadingRoad, TheChatTitlesNewChatButtonShowsItsPictureAndOpensThePicker) {
