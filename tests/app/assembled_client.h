@@ -55,6 +55,15 @@
 #include "room/font_picker.h"
 #include "trees/tree_interaction.h"
 
+// Counts the paint events of the widgets it filters.
+struct TPaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 class AssembledClient : public ClientTest {
 public:
     // A rule of the demo organisation's rule list.

@@ -395,23 +395,17 @@ TEST_F(ChatReadingRoad, AMemberInvitedByAnotherRepaintsTheRoomsRowWithTheNewCoun
     ASSERT_TRUE(row);
     ASSERT_EQ(chat_row_texts({}, *row).members, 3);
     run_until([] { return false; }, 300);
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } paints;
+    TPaintCount paints;
     list->installEventFilter(&paints);
     cleo.write(("invite " + kTeam + "\t" + kTeamIds + "\ttbecker\n").toUtf8());
     EXPECT_TRUE(run_until(
         [&] {
             const TNY_chat_room_item* room =
                 chat_room_list_main().get_chat_item_in_chattingroom(kTeam);
-            return room && room->Fattend_ids.contains("tbecker") && paints.count > 0;
+            return room && room->Fattend_ids.contains("tbecker") && paints.paints > 0;
         },
         10000))
-        << paints.count;
+        << paints.paints;
     list->removeEventFilter(&paints);
     EXPECT_EQ(chat_row_texts({}, *row).members, 4);
 }

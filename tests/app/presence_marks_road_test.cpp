@@ -196,13 +196,7 @@ TEST_F(PresenceMarks, TheChartShownRepaintsCleosRowWhenHerStateMoves) {
     EXPECT_TRUE(paints(chart, "demo3", "state_0.png"));
     // Whatever the opening still paints has been painted.
     run_until([] { return false; }, 500);
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } count;
+    TPaintCount count;
     chart->installEventFilter(&count);
     cleo.write("state 2\n");
     EXPECT_TRUE(run_until([&] { return count.paints > 0; }, 5000));
