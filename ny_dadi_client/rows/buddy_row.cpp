@@ -79,14 +79,17 @@ int text_width(TNY_canvas& canvas, const QString& text) {
     return w;
 }
 
-int right_limit(const TOnTreeviewWidget* tree, const TRect& row) {
+int right_limit(const TOnTreeviewWidget* tree) {
     int right = tree->width() - 10;
     if (const TOnScrollBar* bar = tree->VScrollBar(); bar && bar->isVisible())
         right -= bar->width();
-    // A row under the add button's strip keeps its texts and buttons left of the button.
-    if (tree->VisibleButtonArea &&
-        tree->IsInButtonAreaRect(row.Left + 2, row.Top + (row.Bottom - row.Top) / 2))
-        right = std::min(right, tree->AddButtonRect().Left);
+    // With the pointer in the add button's strip the rows keep clear of the button itself (the
+    // strip spans the whole width).
+    if (tree->VisibleButtonArea && tree->UseButtonArea) {
+        const QPoint mouse = tree->mapFromGlobal(QCursor::pos());
+        if (tree->IsInButtonAreaRect(mouse.x(), mouse.y()))
+            right = std::min(right, tree->AddButtonRect().Left);
+    }
     return right;
 }
 

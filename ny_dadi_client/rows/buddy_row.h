@@ -80,8 +80,8 @@ QString& step();
 // Markup text in a box: one line, vertically centred, cut with an ellipsis.
 void draw_line(TNY_canvas& canvas, const TRect& r, const QString& text);
 [[nodiscard]] int text_width(TNY_canvas& canvas, const QString& text);
-// Right limit of the row for buttons and texts.
-[[nodiscard]] int right_limit(const TOnTreeviewWidget* tree, const TRect& row);
+// Right limit of the rows for buttons and texts.
+[[nodiscard]] int right_limit(const TOnTreeviewWidget* tree);
 // The row's background colour and whether it is highlighted.
 struct Back {
     TColor colour;

@@ -131,7 +131,7 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
 
     // Buttons.
     step() = QStringLiteral("group-buttons");
-    const int limit = right_limit(tree, row);
+    const int limit = right_limit(tree);
     const int btn_top = row.Top + (row_h - s.button_h) / 2;
     int buttons_left = limit;
     if (args.is_selected_list) {

@@ -284,7 +284,7 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     // Buttons, right to left.
     step() = QStringLiteral("buttons");
     const TNY_buddy_buttons b = buddy_user_buttons(*c, *user, args, selected, hot, system);
-    const int limit = right_limit(tree, row);
+    const int limit = right_limit(tree);
     const int btn_top = row.Top + (row_h - s.button_h) / 2;
     int cursor = limit;  // right edge of the next box
     int leftmost = limit;

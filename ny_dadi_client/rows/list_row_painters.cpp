@@ -92,10 +92,10 @@ void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNo
     const int icon = open_chat_icon_index(room->Fopen_use_pass, c->Env_language_name);
     draw_picture(canvas, skin_picture(kOpenIcons[icon]), item->Fpic_rect, true);
     set_font(canvas, true, gfx_contrast_color(ground, clBlack), 10);
-    draw_text(canvas,
-              {64, item->Fpic_rect.Top, std::min(w - 74, right_limit(Sender, row)),
-               item->Fpic_rect.Top + 19},
-              room->Fopen_title, false);
+    draw_text(
+        canvas,
+        {64, item->Fpic_rect.Top, std::min(w - 74, right_limit(Sender)), item->Fpic_rect.Top + 19},
+        room->Fopen_title, false);
     set_font(canvas, false, gfx_contrast_color(ground, 0x9A9086), 9);
     draw_text(canvas, {10, item->Fpic_rect.Bottom + 2, w - 20, text.Bottom},
               open_chat_second_line(*room), false);

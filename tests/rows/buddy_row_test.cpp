@@ -249,7 +249,7 @@ TEST_F(RowsFixture, SelectedListDrawsOnlyTheDeleteButton) {
 }
 
 // With the pointer in the add button's strip (as when the button is pressed), the rows keep
-// their names; only a row under the strip stops short of the button.
+// their names and stop short of the button.
 TEST_F(RowsFixture, ThePointerInTheAddButtonsStripLeavesTheRowsTheirNames) {
     QTemporaryDir dir;
     const QString plus = dir.filePath(QStringLiteral("plus.png"));
@@ -271,7 +271,7 @@ TEST_F(RowsFixture, ThePointerInTheAddButtonsStripLeavesTheRowsTheirNames) {
         if (row.Bottom <= 0 || row.Top >= tree->height()) continue;
         const TRect name = user(p.id)->Ftext1_rect;
         EXPECT_GT(name.Right, name.Left) << p.id;
-        if (row.Bottom > strip.Top) EXPECT_LE(name.Right, tree->AddButtonRect().Left) << p.id;
+        EXPECT_LE(name.Right, tree->AddButtonRect().Left) << p.id;
     }
 }
 
