@@ -444,6 +444,19 @@ QByteArray demo_dept_contacts_answer(const TPeerPacket& request) {
         .toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+// The open room's row of the room lists with its members and last line time, in place of the
+// one it had.
+void write_open_room_row(const TDemoOrg& org, TFetchPeer& fetch, const QString& room,
+                         const QStringList& ids, const QString& last) {
+    fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
+    fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0', 'open')"),
+                  {room, ids.join(u'|') + u'|', org.names_of(ids), last});
+}
+
+}  // namespace
+
 QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
                                  const TPeerPacket& request) {
     // One join at a time, in one transaction: the member rows and the room row change together.
@@ -483,10 +496,7 @@ QByteArray demo_open_join_answer(const TDemoOrg& org, TFetchPeer& fetch,
             QString last = fetch.value(
                 QStringLiteral("SELECT line_num_date FROM rooms WHERE room_key = ?1"), {room});
             if (last.isEmpty()) last = demo_stamp(QStringLiteral("20261220090000"));
-            fetch.execute(QStringLiteral("DELETE FROM rooms WHERE room_key = ?1"), {room});
-            fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0',"
-                                         " 'open')"),
-                          {room, ids.join(u'|') + u'|', org.names_of(ids), last});
+            write_open_room_row(org, fetch, room, ids, last);
         }
         return QJsonDocument(QJsonObject{{"result", result}, {"room_key", room}, {"user_id", user}})
             .toJson(QJsonDocument::Compact);
@@ -533,9 +543,7 @@ QByteArray demo_open_create_answer(const TDemoOrg& org, TFetchPeer& fetch, const
             fetch.execute(QStringLiteral("INSERT INTO open_members VALUES(?1, ?2)"), {room, id});
             fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, id});
         }
-        fetch.execute(
-            QStringLiteral("INSERT INTO rooms VALUES(?1, '2', '', ?2, ?3, ?4, '0', 'open')"),
-            {room, ids.join(u'|') + u'|', org.names_of(ids), stamp});
+        write_open_room_row(org, fetch, room, ids, stamp);
         if (invited) *invited = ids.mid(1);
         return answer("100", room);
     });
