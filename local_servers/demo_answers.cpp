@@ -766,12 +766,26 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral(
         "CREATE TABLE pins(user_id TEXT, chat_gubun TEXT, room_key TEXT, pin_order TEXT,"
         " PRIMARY KEY(user_id, room_key))");
+    // The task-board rooms: a board's top room (parent "N") and its channels, each with the
+    // board's code and its own title.
+    o.setup << QStringLiteral(
+        "CREATE TABLE boards(room_key TEXT PRIMARY KEY, upper_room_key TEXT, agile_code TEXT,"
+        " agile_title TEXT, child_cnt TEXT)");
     for (const TDemoRoom& r : org.rooms) {
+        // A room's date is its newest line's, which the list shows beside it.
+        QString last = demo_stamp(QStringLiteral("20261201090000"));
+        for (const TDemoLine& l : r.lines) last = std::max(last, l.date);
         o.setup << QStringLiteral("INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, %6, '0', %5)")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(org.names_of(r.members)), sql_text(r.kind),
-                            sql_text(demo_stamp(QStringLiteral("20261201090000"))));
+                            sql_text(org.names_of(r.members)), sql_text(r.kind), sql_text(last));
         add_user_rows(o.setup, "members", r.key, r.members);
+        if (r.kind == u"agile")
+            o.setup << QStringLiteral("INSERT INTO boards VALUES(%1, %2, %3, %4, '%5')")
+                           .arg(sql_text(r.key), sql_text(r.parent.isEmpty() ? "N" : r.parent),
+                                sql_text(r.board), sql_text(r.title))
+                           .arg(std::count_if(
+                               org.rooms.begin(), org.rooms.end(),
+                               [&r](const TDemoRoom& c) { return c.parent == r.key; }));
     }
     o.setup << QStringLiteral(
         "CREATE TABLE memos(msg_key TEXT, msg_gubun TEXT, msg_subject TEXT, msg_send_id TEXT,"
@@ -858,18 +872,25 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " o.join_user_cnt, o.create_date, o.chat_room_owner, o.secret_gubun, o.in_out_alert,"
         " CASE WHEN o.room_key IS NULL THEN '' ELSE 'Y' END AS is_join, o.room_state,"
         " CASE WHEN p.room_key IS NULL THEN 'N' ELSE 'Y' END AS is_fixedup,"
-        " COALESCE(p.pin_order, '') AS fixedup_order"
+        " COALESCE(p.pin_order, '') AS fixedup_order, b.upper_room_key, b.agile_code,"
+        " b.agile_title, b.child_cnt"
         " FROM rooms r JOIN members m ON m.room_key = r.room_key"
+        " LEFT JOIN boards b ON b.room_key = r.room_key"
         " LEFT JOIN pins p ON p.room_key = r.room_key AND p.user_id = :ASKING_USER"
         " LEFT JOIN my_titles t ON t.room_key = r.room_key AND t.user_id = :ASKING_USER"
         " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
         " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
         " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"
         " ON o.room_key = r.room_key WHERE m.user_id = :ASKING_USER AND %1"
-        " ORDER BY p.room_key IS NULL, CAST(p.pin_order AS INTEGER), r.line_num_date DESC");
-    o.queries.insert(QStringLiteral("GET_ROOM_LIST"),
-                     user_rooms.arg(QStringLiteral(
-                         "(r.chat_gubun = 'open') = (COALESCE(:MARKER, '') = 'OPEN_CHAT')")));
+        " ORDER BY COALESCE(b.upper_room_key, 'N') <> 'N', p.room_key IS NULL,"
+        " CAST(p.pin_order AS INTEGER), r.line_num_date DESC");
+    // A board's channels come after the top rooms, which the client places them under.
+    const QString of_kind = user_rooms.arg(QStringLiteral(
+        "r.chat_gubun = CASE COALESCE(:MARKER, '') WHEN 'OPEN_CHAT' THEN 'open' WHEN"
+        " 'AGILE_CHAT' THEN 'agile' ELSE r.chat_gubun END AND (COALESCE(:MARKER, '') <> '' OR"
+        " r.chat_gubun NOT IN ('open', 'agile'))"));
+    o.queries.insert(QStringLiteral("GET_ROOM_LIST"), of_kind);
+    o.queries.insert(QStringLiteral("GET_CHAT_COLLRECT"), of_kind);
     o.queries.insert(
         QStringLiteral("GET_OPEN_CHAT_ROOM_INFO"),
         user_rooms.arg(QStringLiteral("r.chat_gubun = 'open' AND r.room_key = :ROOM_KEY")));

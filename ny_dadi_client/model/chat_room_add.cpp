@@ -416,7 +416,9 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
             item->Fpic = picture;
             node = view->Items.AddChild(group, {});
             node->SetData(item);
-            node->SetHeight(2);
+            // The board tree's unit is a tenth of a room row: a room row with its picture and
+            // two lines is seven of them (two let it paint over the group's title).
+            node->SetHeight(7);
         }
     }
     if (!node) {

@@ -212,6 +212,11 @@ void TNY_chat_tab::build_trees(QWidget* left) {
     wire_tree(TR_chat_list, true);
     wire_tree(TR_open_chat_list, true);
     wire_tree(TR_agile_chat_list, false);
+    // A board's top room has its channels below it: a double click opens the room rather
+    // than folding them.
+    TR_agile_chat_list->OnParentDblClick = [this](TOnTreeviewWidget* t, TOnTreeNode*) {
+        TR_chat_listDblClick(t);
+    };
     FC_current_treeview = TR_chat_list;
 }
 

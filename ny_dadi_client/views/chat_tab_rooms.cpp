@@ -371,6 +371,11 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
     TOnTreeNode* node = tree->Selected();
     TNY_chatlist_item* item = row_of(node);
     if (!item) return;
+    // A board's folder row opens and closes also where no chat pane shows the rooms.
+    if (item->Fgroup && !FC_select_tab_room_var.loading_data) {
+        tree->SetExpanded(node, !node->Expanded());
+        return;
+    }
     if (calls.use_right && !calls.use_right()) return;
     if (VIEW_chat->IsFileWork()) {
         if (calls.display_hint)
@@ -398,10 +403,7 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
         add_log(QStringLiteral("[VIEW_chat_listClick] Data is loading..."), 3);
         return;
     }
-    if (item->Fgroup) {
-        tree->SetExpanded(node, !node->Expanded());
-        return;
-    }
+    if (item->Fgroup) return;
     FC_selected_chat_line_info = item->Flineinfo;
     TNY_chat_room_item* previous = chat_tab_room;
     const QString previous_key = previous ? previous->room_key() : QString();

@@ -48,6 +48,7 @@
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
+#include "model/chat_room_item.h"
 #include "model/contacts_node.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
@@ -567,6 +568,14 @@ public:
         if (!p) return false;
         QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, p), apart());
         return tree->Selected() == p;
+    }
+    // The shown chat window of the room of that key (null for none).
+    static TFM_chat* shown_room_window(const QString& key) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top);
+                w && w->isVisible() && w->room_item() && w->room_item()->room_key() == key)
+                return w;
+        return nullptr;
     }
     // The chat window with the person of the group, opened as a person does: a click opens the
     // group of the buddy tree when it is closed, a double click on the person's row opens the

@@ -51,15 +51,6 @@ void press(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-// The shown chat window of the room (null for none).
-TFM_chat* room_window(const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<TFM_chat*>(top);
-            w && w->isVisible() && w->room_item() && w->room_item()->room_key() == key)
-            return w;
-    return nullptr;
-}
-
 class OpenRoomRoad : public AssembledClient {
 protected:
     OpenRoomRoad() { control = true; }
@@ -101,7 +92,8 @@ TEST_F(OpenRoomRoad, F9InTheOwnOpenRoomSetsItsTitlePasswordAndBubbleColour) {
     ASSERT_TRUE(lounge);
     QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, lounge));
     TFM_chat* chat = nullptr;
-    ASSERT_TRUE(run_until([&] { return (chat = room_window("OPEN_DEMO_OWN")) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        run_until([&] { return (chat = shown_room_window("OPEN_DEMO_OWN")) != nullptr; }, 10000));
     TNY_chat_room_item* room = chat->room_item();
     ASSERT_EQ(room->Fchat_gubun, "open");
     EXPECT_EQ(room->Fopen_owner, "demo1");
@@ -231,7 +223,7 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
     ASSERT_TRUE(
         in_directory([&](TFM_openchat_list* w) { found = double_click(w, "OPEN_DEMO_02"); }));
     EXPECT_TRUE(found);
-    EXPECT_TRUE(run_until([] { return room_window("OPEN_DEMO_02") != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([] { return shown_room_window("OPEN_DEMO_02") != nullptr; }, 10000));
     EXPECT_TRUE(json_seen("4670").isEmpty());
     force_close_other_windows();
 
@@ -279,7 +271,7 @@ TEST_F(OpenRoomRoad, TheDirectoryOpensAJoinedRoomAndJoinsOthersThroughTheCard) {
     EXPECT_EQ(notices, QStringList{dictionary_text(8000282)});
     TFM_chat* joined = nullptr;
     ASSERT_TRUE(
-        run_until([&] { return (joined = room_window("OPEN_DEMO_05")) != nullptr; }, 10000));
+        run_until([&] { return (joined = shown_room_window("OPEN_DEMO_05")) != nullptr; }, 10000));
     EXPECT_EQ(joined->room_item()->Fopen_title, "Open room 05");
     // Its row in the open-room list.
     EXPECT_TRUE(open_row("OPEN_DEMO_05"));
@@ -303,7 +295,8 @@ TEST_F(OpenRoomRoad, TheCollectionsRoomListShowsAnotherOpenRoomByAClick) {
     ASSERT_TRUE(lounge && open_row("OPEN_DEMO_02"));
     QTest::mouseDClick(list, Qt::LeftButton, {}, on_row(list, lounge));
     TFM_chat* chat = nullptr;
-    ASSERT_TRUE(run_until([&] { return (chat = room_window("OPEN_DEMO_OWN")) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        run_until([&] { return (chat = shown_room_window("OPEN_DEMO_OWN")) != nullptr; }, 10000));
     press(chat->BTN_top_collect);
     TFM_collect_view* w = nullptr;
     ASSERT_TRUE(run_until(
@@ -388,7 +381,7 @@ TEST_F(OpenRoomRoad, ANewOpenRoomFromTheTitlesButtonOpensAndStaysInTheList) {
     };
     ASSERT_TRUE(run_until([&] { return made_room() != nullptr; }, 10000));
     const QString key = made_room()->room_key();
-    EXPECT_TRUE(run_until([&] { return room_window(key) != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([&] { return shown_room_window(key) != nullptr; }, 10000));
     EXPECT_TRUE(open_row(key));
     force_close_other_windows();
     form->menus().PM_go_logout->trigger();

@@ -407,6 +407,7 @@ TEST_F(ChatAdd, TaskBoardRowsHangBelowTheirGroup) {
     ASSERT_NE(top->Ftreenode, nullptr);
     ASSERT_NE(top->Fgroup_treenode, nullptr);
     EXPECT_EQ(top->Fgroup_treenode->Height(), 3);
+    EXPECT_EQ(top->Ftreenode->Height(), 7);
     EXPECT_TRUE(top->Fgroup_treenode->DataAs<TNY_chatlist_item>()->Fgroup);
 
     // A child whose parent is not in the task-board list gets no row when not searching.
