@@ -86,9 +86,11 @@ int main(int argc, char** argv) {
         const int slot = int(person - org.people.data()) % 3;
         TNY_ini_file ini(geometry);
         const QString section = QStringLiteral("main_form");
-        ini.write_integer(section, QStringLiteral("Left"), 60 + 460 * slot);
+        // The client opens its main window 550 wide: three fit side by side on a screen of
+        // 1,920.
+        ini.write_integer(section, QStringLiteral("Left"), 60 + 580 * slot);
         ini.write_integer(section, QStringLiteral("Top"), 60 + 40 * slot);
-        ini.write_integer(section, QStringLiteral("Width"), 380);
+        ini.write_integer(section, QStringLiteral("Width"), 550);
         ini.write_integer(section, QStringLiteral("Height"), 860);
         if (ini.save() != TNY_ini_file::Status::ok)
             std::fprintf(stderr, "demo_client_setup: %s not written\n", qPrintable(geometry));

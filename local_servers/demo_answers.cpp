@@ -549,6 +549,48 @@ QByteArray demo_open_create_answer(const TDemoOrg& org, TFetchPeer& fetch, const
     });
 }
 
+QStringList demo_board_channel_create(const TDemoOrg& org, TFetchPeer& fetch, const QString& login,
+                                      const QByteArray& body, QString* room_key) {
+    return fetch.in_transaction([&]() -> QStringList {
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        const QString creator = login.toLower();
+        const QString board = o.value(QLatin1String("agile_code")).toString();
+        const QString title = o.value(QLatin1String("channel_name")).toString().trimmed();
+        const auto member_of_board = [&](const QString& id) {
+            return !fetch
+                        .rows(QStringLiteral("SELECT 1 FROM members m JOIN boards b ON"
+                                             " b.room_key = m.room_key AND b.upper_room_key ="
+                                             " 'N' WHERE m.room_key = ?1 AND m.user_id = ?2"),
+                              {board, id})
+                        .empty();
+        };
+        if (creator.isEmpty() || title.isEmpty() ||
+            o.value(QLatin1String("user_id")).toString().toLower() != creator ||
+            !member_of_board(creator))
+            return {};
+        QStringList ids{creator};
+        for (const QString& id : o.value(QLatin1String("dest_id")).toString().split(u'|'))
+            if (const QString m = id.trimmed().toLower();
+                !m.isEmpty() && !ids.contains(m) && org.person(m) && member_of_board(m))
+                ids << m;
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString room = QStringLiteral("AGILE_CH_") + QString::number(now.toMSecsSinceEpoch());
+        fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, '2', ?2, ?3, ?4, ?5, '0',"
+                                     " 'agile')"),
+                      {room, title, ids.join(u'|') + u'|', org.names_of(ids),
+                       now.toString(QStringLiteral("yyyyMMddhhmmss"))});
+        fetch.execute(QStringLiteral("INSERT INTO boards VALUES(?1, ?2, ?2, ?3, '0')"),
+                      {room, board, title});
+        fetch.execute(QStringLiteral("UPDATE boards SET child_cnt = CAST(CAST(child_cnt AS"
+                                     " INTEGER) + 1 AS TEXT) WHERE room_key = ?1"),
+                      {board});
+        for (const QString& id : ids)
+            fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {room, id});
+        if (room_key) *room_key = room;
+        return ids;
+    });
+}
+
 namespace {
 
 QString memo_key(const QJsonObject& o) {
@@ -767,7 +809,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "CREATE TABLE pins(user_id TEXT, chat_gubun TEXT, room_key TEXT, pin_order TEXT,"
         " PRIMARY KEY(user_id, room_key))");
     // The task-board rooms: a board's top room (parent "N") and its channels, each with the
-    // board's code and its own title.
+    // board's code (its top room's key) and its own title.
     o.setup << QStringLiteral(
         "CREATE TABLE boards(room_key TEXT PRIMARY KEY, upper_room_key TEXT, agile_code TEXT,"
         " agile_title TEXT, child_cnt TEXT)");
@@ -782,7 +824,7 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         if (r.kind == u"agile")
             o.setup << QStringLiteral("INSERT INTO boards VALUES(%1, %2, %3, %4, '%5')")
                            .arg(sql_text(r.key), sql_text(r.parent.isEmpty() ? "N" : r.parent),
-                                sql_text(r.board), sql_text(r.title))
+                                sql_text(r.parent.isEmpty() ? r.key : r.parent), sql_text(r.title))
                            .arg(std::count_if(
                                org.rooms.begin(), org.rooms.end(),
                                [&r](const TDemoRoom& c) { return c.parent == r.key; }));

@@ -62,6 +62,13 @@ inline constexpr int kDemoPersonSeq = 100000;
 [[nodiscard]] QByteArray demo_open_create_answer(const TDemoOrg& org, TFetchPeer& fetch,
                                                  const QString& login, const QByteArray& body,
                                                  QStringList* invited);
+// A new channel of a board (4652, the wizard's JSON: "user_id", "agile_code" the board's top
+// room, "channel_name", "dest_id" the members as "id|id|") that login makes: a member of the
+// board makes it with the board's members he names. Its members' ids, the creator first, or
+// none when nothing was made (another's name, no name, no board of his). Any thread.
+[[nodiscard]] QStringList demo_board_channel_create(const TDemoOrg& org, TFetchPeer& fetch,
+                                                    const QString& login, const QByteArray& body,
+                                                    QString* room_key);
 // The password of the demo's open rooms that ask for one.
 inline constexpr char kDemoOpenRoomPassword[] = "letmein";
 // The NS answer (4670) to a join of an open room, as the command's JSON: "100" (the user

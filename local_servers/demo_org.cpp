@@ -313,22 +313,18 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "rooms", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "title", "members", "kind", "board", "parent", "lines", "polls"}))
-            return;
+        if (!e.keys({"key", "title", "members", "kind", "parent", "lines", "polls"})) return;
         TDemoRoom r{e.text("key"), e.text("title"), e.texts("members")};
         if (const QString kind = e.text("kind", false); !kind.isEmpty()) r.kind = kind;
-        r.board = e.text("board", false);
         r.parent = e.text("parent", false);
         if (e.ok() && r.members.size() < 2) e.fail(QStringLiteral("fewer than two members"));
         // A channel follows its board's top room, which the client places it under.
-        if (e.ok() && (r.kind == u"agile") != !r.board.isEmpty())
-            e.fail(QStringLiteral("a board room needs its board, and only it has one"));
         if (e.ok() && !r.parent.isEmpty() &&
-            std::none_of(org.rooms.begin(), org.rooms.end(), [&r](const TDemoRoom& top) {
-                return top.key == r.parent && top.board == r.board && top.parent.isEmpty();
-            }))
-            e.fail(
-                QStringLiteral("parent \"%1\" is no earlier top room of its board").arg(r.parent));
+            (r.kind != u"agile" ||
+             std::none_of(org.rooms.begin(), org.rooms.end(), [&r](const TDemoRoom& top) {
+                 return top.key == r.parent && top.kind == u"agile" && top.parent.isEmpty();
+             })))
+            e.fail(QStringLiteral("parent \"%1\" is no earlier board room").arg(r.parent));
         if (e.ok() && !e.value("lines").isUndefined()) read_room_lines(e, r, error);
         if (e.ok() && !e.value("polls").isUndefined()) read_room_polls(e, r, error);
         if (e.ok() && unique(e, seen, r.key)) org.rooms.push_back(r);

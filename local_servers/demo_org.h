@@ -66,9 +66,9 @@ struct TDemoRoom {
     QString key, title;
     QStringList members;
     QString kind = QStringLiteral("chat");  // the room's kind ("open": an open room)
-    // A task-board room ("agile"): its board's code and the board's top room ("", the top room
-    // itself), whose channel it is.
-    QString board{}, parent{};
+    // A task-board room ("agile"): the board's top room whose channel it is ("" for the top
+    // room itself). A board's code is its top room's key.
+    QString parent{};
     std::vector<TDemoLine> lines{};
     std::vector<TDemoPoll> polls{};
 };

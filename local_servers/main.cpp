@@ -26,6 +26,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <atomic>
 #include <csignal>
@@ -379,6 +381,21 @@ int main(int argc, char** argv) {
                                      for (const QString& id : invited)
                                          ns->push_raw_to(id, ns_peer_packet(4661, answer));
                                      return answer;
+                                 });
+            // A board's new channel: its members' lists read the board again.
+            s.ns->set_user_reply(4652, 0,
+                                 [&org, f = s.fetch.get(), ns = s.ns.get()](const QString& user,
+                                                                            const TPeerPacket& p) {
+                                     QString room;
+                                     const QStringList ids =
+                                         demo_board_channel_create(org, *f, user, p.body, &room);
+                                     const QByteArray event =
+                                         QJsonDocument(QJsonObject{{"event", "CREATE_CHANNEL_ROOM"},
+                                                                   {"agile_roomkey", room}})
+                                             .toJson(QJsonDocument::Compact);
+                                     for (const QString& id : ids)
+                                         ns->push_raw_to(id, ns_peer_packet(4660, event));
+                                     return QByteArray();
                                  });
             auto memos = std::make_shared<TDemoUserMemos>(*s.fetch);
             s.ns->set_reply(4683, 4683, 0,

@@ -91,6 +91,8 @@ public:
     QJsonArray extra_rooms;
     // Memos the organisation holds beside the demo's own, as its "memos" entries.
     QJsonArray extra_memos;
+    // The organisation holds none of the demo's board rooms.
+    bool no_boards = false;
     // The program starts as on a new PC, without a settings file (ini is not written): the
     // server address is then typed on the login card's settings.
     bool first_run = false;
@@ -118,7 +120,9 @@ public:
         }
         for (const QJsonValue& r : rules) all.append(r);
         org["rules"] = all;
-        QJsonArray rooms = org.value("rooms").toArray();
+        QJsonArray rooms;
+        for (const QJsonValue& r : org.value("rooms").toArray())
+            if (!no_boards || r.toObject().value("kind").toString() != u"agile") rooms.append(r);
         for (const QJsonValue& r : extra_rooms) rooms.append(r);
         org["rooms"] = rooms;
         QJsonArray memos = org.value("memos").toArray();

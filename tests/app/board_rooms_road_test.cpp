@@ -1,14 +1,19 @@
 // The task-board rooms of the "Collaboration" list in the assembled client against the local
 // servers: each board a folder with its top room and channels, folded by a click on the folder
 // and a room opened by a double click.
+#include <QComboBox>
+
 #include "assembled_client.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "dialogs/select_user.h"
 #include "layout/main_layout.h"
+#include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/list_rows.h"
 #include "room/chat_form.h"
+#include "room/open_chat_wizard.h"
 
 namespace {
 
@@ -117,4 +122,48 @@ TEST_F(BoardRoomsRoad, ADoubleClickOpensTheTopRoomAndAChannelWithTheirLines) {
             return shows_line(chat, "1000000000000311") && shows_line(chat, "1000000000000312");
         },
         10000));
+}
+
+// The list title's new-room button makes a channel of a board with the board's members picked:
+// the channel comes into the list under its board.
+TEST_F(BoardRoomsRoad, TheTitlesNewButtonMakesAChannelOfABoardWithThePeoplePicked) {
+    ASSERT_TRUE(board_row(kBoard));
+    QStringList spaces;
+    bool sent = false;
+    once_window_shown<TFM_openchat_setup>(form.get(), [&](TFM_openchat_setup* w) {
+        for (int i = 0; i < w->CB_agile_space->count(); ++i)
+            spaces << w->CB_agile_space->itemText(i);
+        w->CB_agile_space->setFocus();
+        QTest::keyClick(w->CB_agile_space, Qt::Key_Down);
+        type_into(w->ED_agile_channel, "Budget");
+        once_window_ready<TFM_select_user>(
+            w, [](TFM_select_user* p) { return p->TR_user_agile->Items.Count() == 3; },
+            [&](TFM_select_user* p) {
+                TOnTreeviewWidget* tree = p->TR_user_agile;
+                for (TOnTreeNode* n : tree->Items.Nodes())
+                    if (TNY_contacts_item* u = TNY_buddy_treeview::node_user(n);
+                        u && u->user_id == u"demo3")
+                        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, n), apart());
+                QTest::mouseClick(p->BTN_ok1, Qt::LeftButton, {}, p->BTN_ok1->rect().center());
+            });
+        QTest::mouseClick(w->BTN_agile_plus, Qt::LeftButton);
+        QTest::mouseClick(w->BTN_next, Qt::LeftButton);
+        sent = true;
+    });
+    TOnGraphicButton* add = form->main_layout().FC_create_chat_menu;
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    ASSERT_TRUE(run_until([&] { return sent; }, 15000));
+    EXPECT_EQ(spaces, (QStringList{"Product launch", "Plant upgrade"}));
+    TNY_chat_room_item* made = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TNY_chat_room_item* r : chat_room_list_agile().snapshot())
+                if (r->Fagile_title == u"Budget" && r->Ftreenode) made = r;
+            return made != nullptr;
+        },
+        10000));
+    EXPECT_EQ(made->Fupper_room_key, kBoard);
+    EXPECT_EQ(made->Fattend_ids, "demo1|demo3");  // Cleo, picked, and the maker
+    EXPECT_TRUE(made->Fchat_list_item->Fchannel);
+    EXPECT_EQ(made->Ftreenode->Parent(), board_row(kBoard));
 }

@@ -265,7 +265,9 @@ TEST_F(MainButtonsRoad, ABoardRoomMadeElsewhereEmptiesTheBoardTreeAndReadsItAgai
     chat_room_list_agile().Fchat_cnt = 2;
     ASSERT_TRUE(tell_servers(R"(push demo1 4660 {"event":"CREATE_ROOM","agile_roomkey":"B1"})"));
     EXPECT_TRUE(run_until([&] { return reads() > before; }, 10000)) << "the board list read again";
-    EXPECT_EQ(chat_room_list_agile().Fchat_cnt, 0);
+    // Ada's four board rooms, counted afresh rather than on top of the stale two.
+    EXPECT_TRUE(run_until([] { return chat_room_list_agile().Fchat_cnt == 4; }, 10000))
+        << chat_room_list_agile().Fchat_cnt;
 }
 
 TEST_F(MainButtonsRoad, TheSelectedUsersBarsButtonsChatWithWriteToAndClearThePeopleInIt) {

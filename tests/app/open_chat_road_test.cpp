@@ -318,7 +318,12 @@ TEST_F(OpenChatRoad, TheDirectoryMarksTheRoomUnderThePointer) {
     EXPECT_EQ(moved_off, plain);
 }
 
-TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
+class NoBoardsRoad : public OpenChatRoad {
+protected:
+    NoBoardsRoad() { no_boards = true; }
+};
+
+TEST_F(NoBoardsRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
     TNY_main_layout& m = form->main_layout();
     ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
     bool opened = false;
@@ -332,9 +337,9 @@ TEST_F(OpenChatRoad, ANewBoardChannelWithoutABoardRoomOnlySaysSo) {
     EXPECT_TRUE(log->lines().join('\n').contains("notice 8000252"));
 }
 
-// The demo has no board rooms: the list gives way to its notice, and its scroll bar (shown with
-// the tab) goes with it rather than leaving a dash at the card's edge.
-TEST_F(OpenChatRoad, AnEmptyBoardListShowsItsNoticeWithoutAScrollBar) {
+// Without board rooms the list gives way to its notice, and its scroll bar (shown with the tab)
+// goes with it rather than leaving a dash at the card's edge.
+TEST_F(NoBoardsRoad, AnEmptyBoardListShowsItsNoticeWithoutAScrollBar) {
     TNY_main_layout& m = form->main_layout();
     ASSERT_TRUE(show_rooms("chat_agile", m.TR_agile_chat_list));
     ASSERT_TRUE(run_until([&] { return m.PA_agile_chat->isVisible(); }, 10000));

@@ -21,6 +21,7 @@
 #include "config/names_search.h"
 #include "core/process_state.h"
 #include "demo_buddy_trees.h"
+#include "demo_rooms.h"
 #include "model/ps_records.h"
 #include "net/ds_client.h"
 #include "peers/fetch_peer.h"
@@ -401,6 +402,62 @@ TEST(DemoAnswers, AnOpenRoomIsMadeByItsCreatorWithItsInviteesAndItsOwnPassword) 
     EXPECT_EQ(fetch.value("SELECT chat_entry_ids FROM rooms WHERE room_key = ?1", {room}),
               "demo1|demo3|demo2|");
     EXPECT_EQ(fetch.value("SELECT line_num_date FROM rooms WHERE room_key = ?1", {room}), made_at);
+}
+
+// A board's channel is made by a member of the board, in his own name, with the board's
+// members he names; the members list it under the board, after the boards' top rooms, and
+// the plain room list holds no board rooms.
+TEST(DemoAnswers, ABoardChannelIsMadeByABoardMemberWithTheBoardsMembersHeNames) {
+    const TDemoOrg org = shipped_org();
+    TFetchPeerOptions options = demo_fetch_options(org, 0);
+    add_room_queries(options);
+    add_demo_lines(org, options);
+    TFetchPeer fetch(options);
+    QString room;
+    const auto make = [&](const char* login, const char* user, const char* board,
+                          const char* name) {
+        room.clear();
+        const QJsonObject o{{"user_id", user},
+                            {"agile_code", board},
+                            {"channel_name", name},
+                            {"dest_id", "demo3|demo9|tbecker|demo1"},
+                            {"admin", user}};
+        return demo_board_channel_create(org, fetch, QString::fromLatin1(login),
+                                         QJsonDocument(o).toJson(), &room);
+    };
+    EXPECT_TRUE(make("demo2", "demo1", "AGILE_DEMO_LAUNCH", "Budget").isEmpty());
+    EXPECT_TRUE(make("demo1", "demo1", "AGILE_DEMO_LAUNCH", "  ").isEmpty());
+    EXPECT_TRUE(make("demo4", "demo4", "AGILE_DEMO_PLANT", "Budget").isEmpty());
+    EXPECT_TRUE(make("demo1", "demo1", "AGILE_DEMO_LAUNCH_DESIGN", "Budget").isEmpty());
+    EXPECT_TRUE(room.isEmpty());
+    EXPECT_EQ(make("demo1", "demo1", "AGILE_DEMO_LAUNCH", " Budget "),
+              (QStringList{"demo1", "demo3"}));
+    ASSERT_FALSE(room.isEmpty());
+
+    // The list query as the fetch server runs it for that user and kind of room.
+    const QString list = QString(options.queries.value("GET_CHAT_COLLRECT"))
+                             .replace(":ASKING_USER", "?1")
+                             .replace(":MARKER", "?2");
+    const auto listed = [&](const char* user, const char* marker) {
+        QStringList keys;
+        for (const QStringList& r : fetch.rows(list, {user, marker})) keys << r.value(0);
+        return keys;
+    };
+    const QStringList cleo = listed("demo3", "AGILE_CHAT");
+    EXPECT_EQ(cleo.mid(0, 1), QStringList{"AGILE_DEMO_LAUNCH"});
+    EXPECT_TRUE(cleo.contains(room)) << qPrintable(cleo.join(' '));
+    EXPECT_TRUE(cleo.contains("AGILE_DEMO_LAUNCH_DESIGN"));
+    EXPECT_FALSE(listed("demo2", "AGILE_CHAT").contains(room));
+    EXPECT_EQ(fetch.value("SELECT upper_room_key || '/' || agile_title FROM boards WHERE room_key"
+                          " = ?1",
+                          {room}),
+              "AGILE_DEMO_LAUNCH/Budget");
+    EXPECT_EQ(
+        fetch.value("SELECT child_cnt FROM boards WHERE room_key = ?1", {"AGILE_DEMO_LAUNCH"}),
+        "3");
+    for (const QString& key : listed("demo3", ""))
+        EXPECT_FALSE(key.startsWith("AGILE_")) << qPrintable(key);
+    EXPECT_TRUE(listed("demo3", "").contains("ROOM_DEMO_TEAM"));
 }
 
 // A person's recommended answers: added under the server's key, changed and deleted by him

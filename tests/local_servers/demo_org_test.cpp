@@ -125,11 +125,9 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",
          R"(choices[1] (Pizza place): "demo2" chose twice)"},
-        {R"("parent": "AGILE_DEMO_LAUNCH")", R"("parent": "AGILE_DEMO_PLANT")",
-         R"(rooms[3] (AGILE_DEMO_LAUNCH_DESIGN): parent "AGILE_DEMO_PLANT" is no earlier top room)"
-         R"( of its board)"},
-        {R"("board": "AGL_DEMO_PLANT", )", "",
-         R"(rooms[5] (AGILE_DEMO_PLANT): a board room needs its board, and only it has one)"},
+        {R"("parent": "AGILE_DEMO_LAUNCH")", R"("parent": "AGILE_DEMO_LAUNCH_PRESS")",
+         R"(rooms[3] (AGILE_DEMO_LAUNCH_DESIGN): parent "AGILE_DEMO_LAUNCH_PRESS" is no earlier)"
+         R"( board room)"},
         {R"("survey": true})", R"("survey": "yes"})",
          R"(memos[3] (MEMO_DEMO_POLL_OPEN): "survey" is no true or false)"},
         {R"("survey": true})", R"("survey": true, "survey_reply": {}})",
