@@ -37,6 +37,7 @@
 #include "config/dadi_config.h"
 #include "core/builtin_keys.h"
 #include "demo_answers.h"
+#include "demo_boards.h"
 #include "demo_bot.h"
 #include "demo_buddy_requests.h"
 #include "demo_buddy_trees.h"
@@ -413,10 +414,12 @@ int main(int argc, char** argv) {
             // The import pages change the imports the query server answers about.
             s.http = std::make_unique<THttpPeer>(
                 [demo = demo_http_responder(org, ports["http"]), f = s.fetch.get(),
-                 polls = std::make_shared<const TDemoOrg>(org)](const THttpPeerRequest& r) {
+                 polls = std::make_shared<const TDemoOrg>(org),
+                 port = quint16(ports["http"])](const THttpPeerRequest& r) {
                     THttpPeerReply reply;
                     if (answer_import_page(*f, r, reply) ||
-                        answer_room_polls_page(*polls, r, reply))
+                        answer_room_polls_page(*polls, r, reply) ||
+                        answer_board_page(*f, port, r, reply))
                         return reply;
                     return demo(r);
                 },

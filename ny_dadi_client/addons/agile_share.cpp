@@ -175,8 +175,9 @@ QString agile_workers_text(const TNY_agile_card_item& card) {
     if (card.worker_cnt <= 0 || card.tgt_list.isEmpty()) return {};
     const QString name = card.tgt_list.last().section(QLatin1Char('|'), 1);
     if (card.worker_cnt == 1) return name;
+    // "<name> and <n> more": the others beside the one named.
     QString text = dictionary_text(8000306);
-    const QString args[] = {name, QString::number(card.worker_cnt)};
+    const QString args[] = {name, QString::number(card.worker_cnt - 1)};
     qsizetype from = 0;
     for (const QString& a : args) {
         const qsizetype at = text.indexOf(QLatin1String("%s"), from);

@@ -305,12 +305,13 @@ TNYChatLineInfo* add_chat_card_line(TOnChatView* view, TNY_chat_params& p, bool 
         a.Btn_caption1 = dictionary_text(8000312);
         a.Content = get_token(1, data, u'|');
         a.click_url = get_token(3, data, u'|');
-        a.sub_contents = get_token(2, data, u'|');
+        // The size or the workers show once, in their own row with its caption (as a second,
+        // uncaptioned row too they were shown twice).
         if (t == u"DB") {
-            d.docfileSize = a.sub_contents;
+            d.docfileSize = get_token(2, data, u'|');
             d.Value5 = get_token(4, data, u'|');
         } else {
-            d.workerName = a.sub_contents;
+            d.workerName = get_token(2, data, u'|');
         }
     } else if (t == u"SS") {
         a.Title = dictionary_text(8000708);

@@ -103,11 +103,12 @@ TEST_F(AgileShare, ListsThreeCardsAndHandsBackTheSelectedRow) {
     EXPECT_EQ(show_agile_share(QStringLiteral("WORKCARD"), QStringLiteral("Kim, Lee"),
                                QStringLiteral("CB7"), result),
               umk_ok);
+    // Three workers: Choi and the two others.
     const QString three = dictionary_text(8000306);
     EXPECT_EQ(result, QStringLiteral("Ship|") +
                           QString(three)
                               .replace(three.indexOf("%s"), 2, "Choi")
-                              .replace(QLatin1String("%s"), "3") +
+                              .replace(QLatin1String("%s"), "2") +
                           QStringLiteral("|https://board/c/3"));
     ASSERT_EQ(peer.request_count(), 1);
     const QJsonObject body = QJsonDocument::fromJson(peer.requests()[0].body).object();

@@ -20,6 +20,7 @@
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
 #include "core/process_state.h"
+#include "demo_boards.h"
 #include "demo_buddy_trees.h"
 #include "demo_rooms.h"
 #include "model/ps_records.h"
@@ -458,6 +459,59 @@ TEST(DemoAnswers, ABoardChannelIsMadeByABoardMemberWithTheBoardsMembersHeNames) 
     for (const QString& key : listed("demo3", ""))
         EXPECT_FALSE(key.startsWith("AGILE_")) << qPrintable(key);
     EXPECT_TRUE(listed("demo3", "").contains("ROOM_DEMO_TEAM"));
+}
+
+// The board service answers a board's work cards to its members only, its documents by kind,
+// and each shared item's page.
+TEST(DemoAnswers, TheBoardServiceListsABoardsCardsForItsMembersAndItsDocumentsByKind) {
+    const TDemoOrg org = shipped_org();
+    TFetchPeer fetch(demo_fetch_options(org, 0));
+    const auto ask = [&](const char* path, const QJsonObject& body) {
+        THttpPeerRequest r;
+        r.method = "POST";
+        r.target = path;
+        r.body = QJsonDocument(body).toJson();
+        THttpPeerReply reply;
+        EXPECT_TRUE(answer_board_page(fetch, 12557, r, reply)) << path;
+        return QJsonDocument::fromJson(reply.body).object();
+    };
+    const auto cards = [&](const char* user, const char* board) {
+        return ask("/nyweb/agile/cards", {{"empNo", user}, {"collabId", board}});
+    };
+    const QJsonObject ada = cards("demo1", "AGILE_DEMO_LAUNCH");
+    ASSERT_EQ(ada.value("responseCode").toString(), "0");
+    const QJsonArray list = ada.value("data").toObject().value("cardList").toArray();
+    EXPECT_EQ(ada.value("data").toObject().value("cardCnt").toInt(), list.size());
+    ASSERT_EQ(list.size(), 3);
+    const QJsonObject box = list[0].toObject();
+    EXPECT_EQ(box.value("taskName").toString(), "Box design");
+    EXPECT_EQ(box.value("workerCnt").toInt(), box.value("trgtList").toArray().size());
+    // Dev is on the launch board, not on the plant's; a channel is no board.
+    EXPECT_EQ(cards("demo4", "AGILE_DEMO_PLANT").value("responseCode").toString(), "1");
+    EXPECT_EQ(cards("demo1", "AGILE_DEMO_LAUNCH_DESIGN").value("responseCode").toString(), "1");
+    EXPECT_EQ(cards("", "AGILE_DEMO_LAUNCH").value("responseCode").toString(), "1");
+
+    const auto docs = [&](const char* kind) {
+        return ask("/nyweb/agile/docs", {{"collabId", "AGILE_DEMO_LAUNCH"}, {"ownTrgtSe", kind}})
+            .value("data")
+            .toObject();
+    };
+    EXPECT_EQ(docs("N").value("fileList").toArray().size(), 2);
+    EXPECT_TRUE(docs("N").value("linkList").toArray().isEmpty());
+    EXPECT_EQ(docs("L").value("linkList").toArray().size(), 1);
+    EXPECT_TRUE(docs("M").value("fileList").toArray().isEmpty());
+
+    // The card's page is there; another path is not the service's.
+    const QUrl page(box.value("tCardUrl").toString());
+    THttpPeerRequest get;
+    get.method = "GET";
+    get.target = page.path().toUtf8() + '?' + page.query().toUtf8();
+    THttpPeerReply reply;
+    ASSERT_TRUE(answer_board_page(fetch, 12557, get, reply));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.body.contains("Box design"));
+    get.target = "/nyweb/other";
+    EXPECT_FALSE(answer_board_page(fetch, 12557, get, reply));
 }
 
 // A person's recommended answers: added under the server's key, changed and deleted by him

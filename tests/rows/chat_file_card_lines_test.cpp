@@ -336,6 +336,30 @@ TEST_F(CardLines, PollScheduleAndDocumentCards) {
               QStringLiteral("Park"));
 }
 
+// A board's work card and document, own and another's: the texts stand inside the card, and
+// the workers and the size show once, in their captioned row.
+TEST_F(CardLines, BoardCardsHoldTheirTextsAndShowTheirSecondFieldOnce) {
+    for (const char* sender : {"me", "kim"})
+        for (const char* kind : {"BC", "DB"}) {
+            SCOPED_TRACE(std::string(sender) + " " + kind);
+            const QString key = QStringLiteral("%1_%2").arg(kind, sender);
+            TNYChatLineInfo* line = add(rec(key, kind, sender, "Box design|Cleo Demo|http://b|7"));
+            ASSERT_NE(line, nullptr);
+            view->format_view(false, true);
+            const auto* row = view->GetChatDrawLineInfo(view->LineCount() - 1);
+            ASSERT_NE(row, nullptr);
+            int seconds = 0;
+            for (const auto& run : row->ChatLines) {
+                if (run.Value.isEmpty() || run.kind == rvdtkTime || run.kind == rvdtkCount)
+                    continue;
+                EXPECT_GE(run.Left, row->Left) << qPrintable(run.Value);
+                EXPECT_LE(run.Left + run.Width, row->Left + row->Width) << qPrintable(run.Value);
+                if (run.Value == u"Cleo Demo") ++seconds;
+            }
+            EXPECT_EQ(seconds, 1);
+        }
+}
+
 TEST_F(CardLines, InvitesLeavesAndRemovals) {
     // Twenty-five fields: the known users among the first twenty are named.
     QStringList ids;

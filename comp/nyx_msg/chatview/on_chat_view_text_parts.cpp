@@ -368,6 +368,9 @@ void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_heig
     // Each row starts below the one before (rows laid at one height would draw over each
     // other), and the block is as tall as the text and all its rows.
     const int text_top = Wy - text_height;
+    // A line on the right moves its runs from the text's left: the rows' own lefts (after
+    // their captions) would move them all that much too far.
+    const int origin = R.sLeft;
     auto block = [&](TNYChatDrawTextKind kind, int left, const QString& text, int* w) {
         int widest = 0;
         const int bh = v.splite_add_drawtext(-1, 0, e, kind, left, std::max(1, width - (left - x)),
@@ -392,6 +395,7 @@ void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_heig
         Wy += block(rvdtkSubContent2, x + 60, L.extra().subContent2, nullptr);
     }
     h = Wy - text_top;
+    R.sLeft = origin;
 }
 
 std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file) {
