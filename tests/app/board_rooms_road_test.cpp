@@ -2,7 +2,9 @@
 // servers: each board a folder with its top room and channels, folded by a click on the folder
 // and a room opened by a double click.
 #include <QComboBox>
+#include <QTreeWidget>
 
+#include "addons/agile_share.h"
 #include "assembled_client.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -166,4 +168,43 @@ TEST_F(BoardRoomsRoad, TheTitlesNewButtonMakesAChannelOfABoardWithThePeoplePicke
     EXPECT_EQ(made->Fattend_ids, "demo1|demo3");  // Cleo, picked, and the maker
     EXPECT_TRUE(made->Fchat_list_item->Fchannel);
     EXPECT_EQ(made->Ftreenode->Parent(), board_row(kBoard));
+}
+
+// A board room's work-card button lists the board's cards from its service: the one picked is
+// shared in the room as a card with its task and workers.
+TEST_F(BoardRoomsRoad, AWorkCardOfTheBoardIsSharedInAChannelFromItsButton) {
+    TOnTreeNode* design = board_row("AGILE_DEMO_LAUNCH_DESIGN");
+    ASSERT_TRUE(design);
+    TFM_chat* chat = open_by_double_click(design, "AGILE_DEMO_LAUNCH_DESIGN");
+    ASSERT_TRUE(chat);
+    QStringList tasks;
+    once_window_ready<TFM_agile_share>(
+        chat, [](TFM_agile_share* d) { return d->LV_agile_workcard->topLevelItemCount() == 3; },
+        [&](TFM_agile_share* d) {
+            QTreeWidget* list = d->LV_agile_workcard;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                tasks << list->topLevelItem(i)->text(2);
+            const QRect r = list->visualItemRect(list->topLevelItem(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(list->columnWidth(0) + 10, r.center().y()));
+            QTest::mouseClick(d->BTN_share, Qt::LeftButton, {}, d->BTN_share->rect().center());
+        });
+    QTest::mouseClick(chat->BTN_workcard, Qt::LeftButton, {}, chat->BTN_workcard->rect().center());
+    const TNYChatLineInfo* card = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+                if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+                    l && l->line_type == u"BC")
+                    card = l;
+            return card != nullptr;
+        },
+        10000))
+        << qPrintable(tasks.join(", "));
+    EXPECT_EQ(tasks, (QStringList{"Box design", "Press release", "Launch date"}));
+    EXPECT_EQ(card->Text, "Box design");
+    // Ben and Cleo work on it: Cleo, the last named, and one more.
+    QString workers = dictionary_text(8000306);
+    workers.replace(workers.indexOf("%s"), 2, "Cleo Demo").replace("%s", "1");
+    EXPECT_EQ(card->extra().workerName, workers);
 }
