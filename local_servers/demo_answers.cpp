@@ -933,6 +933,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " r.chat_gubun NOT IN ('open', 'agile'))"));
     o.queries.insert(QStringLiteral("GET_ROOM_LIST"), of_kind);
     o.queries.insert(QStringLiteral("GET_CHAT_COLLRECT"), of_kind);
+    // One room of the asking user by its key, as the lists give it (a room a line brings in
+    // before the lists are read keeps its title).
+    o.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
+                     user_rooms.arg(QStringLiteral("r.room_key = :ROOM_KEY")));
     o.queries.insert(
         QStringLiteral("GET_OPEN_CHAT_ROOM_INFO"),
         user_rooms.arg(QStringLiteral("r.chat_gubun = 'open' AND r.room_key = :ROOM_KEY")));

@@ -238,8 +238,10 @@ void add_room_queries(TFetchPeerOptions& options) {
     options.queries.insert(QStringLiteral("CHAT_LINE_LIKE"),
                            QStringLiteral("SELECT user_id, like_type FROM likes WHERE room_key ="
                                           " :ROOM_KEY AND line_key = :LINE_KEY ORDER BY rowid"));
-    options.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
-                           QStringLiteral("SELECT * FROM rooms WHERE room_key = :ROOM_KEY"));
+    // The demo's servers ask it as the room lists do (demo_fetch_options).
+    if (!options.queries.contains(QStringLiteral("GET_CHAT_ROOM_SEARCH")))
+        options.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
+                               QStringLiteral("SELECT * FROM rooms WHERE room_key = :ROOM_KEY"));
     // The room's pinned notice: its newest notice line.
     options.queries.insert(QStringLiteral("CHAT_NOTICE_INFO"),
                            QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND"

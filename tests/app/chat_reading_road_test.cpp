@@ -114,6 +114,21 @@ protected:
     }
 };
 
+// A line into a titled room that the client does not hold yet (its lists not read) brings the
+// room in under its title: the alert names the room, not its members.
+TEST_F(ChatReadingRoad, ALineIntoATitledRoomNotYetListedAlertsUnderItsTitle) {
+    ASSERT_EQ(chat_room_list_main().get_chat_item_in_chattingroom(kTeam), nullptr);
+    say(kTeam, "who has the agenda?");
+    TNY_PopupForm* alert = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (alert = popup_form_list().find_form(kTeam)) != nullptr; }, 15000));
+    EXPECT_TRUE(alert->title_label()->Caption().contains("Team room"))
+        << qPrintable(alert->title_label()->Caption());
+    TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(kTeam);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->Fattend_names, "Team room");
+}
+
 TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert) {
     ASSERT_TRUE(show_chat_tab());
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
