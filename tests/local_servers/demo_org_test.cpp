@@ -120,7 +120,7 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
         {R"([{"code": "VLAB", )", R"([{"code": "VELMOR", )",
          R"(organisation_groups[0] (VELMOR): "VELMOR" is given twice)"},
         {R"("from": "demo2", "type": "U")", R"("from": "demo4", "type": "U")",
-         R"(lines[0] (1000000000000201): "demo4" is no member of the room)"},
+         R"(lines[1] (1000000000000102): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo4"]})",
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",
