@@ -903,7 +903,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.queries.insert(QStringLiteral("GET_MSG_VIEW_MSG_RECV"), one);
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
     // The rooms of the asking user, those pinned first in their pin order, then newest first,
-    // each with its last line (the list shows it under the room's name).
+    // each with its last line (the list shows it under the room's name; a member change is no
+    // room's last line).
     // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
     // fields; the other lists the rest.
     const QString user_rooms = QStringLiteral(
@@ -921,7 +922,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " LEFT JOIN pins p ON p.room_key = r.room_key AND p.user_id = :ASKING_USER"
         " LEFT JOIN my_titles t ON t.room_key = r.room_key AND t.user_id = :ASKING_USER"
         " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
-        " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
+        " room_key = r.room_key AND chat_type NOT IN ('I', 'O', 'FO') ORDER BY CAST(line_key AS"
+        " INTEGER) DESC LIMIT 1)"
         " LEFT JOIN (SELECT * FROM open_rooms UNION ALL SELECT * FROM hidden_open_rooms) o"
         " ON o.room_key = r.room_key WHERE m.user_id = :ASKING_USER AND %1"
         " ORDER BY COALESCE(b.upper_room_key, 'N') <> 'N', p.room_key IS NULL,"

@@ -77,7 +77,10 @@ QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
 // key it is kept under, empty when it is not kept.
 QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
     TNY_info_chat_record r;
-    if (f.line_key.isEmpty() || !(is_unread_chat_kind(f.chat_cmd) || f.chat_cmd == kFileLine) ||
+    const bool member_change =
+        f.chat_cmd == kInvite || f.chat_cmd == kLeave || f.chat_cmd == kTakeOut;
+    if (f.line_key.isEmpty() ||
+        !(is_unread_chat_kind(f.chat_cmd) || f.chat_cmd == kFileLine || member_change) ||
         !recieved_splite_chat_record(packet, r))
         return {};
     const QString type = chat_cmd_to_chat_type(f.chat_cmd, f.font.FontName, r.chat_data_desc);
@@ -88,9 +91,10 @@ QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
     fetch.execute(
         QStringLiteral("INSERT INTO lines VALUES(?1, ?2, ?3, ?4, ?5, ?6, '0', ?7, ?7, ?8, ?9, ?10,"
                        " ?11, ?12, ?13)"),
-        {f.room_key, key, type, f.send_id, f.send_name, QString::number(f.unread_count),
-         f.send_date, r.chat_data_desc, font.FontName, QString::number(font.FontSize),
-         QString::number(font.FontColor), QString::number(font.FontStyle), f.line_key});
+        {f.room_key, key, type, f.send_id, f.send_name,
+         QString::number(member_change ? 0 : f.unread_count), f.send_date, r.chat_data_desc,
+         font.FontName, QString::number(font.FontSize), QString::number(font.FontColor),
+         QString::number(font.FontStyle), f.line_key});
     // A reply names its thread: the line first replied to.
     if (const QString thread = read_chat_options(f.option).thread_key; !thread.isEmpty())
         fetch.execute(QStringLiteral("INSERT INTO line_threads VALUES(?1, ?2, ?3)"),

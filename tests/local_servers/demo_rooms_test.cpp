@@ -144,6 +144,23 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
 }
 
+// A member change sent as a line (an invite, a leave, a removal) is kept in the room's history
+// under its kind, for the members who open the room later; it counts as nobody's unread line.
+TEST_F(DemoRooms, MemberChangesAreKeptAsLinesOfTheHistory) {
+    keep(0, "demo3", "1766840000000001", "hello");
+    keep(15001, "demo1", "1766840000000002", "Ada Demo, Cleo Demo\rtbecker|");
+    keep(15002, "demo3", "1766840000000003", "Ada Demo, Cleo Demo\rdemo3");
+    keep(15041, "demo1", "1766840000000004", "Ada Demo\rtbecker");
+    const auto page = rows(25815, {"9999999999999999", kRoom});
+    ASSERT_EQ(page.size(), 4u);
+    EXPECT_EQ(page[0].at("chat_type"), "FO");
+    EXPECT_EQ(page[1].at("chat_type"), "O");
+    EXPECT_EQ(page[2].at("chat_type"), "I");
+    EXPECT_EQ(page[2].at("chat_data"), "Ada Demo, Cleo Demo\rtbecker|");
+    EXPECT_EQ(page[2].at("read_count"), "0");
+    EXPECT_EQ(page[3].at("chat_data"), "hello");
+}
+
 // A history page tells the asking user which of the others' lines he has not read (read count
 // 1), as the room sync does: a window that opens on lines that came while it was closed reads
 // them. Lines everyone read (the demo's own) and one's own lines count as read.
