@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <tuple>
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
@@ -289,6 +290,20 @@ void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options) {
     const auto text = [](const QString& t) {
         return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
     };
+    // A line each in the open rooms demo1 is in (demo_fetch_options makes them, with demo2).
+    if (org.person(QStringLiteral("demo2")))
+        for (const auto& [room, key, words] :
+             {std::tuple{"OPEN_DEMO_OWN", "1000000000000401",
+                         "The launch deck is up for comments."},
+              std::tuple{"OPEN_DEMO_02", "1000000000000411",
+                         "Welcome, everyone: topic two starts here."}})
+            options.setup << QStringLiteral(
+                                 "INSERT INTO lines VALUES(%1, %2, 'U', 'demo2', %3, '0', '0', %4,"
+                                 " %4, %5, '', '10', '0', '0', %2)")
+                                 .arg(text(QLatin1String(room)), text(QLatin1String(key)),
+                                      text(org.person(QStringLiteral("demo2"))->name),
+                                      text(demo_stamp(QStringLiteral("20261220093000"))),
+                                      text(QLatin1String(words)));
     for (const TDemoRoom& r : org.rooms)
         for (const TDemoLine& l : r.lines) {
             const TDemoPerson* from = org.person(l.from);
