@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "core/builtin_keys.h"
+#include "demo_boards.h"
 #include "demo_buttons.h"
 #include "demo_notices.h"
 #include "net/ds_client.h"
@@ -557,12 +558,7 @@ QStringList demo_board_channel_create(const TDemoOrg& org, TFetchPeer& fetch, co
         const QString board = o.value(QLatin1String("agile_code")).toString();
         const QString title = o.value(QLatin1String("channel_name")).toString().trimmed();
         const auto member_of_board = [&](const QString& id) {
-            return !fetch
-                        .rows(QStringLiteral("SELECT 1 FROM members m JOIN boards b ON"
-                                             " b.room_key = m.room_key AND b.upper_room_key ="
-                                             " 'N' WHERE m.room_key = ?1 AND m.user_id = ?2"),
-                              {board, id})
-                        .empty();
+            return demo_board_member(fetch, board, id);
         };
         if (creator.isEmpty() || title.isEmpty() ||
             o.value(QLatin1String("user_id")).toString().toLower() != creator ||

@@ -179,6 +179,15 @@ QByteArray item_page(const QString& id) {
 
 }  // namespace
 
+bool demo_board_member(TFetchPeer& fetch, const QString& board, const QString& id) {
+    return !fetch
+                .rows(QStringLiteral("SELECT 1 FROM members m JOIN boards b ON b.room_key ="
+                                     " m.room_key AND b.upper_room_key = 'N' WHERE m.room_key ="
+                                     " ?1 AND (?2 = '' OR m.user_id = ?2)"),
+                      {board, id})
+                .empty();
+}
+
 bool answer_board_page(TFetchPeer& fetch, quint16 port, const THttpPeerRequest& request,
                        THttpPeerReply& reply) {
     const QUrl url(QString::fromUtf8(request.target));
@@ -196,14 +205,7 @@ bool answer_board_page(TFetchPeer& fetch, quint16 port, const THttpPeerRequest& 
     // The work-card query names its asker; the document query does not, so it lists the
     // documents of any board of the demo.
     const QString asker = o.value(QLatin1String("empNo")).toString().toLower();
-    const bool member =
-        !fetch
-             .rows(QStringLiteral("SELECT 1 FROM members m JOIN boards b ON b.room_key ="
-                                  " m.room_key AND b.upper_room_key = 'N' WHERE m.room_key ="
-                                  " ?1 AND (?2 = '' OR m.user_id = ?2)"),
-                   {board, cards ? asker : QString()})
-             .empty();
-    if (!member || (cards && asker.isEmpty()))
+    if (!demo_board_member(fetch, board, cards ? asker : QString()) || (cards && asker.isEmpty()))
         reply.body = refusal("No board of yours.");
     else
         reply.body =

@@ -291,7 +291,7 @@ void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options) {
         return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
     };
     // A line each in the open rooms demo1 is in (demo_fetch_options makes them, with demo2).
-    if (org.person(QStringLiteral("demo2")))
+    if (org.person(QStringLiteral("demo1")) && org.person(QStringLiteral("demo2")))
         for (const auto& [room, key, words] :
              {std::tuple{"OPEN_DEMO_OWN", "1000000000000401",
                          "The launch deck is up for comments."},

@@ -403,7 +403,6 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
         add_log(QStringLiteral("[VIEW_chat_listClick] Data is loading..."), 3);
         return;
     }
-    if (item->Fgroup) return;
     FC_selected_chat_line_info = item->Flineinfo;
     TNY_chat_room_item* previous = chat_tab_room;
     const QString previous_key = previous ? previous->room_key() : QString();
