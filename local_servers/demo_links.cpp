@@ -96,12 +96,13 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
             " ORDER BY alert_recv_time DESC LIMIT CAST(:ROW AS INTEGER)"));
 }
 
-QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
+QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QString& login,
+                               const QByteArray& body) {
     QJsonObject o = QJsonDocument::fromJson(body).object();
     const QString user = o.value(QStringLiteral("user_id")).toString();
     const QString gubun = o.value(QStringLiteral("gubun")).toString();
     const bool remove = gubun == QLatin1String("delete");
-    if (user.isEmpty() || (!remove && gubun != QLatin1String("confirm"))) {
+    if (user.isEmpty() || user != login || (!remove && gubun != QLatin1String("confirm"))) {
         o.insert(QStringLiteral("result"), QStringLiteral("200"));
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }

@@ -17,7 +17,8 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& options);
 // The outside systems the demo's alerts come from, as the NS tells a login (4689): {"result":
 // "100", "system": {name: type}}; the clients' system filters and alert groups list them.
 [[nodiscard]] QByteArray demo_link_systems();
-// The NS answer to a read or delete command (4820, 4821) with its JSON body: the rows changed
-// on the query server and the body with "result":"100" ("200" for a body that is no command).
-// Any thread.
-QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// The NS answer to a read or delete command (4820, 4821) of the login with its JSON body: the
+// rows changed on the query server and the body with "result":"100" ("200" for a body that is
+// no command or names another user). Any thread.
+QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QString& login,
+                               const QByteArray& body);

@@ -403,13 +403,18 @@ int main(int argc, char** argv) {
                             [memos](const TPeerPacket& p) { return memos->edit(p); });
             s.ns->set_reply(4684, 4684, 0,
                             [memos](const TPeerPacket& p) { return memos->read(p); });
-            // The link box's read and delete commands change the alerts and come back confirmed.
+            // The link box's read and delete commands change the sender's own alerts and come
+            // back confirmed; his unread totals follow them.
             for (const std::int32_t command : {4820, 4821})
-                s.ns->set_reply(command, command, 0,
-                                [f = s.fetch.get(), command](const TPeerPacket& p) {
-                                    return f->in_transaction(
-                                        [&] { return answer_link_command(*f, command, p.body); });
-                                });
+                s.ns->set_user_reply(command, command,
+                                     [f = s.fetch.get(), command, totals](const QString& user,
+                                                                          const TPeerPacket& p) {
+                                         const QByteArray answer = f->in_transaction([&] {
+                                             return answer_link_command(*f, command, user, p.body);
+                                         });
+                                         if (!user.isEmpty()) totals(user);
+                                         return answer;
+                                     });
             starting = "http";
             // The import pages change the imports the query server answers about.
             s.http = std::make_unique<THttpPeer>(

@@ -353,14 +353,19 @@ void PL_received_confirm_link(const QString& json) {
     const QJsonObject o = json_object(json);
     if (!result_ok(o)) return;
     const QString gubun = o.value(QLatin1String("gubun")).toString();
-    bool reload = false;
+    bool reload = false, read = false;
     for (const QJsonValue& v : o.value(QLatin1String("alert_keys")).toArray()) {
         TNYChatLineInfo* line = calls.find_link_line ? calls.find_link_line(v.toString()) : nullptr;
         if (!line) continue;
-        if (gubun == QLatin1String("confirm")) line->unread_count = 0;
+        if (gubun == QLatin1String("confirm") && line->unread_count != 0) {
+            line->unread_count = 0;
+            read = true;
+        }
         if (gubun == QLatin1String("delete")) reload = true;
     }
     if (reload && calls.reload_link_list) calls.reload_link_list();
+    // The rows' unread marks go with the update that changed them.
+    if (read && !reload && calls.repaint_link_list) calls.repaint_link_list();
     if (calls.link_box_confirm) calls.link_box_confirm(json);
 }
 

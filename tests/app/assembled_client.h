@@ -93,6 +93,9 @@ public:
     QJsonArray extra_memos;
     // The organisation holds none of the demo's board rooms.
     bool no_boards = false;
+    // The organisation keeps its link alerts on the clients, not on the query server as the
+    // demo does.
+    bool alerts_on_clients = false;
     // The program starts as on a new PC, without a settings file (ini is not written): the
     // server address is then typed on the login card's settings.
     bool first_run = false;
@@ -116,7 +119,9 @@ public:
             const QString code = r.toObject().value("code").toString();
             // The demo's server settings reload the settings file at login, which would undo
             // what a test set in memory before it: a test that wants them names them.
-            if (!codes.contains(code) && code != u"FUNC_COMP_6") all.append(r);
+            if (!codes.contains(code) && code != u"FUNC_COMP_6" &&
+                (!alerts_on_clients || code != u"FUNC_COMP_39"))
+                all.append(r);
         }
         for (const QJsonValue& r : rules) all.append(r);
         org["rules"] = all;

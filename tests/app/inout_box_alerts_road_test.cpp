@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         InoutBoxRoad::SetUp();
         control = true;
+        alerts_on_clients = true;
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(start_button_ran());

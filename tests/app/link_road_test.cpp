@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -20,7 +22,10 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/call_slot.h"
+#include "core/process_state.h"
+#include "core/rect.h"
 #include "dialogs/dialog_answerer.h"
+#include "fetch/fetch_jobs.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
 #include "main_context/work_messages.h"
@@ -35,6 +40,8 @@ class LinkRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
+        // The drawn skin beside the program: the rows show their marks.
+        if (skin) ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
         // Cleo is the person whose alerts were written by hand.
         ASSERT_TRUE(log_in("demo3", "demo3pw"));
@@ -65,6 +72,7 @@ protected:
         QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, n), apart());
     }
     TNY_link_tab* tab = nullptr;
+    bool skin = false;
 };
 
 TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
@@ -158,6 +166,57 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
         run_until([&] { return subjects(tree) == QStringList{"Server maintenance"}; }, 10000))
         << qPrintable(subjects(tree).join("|"));
     EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
+}
+
+// Reddish pixels of a row as the screen shows it (the window's last painted picture, not a
+// fresh paint): the unread mark's.
+int shown_red_pixels(QWidget* window, TOnTreeviewWidget* tree, TOnTreeNode* n) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const TRect r = tree->DisplayRect(n);
+    const QPoint at = tree->mapTo(window, QPoint(r.Left, r.Top));
+    int red = 0;
+    for (int y = at.y(); y < at.y() + r.Height(); ++y)
+        for (int x = at.x(); x < at.x() + r.Width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110) ++red;
+        }
+    return red;
+}
+
+class LinkMarks : public LinkRoad {
+protected:
+    void SetUp() override {
+        skin = true;
+        LinkRoad::SetUp();
+    }
+};
+
+// The alert button counts the unread alerts the server keeps, from the login on; reading one
+// takes its mark off the row on the screen and one off the count.
+TEST_F(LinkMarks, TheAlertCountFollowsTheServersAlertsAndAReadAlertLosesItsMark) {
+    TOnGraphicButton* button = alert_button();
+    ASSERT_TRUE(button);
+    // The login's own count of alerts ran on its thread: Cleo's two unread ones stay counted.
+    ASSERT_TRUE(wait_fetch_threads(10000));
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(unread_counts().link_count, 2);
+    EXPECT_TRUE(button->hot_count);
+    EXPECT_EQ(button->hot_count_int, 2);
+
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
+    TOnTreeNode* first = tree->Items.GetFirstNode();
+    ASSERT_EQ(line_of(first)->unread_count, 1);
+    run_until([] { return false; }, 300);
+    EXPECT_GT(shown_red_pixels(form.get(), tree, first), 20);
+
+    click_node(tree, first);
+    ASSERT_TRUE(run_until([&] { return line_of(first)->unread_count == 0; }, 5000));
+    EXPECT_TRUE(run_until([&] { return button->hot_count_int == 1; }, 5000))
+        << button->hot_count_int;
+    EXPECT_EQ(unread_counts().link_count, 1);
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(shown_red_pixels(form.get(), tree, first), 0);
 }
 
 // A click shows the alert's content with events running: the unread switch pressed meanwhile

@@ -207,6 +207,8 @@ TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
 }
 
 TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {
+    // As where the clients keep the alerts (the demo keeps them on the server).
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = false; });
     {
         TNY_db_session db(link_connection());
         ASSERT_TRUE(

@@ -3,6 +3,7 @@
 // memo, and a memo with a memo that carries the same attachments, through the NS.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <csignal>
 
 #include "config/dadi_config.h"
@@ -19,6 +21,7 @@
 #include "model/chat_room_item.h"
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
+#include "ns/ns_requests.h"
 #include "peers/chat_side.h"
 
 namespace {
@@ -214,22 +217,47 @@ TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }
 
-// A login hears the outside systems of the link alerts, which the demo's alerts come from.
-TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystems) {
+// A login hears the outside systems of the link alerts, which the demo's alerts come from, and
+// his unread alerts among his totals; a read of his own alert is confirmed and counted, one
+// that names another user is refused.
+TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystemsAndReadsOnlyHisOwnAlerts) {
     start(servers);
     const TNY_dadi_config saved = *config();
     {
         TChatSide me(dir.path() + "/demo1", "demo1", {{"demo1", "Ada"}});
-        QByteArray systems;
+        QByteArray systems, answer;
+        QList<int> link_totals;
         me.on_record = [&](TNY_message_recieved_data& r) {
-            if (r.cmd == 4689) systems = r.bytes().mid(8);
+            const QByteArray bytes = r.bytes();
+            if (r.cmd == 4689) systems = bytes.mid(8);
+            if (r.cmd == 4262 && bytes.size() >= 72)
+                link_totals << qFromLittleEndian<qint32>(bytes.constData() + 68);
+            if (r.cmd == 4820) answer = bytes.mid(8);
             return false;
         };
         ASSERT_TRUE(me.login(ports["ns"]));
-        ASSERT_TRUE(me.pump_until(5000, [&] { return !systems.isEmpty(); }));
+        ASSERT_TRUE(
+            me.pump_until(5000, [&] { return !systems.isEmpty() && !link_totals.isEmpty(); }));
         const QJsonObject o = QJsonDocument::fromJson(systems).object();
         EXPECT_EQ(o.value("result").toString(), "100");
         EXPECT_EQ(o.value("system").toObject().keys(), (QStringList{"ERP", "HR"}));
+        EXPECT_EQ(link_totals, QList<int>{1});  // the newest of his alerts is unread
+
+        const auto confirm = [&](const QString& user, const QString& key) {
+            answer.clear();
+            const QJsonObject c{
+                {"user_id", user}, {"gubun", "confirm"}, {"alert_keys", QJsonArray{key}}};
+            return send_json_cmd_packet(
+                       me.ns(), 4820,
+                       QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact))) &&
+                   me.pump_until(5000, [&] { return !answer.isEmpty(); });
+        };
+        ASSERT_TRUE(confirm("demo2", "LA_demo2_01"));
+        EXPECT_EQ(QJsonDocument::fromJson(answer).object().value("result").toString(), "200");
+        ASSERT_TRUE(confirm("demo1", "LA_demo1_01"));
+        EXPECT_EQ(QJsonDocument::fromJson(answer).object().value("result").toString(), "100");
+        ASSERT_TRUE(me.pump_until(5000, [&] { return link_totals.size() >= 3; }));
+        EXPECT_EQ(link_totals.last(), 0);
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }
