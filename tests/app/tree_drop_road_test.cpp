@@ -3,8 +3,8 @@
 // people dragged out of a tree onto a buddy group are moved there through the move-or-copy
 // menu; members of two groups removed with Delete go out as one removal per group; people
 // dragged from the organisation tree onto a group room's window are invited after one
-// question. Every step is an input event; what went to the notification server is read from
-// the client's log of the commands it sent.
+// question, which the window then tells. Every step is an input event; what went to the
+// notification server is read from the client's log of the commands it sent.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -44,6 +44,7 @@
 #include "model/contacts_node.h"
 #include "net/command_codes.h"
 #include "room/chat_form.h"
+#include "rows/chat_line_builders.h"
 #include "trees/person_trees.h"
 #include "trees/tree_interaction.h"
 #include "web/hint_windows.h"
@@ -510,6 +511,17 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
         if (l.contains("[TFM_chat-HandleText-select_id]")) taken = l;
     EXPECT_TRUE(taken.contains("jwkang") && taken.contains("pnair")) << qPrintable(taken);
     EXPECT_EQ(chat->room_item()->room_key(), room_key);
+    // The window tells whom its user invited, as the members' windows do: the room's first two
+    // members, then the two dropped.
+    const auto shown = [&](const QString& names) {
+        const QString text = fill_text_arguments(dictionary_text(91623), "Ada Demo", names);
+        TOnChatView* v = chat->VIEW_chat;
+        for (int i = 0; i < v->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = v->GetChatLineInfo(i); l && l->Text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(run_until([&] { return shown(QStringLiteral("강지원, Priya Nair")); }, 5000));
+    EXPECT_TRUE(shown("Cleo Demo, Ben Demo"));
 }
 
 // The window wide, with its right-hand pane where the selected-users bar lives.

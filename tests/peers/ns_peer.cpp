@@ -287,10 +287,17 @@ void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
     const QStringList members = ns_peer_chat_destination(packet.body).split(QLatin1Char('|'));
     send_to_locked(&from, members, bytes);
     // The chat command at 760 of the record: 0 a typed line, 15035 a file line, 15031 a read
-    // receipt.
-    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035;
-    if (packet.command != 5003 || packet.body.size() < kChatCommand + 4) return;
+    // receipt, 15001 and 15041 members invited and removed.
+    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035, kInvite = 15001,
+                  kRemoval = 15041;
+    if (packet.body.size() < kChatCommand + 4) return;
     const qint32 chat_command = qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand);
+    // A member change goes back to its sender too: his window shows it as the others' do.
+    if (packet.command == 5010 && (chat_command == kInvite || chat_command == kRemoval)) {
+        from.write(bytes);
+        return;
+    }
+    if (packet.command != 5003) return;
     const QString room = slot_text(packet.body.left(129));
     const QString sender = user_of_locked(&from);
     if (chat_command == kReadReceipt) {

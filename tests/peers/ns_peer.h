@@ -25,7 +25,8 @@ struct TNsPeerOptions {
     bool close_on_connect = false;             // drop the link right after reading a 4006
     // Relays chat records (5003, 5010) to the other logged-in connections whose user id is in
     // the record's destination ids (the login record names each connection's user); a read
-    // receipt (15031) also goes back to the reader, as a server tells every member.
+    // receipt (15031) also goes back to the reader, and a member change (5010 with 15001 or
+    // 15041) to the member who made it, as a server tells every member.
     bool relay_chat = false;
     // Sees every chat record (5003, 5010) a client sends, its body without the 8-byte head; on
     // the connection's thread. It answers the line key the server keeps the line under, or
