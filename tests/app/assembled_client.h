@@ -96,6 +96,8 @@ public:
     // The organisation keeps its link alerts on the clients, not on the query server as the
     // demo does.
     bool alerts_on_clients = false;
+    // The demo's server settings stay among the rules (see start_client).
+    bool server_settings = false;
     // The program starts as on a new PC, without a settings file (ini is not written): the
     // server address is then typed on the login card's settings.
     bool first_run = false;
@@ -119,7 +121,7 @@ public:
             const QString code = r.toObject().value("code").toString();
             // The demo's server settings reload the settings file at login, which would undo
             // what a test set in memory before it: a test that wants them names them.
-            if (!codes.contains(code) && code != u"FUNC_COMP_6" &&
+            if (!codes.contains(code) && (server_settings || code != u"FUNC_COMP_6") &&
                 (!alerts_on_clients || code != u"FUNC_COMP_39"))
                 all.append(r);
         }

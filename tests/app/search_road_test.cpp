@@ -13,6 +13,8 @@
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_list_view.h"
+#include "controls/on_treeview_widget.h"
+#include "core/record_defaults.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_list.h"
@@ -278,6 +280,35 @@ TEST_F(SearchRoad, AMemoForwardedWhileTheListIsReadAnewQuotesTheMemoAsItWas) {
     EXPECT_TRUE(compose->DED_content->html().contains("numbers inside"));
     compose->FC_data = compose->DED_content->html();
     compose->close();
+}
+
+// With the demo's server settings the login reads the room list: a new user's search finds
+// his group rooms before he has ever shown his chat list.
+class SearchRoadFirstLogin : public SearchRoad {
+protected:
+    void SetUp() override {
+        server_settings = true;
+        SearchRoad::SetUp();
+    }
+};
+
+TEST_F(SearchRoadFirstLogin, TheChatCardListsTheRoomsOfANewUser) {
+    TFM_srh_user* w = search_window_by_button();
+    ASSERT_TRUE(w);
+    click(w->BTN_search_chat);
+    ASSERT_TRUE(run_until([&] { return w->BTN_chat_n->isVisible(); }, 3000));
+    click(w->BTN_chat_n);
+    QStringList keys;
+    EXPECT_TRUE(run_until(
+        [&] {
+            keys.clear();
+            for (TOnTreeNode* n : w->TR_search_chat_list->Items.Nodes())
+                if (const auto* room = n->DataAs<TNY_local_chat_room>()) keys << room->room_key;
+            return keys.contains("ROOM_DEMO_TEAM");
+        },
+        10000))
+        << qPrintable(keys.join("|"));
+    EXPECT_FALSE(w->LA_search_chat_list_empty->isVisible());
 }
 
 TEST_F(SearchRoad, TheChosenKindOfEachCardStandsOutFromTheOthers) {
