@@ -792,6 +792,12 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         "CREATE TABLE rooms(room_key TEXT, room_type TEXT, room_title TEXT, chat_entry_ids TEXT,"
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");
     o.setup << QStringLiteral("CREATE TABLE members(room_key TEXT, user_id TEXT)");
+    // The lines each member has to read (the others' lines since he joined, until his receipt
+    // names them): the rooms' unread counts.
+    o.setup << QStringLiteral(
+        "CREATE TABLE line_unread(room_key TEXT, user_id TEXT, line_key TEXT, PRIMARY"
+        " KEY(room_key, user_id, line_key))");
+    o.setup << QStringLiteral("CREATE INDEX line_unread_user ON line_unread(user_id)");
     // The names members give a room for themselves (an ordinary room's rename).
     o.setup << QStringLiteral(
         "CREATE TABLE my_titles(room_key TEXT, user_id TEXT, title TEXT, PRIMARY KEY(room_key,"
@@ -900,11 +906,14 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
     // The rooms of the asking user, those pinned first in their pin order, then newest first,
     // each with its last line (the list shows it under the room's name; a member change is no
-    // room's last line).
+    // room's last line) and the count of lines he has to read.
     // The open-room list (marker "OPEN_CHAT") holds the user's open rooms with their open-room
     // fields; the other lists the rest.
     const QString user_rooms = QStringLiteral(
-        "SELECT r.*, COALESCE(t.title, r.room_title) AS my_room_title, l.chat_type, "
+        "SELECT r.room_key, r.room_type, r.room_title, r.chat_entry_ids, r.chat_entry_names,"
+        " r.line_num_date, (SELECT COUNT(*) FROM line_unread u WHERE u.room_key = r.room_key AND"
+        " u.user_id = :ASKING_USER) AS unread_count, r.chat_gubun,"
+        " COALESCE(t.title, r.room_title) AS my_room_title, l.chat_type, "
         "l.chat_send_id, l.chat_send_name, "
         "l.chat_contents,"
         " l.chat_font_name, l.line_key AS last_line_key, o.title, o.description, o.max_user_cnt,"

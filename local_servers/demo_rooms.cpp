@@ -96,6 +96,11 @@ QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
          QString::number(member_change ? 0 : f.unread_count), f.send_date, r.chat_data_desc,
          font.FontName, QString::number(font.FontSize), QString::number(font.FontColor),
          QString::number(font.FontStyle), f.line_key});
+    // Each other member has it to read until his receipt names it.
+    if (!member_change)
+        fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_unread SELECT ?1, user_id, ?2 FROM"
+                                     " members WHERE room_key = ?1 AND user_id <> ?3"),
+                      {f.room_key, key, f.send_id});
     // A reply names its thread: the line first replied to.
     if (const QString thread = read_chat_options(f.option).thread_key; !thread.isEmpty())
         fetch.execute(QStringLiteral("INSERT INTO line_threads VALUES(?1, ?2, ?3)"),
@@ -173,6 +178,12 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
                       {f.room_key, key, f.send_id});
         fetch.execute(lower + QStringLiteral(" room_key = ?1 AND line_key = ?2 AND sent_key IS"
                                              " NOT ?2 AND chat_send_id <> ?3"),
+                      {f.room_key, key, f.send_id});
+        static const QString read_now = QStringLiteral(
+            "DELETE FROM line_unread WHERE room_key = ?1 AND user_id = ?3 AND line_key");
+        fetch.execute(read_now + QStringLiteral(" = ?2"), {f.room_key, key, f.send_id});
+        fetch.execute(read_now + QStringLiteral(" IN (SELECT line_key FROM lines WHERE room_key ="
+                                                " ?1 AND sent_key = ?2)"),
                       {f.room_key, key, f.send_id});
     }
     // NY_PEER_RECEIPT_LOG=1: a line per receipt on the error output, to tell a line no receipt
@@ -477,10 +488,12 @@ void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& l
                 if (org.person(id) && !member(id))
                     fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"),
                                   {f.room_key, id});
-        } else if (f.chat_cmd == kLeave) {
-            fetch.execute(remove, {f.room_key, who});
-        } else if (f.chat_cmd == kTakeOut && named.size() == 1) {
-            fetch.execute(remove, {f.room_key, named.front()});
+        } else if (f.chat_cmd == kLeave || (f.chat_cmd == kTakeOut && named.size() == 1)) {
+            const QString gone = f.chat_cmd == kLeave ? who : named.front();
+            fetch.execute(remove, {f.room_key, gone});
+            fetch.execute(QStringLiteral("DELETE FROM line_unread WHERE room_key = ?1 AND user_id"
+                                         " = ?2"),
+                          {f.room_key, gone});
         } else {
             return false;
         }
@@ -496,6 +509,34 @@ void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& l
             {f.room_key, ids.isEmpty() ? QString() : ids.join(u'|') + u'|', org.names_of(ids)});
         return true;
     });
+}
+
+QStringList demo_line_unread_members(TFetchPeer& fetch, const QByteArray& body,
+                                     const QString& key) {
+    TNY_chat_packet_fields f;
+    if (key.isEmpty() || !split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f)) return {};
+    QStringList out;
+    for (const QStringList& row :
+         fetch.rows(QStringLiteral("SELECT user_id FROM line_unread WHERE room_key = ?1 AND"
+                                   " line_key = ?2"),
+                    {f.room_key, key}))
+        out << row.value(0);
+    return out;
+}
+
+QString demo_record_sender(const QByteArray& body) {
+    TNY_chat_packet_fields f;
+    return split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f) ? f.send_id : QString();
+}
+
+int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user) {
+    return (room.isEmpty() ? fetch.value(QStringLiteral("SELECT COUNT(*) FROM line_unread WHERE"
+                                                        " user_id = ?1"),
+                                         {user})
+                           : fetch.value(QStringLiteral("SELECT COUNT(*) FROM line_unread WHERE"
+                                                        " room_key = ?2 AND user_id = ?1"),
+                                         {user, room}))
+        .toInt();
 }
 
 QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {

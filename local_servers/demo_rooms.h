@@ -51,6 +51,14 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
 // nothing. The room's member list and names follow. Any thread.
 void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& login,
                         const QByteArray& body);
+// The members who have the line kept under the key to read (its chat record's body without its
+// head names the room), and the user a chat record comes from. Any thread.
+[[nodiscard]] QStringList demo_line_unread_members(TFetchPeer& fetch, const QByteArray& body,
+                                                   const QString& key);
+[[nodiscard]] QString demo_record_sender(const QByteArray& body);
+// The lines of a room (or, with an empty room key, of all his rooms) that the user, a member
+// when each came, has not read. Any thread.
+[[nodiscard]] int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
 // does and answers the body the members are to get: for a receipt of all unread lines whose
 // one key stands for every line up to it, the keys of the lines it read; empty to relay the

@@ -276,22 +276,35 @@ int main(int argc, char** argv) {
             s.fs = std::make_unique<TFsPeer>(fs);
             // The rooms that the NS carries lines of become known on the query server.
             TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
-            keep.on_chat_record = [f = s.fetch.get()](std::int32_t command,
-                                                      const QByteArray& body) {
-                return keep_room_of_record(*f, command, body);
+            // The server's unread totals go to a user at the login, when a memo or a line
+            // reaches him and when he has read one.
+            const auto totals = [f = s.fetch.get(), ns = s.ns.get()](const QString& id) {
+                ns->push_raw_to(
+                    id, ns_peer_packet(4262,
+                                       demo_unread_totals(*f, id, demo_unread_lines(*f, {}, id))));
+            };
+            keep.on_chat_record = [f = s.fetch.get(), totals](std::int32_t command,
+                                                              const QByteArray& body) {
+                const TNsPeerOptions::TKept kept = keep_room_of_record(*f, command, body);
+                if (!kept.before)
+                    for (const QString& id : demo_line_unread_members(*f, body, kept.key))
+                        totals(id);
+                return kept;
+            };
+            // A room's count of lines a member has to read is the store's: it outlasts his
+            // logout and the servers' restart.
+            keep.unread_count = [f = s.fetch.get()](const QString& room, const QString& user) {
+                return demo_unread_lines(*f, room, user);
             };
             keep.on_member_change = [f = s.fetch.get(), &org](const QString& login,
                                                               const QByteArray& body) {
                 keep_member_change(*f, org, login, body);
             };
-            keep.on_read_receipt = [f = s.fetch.get()](const QByteArray& body) {
-                return keep_read_receipt(*f, body);
-            };
-            // The server's unread totals go to a user at the login, when a memo reaches him
-            // and when he has read one.
-            const auto totals = [f = s.fetch.get(), ns = s.ns.get()](const QString& id) {
-                ns->push_raw_to(
-                    id, ns_peer_packet(4262, demo_unread_totals(*f, id, ns->unread_lines(id))));
+            keep.on_read_receipt = [f = s.fetch.get(), totals](const QByteArray& body) {
+                QByteArray relayed = keep_read_receipt(*f, body);
+                if (const QString reader = demo_record_sender(body); !reader.isEmpty())
+                    totals(reader);
+                return relayed;
             };
             keep.on_memo_record = [f = s.fetch.get(), totals](const QByteArray& body) {
                 keep_memo_of_record(*f, body);

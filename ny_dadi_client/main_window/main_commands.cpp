@@ -34,6 +34,7 @@
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "main_context/work_messages.h"
 #include "main_window/buddy_commands.h"
 #include "main_window/compose_ns_connection.h"
 #include "main_window/func_buttons.h"
@@ -56,6 +57,7 @@
 #include "model/select_users.h"
 #include "model/user_names.h"
 #include "net/ds_client.h"
+#include "ns/ns_buttons_in.h"
 #include "ns/ns_client.h"
 #include "room/chat_form_open.h"
 #include "rows/buddy_row.h"
@@ -538,21 +540,25 @@ void compose_main_commands(TFM_main& window) {
         if (form) form->menus().PL_apply_main_panels();
     };
     // The server's function buttons: made when a package arrived and when the main card
-    // comes (a second login keeps the list of the first).
+    // comes (a second login keeps the list of the first). Made anew, they show the unread
+    // counts again: a login's totals come before its bar.
     dispatch_calls().button_data_ok = [](const QByteArray& packet) {
         if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
             handlers->PL_recieved_ns_button_data_ok(packet);
         main_parts_calls().news_after_buttons();
     };
+    const auto make_func_buttons = [form] {
+        if (!form) return;
+        PL_make_func_buttons(*form);
+        PG_push_work_message(DATA_VELMOR_REFRESH_UNREAD_COUNT, nullptr);
+    };
     if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
-        handlers->calls.rebuild_func_buttons = [form] {
-            if (form) PL_make_func_buttons(*form);
-        };
+        handlers->calls.rebuild_func_buttons = make_func_buttons;
     TNY_main_layout_calls& look = main_context().layout;
     g_before_arrange = look.arrange_buddy_card;
-    look.arrange_buddy_card = [form, earlier = look.arrange_buddy_card] {
+    look.arrange_buddy_card = [make_func_buttons, earlier = look.arrange_buddy_card] {
         if (earlier) earlier();
-        if (form) PL_make_func_buttons(*form);
+        make_func_buttons();
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "app/chat_tab_wiring.h"
@@ -103,6 +104,24 @@ protected:
     }
 };
 
+// The servers take control commands: what they keep can be asked.
+class AwayReadingRoad : public RoomWindowRoad {
+protected:
+    void SetUp() override {
+        RoomWindowRoad::SetUp();
+        control = true;
+        ASSERT_TRUE(start_with_cleo(company_rules(), kIni));
+    }
+    bool log_out_from_tray() {
+        QMenu* tray = form->TRAY_velmor->contextMenu();
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        if (!run_until([tray] { return tray->isVisible(); }, 3000)) return false;
+        QTest::mouseClick(tray, Qt::LeftButton, {},
+                          tray->actionGeometry(form->menus().PM_tray_logout).center());
+        return run_until([&] { return form->visible_card() == mc_login; }, 10000);
+    }
+};
+
 // With the organisation's pack sync the login brings the own packs (the fox among them).
 class OwnPackRoad : public RoomWindowRoad {
 protected:
@@ -113,6 +132,50 @@ protected:
         ASSERT_TRUE(start_with_cleo(rules, kIni));
     }
 };
+
+// A line that came while Ada was logged out is hers to read at her next login: the chat
+// button and the room's row count it; read in the room's window, it is counted no more, also
+// at the login after; a line while she is logged in counts at once.
+TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
+    ASSERT_TRUE(log_out_from_tray());
+    say(kTeam, "news while you were out");
+    ASSERT_TRUE(run_until(
+        [&] {
+            QStringList kept;
+            return tell_servers("lines", &kept) &&
+                   kept.filter("news while you were out").size() == 1;
+        },
+        10000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    TOnGraphicButton* chat = func_button("DEMO_CHAT");
+    ASSERT_TRUE(chat);
+    EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
+        << chat->hot_count_int;
+    ASSERT_TRUE(show_chat_tab());
+    TNY_chat_room_item* room = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] { return (room = chat_room_list_main().get_chat_item_in_chattingroom(kTeam)); },
+        10000));
+    EXPECT_EQ(room->Fnew_count, 1);
+
+    TFM_chat* window = open_window_of(kTeam);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(run_until([&] { return !chat->hot_count || chat->hot_count_int == 0; }, 10000))
+        << chat->hot_count_int;
+    window->close();
+    ASSERT_TRUE(log_out_from_tray());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    chat = func_button("DEMO_CHAT");
+    ASSERT_TRUE(chat);
+    run_until([] { return false; }, 1000);
+    EXPECT_TRUE(!chat->hot_count || chat->hot_count_int == 0) << chat->hot_count_int;
+    // A line while she is logged in counts at once.
+    say(kTeam, "and one more");
+    EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
+        << chat->hot_count_int;
+}
 
 // A line into a titled room that the client does not hold yet (its lists not read) brings the
 // room in under its title: the alert names the room, not its members.

@@ -107,6 +107,8 @@ protected:
                   "chat_gubun", "send_device", "msg_recv_id", "msg_read_date", "my_room_title"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
+            row["room_new_count"] =
+                QString::number(r.FieldInteger(QStringLiteral("room_new_count")));
             row["read_count"] = QString::number(r.FieldInteger(QStringLiteral("read_count")));
             out.push_back(row);
         }
@@ -189,6 +191,31 @@ TEST_F(DemoRooms, AHistoryPageTellsTheAskingUserWhichOfTheOthersLinesHeHasNotRea
     EXPECT_EQ(read_counts("demo3"), demo3);
     for (const auto& row : rows(25815, {"9999999999999999", "ROOM_DEMO_SITE"}))
         EXPECT_EQ(row.at("read_count"), "0") << row.at("line_key").toStdString();
+}
+
+// A member's unread lines are the others' lines that no receipt of his named (a member change
+// is nobody's): the room list and the totals count them, whoever is logged in, and his receipts
+// take them off, by the server's key or the sender's.
+TEST_F(DemoRooms, AMembersUnreadCountIsTheOthersLinesHisReceiptsDidNotName) {
+    keep(0, "demo3", "1766840000000001", "one");
+    keep(15030, "demo3", "NO_LINE_KEY_demo320261227130000001", "two");
+    keep(0, "demo1", "1766840000000003", "own");
+    keep(15001, "demo3", "1766840000000004", "Ada Demo, Cleo Demo\rtbecker|");
+    // The room as demo1's list reads it.
+    const auto listed = [&] {
+        const auto room = rows(25820, {kRoom});
+        return room.size() == 1 ? room[0].at("room_new_count") : QStringLiteral("no room");
+    };
+    EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo1"), 2);
+    EXPECT_EQ(demo_unread_lines(*peer, {}, "demo1"), 2);
+    EXPECT_EQ(listed(), "2");
+    EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo3"), 1);
+    keep(15031, "demo1", "NO_LINE_KEY_demo320261227130000001", {});
+    EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo1"), 1);
+    keep(15031, "demo1", "1766840000000001", {});
+    EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo1"), 0);
+    EXPECT_EQ(listed(), "0");
+    EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo3"), 1);
 }
 
 // The site room's files came from Ben's phone: the history says so, and each file's import

@@ -38,6 +38,17 @@ QString ns_peer_chat_destination(const QByteArray& body) {
 
 namespace {
 
+// The chat command at 760 of a chat record: 0 a typed line, 15035 a file line, 15031 a read
+// receipt, 15001 and 15041 members invited and removed; -1 for a record too short.
+constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035, kInvite = 15001,
+              kRemoval = 15041;
+
+qint32 chat_command_of(const QByteArray& body) {
+    return body.size() < kChatCommand + 4
+               ? -1
+               : qFromLittleEndian<qint32>(body.constData() + kChatCommand);
+}
+
 // A NUL-ended text slot of a record.
 QString slot_text(const QByteArray& slot) {
     const qsizetype end = slot.indexOf('\0');
@@ -127,8 +138,27 @@ void TNsPeer::serve(TPeerConnection& c) {
             kept_before = kept.before;
         }
         if (o.relay_chat && !kept_before && (packet.command == 5003 || packet.command == 5010)) {
+            // The counts come from the store before the lock: its answers take locks of their
+            // own.
+            QMap<QString, int> counted;
+            const qint32 chat_command = chat_command_of(packet.body);
+            if (o.unread_count && packet.command == 5003) {
+                const QString room = slot_text(packet.body.left(129));
+                if (chat_command == kReadReceipt) {
+                    QString reader;
+                    {
+                        std::lock_guard g(lock_);
+                        reader = user_of_locked(&c);
+                    }
+                    if (!reader.isEmpty()) counted[reader] = o.unread_count(room, reader);
+                } else if (chat_command == 0 || chat_command == kFileLine) {
+                    for (const QString& id :
+                         ns_peer_chat_destination(packet.body).split(u'|', Qt::SkipEmptyParts))
+                        counted[id] = o.unread_count(room, id);
+                }
+            }
             std::lock_guard g(lock_);
-            relay_locked(c, packet);
+            relay_locked(c, packet, counted);
         }
         if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
         if (o.on_memo_confirm && packet.command == 4018) {
@@ -282,16 +312,13 @@ void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, cons
     from.write(ns_peer_packet(4641, answer));
 }
 
-void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
+void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet,
+                           const QMap<QString, int>& counted) {
     const QByteArray bytes = ns_peer_packet(packet.command, packet.body);
     const QStringList members = ns_peer_chat_destination(packet.body).split(QLatin1Char('|'));
     send_to_locked(&from, members, bytes);
-    // The chat command at 760 of the record: 0 a typed line, 15035 a file line, 15031 a read
-    // receipt, 15001 and 15041 members invited and removed.
-    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035, kInvite = 15001,
-                  kRemoval = 15041;
-    if (packet.body.size() < kChatCommand + 4) return;
-    const qint32 chat_command = qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand);
+    const qint32 chat_command = chat_command_of(packet.body);
+    if (chat_command < 0) return;
     // A member change goes back to its sender too: his window shows it as the others' do.
     if (packet.command == 5010 && (chat_command == kInvite || chat_command == kRemoval)) {
         from.write(bytes);
@@ -302,17 +329,21 @@ void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
     const QString sender = user_of_locked(&from);
     if (chat_command == kReadReceipt) {
         // The receipt goes to every member, the reader too: each client lowers the line's
-        // unread count when it comes back; the reader's room count starts again at 0.
+        // unread count when it comes back; the reader's room count is what is left unread.
         from.write(bytes);
-        unread_[room][sender] = 0;
-        send_unread_locked(from, room, 0);
+        const int left = counted.value(sender, 0);
+        unread_[room][sender] = left;
+        send_unread_locked(from, room, left);
         return;
     }
     if (chat_command != 0 && chat_command != kFileLine) return;
     // Every other member has one line more to read: its room count follows (4249).
     for (const TLogin& l : logins_)
-        if (l.connection != &from && l.user_id != sender && members.contains(l.user_id))
-            send_unread_locked(*l.connection, room, ++unread_[room][l.user_id]);
+        if (l.connection != &from && l.user_id != sender && members.contains(l.user_id)) {
+            int& n = unread_[room][l.user_id];
+            n = counted.contains(l.user_id) ? counted.value(l.user_id) : n + 1;
+            send_unread_locked(*l.connection, room, n);
+        }
 }
 
 void TNsPeer::send_unread_locked(TPeerConnection& to, const QString& room, int count) {

@@ -28,6 +28,10 @@ struct TNsPeerOptions {
     // receipt (15031) also goes back to the reader, and a member change (5010 with 15001 or
     // 15041) to the member who made it, as a server tells every member.
     bool relay_chat = false;
+    // A member's count of the room's lines he has not read, asked after a relayed line or read
+    // receipt is kept, outside the peer's lock (the count the room's members are told, 4249);
+    // unset: the lines the peer relayed to him since it started, a receipt clearing them.
+    std::function<int(const QString& room, const QString& user)> unread_count;
     // Sees every chat record (5003, 5010) a client sends, its body without the 8-byte head; on
     // the connection's thread. It answers the line key the server keeps the line under, or
     // nothing: a key other than the sender's is relayed in its place, and the sender is told
@@ -130,7 +134,9 @@ private:
     // Under lock_: hands a chat record to the destination's other connections.
     void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key,
                            bool send_answer = true);
-    void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+    // counted: the members' unread counts of the room (unread_count), where asked.
+    void relay_locked(TPeerConnection& from, const TPeerPacket& packet,
+                      const QMap<QString, int>& counted);
     // True when the packet is the line lose_next_line waits for: the connection is shut down.
     bool loses_line(TPeerConnection& from, const TPeerPacket& packet);
     // True when the packet is the line mute_next_answer waits for.
