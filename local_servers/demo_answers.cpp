@@ -1176,24 +1176,33 @@ QByteArray demo_urgent_count_answer(TFetchPeer& fetch, const QByteArray& body) {
     return answer;
 }
 
-QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines) {
+QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user) {
     const auto count = [&](const char* sql) {
         return fetch.value(QString::fromLatin1(sql), {user}).toInt();
     };
-    // The user at 8 of the packet, then from 60: memos, chat lines, alerts, urgent memos, agile
-    // and open rooms (those two are counted with the chat lines).
+    // The lines a member has to read, by the kind of their room.
+    const auto lines = [&](const char* kinds) {
+        return fetch
+            .value(QStringLiteral("SELECT COUNT(*) FROM line_unread u JOIN rooms r ON r.room_key ="
+                                  " u.room_key WHERE u.user_id = ?1 AND ") +
+                       QLatin1String(kinds),
+                   {user})
+            .toInt();
+    };
+    // The user at 8 of the packet, then from 60: memos, chat lines, alerts, urgent memos, and the
+    // lines of board and open rooms.
     QByteArray body(84 - 8, '\0');
     const QByteArray id = user.toUtf8().left(49);
     body.replace(0, id.size(), id);
     const int totals[] = {
         count("SELECT COUNT(*) FROM memo_to t WHERE t.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM"
               " memo_reads r WHERE r.msg_key = t.msg_key AND r.user_id = t.user_id)"),
-        chat_lines,
+        lines("r.chat_gubun NOT IN ('agile', 'open')"),
         count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
               " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),
         count("SELECT COUNT(*) FROM urgent_memos WHERE user_id = ?1"),
-        0,
-        0};
+        lines("r.chat_gubun = 'agile'"),
+        lines("r.chat_gubun = 'open'")};
     for (int i = 0; i < 6; ++i) qToLittleEndian<qint32>(totals[i], body.data() + 60 - 8 + 4 * i);
     return body;
 }

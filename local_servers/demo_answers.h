@@ -136,9 +136,9 @@ inline constexpr int kDemoUrgentMemosADay = 3;
 // the request names (the own id at 16 of the packet, the day "yyyymmdd" at 76): that count,
 // the day's allowance and his id. Any thread.
 [[nodiscard]] QByteArray demo_urgent_count_answer(TFetchPeer& fetch, const QByteArray& body);
-// The server's unread totals of the user (the 4262 body): memos, alerts and urgent memos as the
-// query server keeps them, and the chat lines given. Any thread.
-[[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user, int chat_lines);
+// The server's unread totals of the user (the 4262 body) as the query server keeps them: memos,
+// the lines of his rooms by their kind, alerts and urgent memos. Any thread.
+[[nodiscard]] QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user);
 
 // A text file the file server offers under kDemoReportFile (rooms may name it in a file line),
 // several blocks long.

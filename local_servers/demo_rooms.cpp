@@ -530,12 +530,10 @@ QString demo_record_sender(const QByteArray& body) {
 }
 
 int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user) {
-    return (room.isEmpty() ? fetch.value(QStringLiteral("SELECT COUNT(*) FROM line_unread WHERE"
-                                                        " user_id = ?1"),
-                                         {user})
-                           : fetch.value(QStringLiteral("SELECT COUNT(*) FROM line_unread WHERE"
-                                                        " room_key = ?2 AND user_id = ?1"),
-                                         {user, room}))
+    return fetch
+        .value(QStringLiteral("SELECT COUNT(*) FROM line_unread WHERE room_key = ?1 AND user_id ="
+                              " ?2"),
+               {room, user})
         .toInt();
 }
 

@@ -56,8 +56,7 @@ void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& l
 [[nodiscard]] QStringList demo_line_unread_members(TFetchPeer& fetch, const QByteArray& body,
                                                    const QString& key);
 [[nodiscard]] QString demo_record_sender(const QByteArray& body);
-// The lines of a room (or, with an empty room key, of all his rooms) that the user, a member
-// when each came, has not read. Any thread.
+// The lines of a room that the user, a member when each came, has not read. Any thread.
 [[nodiscard]] int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
 // does and answers the body the members are to get: for a receipt of all unread lines whose

@@ -279,9 +279,7 @@ int main(int argc, char** argv) {
             // The server's unread totals go to a user at the login, when a memo or a line
             // reaches him and when he has read one.
             const auto totals = [f = s.fetch.get(), ns = s.ns.get()](const QString& id) {
-                ns->push_raw_to(
-                    id, ns_peer_packet(4262,
-                                       demo_unread_totals(*f, id, demo_unread_lines(*f, {}, id))));
+                ns->push_raw_to(id, ns_peer_packet(4262, demo_unread_totals(*f, id)));
             };
             keep.on_chat_record = [f = s.fetch.get(), totals](std::int32_t command,
                                                               const QByteArray& body) {

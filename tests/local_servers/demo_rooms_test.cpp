@@ -207,7 +207,11 @@ TEST_F(DemoRooms, AMembersUnreadCountIsTheOthersLinesHisReceiptsDidNotName) {
         return room.size() == 1 ? room[0].at("room_new_count") : QStringLiteral("no room");
     };
     EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo1"), 2);
-    EXPECT_EQ(demo_unread_lines(*peer, {}, "demo1"), 2);
+    // The login's totals count them among the chat lines (at 64 of the packet).
+    const auto chat_total = [&](const QString& user) {
+        return qFromLittleEndian<qint32>(demo_unread_totals(*peer, user).constData() + 64 - 8);
+    };
+    EXPECT_EQ(chat_total("demo1"), 2);
     EXPECT_EQ(listed(), "2");
     EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo3"), 1);
     keep(15031, "demo1", "NO_LINE_KEY_demo320261227130000001", {});
@@ -215,6 +219,7 @@ TEST_F(DemoRooms, AMembersUnreadCountIsTheOthersLinesHisReceiptsDidNotName) {
     keep(15031, "demo1", "1766840000000001", {});
     EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo1"), 0);
     EXPECT_EQ(listed(), "0");
+    EXPECT_EQ(chat_total("demo1"), 0);
     EXPECT_EQ(demo_unread_lines(*peer, kRoom, "demo3"), 1);
 }
 
