@@ -282,6 +282,12 @@ struct TOnChatLayout {
             else
                 cx = R.Left + R.Width + v.ChatInfoGap + (picture ? v.BubbleLeftWidth : 0);
             int cy = bottom > 0 ? run.Top : R.Top + R.Height - 2 * cs.height() - 5;
+            // An own bubble of one row has no room above its time: stacked, the count would
+            // stand on the line above; it goes beside the time instead.
+            if (!list_row && !L.display_left && bottom <= 0 && cy < R.Top) {
+                cx = (shown ? run.Left : R.Left - v.ChatInfoGap) - cw - 4;
+                cy = R.Top + R.Height - 1 - cs.height();
+            }
             if (list_row) {
                 const int not_read = gfx_cached_picture(v.NotReadImageFile).width();
                 cx = v.UseRightTime ? L.time_left + R.time_width - not_read

@@ -78,6 +78,20 @@ TEST(ChatLayout, SeparatorCountsAndTimes) {
         EXPECT_EQ(found[0]->Value, QString::fromLatin1(c.text));
     }
 
+    // An own line of one row keeps its count within its own row, beside its time: stacked
+    // above the time it stood on the line before.
+    auto own = ViewFixture::line("me", "04", false);
+    own.unread_count = 2;
+    f.view->add_text(own, QStringLiteral("short"), false);
+    const auto* row = f.view->GetChatDrawLineInfo(f.view->LineCount() - 1);
+    const auto count = runs_of(row, rvdtkCount);
+    const auto time = runs_of(row, rvdtkTime);
+    ASSERT_EQ(count.size(), 1U);
+    ASSERT_EQ(time.size(), 1U);
+    EXPECT_GE(count[0]->Top, row->Top);
+    EXPECT_LE(count[0]->Top + count[0]->Height, row->Top + row->Height + 1);
+    EXPECT_LE(count[0]->Left + count[0]->Width, time[0]->Left);
+
     ViewFixture g;
     g.view->set_AllDrawDateTime(false);
     g.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("one"), false);
