@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -527,6 +528,26 @@ QStringList demo_line_unread_members(TFetchPeer& fetch, const QByteArray& body,
 QString demo_record_sender(const QByteArray& body) {
     TNY_chat_packet_fields f;
     return split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f) ? f.send_id : QString();
+}
+
+QByteArray answer_line_unread_members(TFetchPeer& fetch, const QByteArray& record) {
+    constexpr int kSize = 272, kRoomAt = 8, kLineAt = 137, kKeyBytes = 128, kLengthAt = 268;
+    QByteArray answer = record.left(kSize).leftJustified(kSize, '\0');
+    const auto slot = [&](int at) {
+        const QByteArray bytes = record.mid(at, kKeyBytes);
+        return QString::fromUtf8(
+            bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
+    };
+    QStringList ids;
+    for (const QStringList& row : fetch.rows(
+             QStringLiteral("SELECT user_id FROM line_unread WHERE room_key = ?1 AND line_key IN"
+                            " (SELECT ?2 UNION SELECT line_key FROM lines WHERE room_key = ?1 AND"
+                            " sent_key = ?2) ORDER BY user_id"),
+             {slot(kRoomAt), slot(kLineAt)}))
+        ids << row.value(0);
+    const QByteArray text = ids.join(u'|').toUtf8();
+    qToLittleEndian<qint32>(qint32(text.size()), answer.data() + kLengthAt);
+    return answer + text;
 }
 
 int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user) {

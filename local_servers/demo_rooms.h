@@ -56,6 +56,10 @@ void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& l
 [[nodiscard]] QStringList demo_line_unread_members(TFetchPeer& fetch, const QByteArray& body,
                                                    const QString& key);
 [[nodiscard]] QString demo_record_sender(const QByteArray& body);
+// The answer to the question who has not read a line (a fixed record of 272 bytes: the room key
+// at 8, the line key at 137, either of its keys): the record with the length of its text at 268,
+// then the members' ids, "|" between them. Any thread.
+[[nodiscard]] QByteArray answer_line_unread_members(TFetchPeer& fetch, const QByteArray& record);
 // The lines of a room that the user, a member when each came, has not read. Any thread.
 [[nodiscard]] int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record

@@ -246,6 +246,12 @@ int main(int argc, char** argv) {
                 TFetchPeer* f = peer->load();
                 return f ? answer_summary_line_key(*f, text) : QByteArray();
             };
+            // Who has not read a line, asked for a chat, board or open room.
+            for (const int query : {25023, 25033, 25034})
+                fetch.record_answers[query] = [peer](const QByteArray& record) {
+                    TFetchPeer* f = peer->load();
+                    return f ? answer_line_unread_members(*f, record) : QByteArray();
+                };
             // The import check of a file a mobile client sent.
             fetch.body_answers[25036] = [peer](const QByteArray& text) {
                 TFetchPeer* f = peer->load();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -175,6 +176,59 @@ TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
     say(kTeam, "and one more");
     EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
         << chat->hot_count_int;
+}
+
+// An own line counts the members who have yet to read it; a click on the count lists them.
+TEST_F(AwayReadingRoad, TheCountOfAnOwnLineListsWhoHasYetToReadIt) {
+    TFM_chat* chat = open_window_of(kTeam);
+    ASSERT_TRUE(chat);
+    type_into(chat->ED_chat, "who has read this?");
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    TNYChatLineInfo* line = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = chat->VIEW_chat->LineCount() - 1; i >= 0 && !line; --i)
+                if (TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                    l && l->Text == u"who has read this?" && !l->display_left)
+                    line = l;
+            return line != nullptr;
+        },
+        10000));
+    // Ben is not logged in; Cleo's listener may read it.
+    ASSERT_TRUE(run_until([&] { return line->unread_count >= 1; }, 5000));
+    run_until([] { return false; }, 1000);
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->DrawLineInfo);
+    const TNYChatDrawText* count = nullptr;
+    for (const auto& run : line->DrawLineInfo->ChatLines)
+        if (run.kind == rvdtkCount) count = &run;
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->Value, QString::number(line->unread_count));
+    // The list is a popup with a loop of its own: read while it shows, then closed.
+    QString listed;
+    int shown = -1;
+    QTimer poll;
+    poll.setInterval(50);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TFM_view_kinds* list = shown_window<TFM_view_kinds>();
+        if (!list) return;
+        if (list->shown_count() < line->unread_count && waited.elapsed() < 5000) return;
+        listed = list->FC_value;
+        shown = list->shown_count();
+        list->close();
+    });
+    poll.start();
+    QTest::mouseClick(chat->VIEW_chat, Qt::LeftButton, {},
+                      QPoint(count->Left + count->Width / 2,
+                             count->Top + count->Height / 2 - chat->VIEW_chat->get_vert_pos()));
+    EXPECT_TRUE(run_until([&] { return shown >= 0; }, 15000));
+    poll.stop();
+    EXPECT_TRUE(listed.split(u'|').contains("demo2")) << qPrintable(listed);
+    EXPECT_FALSE(listed.split(u'|').contains("demo1")) << qPrintable(listed);
+    EXPECT_EQ(shown, line->unread_count);
 }
 
 // A line into a titled room that the client does not hold yet (its lists not read) brings the

@@ -419,6 +419,22 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (!c.write(answer + text)) return;
             continue;
         }
+        if (const auto answer = options_.record_answers.constFind(le32(head));
+            answer != options_.record_answers.constEnd()) {
+            const std::int32_t size = le32(head + 4);
+            if (size < 8 || size > 1024 * 1024) return;
+            QByteArray record(size, '\0');
+            std::memcpy(record.data(), head, 8);
+            if (size > 8 && !c.read_exact(record.data() + 8, size - 8)) return;
+            TFetchPeerRequest r;
+            r.command = le32(head);
+            r.size = size;
+            r.body = record.mid(8);
+            QByteArray unused;
+            if (!keep_short(r, unused, [] { return QByteArray(); })) return;
+            if (!c.write((*answer)(record))) return;
+            continue;
+        }
         if (const auto answer = options_.body_answers.constFind(le32(head));
             answer != options_.body_answers.constEnd()) {
             const std::int32_t size = le32(head + 4);

@@ -71,6 +71,9 @@ struct TFetchPeerOptions {
     // answer's text out. Run on the peer's thread outside its lock, so an answer may read the
     // peer's database through value() and rows().
     QMap<int, std::function<QByteArray(const QByteArray& text)>> body_answers;
+    // Fixed records answered by command: the whole request record (its head too) in, the bytes
+    // of the answer out, written as they are. Run as body_answers are.
+    QMap<int, std::function<QByteArray(const QByteArray& record)>> record_answers;
     // A file that keeps the database from one run to the next: a new one is built by setup; one
     // that exists is opened as it stands, and of setup only the CREATE statements run (each
     // fails harmlessly where its table or index is there already). Every change is on disk once
