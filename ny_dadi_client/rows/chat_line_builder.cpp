@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -648,18 +647,7 @@ bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
     if (!reader_id.isEmpty()) line->read_user_ids += reader_id + u'|';
     count = --line->unread_count;
     // The count the row shows goes with it: the row is not laid out again for a receipt.
-    if (const TNYChatDrawLineInfo* row = line->DrawLineInfo) {
-        auto& runs = line->DrawLineInfo->ChatLines;
-        const auto it = std::find_if(runs.begin(), runs.end(),
-                                     [](const TNYChatDrawText& r) { return r.kind == rvdtkCount; });
-        if (it != runs.end()) {
-            if (line->unread_count > 0)
-                it->Value = QString::number(line->unread_count);
-            else if (line->StyleNo != lk_list_subject)
-                runs.erase(it);
-            view->RefreshDrawInfo(row);
-        }
-    }
+    view->show_unread_count(*line);
     if (refresh) view->refresh_all(rf_None);
     return true;
 }

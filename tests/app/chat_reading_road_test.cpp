@@ -76,6 +76,12 @@ protected:
         run_until([&] { return (chat = shown_window<TFM_chat>()) && chat->room_item(); }, 5000);
         return chat && chat->room_item()->room_key() == key ? chat : nullptr;
     }
+    // The alert of a line into the room, once it shows; null when none came.
+    static TNY_PopupForm* room_alert(const QString& key) {
+        TNY_PopupForm* alert = nullptr;
+        run_until([&] { return (alert = popup_form_list().find_form(key)) != nullptr; }, 15000);
+        return alert;
+    }
     // The view's emoticon line of the file name, once it is there.
     static TNYChatLineInfo* emoticon_line(TOnChatView* view, const QString& file_name) {
         TNYChatLineInfo* found = nullptr;
@@ -236,9 +242,8 @@ TEST_F(AwayReadingRoad, TheCountOfAnOwnLineListsWhoHasYetToReadIt) {
 TEST_F(ChatReadingRoad, ALineIntoATitledRoomNotYetListedAlertsUnderItsTitle) {
     ASSERT_EQ(chat_room_list_main().get_chat_item_in_chattingroom(kTeam), nullptr);
     say(kTeam, "who has the agenda?");
-    TNY_PopupForm* alert = nullptr;
-    ASSERT_TRUE(
-        run_until([&] { return (alert = popup_form_list().find_form(kTeam)) != nullptr; }, 15000));
+    TNY_PopupForm* alert = room_alert(kTeam);
+    ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->title_label()->Caption().contains("Team room"))
         << qPrintable(alert->title_label()->Caption());
     TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(kTeam);
@@ -266,9 +271,8 @@ TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert
 
     // Cleo's line into the room alerts: the alert names the room and its sender.
     say(kTeam, "agenda for friday");
-    TNY_PopupForm* alert = nullptr;
-    ASSERT_TRUE(
-        run_until([&] { return (alert = popup_form_list().find_form(kTeam)) != nullptr; }, 15000));
+    TNY_PopupForm* alert = room_alert(kTeam);
+    ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->title_label()->Caption().contains("Team room"))
         << qPrintable(alert->title_label()->Caption());
     EXPECT_TRUE(alert->text_label()->Caption().startsWith("Cleo Demo"))

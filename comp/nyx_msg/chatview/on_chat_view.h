@@ -947,6 +947,9 @@ public:
     void delete_linekey(const QString& Alinekey);
     void delete_unread_zero();
     void change_count(int Ano, int ACount, TNYChatSortItem Asort_kind);
+    // The count run of the line's laid-out row takes the line's count (the row is not laid
+    // out again); nothing for a line without a row or a count run.
+    void show_unread_count(TNYChatLineInfo& Aline);
     void change_room_state_user_id(const QString& Auser_id, TNYChatRoomState Aroom_state);
     void add_component(QWidget* AValue);
     void assign_component(TNYChatLineInfo* Alineinfo, QWidget* AValue);

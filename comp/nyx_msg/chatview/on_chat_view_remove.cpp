@@ -170,7 +170,13 @@ void TOnChatView::change_count(int Ano, int ACount, TNYChatSortItem Asort_kind) 
         refresh_all(rf_Change);
         return;
     }
-    auto& runs = e->row->ChatLines;
+    show_unread_count(L);
+}
+
+void TOnChatView::show_unread_count(TNYChatLineInfo& L) {
+    TNYChatDrawLineInfo* row = L.DrawLineInfo;
+    if (!row) return;
+    auto& runs = row->ChatLines;
     const auto it = std::find_if(runs.begin(), runs.end(),
                                  [](const TNYChatDrawText& r) { return r.kind == rvdtkCount; });
     if (it == runs.end()) return;
@@ -178,7 +184,7 @@ void TOnChatView::change_count(int Ano, int ACount, TNYChatSortItem Asort_kind) 
         it->Value = QString::number(L.unread_count);
     else if (L.StyleNo != lk_list_subject)
         runs.erase(it);
-    RefreshDrawInfo(e->row.get());
+    RefreshDrawInfo(row);
 }
 
 void TOnChatView::change_room_state_user_id(const QString& Auser_id, TNYChatRoomState Aroom_state) {
