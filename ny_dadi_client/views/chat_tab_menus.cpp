@@ -485,6 +485,8 @@ bool send_chat_data_to_me(TNY_ns_packet_object* ns, TOnChatView* view, TNYChatLi
     TNYChatLineInfo copy;
     copy.AssigneLineinfo(line);
     copy.Text = line->Text;
+    // The picture goes along, as with the line first sent: the own room shows it, not a card.
+    copy.graphic_stream = line->graphic_stream;
     copy.url = QFileInfo(line->file_name).fileName();
     // The name came with a peer's line: it names a file of the download folder only.
     if (!is_safe_path_name(copy.url)) {

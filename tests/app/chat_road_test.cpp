@@ -220,6 +220,59 @@ TEST_F(ChatRoad, APhonesPhotoChosenWithTheFileButtonShowsUprightHereAndInCleosRe
     shown_photo("opened again");
 }
 
+// A picture line sent to oneself from its menu keeps its picture: the own room's line shows it
+// as the room's line did, not as a bare file card.
+TEST_F(ChatRoad, APictureSentToMeFromItsLineMenuTakesItsPictureAlong) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString path = dir.path() + "/harbour.jpg";
+    QImage picture(240, 160, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    script->answer(umk_ok, path, udk_file_dialog);
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    ASSERT_TRUE(
+        cleo_got([](const TSeen& s) { return s.chat_cmd == 15035 && s.text.contains("harbour"); }));
+    TNYChatLineInfo* line = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < chat->VIEW_chat->LineCount() && !line; ++i)
+                if (TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                    l && !l->graphic_stream.isEmpty() && l->url.endsWith(u"harbour.jpg"))
+                    line = l;
+            return line && line->DrawLineInfo;
+        },
+        5000));
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    const TNYChatDrawLineInfo* row = line->DrawLineInfo;
+    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {},
+                      QPoint(row->Left + row->Width / 2,
+                             row->Top + row->Height / 2 - chat->VIEW_chat->get_vert_pos()));
+    ASSERT_TRUE(chat->PM_chat_popup_menu->isVisible());
+    ASSERT_TRUE(chat->PM_popup_chat_sendTOme->isVisible());
+    QTest::mouseClick(
+        chat->PM_chat_popup_menu, Qt::LeftButton, {},
+        chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_sendTOme).center());
+
+    const QString own_key = make_room_key(false, "demo1|demo1", u'|', true);
+    QString kept;
+    EXPECT_TRUE(run_until(
+        [&] {
+            QStringList rows;
+            tell_servers("lines", &rows);
+            for (const QString& r : rows)
+                if (r.startsWith("kept " + own_key) && r.contains("harbour.jpg")) kept = r;
+            return !kept.isEmpty();
+        },
+        10000));
+    const qsizetype jpeg = kept.indexOf("FFD8FF");
+    ASSERT_GT(jpeg, 0) << qPrintable(kept.left(300));
+    const QImage sent = QImage::fromData(QByteArray::fromHex(kept.mid(jpeg).toLatin1()), "JPEG");
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_GT(qRed(sent.pixel(sent.width() / 2, sent.height() / 2)), 150);
+}
+
 // The room's collection opens from the chat window's collection button: one window on the
 // room's pictures; the file sent before shows as a file tile; Esc closes it.
 TEST_F(ChatRoad, TheCollectionButtonShowsTheRoomsFilesAndEscClosesIt) {
