@@ -224,10 +224,15 @@ void TNY_ftp::download_conversation(bool Aheavy_file, bool mig) {
     report_state(tag + QStringLiteral("[start FS_DOWNLLOAD] ") + n_text(file_size), false);
 
     bool complete = false;
-    while (Fstep_size < file_size) {
-        if (!read_frame(reply))
+    // The bytes may reach the size before the end frame comes (an empty file's content is its
+    // key record alone): one more frame is read then, and it must be the end frame.
+    for (bool past_size = false; !complete && !past_size;) {
+        past_size = Fstep_size >= file_size;
+        if (!read_frame(reply)) {
+            if (past_size) break;
             return fail_download(
                 tag + QStringLiteral("[FS_DOWNLOADSEND-DATA] ") + last_network_error(), &part);
+        }
         QString reason;
         if (Cancel_click) reason = QStringLiteral("FCancel_click");
         if (const QString r = break_reason(); !r.isEmpty()) reason = r;
@@ -255,6 +260,7 @@ void TNY_ftp::download_conversation(bool Aheavy_file, bool mig) {
         if (head.size < 0 || head.size > kFsDataSize)
             return fail_download(
                 tag + QStringLiteral("[FS_DOWNLOADSEND-DATA] bad size(%1)").arg(head.size), &part);
+        if (past_size && head.command != FS_DOWNLOADEND) break;
         if (head.size > 0) {
             Fstep_size += head.size;
             char* data = reply.data() + 12;

@@ -120,6 +120,9 @@ TEST_F(FsDownload, EverySchemeDeliversTheFile) {
         bool first_piece;
         qint64 size;
     } cases[] = {
+        // An empty file: its key record is all the announced size, the end frame follows.
+        {"OTS", "a.dat", false, false, 0},
+        {"NO", "s.UXAES", true, false, 0},
         {"OTS", "a.dat", false, false, 1},
         {"OTS", "a.dat", false, false, 4106},
         {"OTP", "a.dat", false, false, 10000},

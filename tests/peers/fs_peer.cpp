@@ -352,7 +352,7 @@ void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
         std::int32_t command = last && o.send_end ? 7011 : 7009;
         if (o.bad_frame_after >= 0 && frames >= o.bad_frame_after) command = 7077;
         std::int32_t n = std::int32_t(block.size());
-        if (o.aes) {
+        if (o.aes && !block.isEmpty()) {  // no content, no cipher block (nothing was stored)
             block = aes_encrypt(block, aes_key);
             n = std::int32_t(block.size());
         }
