@@ -202,6 +202,15 @@ QStringList keep_receipt(TFetchPeer& fetch, const QByteArray& packet,
 
 }  // namespace
 
+// A history line's reactions as the server gives them: the count of each reaction in the order
+// they first came ("love=2|like=1"), and the asking user's own.
+const char kLineReactions[] =
+    "COALESCE((SELECT group_concat(k.like_type || '=' || k.n, '|') FROM (SELECT like_type,"
+    " COUNT(*) AS n FROM likes WHERE room_key = l.room_key AND line_key = l.line_key GROUP BY"
+    " like_type ORDER BY MIN(rowid)) k), '') AS chat_like, COALESCE((SELECT like_type FROM likes"
+    " WHERE room_key = l.room_key AND line_key = l.line_key AND user_id = :ASKING_USER), '') AS"
+    " my_like";
+
 void add_room_queries(TFetchPeerOptions& options) {
     options.setup << QStringLiteral(
         "CREATE TABLE lines(room_key TEXT, line_key TEXT, chat_type TEXT, chat_send_id TEXT,"
@@ -237,11 +246,12 @@ void add_room_queries(TFetchPeerOptions& options) {
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_THREAD"),
         QStringLiteral("SELECT * FROM (SELECT l.*, COALESCE(t.thread_key, l.line_key) AS"
-                       " thread_key, l.rowid AS r FROM lines l LEFT JOIN line_threads t ON"
+                       " thread_key, %1, l.rowid AS r FROM lines l LEFT JOIN line_threads t ON"
                        " t.room_key = l.room_key AND t.line_key = l.line_key WHERE l.room_key ="
                        " :ROOM_KEY AND (t.thread_key = :THREAD_KEY OR l.line_key = :THREAD_KEY)"
                        " AND CAST(l.line_key AS INTEGER) < CAST(:LINE_KEY AS INTEGER) ORDER BY"
-                       " l.rowid DESC LIMIT CAST(:ROW AS INTEGER)) ORDER BY r"));
+                       " l.rowid DESC LIMIT CAST(:ROW AS INTEGER)) ORDER BY r")
+            .arg(kLineReactions));
     // The room's threads: the lines replied to, the newest first ("+" looks them up by key
     // rather than walking the room in its order).
     options.queries.insert(
@@ -274,19 +284,21 @@ void add_room_queries(TFetchPeerOptions& options) {
     // such lines and reads them.
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_CLUSTER"),
-        QStringLiteral("SELECT l.room_key, l.line_key, l.chat_type, l.chat_send_id,"
-                       " l.chat_send_name, l.unread_count, CASE WHEN l.chat_send_id <>"
-                       " :ASKING_USER AND CAST(l.unread_count AS INTEGER) > 0 AND NOT EXISTS"
-                       " (SELECT 1 FROM line_readers r WHERE r.room_key = l.room_key AND"
-                       " r.user_id = :ASKING_USER AND (r.line_key = l.line_key OR r.line_key ="
-                       " l.sent_key)) THEN '1' ELSE '0' END AS read_count, l.line_num_date,"
-                       " l.chat_send_date, l.chat_contents, l.chat_font_name, l.chat_font_size,"
-                       " l.chat_font_color, l.chat_font_style,"
-                       " l.sent_key, COALESCE(d.send_device, '') AS send_device FROM lines l LEFT"
-                       " JOIN line_devices d ON d.room_key = l.room_key AND d.line_key ="
-                       " l.line_key WHERE l.room_key = :ROOM_KEY AND l.rowid < COALESCE((SELECT"
-                       " rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key = :LINE_KEY),"
-                       " 9223372036854775807) ORDER BY l.rowid DESC LIMIT CAST(:ROW AS INTEGER)"));
+        QStringLiteral(
+            "SELECT l.room_key, l.line_key, l.chat_type, l.chat_send_id,"
+            " l.chat_send_name, l.unread_count, CASE WHEN l.chat_send_id <>"
+            " :ASKING_USER AND CAST(l.unread_count AS INTEGER) > 0 AND NOT EXISTS"
+            " (SELECT 1 FROM line_readers r WHERE r.room_key = l.room_key AND"
+            " r.user_id = :ASKING_USER AND (r.line_key = l.line_key OR r.line_key ="
+            " l.sent_key)) THEN '1' ELSE '0' END AS read_count, l.line_num_date,"
+            " l.chat_send_date, l.chat_contents, l.chat_font_name, l.chat_font_size,"
+            " l.chat_font_color, l.chat_font_style,"
+            " l.sent_key, COALESCE(d.send_device, '') AS send_device, %1 FROM lines l LEFT"
+            " JOIN line_devices d ON d.room_key = l.room_key AND d.line_key ="
+            " l.line_key WHERE l.room_key = :ROOM_KEY AND l.rowid < COALESCE((SELECT"
+            " rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key = :LINE_KEY),"
+            " 9223372036854775807) ORDER BY l.rowid DESC LIMIT CAST(:ROW AS INTEGER)")
+            .arg(kLineReactions));
     // A room's lines after one key up to another, oldest first (the transcript export).
     options.queries.insert(
         QStringLiteral("GET_TBL_CHAT_RECV_LINE_BETWEEN"),
@@ -636,15 +648,23 @@ QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body) {
     });
 }
 
-QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
+QByteArray answer_reaction(TFetchPeer& fetch, const QString& user, const QByteArray& body,
+                           QStringList* others) {
     return fetch.in_transaction([&]() -> QByteArray {
         // The fields of the packet less its 8-byte head.
         const auto text = [&body](int at, int size) {
             return QString::fromUtf8(body.mid(at - 8, size)).section(QChar(0), 0, 0);
         };
-        const QString room = text(8, 128), line = text(136, 128), user = text(264, 60),
-                      reaction = text(324, 8), action = text(352, 8);
-        if (room.isEmpty() || line.isEmpty() || user.isEmpty()) return {};
+        const QString room = text(8, 128), line = text(136, 128), reaction = text(324, 8),
+                      action = text(352, 8);
+        if (room.isEmpty() || line.isEmpty() || user.isEmpty() || text(264, 60) != user) return {};
+        QStringList members;
+        for (const QStringList& row :
+             fetch.rows(QStringLiteral("SELECT user_id FROM members WHERE room_key = ?1 UNION"
+                                       " SELECT user_id FROM open_members WHERE room_key = ?1"),
+                        {room}))
+            members << row.value(0);
+        if (!members.contains(user)) return {};
         fetch.execute(QStringLiteral("DELETE FROM likes WHERE room_key = ?1 AND line_key = ?2 AND"
                                      " user_id = ?3"),
                       {room, line, user});
@@ -658,6 +678,10 @@ QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body) {
                  {room, line}))
             if (row.size() == 2) items << row[0] + u'=' + row[1];
         const QByteArray summary = items.join(u'|').toUtf8();
+        if (others) {
+            members.removeAll(user);
+            *others = members;
+        }
         QByteArray answer = body.left(360 - 8);
         answer.resize(360 - 8, '\0');
         for (const std::int32_t v : {std::int32_t(0), std::int32_t(summary.size())})

@@ -84,8 +84,11 @@ bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& bo
 QByteArray answer_line_key(TFetchPeer& fetch, const QByteArray& body);
 // Keeps or takes back a reaction (4770, 4774, 4775 body without its head: room key, line key,
 // user, reaction, "SAVE" or "DEL") and answers with the line's reactions ("like=2|love=1"),
-// as the server tells a room's members. Any thread.
-QByteArray answer_reaction(TFetchPeer& fetch, const QByteArray& body);
+// as the server tells a room's members; `others` gets the room's other members, who hear the
+// same answer. Only a member of the room reacts, in his own name (`user`, the connection's):
+// anything else is answered with nothing and kept nowhere. Any thread.
+QByteArray answer_reaction(TFetchPeer& fetch, const QString& user, const QByteArray& body,
+                           QStringList* others = nullptr);
 // Keeps a pin list (4686 JSON: "user_id", "room_keys", "chat_gubun") as the user's pins of that
 // room kind, which the room list marks at the next login, and answers with the list taken, as
 // the server tells the client its new pins; empty for a body that is no such JSON. Any thread.

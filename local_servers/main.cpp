@@ -376,11 +376,20 @@ int main(int argc, char** argv) {
             // The room's last vacation line: none is kept, so a room has none (an empty date).
             s.ns->set_reply(4804, 4804, 0,
                             [](const TPeerPacket&) { return QByteArray(R"({"line_date":""})"); });
-            // A reaction is kept and the line's reactions come back to the one who reacted.
+            // A reaction is kept and the line's reactions go to the room's members, the one who
+            // reacted among them.
             for (const std::int32_t command : {4770, 4774, 4775})
-                s.ns->set_reply(command, command, 0, [f = s.fetch.get()](const TPeerPacket& p) {
-                    return answer_reaction(*f, p.body);
-                });
+                s.ns->set_user_reply(
+                    command, command,
+                    [command, f = s.fetch.get(), ns = s.ns.get()](const QString& user,
+                                                                  const TPeerPacket& p) {
+                        QStringList others;
+                        const QByteArray answer = answer_reaction(*f, user, p.body, &others);
+                        if (!answer.isEmpty())
+                            for (const QString& id : others)
+                                ns->push_raw_to(id, ns_peer_packet(command, answer));
+                        return answer;
+                    });
             // A new pin list comes back as the user's pins.
             s.ns->set_reply(4686, 4686, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_pin_list(*f, p.body);

@@ -17,7 +17,10 @@
 //
 //   memo <memo key>\t<sender>\t<subject>\t<file list>
 //
-// and a line "read-memo <memo key>\t<sender>" confirms that she read that memo (4018).
+// and a line "read-memo <memo key>\t<sender>" confirms that she read that memo (4018). A
+// reaction to a line of her rooms prints as
+//
+//   reaction <room key>\t<line key>\t<who reacted>\t<the line's reactions>
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -25,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QtEndian>
 #include <cstdio>
 
 #include "chatlines/chat_line_data.h"
@@ -71,8 +75,19 @@ int main(int argc, char** argv) {
                   .arg(r.chat_type, r.room_key, r.line_key, r.send_id, escaped(r.chat_data_desc)));
     };
     side.on_record = [&](TNY_message_recieved_data& r) {
+        const QByteArray bytes = r.bytes();
+        if ((r.cmd == 4770 || r.cmd == 4774 || r.cmd == 4775) && bytes.size() >= 368) {
+            const auto text = [&bytes](int at, int size) {
+                return QString::fromUtf8(bytes.mid(at, size)).section(QChar(0), 0, 0);
+            };
+            const qint32 skip = qFromLittleEndian<qint32>(bytes.constData() + 360);
+            print(QStringLiteral("reaction %1\t%2\t%3\t%4")
+                      .arg(text(8, 128), text(136, 128), text(264, 60),
+                           QString::fromUtf8(bytes.mid(368 + skip))));
+            return true;
+        }
         TNY_memo_packet_fields f;
-        if (r.cmd != NS_SEND_MSG || !split_memo_packet(r.bytes(), f)) return false;
+        if (r.cmd != NS_SEND_MSG || !split_memo_packet(bytes, f)) return false;
         print(QStringLiteral("memo %1\t%2\t%3\t%4")
                   .arg(f.msg_key, f.send_id, escaped(f.subject), escaped(f.file_list)));
         return true;

@@ -84,6 +84,7 @@ protected:
             const QString l = QString::fromUtf8(cleo.readLine()).chopped(1);
             if (l == "ready") cleo_ready = true;
             if (l.startsWith("memo ")) cleo_memos.append(l.mid(5).split('\t'));
+            if (l.startsWith("reaction ")) cleo_reactions.append(l.mid(9).split('\t'));
             if (!l.startsWith("line ")) continue;
             const QStringList f = l.mid(5).split('\t');
             if (f.size() < 6) continue;
@@ -483,6 +484,7 @@ protected:
     std::vector<TSeen> seen;
     // The memos Cleo's client got: key, sender, subject and file list each.
     QList<QStringList> cleo_memos;
+    QList<QStringList> cleo_reactions;  // room key, line key, who reacted, the line's reactions
     std::unique_ptr<TNY_dialog_script> script = std::make_unique<TNY_dialog_script>();
 };
 

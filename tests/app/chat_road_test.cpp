@@ -2057,6 +2057,10 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
         },
         10000));
     EXPECT_EQ(line->extra().my_like, "like");
+    // Cleo hears it at once, as the room's other member.
+    const QString room_key = chat->room_item()->room_key(), line_key = line->Linekey;
+    const QStringList heard{room_key, line_key, "demo1", "like=1"};
+    EXPECT_TRUE(run_until([&] { return read_cleo(), cleo_reactions.contains(heard); }, 10000));
     grab_window(chat, "chat-window-reaction");
     // The list mark beside the reactions lists who reacted (the popup runs its own loop).
     bool listed = false;
@@ -2081,6 +2085,20 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
     poll.stop();
     EXPECT_EQ(kind, utvk_reaction_list);
     EXPECT_TRUE(tabs.filter("like").size() == 1) << qPrintable(tabs.join(' '));
+
+    // The window opened again reads the line from the server's history, the like with it.
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(run_until(
+        [&] {
+            line = shown_line(chat, "react to me");
+            return line && line->extra().chat_like == "like=1";
+        },
+        10000))
+        << (line ? line->extra().chat_like.toStdString() : "no line");
+    EXPECT_EQ(line->extra().my_like, "like");
 }
 
 TEST_F(ChatRoad, TheMoreMenuSavesTheDaysLinesOpensTheVideoPageAndTheLineMenuShowsTheKey) {

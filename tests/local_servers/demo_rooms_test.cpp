@@ -104,7 +104,8 @@ protected:
             std::map<QString, QString> row;
             for (const char* name :
                  {"room_key", "line_key", "chat_data", "chat_send_id", "chat_type", "room_type",
-                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date", "my_room_title"})
+                  "chat_gubun", "send_device", "msg_recv_id", "msg_read_date", "my_room_title",
+                  "chat_like", "my_like"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             row["room_new_count"] =
@@ -296,6 +297,50 @@ TEST_F(DemoRooms, ALineSentAgainAfterItsAnswerWasLostIsKeptOnceUnderItsFirstKey)
     const auto page = rows(25815, {"9999999999999999", kRoom});
     ASSERT_EQ(page.size(), 3u);
     EXPECT_EQ(page[2].at("chat_data"), "once");
+}
+
+// A reaction as a client sends it (4770 without its 8-byte head).
+QByteArray reaction_body(const QString& room, const QString& line, const QString& user,
+                         const QString& reaction, const QString& action) {
+    QByteArray body(360, '\0');
+    for (const auto& [at, text] : {std::pair{8, room}, std::pair{136, line}, std::pair{264, user},
+                                   std::pair{324, reaction}, std::pair{352, action}})
+        body.replace(at - 8, text.toUtf8().size(), text.toUtf8());
+    return body;
+}
+
+// A reaction is kept for the line's history (every member's page counts it, the reacting
+// member's names his own) and goes to the room's other members; a reaction in another's name
+// or of a non-member is kept nowhere.
+TEST_F(DemoRooms, AReactionIsCountedInTheLinesHistoryAndHeardByTheOtherMembers) {
+    keep(0, "demo3", "1766840000000001", "lunch at noon?");
+    QStringList others;
+    EXPECT_FALSE(answer_reaction(*peer, "demo1",
+                                 reaction_body(kRoom, "1766840000000001", "demo1", "love", "SAVE"),
+                                 &others)
+                     .isEmpty());
+    EXPECT_EQ(others, QStringList{"demo3"});
+    (void)answer_reaction(*peer, "demo3",
+                          reaction_body(kRoom, "1766840000000001", "demo3", "like", "SAVE"));
+    const auto reactions = [&](const QString& user) {
+        const auto page = rows(25815, {"9999999999999999", kRoom}, user);
+        return page.empty() ? QStringList{}
+                            : QStringList{page[0].at("chat_like"), page[0].at("my_like")};
+    };
+    EXPECT_EQ(reactions("demo1"), (QStringList{"love=1|like=1", "love"}));
+    EXPECT_EQ(reactions("demo3"), (QStringList{"love=1|like=1", "like"}));
+
+    // In another's name, and by someone outside the room: nothing changes.
+    EXPECT_TRUE(answer_reaction(*peer, "demo1",
+                                reaction_body(kRoom, "1766840000000001", "demo3", "sad", "SAVE"))
+                    .isEmpty());
+    EXPECT_TRUE(answer_reaction(*peer, "tbecker",
+                                reaction_body(kRoom, "1766840000000001", "tbecker", "sad", "SAVE"))
+                    .isEmpty());
+    (void)answer_reaction(*peer, "demo1",
+                          reaction_body(kRoom, "1766840000000001", "demo1", "love", "DEL"));
+    EXPECT_EQ(reactions("demo1"), (QStringList{"like=1", ""}));
+    EXPECT_EQ(reactions("demo3"), (QStringList{"like=1", "like"}));
 }
 
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
