@@ -92,10 +92,27 @@ bool unique(TEntry& e, QSet<QString>& seen, const QString& id) {
 // The lines of a room entry; each sender must be a member.
 void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
     each(room, "lines", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "type", "contents", "date", "device", "import"})) return;
+        if (!e.keys({"key", "from", "type", "contents", "date", "device", "import", "reactions"}))
+            return;
         TDemoLine l{e.text("key"),          e.text("from"), e.text("type"),
                     e.text("contents"),     e.text("date"), e.text("device", false),
                     e.text("import", false)};
+        // {"demo2": "like", ...}: one reaction a member, of the kinds the reaction bar offers.
+        static const QStringList kinds{"like",  "love",  "angry",   "cry",
+                                       "amaze", "smile", "curious", "check"};
+        const QJsonValue reactions = e.value(QStringLiteral("reactions"));
+        if (!reactions.isUndefined() && !reactions.isObject())
+            e.fail(QStringLiteral("\"reactions\" is not an object"));
+        const QJsonObject by = reactions.toObject();
+        for (auto it = by.begin(); it != by.end() && e.ok(); ++it) {
+            if (!r.members.contains(it.key()))
+                e.fail(QStringLiteral("\"%1\" is no member of the room").arg(it.key()));
+            else if (!kinds.contains(it.value().toString()))
+                e.fail(QStringLiteral("reaction of \"%1\" is none of %2")
+                           .arg(it.key(), kinds.join(u',')));
+            else
+                l.reactions.emplace_back(it.key(), it.value().toString());
+        }
         if (e.ok() && (l.key.size() != 16 || l.key.toULongLong() == 0))
             e.fail(QStringLiteral("key \"%1\" is not 16 digits").arg(l.key));
         if (e.ok() && !r.members.contains(l.from))

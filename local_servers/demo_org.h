@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // An outside person of a call address book group.
@@ -53,6 +54,8 @@ struct TDemoOrganisation {
 // into the company's systems ("upload", "proceeding", "denied", "approve").
 struct TDemoLine {
     QString key, from, type, contents, date, device, import;
+    // Who reacted to the line, and how ("like", "love", ...), in the order they came.
+    std::vector<std::pair<QString, QString>> reactions;
 };
 
 // A poll of a room, as the poll server's overview page of the room lists it: its choices in

@@ -344,6 +344,9 @@ void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options) {
                 options.setup << QStringLiteral("INSERT INTO imports VALUES(%1, %2, %3)")
                                      .arg(text(r.key + u'|' + l.key), text(l.import),
                                           text(l.contents.section(u'|', 0, 0)));
+            for (const auto& [user, reaction] : l.reactions)
+                options.setup << QStringLiteral("INSERT INTO likes VALUES(%1, %2, %3, %4)")
+                                     .arg(text(r.key), text(l.key), text(user), text(reaction));
         }
 }
 

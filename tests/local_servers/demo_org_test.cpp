@@ -121,6 +121,11 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(organisation_groups[0] (VELMOR): "VELMOR" is given twice)"},
         {R"("from": "demo2", "type": "U")", R"("from": "demo4", "type": "U")",
          R"(lines[1] (1000000000000102): "demo4" is no member of the room)"},
+        {R"("reactions": {"demo1": "like", )", R"("reactions": {"demo4": "like", )",
+         R"(lines[0] (1000000000000101): "demo4" is no member of the room)"},
+        {R"("reactions": {"demo1": "like", )", R"("reactions": {"demo1": "wink", )",
+         R"(lines[0] (1000000000000101): reaction of "demo1" is none of )"
+         R"(like,love,angry,cry,amaze,smile,curious,check)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo4"]})",
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",

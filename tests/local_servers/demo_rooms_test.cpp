@@ -341,6 +341,13 @@ TEST_F(DemoRooms, AReactionIsCountedInTheLinesHistoryAndHeardByTheOtherMembers) 
                           reaction_body(kRoom, "1766840000000001", "demo1", "love", "DEL"));
     EXPECT_EQ(reactions("demo1"), (QStringList{"like=1", ""}));
     EXPECT_EQ(reactions("demo3"), (QStringList{"like=1", "like"}));
+
+    // The demo's own: two likes on Cleo's morning line of the team room.
+    QStringList morning;
+    for (const auto& row : rows(25815, {"9999999999999999", "ROOM_DEMO_TEAM"}, "demo3"))
+        if (row.at("line_key") == u"1000000000000101")
+            morning = QStringList{row.at("chat_like"), row.at("my_like")};
+    EXPECT_EQ(morning, (QStringList{"like=2", ""}));
 }
 
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
