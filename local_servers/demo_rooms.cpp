@@ -462,11 +462,10 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
             (void)keep_receipt(fetch, packet, f);
             return {};
         }
-        keep_room(fetch, f);
-        if (command != SB_CHAT_DATA) return {};
-        // A line sent again is the same text under the same sender's key; two lines sent in one
-        // millisecond share such a key and are two lines.
-        if (TNY_info_chat_record r; f.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) &&
+        // A line sent again is the same text under the same sender's key (two lines sent in one
+        // millisecond share such a key and are two lines): kept once, the room as it was.
+        if (TNY_info_chat_record r; command == SB_CHAT_DATA &&
+                                    f.line_key.startsWith(QLatin1String("NO_LINE_KEY_")) &&
                                     recieved_splite_chat_record(packet, r)) {
             const QString before = fetch.value(
                 QStringLiteral(
@@ -475,6 +474,8 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
                 {f.room_key, f.line_key, f.send_id, r.chat_data_desc});
             if (!before.isEmpty()) return {before, true};
         }
+        keep_room(fetch, f);
+        if (command != SB_CHAT_DATA) return {};
         return {keep_line(fetch, packet, f), false};
     });
 }

@@ -286,7 +286,16 @@ std::vector<std::pair<QString, QString>> TNY_chat_room_item::unconfirmed_own_lin
 bool TNY_chat_room_item::dml_chat_line_recv_update(const QString& old_key, const QString& new_key) {
     if (!connect_database()) return false;
     QString error;
-    if (db_->rename_line(old_key, new_key, &error) || is_unique_violation(error)) return true;
+    if (db_->rename_line(old_key, new_key, &error)) return true;
+    if (is_unique_violation(error)) {
+        // The line is kept under the new key already (a page brought it before the answer): its
+        // copy under the old key goes, or it would wait for its key, sent again at every run.
+        TNY_chat_db_data old;
+        old.dml = uddk_delete;
+        old.chat_info.room_key = room_key();
+        old.chat_info.line_key = old_key;
+        if (db_->write_line(old, 0, false, &error)) return true;
+    }
     add_log("[dml_chat_line_recv_update] " + error, 1);
     return false;
 }

@@ -70,14 +70,14 @@ protected:
     }
     // A record of the pair room as a client sends it.
     static QByteArray record(int chat_cmd, const QString& sender, const QString& line_key,
-                             const QString& text) {
+                             const QString& text, const QString& date = "20261227130000") {
         TNY_chat_packet_fields f;
         f.chat_cmd = chat_cmd;
         f.room_key = kRoom;
         f.room_type = 1;
         f.line_key = line_key;
         f.unread_count = 1;
-        f.send_date = "20261227130000";
+        f.send_date = date;
         f.send_id = f.send_name = sender;
         f.chat_key = QStringLiteral("%1|demo1|demo3").arg(kRoom);
         f.content = text;
@@ -281,9 +281,14 @@ TEST_F(DemoRooms, ALineSentAgainAfterItsAnswerWasLostIsKeptOnceUnderItsFirstKey)
     const TNsPeerOptions::TKept first = keep_room_of_record(*peer, SB_CHAT_DATA, line);
     ASSERT_EQ(first.key.size(), 16);
     EXPECT_FALSE(first.before);
-    const TNsPeerOptions::TKept again = keep_room_of_record(*peer, SB_CHAT_DATA, line);
+    // Sent again an hour later: the room's last line is the one it was.
+    const TNsPeerOptions::TKept again = keep_room_of_record(
+        *peer, SB_CHAT_DATA,
+        record(0, "demo1", "NO_LINE_KEY_demo120261227130000001", "once", "20261227140000"));
     EXPECT_EQ(again.key, first.key);
     EXPECT_TRUE(again.before);
+    EXPECT_EQ(peer->value("SELECT line_num_date FROM rooms WHERE room_key = ?1", {kRoom}),
+              "20261227130000");
     // Another sender's line under the same client key is a line of its own.
     const TNsPeerOptions::TKept other = keep_room_of_record(
         *peer, SB_CHAT_DATA, record(0, "demo3", "NO_LINE_KEY_demo120261227130000001", "mine"));

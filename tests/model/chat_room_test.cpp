@@ -244,6 +244,22 @@ TEST_F(ChatRoom, ALineWhoseServerKeyWasLostIsKeptOnceWhenTheServersCopyComes) {
                            "NO_LINE_KEY_you20240101120000003,other", "1000000000000008,other"}));
 }
 
+// The server's answer names the key of a line sent again whose copy under that key the cache
+// holds already (it came with a history page before the answer): the copy under the old key
+// goes, so the line is not one of the own lines waiting for their key, sent again at each run.
+TEST_F(ChatRoom, AKeyAnswerForALineTheCacheHoldsUnderThatKeyDropsTheWaitingCopy) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    const QString waiting = "NO_LINE_KEY_you20240101120000001";
+    ASSERT_TRUE(r->dml_chat_line_recv(line(uddk_insert, "1000000000000007", "hello"), false));
+    ASSERT_TRUE(r->dml_chat_line_recv(line(uddk_insert, waiting, "hello"), false));
+    EXPECT_TRUE(r->dml_chat_line_recv_update(waiting, "1000000000000007"));
+    r->disconnect_database();
+    EXPECT_EQ(
+        column(r->Fdb_file, "SELECT line_key || ',' || chat_contents FROM tbl_chat_line_recv"),
+        QStringList({"1000000000000007,hello"}));
+}
+
 // Every stored line looks for a kept copy of it among the own lines still waiting for their
 // server key, and their number grows while the link is down: the look-up must not walk them.
 // The same lines into a room holding thousands of such lines and into one holding none, in
