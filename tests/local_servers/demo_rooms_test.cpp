@@ -70,7 +70,8 @@ protected:
     }
     // A record of the pair room as a client sends it.
     static QByteArray record(int chat_cmd, const QString& sender, const QString& line_key,
-                             const QString& text, const QString& date = "20261227130000") {
+                             const QString& text, const QString& date = "20261227130000",
+                             const QString& option = {}) {
         TNY_chat_packet_fields f;
         f.chat_cmd = chat_cmd;
         f.room_key = kRoom;
@@ -82,7 +83,7 @@ protected:
         f.chat_key = QStringLiteral("%1|demo1|demo3").arg(kRoom);
         f.content = text;
         f.destination = "demo1|demo3\rAda Demo|Cleo Demo";
-        f.option = make_chat_option_json({}, {}, {}, {}, {}, {});
+        f.option = option.isEmpty() ? make_chat_option_json({}, {}, {}, {}, {}, {}) : option;
         return make_chat_packet(f).mid(8);
     }
     void keep(int chat_cmd, const QString& sender, const QString& key, const QString& text) {
@@ -105,7 +106,7 @@ protected:
             for (const char* name :
                  {"room_key", "line_key", "chat_data", "chat_send_id", "chat_type", "room_type",
                   "chat_gubun", "send_device", "msg_recv_id", "msg_read_date", "my_room_title",
-                  "chat_like", "my_like"})
+                  "chat_like", "my_like", "threadKey"})
                 row[name] = r.FieldString(QLatin1String(name));
             row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
             row["room_new_count"] =
@@ -302,6 +303,21 @@ TEST_F(DemoRooms, ALineSentAgainAfterItsAnswerWasLostIsKeptOnceUnderItsFirstKey)
     const auto page = rows(25815, {"9999999999999999", kRoom});
     ASSERT_EQ(page.size(), 3u);
     EXPECT_EQ(page[2].at("chat_data"), "once");
+}
+
+// A reply names its thread in the room's history too: the room window offers the thread of a
+// reply it read back from the server.
+TEST_F(DemoRooms, AReplyKeepsItsThreadInTheRoomsHistory) {
+    keep(0, "demo3", "1766840000000001", "the plan is up");
+    keep_room_of_record(*peer, SB_CHAT_DATA,
+                        record(15784, "demo1", "1766840000000002", "looks good", "20261227130100",
+                               R"({"threadKey":"1766840000000001"})"));
+    std::map<QString, QString> threads;
+    for (const auto& row : rows(25815, {"9999999999999999", kRoom}))
+        threads[row.at("line_key")] = row.at("threadKey");
+    const std::map<QString, QString> expected{{"1766840000000001", ""},
+                                              {"1766840000000002", "1766840000000001"}};
+    EXPECT_EQ(threads, expected);
 }
 
 // A reaction as a client sends it (4770 without its 8-byte head).
