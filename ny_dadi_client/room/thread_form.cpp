@@ -217,6 +217,14 @@ void TFM_thread::resizeEvent(QResizeEvent* event) {
 
 void TFM_thread::PL_assign_dictionary() {
     setWindowTitle(dictionary_text(8000690));
+    // The frame draws its own caption: the window's title, in the caption's bold grey.
+    if (Skin_form) {
+        Skin_form->Caption.Text = windowTitle();
+        Skin_form->Caption.Font.Color = TColor(5722185);  // #495057
+        Skin_form->Caption.Font.Size = config()->Env_font_size;
+        Skin_form->Caption.Font.Style |= fsBold;
+        Skin_form->update();
+    }
 }
 
 void TFM_thread::PL_load_image_file() {

@@ -2214,6 +2214,9 @@ TEST_F(ChatRoad, TheThreadOfAReplyOpensFromTheLineMenuAndTakesAMentionedReplyAnd
     TFM_thread* thread = open_thread_of(chat, reply->Text);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->thread_key(), root_key);
+    // Its frame's caption names the window, as its taskbar entry does.
+    ASSERT_TRUE(thread->Skin_form);
+    EXPECT_EQ(thread->Skin_form->Caption.Text, dictionary_text(8000690));
     EXPECT_EQ(texts(thread->VIEW_chat).filter("where do we meet?").size(), 1)
         << texts(thread->VIEW_chat).join('|').toStdString();
     EXPECT_EQ(thread->TR_chat_list->topLevelItemCount(), 1);
