@@ -51,6 +51,7 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "model/list_paging.h"
 #include "model/list_rows.h"
 #include "model/user_names.h"
 #include "platform/context_post.h"
@@ -1009,10 +1010,17 @@ void TFM_collect_view::BTN_cancelClick() {
 
 void TFM_collect_view::PL_add_collect_line(const QString& sender, const QString& date,
                                            const QString& text, const QString& line_key) {
+    // The line stands under its sender's card and name, as in the room's transcript.
+    if (!VIEW_collect_line->FindUsers(sender))
+        add_chat_view_user(VIEW_collect_line, sender, false, QString());
     TNYChatLineData d;
     init_chat_line_data(d);
     d.Linekey = line_key;
     d.sender_id = sender;
+    {
+        TNY_registry_lock lock;
+        d.sender_name = get_chat_sender_name(find_contacts_item_of_id(sender), sender);
+    }
     d.real_date = date;
     VIEW_collect_line->add_text(d, text, false);
 }

@@ -121,6 +121,9 @@ TEST_F(RoomCollect, ThePicturesOfTwoDaysEndTheirRowBeforeTheSecondDay) {
     EXPECT_TRUE(w->VIEW_collect_line->isVisible());
     ASSERT_EQ(w->VIEW_collect_line->LineCount(), 2);  // the day and the line
     EXPECT_EQ(w->VIEW_collect_line->PeekChatLineInfo(1)->Linekey, "L300");
+    // It names who mentioned the user, with his card, as the room's transcript does.
+    EXPECT_FALSE(w->VIEW_collect_line->PeekChatLineInfo(1)->sender_name.isEmpty());
+    EXPECT_TRUE(w->VIEW_collect_line->FindUsers("lee"));
     // Its menu goes to the line in the room's chat window.
     {
         const TNYChatLineInfo* mention = w->VIEW_collect_line->PeekChatLineInfo(1);
