@@ -17,6 +17,7 @@
 #include "core/process_state.h"
 #include "forms/scheme_form.h"
 #include "peers/http_peer.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(AiWindow, MemoSummaryIsAskedOnceShownAndCopied) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->PA_main_card_panel->currentWidget(), w->CARD_summary);
     EXPECT_FALSE(w->BTN_summary_ok->isEnabled());
-    QTRY_COMPARE(w->ED_summary_content->toPlainText(),
-                 QStringLiteral("Three memos about the launch."));
+    NY_TRY_COMPARE(w->ED_summary_content->toPlainText(),
+                   QStringLiteral("Three memos about the launch."));
     EXPECT_TRUE(w->BTN_summary_ok->isEnabled());
     // The card at its size below the skinned frame, which carries the window's title.
     ASSERT_TRUE(w->Skin_form && w->Skin_form->SkinActive());
@@ -103,7 +104,7 @@ TEST_F(AiWindow, SummaryKindsAskTheirServiceWithTheirCaption) {
         TFM_ai* w = open(c.kind, {}, QStringLiteral("L-5"));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->LA_summary_caption->text(), c.caption) << c.path;
-        QTRY_COMPARE(w->summary_content(), QStringLiteral("ok"));
+        NY_TRY_COMPARE(w->summary_content(), QStringLiteral("ok"));
         ASSERT_EQ(own.request_count(), 1) << c.path;
         EXPECT_EQ(own.requests()[0].target, QByteArray(c.path));
         EXPECT_EQ(member(own.requests()[0].body, c.key), QLatin1String(c.value));
@@ -126,7 +127,7 @@ TEST_F(AiWindow, FailedSummariesShowTheFailureNotice) {
         peer.set_responder(http_reply(c.status, c.body));
         TFM_ai* w = open(uak_msg_detail_summary, {}, QStringLiteral("M1"));
         ASSERT_NE(w, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(w->last_notice, 10000120, 6000);
+        NY_TRY_COMPARE_WITH_TIMEOUT(w->last_notice, 10000120, 6000);
         EXPECT_TRUE(w->summary_content().isEmpty()) << c.name;
         EXPECT_FALSE(w->BTN_summary_ok->isEnabled()) << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
@@ -139,9 +140,9 @@ TEST_F(AiWindow, AnswerAfterCloseTouchesNothing) {
         http_reply(200, R"({"result":"success","contents":"late"})", THttpPeerMode::slow, 600));
     QPointer<TFM_ai> w = open(uak_msg_detail_summary, {}, QStringLiteral("M1"));
     ASSERT_TRUE(w);
-    QTRY_COMPARE(peer.request_count(), 1);
+    NY_TRY_COMPARE(peer.request_count(), 1);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    NY_TRY_VERIFY(w.isNull());
     // The answer arrives and is dropped; a later window is not touched by it either.
     TFM_ai* next = open(uak_msg_trans);
     QTest::qWait(1000);
@@ -165,7 +166,7 @@ TEST_F(AiWindow, InputTranslationFillsTargetAndApplies) {
     TFM_ai* w = open(uak_chat_send_trans, QStringLiteral("안녕하세요"));
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->BTN_chat_send_trans_ok->isEnabled());
-    QTRY_COMPARE(w->ED_chat_send_trans_tgt->toPlainText().trimmed(), QStringLiteral("Hello"));
+    NY_TRY_COMPARE(w->ED_chat_send_trans_tgt->toPlainText().trimmed(), QStringLiteral("Hello"));
     EXPECT_TRUE(w->ED_chat_send_trans_tgt->toPlainText().endsWith(QLatin1Char('\n')));
     EXPECT_TRUE(w->BTN_chat_send_trans_ok->isEnabled());
     grab_png(w, "ai_translate");
@@ -198,8 +199,8 @@ TEST_F(AiWindow, TranslateButtonRules) {
     EXPECT_TRUE(w->trans_running());
     click(w->BTN_chat_send_trans);
     EXPECT_EQ(w->last_notice, 10000116);
-    QTRY_COMPARE(peer.request_count(), 1);
-    QTRY_VERIFY(!w->trans_running());
+    NY_TRY_COMPARE(peer.request_count(), 1);
+    NY_TRY_VERIFY(!w->trans_running());
     // A blank answer keeps the apply button off.
     QTest::qWait(100);
     EXPECT_FALSE(w->BTN_chat_send_trans_ok->isEnabled());
@@ -210,7 +211,7 @@ TEST_F(AiWindow, TranslationErrorShowsNotice) {
     peer.set_responder(http_reply(200, R"({"result":"error"})"));
     TFM_ai* w = open(uak_chat_send_trans, QStringLiteral("text"));
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE(w->last_notice, 10000118);
+    NY_TRY_COMPARE(w->last_notice, 10000118);
     EXPECT_TRUE(w->ED_chat_send_trans_tgt->toPlainText().isEmpty());
 }
 
@@ -218,13 +219,13 @@ TEST_F(AiWindow, LineTranslationTranslatesAgainOnTargetChange) {
     peer.set_responder(http_reply(200, R"({"result":"success","contents":"Bonjour"})"));
     TFM_ai* w = open(uak_chat_line_trans, QStringLiteral("Hello"));
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE(peer.request_count(), 1);  // the set-up's target choice asks nothing more
-    QTRY_VERIFY(!w->trans_running());
+    NY_TRY_COMPARE(peer.request_count(), 1);  // the set-up's target choice asks nothing more
+    NY_TRY_VERIFY(!w->trans_running());
     EXPECT_FALSE(w->BTN_chat_send_trans->isVisible());
-    QTRY_VERIFY(w->BTN_copy->isVisible());
+    NY_TRY_VERIFY(w->BTN_copy->isVisible());
     w->CB_chat_send_trans_tgt->setFocus();
     QTest::keyClick(w->CB_chat_send_trans_tgt, Qt::Key_Down);
-    QTRY_COMPARE(peer.request_count(), 2);
+    NY_TRY_COMPARE(peer.request_count(), 2);
     EXPECT_EQ(member(peer.requests()[1].body, "targetLang"),
               w->CB_chat_send_trans_tgt->itemData(2).toString());
 }

@@ -11,6 +11,7 @@
 #include "addons/keyboard_hook.h"
 #include "addons/remote_pc.h"
 #include "addons_fixture.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(RemotePc, ViewerGetsItsArgumentsAfterTheStartDelay) {
     ASSERT_TRUE(start_remote_pc_viewer(&form, QStringLiteral("share-1")));
     EXPECT_GE(t.elapsed(), 1000);
     EXPECT_TRUE(painted);
-    QTRY_VERIFY(!args_of(viewer).isEmpty());
+    NY_TRY_VERIFY(!args_of(viewer).isEmpty());
     const QStringList a = args_of(viewer);
     EXPECT_EQ(a.mid(0, 10),
               (QStringList{"--key", "share-1", "--key2", "share-1", "--host", "relay.corp",
@@ -172,7 +173,7 @@ TEST_F(RemotePc, KillEndsOnlyTheServerItStarted) {
     ASSERT_GT(pid, 0);
     kill_remote_server();
     EXPECT_EQ(remote_server_pid(), 0);
-    QTRY_VERIFY(::kill(pid_t(pid), 0) != 0);
+    NY_TRY_VERIFY(::kill(pid_t(pid), 0) != 0);
     EXPECT_EQ(other.state(), QProcess::Running);
     other.kill();
     other.waitForFinished();

@@ -12,6 +12,7 @@
 #include "core/folders.h"
 #include "net/ds_client.h"
 #include "platform/ansi_codec.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(AddonsTest, UpgradeInfoOpensOnceWithTheNotes) {
     grab_png(w, "upgrade_info");
     QPointer<TFM_upgrade_info> guard(w);
     QTest::mouseClick(w->BTN_close, Qt::LeftButton, {}, w->BTN_close->rect().center());
-    QTRY_VERIFY(guard.isNull());
+    NY_TRY_VERIFY(guard.isNull());
     EXPECT_EQ(upgrade_info_form(), nullptr);
     if (!existed) QFile::remove(file);
 }

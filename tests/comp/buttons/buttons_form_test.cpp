@@ -12,6 +12,7 @@
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "forms/ny_form.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -137,6 +138,6 @@ TEST(ButtonsForm, AClickThatFreesItsWindowEndsFirst) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 8));
         EXPECT_TRUE(alive_in_click);
-        QTRY_VERIFY(form.isNull());
+        NY_TRY_VERIFY(form.isNull());
     }
 }

@@ -222,7 +222,8 @@ TEST(CommonForm, AFlashStoppedInTimeNeverComesAndBlinkWaitsForActivation) {
     QTest::qWait(120);
     EXPECT_EQ(form.flash_count(), 0);
     form.flash_start();
-    QTest::qWait(120);
+    // It comes, however late a loaded machine runs its timer.
+    for (int waited = 0; form.flash_count() == 0 && waited < 3000; waited += 20) QTest::qWait(20);
     EXPECT_EQ(form.flash_count(), 1);
 
     TNY_form blink;

@@ -13,6 +13,7 @@
 #include "forms/common_form.h"
 #include "forms/scheme_form.h"
 #include "panels_fixture.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(GradientPanel, HideTimerHidesUnlessShownAgain) {
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(hidden, 0);
     panel.HideFrameTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
+    NY_TRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
     EXPECT_EQ(hidden, 1);
     // Without the timer the frame hides at once and OnHide stays quiet.
     panel.UseHideTimer = false;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "panels_fixture.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(GraphicButton, AClickWhoseLoopTookThePointerAwayLeavesTheButtonAtRest) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::mouseMove(b, QPoint(30, 15));
-    QTRY_VERIFY(b->Hovered());
+    NY_TRY_VERIFY(b->Hovered());
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 15));
     EXPECT_FALSE(b->Hovered());
     (void)b->grab();
@@ -275,7 +276,7 @@ TEST(GraphicButton, HoverPressClickAcceleratorAndMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     QTest::mouseMove(b, QPoint(50, 15));
-    QTRY_VERIFY(b->Hovered());
+    NY_TRY_VERIFY(b->Hovered());
     EXPECT_EQ(enters, 1);
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(50, 15));
     EXPECT_TRUE(b->Pressed());
@@ -283,7 +284,7 @@ TEST(GraphicButton, HoverPressClickAcceleratorAndMenu) {
     EXPECT_FALSE(b->Pressed());
     EXPECT_EQ(clicks, 1);
     QTest::mouseMove(&window, QPoint(180, 80));
-    QTRY_VERIFY(!b->Hovered());
+    NY_TRY_VERIFY(!b->Hovered());
     EXPECT_EQ(leaves, 1);
 
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
@@ -298,7 +299,7 @@ TEST(GraphicButton, HoverPressClickAcceleratorAndMenu) {
     menu.addAction("Forward");
     b->PopupMenu = &menu;
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(50, 15));
-    QTRY_VERIFY(menu.isVisible());
+    NY_TRY_VERIFY(menu.isVisible());
     EXPECT_EQ(menu.pos(), b->mapToGlobal(QPoint(0, b->height())));
     menu.hide();
 

@@ -13,6 +13,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "panels_fixture.h"
+#include "qt_wait.h"
 
 namespace {
 
@@ -170,9 +171,9 @@ TEST(PanelsWindow, TitleBodyButtonsAndMenuAsAPersonUsesThem) {
 
     // Hover the first button: its box shows and the hover strip plays.
     QTest::mouseMove(buttons[0], QPoint(80, 18));
-    QTRY_VERIFY(buttons[0]->Hovered());
+    NY_TRY_VERIFY(buttons[0]->Hovered());
     buttons[0]->Sethotplay(true);
-    QTRY_VERIFY(buttons[0]->hotframe() >= 3);
+    NY_TRY_VERIFY(buttons[0]->hotframe() >= 3);
     // Press and click the second one; the third by its accelerator.
     QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(80, 18));
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
@@ -182,7 +183,7 @@ TEST(PanelsWindow, TitleBodyButtonsAndMenuAsAPersonUsesThem) {
     (void)buttons[1]->grab();
     EXPECT_EQ(buttons[1]->BadgeText(), "7");
     QTest::mouseMove(buttons[0], QPoint(80, 18));
-    QTRY_VERIFY(buttons[0]->Hovered());
+    NY_TRY_VERIFY(buttons[0]->Hovered());
 
     QDir().mkpath(NY_SCREENS_DIR);
     const QString shot = QString(NY_SCREENS_DIR) + "/panels_window.png";

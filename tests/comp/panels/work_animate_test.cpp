@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "panels_fixture.h"
+#include "qt_wait.h"
 
 TEST(WorkAnimation, FrameNamesAndCentring) {
     QWidget parent;  // outlives the animater, which moves into it
@@ -36,7 +37,7 @@ TEST(WorkAnimation, FrameNamesAndCentring) {
     EXPECT_EQ(ani.size(), QSize(24, 24));
     // Centred by the size it had before the frames were loaded.
     EXPECT_EQ(ani.pos(), QPoint((300 - 32) / 2 - 2, (200 - 32) / 2 - 2));
-    QTRY_VERIFY(ani.FrameIndex() > 0);
+    NY_TRY_VERIFY(ani.FrameIndex() > 0);
     // A positive top is used as it is; listed frames are kept without rebuild.
     ani.StartAnimation(&parent, "ignored_", false, 40, 3);
     EXPECT_EQ(ani.y(), 40);
@@ -54,7 +55,7 @@ TEST(WorkAnimation, FrameThatCannotBeDrawnStops) {
     ani.SetFrameDelay(5);
     ani.StartAnimation(&parent, panels_temp_dir + "/gap_", true, 0, 3);  // 02 and 03 missing
     EXPECT_EQ(ani.FrameSize(), 16);
-    QTRY_VERIFY(!ani.Animate());
+    NY_TRY_VERIFY(!ani.Animate());
     EXPECT_EQ(ani.FrameIndex(), 1);
 }
 
@@ -66,9 +67,9 @@ TEST(WorkAnimation, IntervalWorkerRunsUntilStopped) {
     worker.OnExecute = [&](TOnWorkAniThread*) { ++rounds; };
     worker.OnTerminate = [&](TOnWorkAniThread*) { ended = true; };
     worker.Start();
-    QTRY_VERIFY(rounds.load() >= 3);
+    NY_TRY_VERIFY(rounds.load() >= 3);
     worker.Stop_execute();
-    QTRY_VERIFY(ended.load());
+    NY_TRY_VERIFY(ended.load());
     const int after = rounds.load();
     QTest::qWait(30);
     EXPECT_EQ(rounds.load(), after);
@@ -76,6 +77,6 @@ TEST(WorkAnimation, IntervalWorkerRunsUntilStopped) {
     ended = false;
     worker.OnExecute = [](TOnWorkAniThread*) { throw std::runtime_error("frame"); };
     worker.Start();
-    QTRY_VERIFY(ended.load());
+    NY_TRY_VERIFY(ended.load());
     EXPECT_FALSE(worker.Running());
 }
