@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,6 +174,41 @@ QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
     return ps_xml_reply(records);
 }
 
+namespace {
+
+std::mutex g_status_lock;
+QHash<QString, QString> g_status_messages;
+
+}  // namespace
+
+void demo_read_status_messages(TFetchPeer& fetch) {
+    fetch.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS status_messages(user_id TEXT PRIMARY"
+                                 " KEY, message TEXT)"),
+                  {});
+    const std::vector<QStringList> rows =
+        fetch.rows(QStringLiteral("SELECT user_id, message FROM status_messages"), {});
+    std::lock_guard guard(g_status_lock);
+    for (const QStringList& r : rows) g_status_messages.insert(r.value(0), r.value(1));
+}
+
+bool demo_keep_status_message(TFetchPeer& fetch, const QString& login, const QByteArray& body) {
+    // The sender's id at 8 of the packet (51 bytes), the message after the 60-byte head.
+    const QString sender = QString::fromUtf8(body.mid(0, 51)).section(QChar(0), 0, 0);
+    if (login.isEmpty() || sender != login) return false;
+    const QString message = QString::fromUtf8(body.mid(60 - 8)).section(QChar(0), 0, 0).trimmed();
+    if (fetch.execute(QStringLiteral("INSERT OR REPLACE INTO status_messages VALUES(?1, ?2)"),
+                      {login, message}) <= 0)
+        return false;
+    std::lock_guard guard(g_status_lock);
+    g_status_messages.insert(login, message);
+    return true;
+}
+
+QString demo_status_message(const QString& user_id) {
+    std::lock_guard guard(g_status_lock);
+    return g_status_messages.value(user_id);
+}
+
 TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
                              const TDemoPresence& presence) {
     const TDemoDepartment* d = org.department(p.department);
@@ -194,6 +230,7 @@ TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
             {"user_group_code", p.department},
             {"user_group_name", d ? d->name : QString()},
             {"user_comp_name", org.organisation_name(organisation)},
+            {"user_aliasname", demo_status_message(p.id)},
             {"user_tel_office", p.office_phone},
             {"user_tel_mobile", p.mobile_phone},
             {"emoticon", p.emoticon_packs.join(u'|')}};

@@ -34,6 +34,13 @@ using TDemoPresence = std::function<int(const QString& user_id)>;
 // XML.
 [[nodiscard]] QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
                                        const TDemoPresence& presence);
+// The status messages people set in their profile (4030), which every profile of theirs gives:
+// kept in the store. demo_read_status_messages makes their table when missing and reads it;
+// demo_keep_status_message keeps the message of a 4030 body (without its 8-byte head) that its
+// sender `login` sent in his own name, and says whether it did. Any thread.
+void demo_read_status_messages(TFetchPeer& fetch);
+bool demo_keep_status_message(TFetchPeer& fetch, const QString& login, const QByteArray& body);
+[[nodiscard]] QString demo_status_message(const QString& user_id);
 // The node fields of one person: profile, department, organisation and tree row seq.
 inline constexpr int kDemoPersonSeq = 100000;
 [[nodiscard]] TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSocketNotifier>
 #include <atomic>
 #include <csignal>
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
             surveys->store(s.surveys.get());
             s.requests = std::make_unique<TDemoBuddyRequests>(org, *s.fetch);
             requests->store(s.requests.get());
+            demo_read_status_messages(*s.fetch);
             starting = "fs";
             TFsPeerOptions fs;
             fs.port = ports["fs"];
@@ -390,6 +392,16 @@ int main(int argc, char** argv) {
                                 ns->push_raw_to(id, ns_peer_packet(command, answer));
                         return answer;
                     });
+            // A status message is kept for the sender's profile and told to the others who are on.
+            s.ns->set_user_reply(
+                4030, 0,
+                [f = s.fetch.get(), ns = s.ns.get()](const QString& user, const TPeerPacket& p) {
+                    if (!demo_keep_status_message(*f, user, p.body)) return QByteArray();
+                    const std::vector<QString> on = ns->logged_in_users();
+                    for (const QString& id : QSet<QString>(on.begin(), on.end()))
+                        if (id != user) ns->push_raw_to(id, ns_peer_packet(4030, p.body));
+                    return QByteArray();
+                });
             // A new pin list comes back as the user's pins.
             s.ns->set_reply(4686, 4686, 0, [f = s.fetch.get()](const TPeerPacket& p) {
                 return answer_pin_list(*f, p.body);

@@ -22,6 +22,8 @@
 //
 //   reaction <room key>\t<line key>\t<who reacted>\t<the line's reactions>
 //
+// and a status message someone set as "status <user id>\t<message>".
+//
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
 #include <unistd.h>
@@ -76,6 +78,12 @@ int main(int argc, char** argv) {
     };
     side.on_record = [&](TNY_message_recieved_data& r) {
         const QByteArray bytes = r.bytes();
+        if (r.cmd == 4030 && bytes.size() >= 60) {
+            print(QStringLiteral("status %1\t%2")
+                      .arg(QString::fromUtf8(bytes.mid(8, 51)).section(QChar(0), 0, 0),
+                           escaped(QString::fromUtf8(bytes.mid(60)).section(QChar(0), 0, 0))));
+            return true;
+        }
         if ((r.cmd == 4770 || r.cmd == 4774 || r.cmd == 4775) && bytes.size() >= 368) {
             const auto text = [&bytes](int at, int size) {
                 return QString::fromUtf8(bytes.mid(at, size)).section(QChar(0), 0, 0);

@@ -85,6 +85,7 @@ protected:
             if (l == "ready") cleo_ready = true;
             if (l.startsWith("memo ")) cleo_memos.append(l.mid(5).split('\t'));
             if (l.startsWith("reaction ")) cleo_reactions.append(l.mid(9).split('\t'));
+            if (l.startsWith("status ")) cleo_statuses.append(l.mid(7).split('\t'));
             if (!l.startsWith("line ")) continue;
             const QStringList f = l.mid(5).split('\t');
             if (f.size() < 6) continue;
@@ -485,6 +486,7 @@ protected:
     // The memos Cleo's client got: key, sender, subject and file list each.
     QList<QStringList> cleo_memos;
     QList<QStringList> cleo_reactions;  // room key, line key, who reacted, the line's reactions
+    QList<QStringList> cleo_statuses;   // user id, status message
     std::unique_ptr<TNY_dialog_script> script = std::make_unique<TNY_dialog_script>();
 };
 

@@ -64,6 +64,7 @@
 #include "localdb/sqlite_db.h"
 #include "localdb/sqlite_log_writes.h"
 #include "main/main_layout_events.h"
+#include "main/main_menus.h"
 #include "meeting_peer.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
@@ -90,6 +91,7 @@
 #include "room/font_picker.h"
 #include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
+#include "settings_ui/setup_form.h"
 #include "views/chat_input.h"
 #include "views/line_handlers_viewer.h"
 #include "web/web_services.h"
@@ -2099,6 +2101,35 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
         10000))
         << (line ? line->extra().chat_like.toStdString() : "no line");
     EXPECT_EQ(line->extra().my_like, "like");
+}
+
+// The status message saved on the settings' profile page reaches Cleo's client at once.
+TEST_F(ChatRoad, AStatusMessageSavedInTheSettingsReachesCleo) {
+    QTest::mouseMove(buddy(), buddy()->rect().center());
+    QTest::mouseMove(buddy(), QPoint(20, 4));
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
+    auto* gear = bar->findChild<QWidget*>("BTN_func_setup");
+    ASSERT_TRUE(gear && gear->isVisible());
+    bool saved = false;
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+        QTest::mouseClick(setup->BTN_profile, Qt::LeftButton);
+        setup->ED_profile_state->setFocus();
+        QTest::keyClicks(setup->ED_profile_state, "In the lab until noon");
+        QTest::mouseClick(setup->BTN_save, Qt::LeftButton);
+        saved = true;
+        if (setup->isVisible()) setup->close();
+    });
+    QTest::mouseClick(gear, Qt::LeftButton);
+    QMenu* menu = form->menus().PM_setup;
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    menu->setActiveAction(form->menus().PM_go_setup);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return saved && !shown_window<TFM_setup>(); }, 10000));
+    const QStringList heard{"demo1", "In the lab until noon"};
+    EXPECT_TRUE(run_until([&] { return read_cleo(), cleo_statuses.contains(heard); }, 10000))
+        << (cleo_statuses.isEmpty() ? std::string("nothing")
+                                    : cleo_statuses.last().join(' ').toStdString());
 }
 
 TEST_F(ChatRoad, TheMoreMenuSavesTheDaysLinesOpensTheVideoPageAndTheLineMenuShowsTheKey) {

@@ -697,6 +697,40 @@ TEST(DemoAnswers, ABuddyListKeepsTheChangesOfItsOwnerAcrossARestart) {
 
 // The demo has no release package: it announces the clients' own release, so no client offers
 // an upgrade that could only fail.
+// A status message (4030) is kept for its sender's profile, which every profile answer gives
+// (also after a restart); one sent in another's name is kept nowhere.
+TEST(DemoAnswers, AStatusMessageIsKeptForTheSendersProfile) {
+    QTemporaryDir dir;
+    TFetchPeerOptions o = demo_fetch_options(shipped_org(), 0);
+    o.store_file = dir.path() + "/store.db";
+    const auto body = [](const QString& user, const QString& message) {
+        QByteArray b(60 - 8, '\0');
+        b.replace(0, user.toUtf8().size(), user.toUtf8());
+        return b + message.toUtf8();
+    };
+    const TDemoOrg org = shipped_org();
+    const TDemoPerson* ada = org.person("demo1");
+    ASSERT_TRUE(ada);
+    const auto shown = [&] {
+        for (const auto& [name, value] : demo_person_fields(org, *ada, {}))
+            if (name == "user_aliasname") return value;
+        return QString("<none>");
+    };
+    {
+        TFetchPeer fetch(o);
+        demo_read_status_messages(fetch);
+        EXPECT_TRUE(demo_keep_status_message(fetch, "demo1", body("demo1", " In the lab ")));
+        EXPECT_EQ(shown(), "In the lab");
+        EXPECT_FALSE(demo_keep_status_message(fetch, "demo3", body("demo1", "Gone home")));
+        EXPECT_EQ(shown(), "In the lab");
+    }
+    TFetchPeer fetch(o);
+    demo_read_status_messages(fetch);
+    EXPECT_EQ(shown(), "In the lab");
+    EXPECT_TRUE(demo_keep_status_message(fetch, "demo1", body("demo1", "")));
+    EXPECT_EQ(shown(), "");
+}
+
 TEST(DemoAnswers, TheServerListAnnouncesTheClientsOwnRelease) {
     const QByteArray list = demo_server_list({});
     EXPECT_TRUE(list.contains("<current ver=\"" + QByteArray(kClientReleaseNumber) + "\""))
