@@ -387,6 +387,19 @@ public:
             ms);
         return card && card->isVisible() ? card : nullptr;
     }
+    // A button of the function bar, once the pointer came over the buddy tree and the bar
+    // shows (null when it does not or the button is hidden).
+    template <class T = QWidget>
+    T* function_bar_button(const char* name) {
+        QWidget* tree = form->main_layout().TR_user_buddy;
+        // From elsewhere: a move to where the pointer already is brings no event.
+        QTest::mouseMove(tree, tree->rect().center());
+        QTest::mouseMove(tree, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return nullptr;
+        T* button = bar->findChild<T*>(QLatin1String(name));
+        return button && button->isVisible() ? button : nullptr;
+    }
     // The shown top-level window of class T (null for none).
     template <class T>
     static T* shown_window() {

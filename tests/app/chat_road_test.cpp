@@ -2105,12 +2105,8 @@ TEST_F(ChatRoad, ALikeFromTheHoverBarShowsOnCleosLineAndItsListNamesWhoReacted) 
 
 // The status message saved on the settings' profile page reaches Cleo's client at once.
 TEST_F(ChatRoad, AStatusMessageSavedInTheSettingsReachesCleo) {
-    QTest::mouseMove(buddy(), buddy()->rect().center());
-    QTest::mouseMove(buddy(), QPoint(20, 4));
-    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
-    auto* gear = bar->findChild<QWidget*>("BTN_func_setup");
-    ASSERT_TRUE(gear && gear->isVisible());
+    QWidget* gear = function_bar_button("BTN_func_setup");
+    ASSERT_TRUE(gear);
     bool saved = false;
     once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
         QTest::mouseClick(setup->BTN_profile, Qt::LeftButton);

@@ -245,13 +245,8 @@ protected:
     // The function bar comes when the pointer is at the top of the list; its settings button
     // opens the settings menu, whose item is chosen by its key.
     QMenu* open_setup_menu() {
-        // From elsewhere: a move to where the pointer already is brings no event.
-        QTest::mouseMove(buddy(), buddy()->rect().center());
-        QTest::mouseMove(buddy(), QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return nullptr;
-        auto* setup = bar->findChild<QWidget*>("BTN_func_setup");
-        if (!setup || !setup->isVisible()) return nullptr;
+        QWidget* setup = function_bar_button("BTN_func_setup");
+        if (!setup) return nullptr;
         QTest::mouseClick(setup, Qt::LeftButton, {}, setup->rect().center(), apart());
         QMenu* menu = form->menus().PM_setup;
         return run_until([menu] { return menu->isVisible(); }, 3000) ? menu : nullptr;
@@ -963,13 +958,9 @@ protected:
 // The function bar's own buttons show the frame of their state: the one under the pointer its
 // hover frame, the others their normal one.
 TEST_F(MainRoadSettingsSkin, TheFunctionBarsButtonUnderThePointerShowsItsHoverFrame) {
-    QTest::mouseMove(buddy(), buddy()->rect().center());
-    QTest::mouseMove(buddy(), QPoint(20, 4));
-    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
-    auto* setup = bar->findChild<TOnGraphicButton*>("BTN_func_setup");
-    auto* help = bar->findChild<TOnGraphicButton*>("BTN_func_help");
-    ASSERT_TRUE(setup && setup->isVisible() && help && help->isVisible());
+    auto* setup = function_bar_button<TOnGraphicButton>("BTN_func_setup");
+    auto* help = function_bar_button<TOnGraphicButton>("BTN_func_help");
+    ASSERT_TRUE(setup && help);
     QTest::mouseMove(setup, setup->rect().center());
     ASSERT_TRUE(run_until([&] { return setup->Hovered(); }, 2000));
     (void)setup->grab();
