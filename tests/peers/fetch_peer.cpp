@@ -419,24 +419,10 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (!c.write(answer + text)) return;
             continue;
         }
-        if (const auto answer = options_.record_answers.constFind(le32(head));
-            answer != options_.record_answers.constEnd()) {
-            const std::int32_t size = le32(head + 4);
-            if (size < 8 || size > 1024 * 1024) return;
-            QByteArray record(size, '\0');
-            std::memcpy(record.data(), head, 8);
-            if (size > 8 && !c.read_exact(record.data() + 8, size - 8)) return;
-            TFetchPeerRequest r;
-            r.command = le32(head);
-            r.size = size;
-            r.body = record.mid(8);
-            QByteArray unused;
-            if (!keep_short(r, unused, [] { return QByteArray(); })) return;
-            if (!c.write((*answer)(record))) return;
-            continue;
-        }
-        if (const auto answer = options_.body_answers.constFind(le32(head));
-            answer != options_.body_answers.constEnd()) {
+        const auto record_answer = options_.record_answers.constFind(le32(head));
+        const auto body_answer = options_.body_answers.constFind(le32(head));
+        if (record_answer != options_.record_answers.constEnd() ||
+            body_answer != options_.body_answers.constEnd()) {
             const std::int32_t size = le32(head + 4);
             if (size < 8 || size > 1024 * 1024) return;
             TFetchPeerRequest r;
@@ -446,10 +432,17 @@ void TFetchPeer::serve(TPeerConnection& c) {
             if (size > 8 && !c.read_exact(r.body.data(), size - 8)) return;
             QByteArray unused;
             if (!keep_short(r, unused, [] { return QByteArray(); })) return;
-            const QByteArray text = (*answer)(r.body);
-            QByteArray head_out(head, 4);
-            put32(head_out, std::int32_t(8 + text.size()));
-            if (!c.write(head_out + text)) return;
+            // A fixed record is answered as it is made; a text answer gets its head here.
+            QByteArray out;
+            if (record_answer != options_.record_answers.constEnd()) {
+                out = (*record_answer)(QByteArray(head, 8) + r.body);
+            } else {
+                const QByteArray text = (*body_answer)(r.body);
+                out = QByteArray(head, 4);
+                put32(out, std::int32_t(8 + text.size()));
+                out += text;
+            }
+            if (!c.write(out)) return;
             continue;
         }
         if (TSurveyShape shape; survey_shape(le32(head), shape)) {
