@@ -1,8 +1,8 @@
-// The start of a window test program: the offscreen platform, a home of its own, test paths,
-// one QApplication that outlives every window, one full-HD monitor, the geometry files in this
-// run's temporary folder, the screenshot folder and, where the program is built with the
-// dictionary folders, the English dictionary. prepare runs before the tests with that
-// temporary folder.
+// The start of a window test program: the offscreen platform (or the one asked for), a home of its
+// own, test paths, one QApplication that outlives every window, one full-HD monitor, the geometry
+// files in this run's temporary folder, the screenshot folder and, where the program is built with
+// the dictionary folders, the English dictionary. prepare runs before the tests with that temporary
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,13 +24,16 @@ struct TWindowTestStart {
     // Runs before the QApplication is made (a browser host prepares the application there).
     std::function<void()> before_application;
     std::function<bool(const QString& dir)> prepare;
+    // The window platform: a real X display for the tests that read what the window manager
+    // sees.
+    QByteArray platform = "offscreen";
 };
 
 inline int run_window_tests(int argc, char** argv, const TWindowTestStart& start = {}) {
     start_private_files();
     TTestHome home;
     if (!home.valid()) return 2;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", start.platform);
     if (start.before_application) start.before_application();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -109,8 +109,9 @@ void TNY_link_filter_shape::paintEvent(QPaintEvent*) {
 TFM_linkbox::TFM_linkbox(QWidget* owner) : TNY_form(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FM_linkbox"));
-    // A tool window: no button of its own on the taskbar.
+    // No button of its own on the taskbar.
     setWindowFlag(Qt::Tool, true);
+    no_taskbar_button = true;
     FormCreate();
 }
 

@@ -57,8 +57,9 @@ QString dialog_owner_name(const QWidget* owner) {
 }
 
 void prepare_dialog_window(TNY_form* form) {
-    // A tool window has no task-bar entry; the box stays above the program's other windows.
+    // No task-bar entry; the box stays above the program's other windows.
     form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    form->no_taskbar_button = true;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->NoSaveForm = form->NoReadForm = true;
     form->no_save_form = form->no_set_mini_form = true;

@@ -95,6 +95,7 @@ const TNY_select_user_calls& select_user_calls() {
 TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_select_user"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    no_taskbar_button = true;
     form_type = uft_modal;
     NoReadForm = true;  // PL_load_form places it
     set_form_key(QStringLiteral("select_user"));

@@ -103,6 +103,7 @@ void TFM_setup::FormCreate() {
     set_hint_hide_pause(c->Env_setup_HintInterval);
     // A dialog without a task-bar entry; the main window is its transient parent.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    no_taskbar_button = true;
     setAttribute(Qt::WA_DeleteOnClose, false);
     set_form_key(QStringLiteral("FM_setup"));
     NoSaveForm = no_save_form = true;

@@ -21,6 +21,7 @@
 #include "forms/form_geometry.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/taskbar_skip.h"
 
 namespace {
 
@@ -389,6 +390,14 @@ void TNY_form::showEvent(QShowEvent* event) {
     // A window placed by its geometry may have grown since: it still opens inside the work area.
     if (!event->spontaneous() && placed_ && !UsePopupForm && main_form != this)
         PL_keep_in_work_area();
+    // Marked before every map (the window manager drops the states of a window it withdraws),
+    // and asked for again once mapped.
+    if (no_taskbar_button) {
+        keep_off_taskbar(this);
+        QTimer::singleShot(0, this, [this] {
+            if (no_taskbar_button) ask_off_taskbar(this);
+        });
+    }
     TNY_common_form::showEvent(event);
 }
 

@@ -109,6 +109,9 @@ public:
     QPointer<QWidget> hide_ctrl;
     QPointer<TNY_form> parent_form;
     bool use_parent_main = false;
+    // Kept out of the desktop's taskbar and pager (dialogs, pop-ups, alerts): a tool window
+    // alone is not, as panels that list utility windows show it.
+    bool no_taskbar_button = false;
     bool cascade = true;
     QString CheckImageFile, RadioImageFile, UnCheckImageFile, RadioOffImageFile;
     // The picture at the right of items with sub-items (empty: the style's own arrow).

@@ -372,12 +372,13 @@ void TNY_form::PL_popup(int x, int y) {
         move(x, y);
         return;
     }
-    // A pop-up never takes the focus and has no taskbar entry.
+    // A pop-up never takes the focus; only one that keeps its parent has a taskbar entry.
     const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint |
                                   Qt::WindowDoesNotAcceptFocus |
                                   (windowFlags() & Qt::WindowStaysOnTopHint);
     if (windowFlags() != flags) setWindowFlags(flags);
     UsePopupForm = true;
+    no_taskbar_button = !use_parent;
     if (use_form)
         move(x, y);
     else

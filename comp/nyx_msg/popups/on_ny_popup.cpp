@@ -22,7 +22,6 @@
 #include "graphics/draw_text.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
-#include "popups/taskbar_skip.h"
 
 namespace {
 
@@ -303,6 +302,7 @@ TNY_PopupForm::TNY_PopupForm(TOnNyPopup* component) : component_(component) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     NoReadForm = NoSaveForm = true;
     UsePopupForm = true;
+    no_taskbar_button = true;
     form_type = uft_alert;
     set_bodyColor(component->begincolor);
     setCursor(Qt::PointingHandCursor);  // the body is clicked like the texts
@@ -756,13 +756,6 @@ void TNY_PopupForm::close_popup() {
     FC_can_close = true;
     FC_form_close = true;
     close();
-}
-
-// An alert is no window of its own to the desktop's taskbar: marked before every map, as the
-// window manager drops the states of a window it withdraws.
-void TNY_PopupForm::showEvent(QShowEvent* event) {
-    keep_off_taskbar(this);
-    TNY_form::showEvent(event);
 }
 
 void TNY_PopupForm::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
-// An alert on a real X display (run under xvfb-run): its window carries the skip-taskbar and
-// skip-pager states when it is mapped, beside the stays-on-top states the platform sets, and
-// again after it was hidden and shown.
+// Alerts and pop-ups on a real X display (run under xvfb-run, alone and with a window manager):
+// an alert's window carries the skip-taskbar and skip-pager states beside the stays-on-top
+// state, and again after it was hidden and shown; a pop-up is off the taskbar unless it keeps
+// its parent.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,40 +11,10 @@
 #include "forms/ny_application.h"
 #include "forms/ny_form.h"
 #include "popups/on_ny_popup.h"
-
-// clang-format off
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-// clang-format on
+#include "qt_wait.h"
+#include "x_wm_states.h"
 
 namespace {
-
-// The names of the window's _NET_WM_STATE atoms.
-QStringList wm_states(QWidget* w) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display) return {"no display"};
-    XSync(display, False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    QStringList names;
-    if (XGetWindowProperty(display, Window(w->winId()),
-                           XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) != Success ||
-        !data)
-        return names;
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-        char* name = XGetAtomName(display, atoms[i]);
-        names << QString::fromLatin1(name);
-        XFree(name);
-    }
-    XFree(data);
-    names.sort();
-    return names;
-}
 
 TEST(PopupAlertsX11, AnAlertStaysOutOfTheTaskbar) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -52,11 +23,10 @@ TEST(PopupAlertsX11, AnAlertStaysOutOfTheTaskbar) {
                                    nullptr, "key", {}, true);
     ASSERT_TRUE(f);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    const QStringList expected = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER",
-                                  "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STAYS_ON_TOP"};
-    EXPECT_EQ(wm_states(f).join(u' '), expected.join(u' '));
-    // Without a window manager nothing drops the states at the unmap; a window manager does,
-    // so they are set again at the next show. Dropped here by hand, they come back.
+    NY_TRY_VERIFY_WITH_TIMEOUT(off_taskbar(f), 3000);
+    EXPECT_TRUE(wm_states(f).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    // A window manager drops the states at the unmap, so they are set again at the next show.
+    // Without one nothing drops them: dropped here by hand, they come back.
     f->hide();
     QTest::qWait(50);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -64,8 +34,28 @@ TEST(PopupAlertsX11, AnAlertStaysOutOfTheTaskbar) {
                     XInternAtom(x11->display(), "_NET_WM_STATE", False));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    EXPECT_EQ(wm_states(f).join(u' '), expected.join(u' '));
+    NY_TRY_VERIFY_WITH_TIMEOUT(off_taskbar(f), 3000);
     c.ClosePopups();
+}
+
+TEST(PopupAlertsX11, APopupIsOffTheTaskbarUnlessItKeepsItsParent) {
+    for (const bool keeps_parent : {false, true}) {
+        SCOPED_TRACE(keeps_parent ? "use_parent" : "plain");
+        TNY_form popup;
+        popup.NoReadForm = popup.NoSaveForm = true;
+        popup.use_form = true;  // placed without its loop
+        popup.use_parent = keeps_parent;
+        popup.resize(120, 80);
+        popup.PL_popup(200, 200);
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        if (keeps_parent) {
+            QTest::qWait(200);  // what a window manager would do meanwhile
+            EXPECT_FALSE(off_taskbar(&popup)) << wm_states(&popup).join(u' ').toStdString();
+        } else {
+            NY_TRY_VERIFY_WITH_TIMEOUT(off_taskbar(&popup), 3000);
+        }
+    }
 }
 
 }  // namespace

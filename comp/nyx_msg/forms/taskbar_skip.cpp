@@ -1,6 +1,6 @@
 // The window manager's skip states through Xlib, on the application's own X connection. Kept
 // apart: the X headers define names that clash with Qt's, so they come last.
-#include "popups/taskbar_skip.h"
+#include "forms/taskbar_skip.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -39,6 +39,25 @@ bool keep_off_taskbar(QWidget* window) {
         if (std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
     XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+    XFlush(display);
+    return true;
+}
+
+bool ask_off_taskbar(QWidget* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window || !window->isVisible()) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window->winId());
+    e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+    e.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False));
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(display);
     return true;
 }

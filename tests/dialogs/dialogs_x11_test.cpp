@@ -1,0 +1,59 @@
+// The dialogs on a real X display (run under xvfb-run, alone and with a window manager): the
+// shared message box and the input box stay out of the desktop's taskbar and pager while they
+// ask (panels that list utility windows showed each of them). The message box is shown twice
+// in a row as it opens, the case a window manager loses the states in.
+#include "config/skin_paths.h"
+#include "core/text_lookup.h"
+#include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
+#include "dialogs_fixture.h"
+#include "qt_wait.h"
+#include "window_test_main.h"
+#include "x_wm_states.h"
+
+namespace {
+
+template <typename T>
+void expect_off_taskbar_while_asking(const std::function<void()>& ask) {
+    bool seen = false;
+    when_running<T>([&seen](T* box) {
+        seen = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        // A window manager handles the request in its own time.
+        NY_TRY_VERIFY_WITH_TIMEOUT(off_taskbar(box), 3000);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ask();
+    EXPECT_TRUE(seen);
+}
+
+TEST(DialogsX11, TheAskingBoxesStayOutOfTheTaskbar) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    {
+        SCOPED_TRACE("message box");
+        expect_off_taskbar_while_asking<TFM_msgbox>([] {
+            (void)showmodal_dialog(&test_owner(), nullptr, {},
+                                   fill_text_argument(dictionary_text(10068), "1"),
+                                   dictionary_text(90978), dictionary_text(90979));
+        });
+    }
+    {
+        SCOPED_TRACE("input box");
+        expect_off_taskbar_while_asking<TFM_input>([] {
+            QString text;
+            (void)showmodal_input(&test_owner(), uik_input, text, QStringLiteral("Group name"));
+        });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TWindowTestStart start;
+    start.platform = "xcb";
+    start.prepare = [](const QString&) {
+        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR));
+        return true;
+    };
+    return run_window_tests(argc, argv, start);
+}
