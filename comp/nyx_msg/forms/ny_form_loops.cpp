@@ -229,7 +229,10 @@ TNY_modal_kind TNY_form::ShowModalDelay(bool disable_task, bool power_suspend, b
     else if (hide)
         disabled = disable_task_windows(hide, this);
 
-    ShowNormal();
+    // A box not shown yet is shown once, by the step below: mapped, unmapped and mapped again
+    // at once, it would reach a window manager still letting go of the first map, which drops
+    // the states the window asked for (its taskbar button comes back).
+    if (isMinimized() || blink_mode) ShowNormal();
     AnimateWindowForm(false, UsePopupForm, false, last_activation_tick, kOffScreenPoint,
                       kOffScreenPoint, this, windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     activateWindow();
