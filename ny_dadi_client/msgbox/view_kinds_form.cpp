@@ -134,6 +134,16 @@ void TFM_view_kinds::build_controls() {
     TR_temp_msg_list->setObjectName(QStringLiteral("TR_temp_msg_list"));
     TR_temp_msg_list->hide();
     TR_temp_msg_list->SetItemHeightPixels(42);
+    // Any button chooses the row under the pointer (or none); a right release over a row offers
+    // its delete just above the pointer.
+    TR_temp_msg_list->OnMouseDown = [](TOnTreeviewWidget* t, Qt::MouseButton, Qt::KeyboardModifiers,
+                                       int x, int y) { t->SetSelectedNode(t->GetNodeAt(x, y)); };
+    TR_temp_msg_list->OnMouseUp = [this](TOnTreeviewWidget* t, Qt::MouseButton b,
+                                         Qt::KeyboardModifiers, int x, int y) {
+        if (b != Qt::RightButton || !t->GetNodeAt(x, y)) return;
+        const QPoint at = QCursor::pos();
+        PM_temp_msg->popup(QPoint(at.x(), at.y() - PM_temp_msg->sizeHint().height()));
+    };
     hook_row_painter(TR_temp_msg_list, [this](TOnTreeviewWidget* t, TOnTreeNode* n,
                                               TNY_canvas& canvas, const TRect& row, unsigned state,
                                               int stage, bool& images, bool& draw) {

@@ -21,6 +21,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "peers/fs_peer.h"
 #include "peers/http_peer.h"
+#include "qt_wait.h"
 #include "view_kinds_fixture.h"
 #include "views/line_handlers.h"
 
@@ -158,14 +159,21 @@ TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
     when_open([&](TFM_view_kinds* f) {
         for (TOnTreeNode* n : f->TR_temp_msg_list->Items.Nodes()) titles << n->Text;
         grab_png(f, "view_kinds_unsent");
-        // Delete the older one, then pick the newer by double click.
-        f->TR_temp_msg_list->SetSelectedNode(f->TR_temp_msg_list->Items.Nodes().back());
-        f->PM_temp_msg_delClick();
-        TOnTreeNode* first = f->TR_temp_msg_list->Items.Nodes().front();
-        f->TR_temp_msg_list->MakeVisible(first);
-        QTest::qWait(20);
-        const TRect r = f->TR_temp_msg_list->DisplayRect(first);
-        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        const auto centre = [&](TOnTreeNode* n) {
+            f->TR_temp_msg_list->MakeVisible(n);
+            QTest::qWait(20);
+            const TRect r = f->TR_temp_msg_list->DisplayRect(n);
+            return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        };
+        // Delete the older one from its right-click menu, then pick the newer by double click.
+        const QPoint older = centre(f->TR_temp_msg_list->Items.Nodes().back());
+        QTest::mousePress(f->TR_temp_msg_list, Qt::RightButton, {}, older);
+        QTest::mouseRelease(f->TR_temp_msg_list, Qt::RightButton, {}, older);
+        NY_TRY_VERIFY_WITH_TIMEOUT(f->PM_temp_msg->isVisible(), 2000);
+        QTest::mouseClick(f->PM_temp_msg, Qt::LeftButton, {},
+                          f->PM_temp_msg->actionGeometry(f->PM_temp_msg_del).center());
+        ASSERT_EQ(f->TR_temp_msg_list->Items.Nodes().size(), 1u);
+        const QPoint at = centre(f->TR_temp_msg_list->Items.Nodes().front());
         QTest::mouseClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
         QTest::mouseDClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
     });
