@@ -40,7 +40,7 @@ class QVBoxLayout;
 class QWidget;
 class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
-class TNYChatLinkInfo;
+struct TNYChatLinkInfo;
 class TOnChatStyle;
 class TOnChatView;
 class TNY_memo_body;

@@ -19,7 +19,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/call_slot.h"
 
-class TNY_dadi_btn_object;
+struct TNY_dadi_btn_object;
 class TOnTreeNode;
 
 struct TNY_service_tab_calls {
