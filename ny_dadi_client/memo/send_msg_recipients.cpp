@@ -62,7 +62,7 @@ void TFM_send_msg::PL_create_recipient_editor(TOnListEditor* editor) {
         hint =
             !user || v->UserId == FC_hint_user_id ? QString() : get_user_hint_text(user, 0, true);
     };
-    editor->OnStartDrag = [this](TOnListEditor* e, TOnListValue* v) {
+    editor->OnStartDrag = [](TOnListEditor* e, TOnListValue* v) {
         if (!v) return;
         auto* drag = new QDrag(e);
         auto* data = new QMimeData;

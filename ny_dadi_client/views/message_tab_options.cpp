@@ -80,7 +80,7 @@ void TNY_message_tab::build_collect_menu() {
         if (DED_msg_content && calls.run_search_url)
             calls.run_search_url(DED_msg_content->selected_text());
     });
-    connect(PM_popup_view_src, &QAction::triggered, this, [this, document] {
+    connect(PM_popup_view_src, &QAction::triggered, this, [document] {
         if (TNY_memo_view* d = document()) d->view_source({});
     });
     DED_msg_content->OnContextMenu = [this](const QPoint& at) {
