@@ -12,6 +12,7 @@
 #include "core/html_text.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "desktop/on_auto_run.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
@@ -102,6 +103,9 @@ void install_setup_wiring(TFM_main& window) {
     setup.refresh_self_image = [] {
         PG_push_work_message(DATA_VELMOR_REFRESH_SELF_IMAGE_WORK, nullptr);
     };
+    setup.switch_autorun = [form](bool on) {
+        if (form && form->AUTO_run) form->AUTO_run->set_Active(on);
+    };
     setup.pick_color = [](TNY_form* owner, QWidget* anchor,
                           std::function<void(const QString&)> chosen) {
         picker_open_flag() = true;
@@ -130,6 +134,7 @@ void release_setup_wiring() {
     setup.run_upgrade_menu = nullptr;
     setup.ask_upgrade = nullptr;
     setup.refresh_self_image = nullptr;
+    setup.switch_autorun = nullptr;
     setup.pick_color = nullptr;
     set_setup_calls(setup);
 }

@@ -57,6 +57,9 @@ struct TNY_setup_calls {
     TNY_call<void(const QString& user_id, const QString& g_id, int req_id)> answer_buddy{
         "setup", "answer_buddy"};
     TNY_call<void(const QString& ids)> add_buddy_users{"setup", "add_buddy_users"};
+    // After a save: the main window's session-start entry follows the setting (it is written
+    // or removed now, not at the next start). Default: nothing.
+    TNY_call<void(bool on)> switch_autorun{"setup", "switch_autorun"};
     // After the own picture changed on the picture server: the main window shows it again.
     TNY_call<void()> refresh_self_image{"setup", "refresh_self_image"};
     // The main window's upgrade menu command, and the question whether to upgrade now.

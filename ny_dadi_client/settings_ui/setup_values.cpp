@@ -550,4 +550,5 @@ void TFM_setup::PL_save_all_pages() {
     PL_save_profile_page();
     PL_save_hotkey_page();
     PL_save_recommend_page();
+    setup_calls().switch_autorun(config()->Env_autorun_windows);
 }

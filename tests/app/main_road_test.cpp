@@ -38,6 +38,7 @@
 #include "core/cipher_hash.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "desktop/on_auto_run.h"
 #include "dialogs/backup_form.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
@@ -463,6 +464,39 @@ TEST_F(MainRoadMenus, AListColumnChangedInTheSettingsKeepsTheChatKindsGroupOutOf
         run_until([&] { return self_tree_user_node != before && row(buddy(), "My team"); }, 10000));
     run_until([] { return false; }, 1000);
     EXPECT_FALSE(chat_row());
+}
+
+// "Start when the computer starts" takes effect when the settings are saved: the session's
+// start entry is written at once, and removed at once when it is unticked (it followed the
+// setting only at the next start of the client).
+TEST_F(MainRoadMenus, StartWithTheSessionFollowsTheSavedSettingAtOnce) {
+    const QString entry = TOnAutoRun::entry_path(QStringLiteral("Tandrel6"));
+    ASSERT_FALSE(entry.isEmpty());
+    const auto save_ticked = [&](bool tick) {
+        QMenu* menu = open_setup_menu();
+        ASSERT_TRUE(menu);
+        bool saved = false;
+        once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* setup) {
+            TOnCheckBox* box = setup->CB_card_normal_autorun;
+            if (box->Checked() != tick)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            saved = box->Checked() == tick;
+            QTest::mouseClick(setup->BTN_save, Qt::LeftButton, {},
+                              setup->BTN_save->rect().center());
+        });
+        choose(menu, form->menus().PM_go_setup);
+        ASSERT_TRUE(run_until([&] { return saved && !shown<TFM_setup>(); }, 10000));
+    };
+    save_ticked(true);
+    EXPECT_TRUE(config()->Env_autorun_windows);
+    ASSERT_TRUE(QFile::exists(entry)) << entry.toStdString();
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Exec="));
+    file.close();
+    save_ticked(false);
+    EXPECT_FALSE(config()->Env_autorun_windows);
+    EXPECT_FALSE(QFile::exists(entry));
 }
 
 // The company grants the backup of the local data (a server setting line).
