@@ -583,7 +583,12 @@ QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {
         if (!split_chat_packet(packet, f) || f.room_key.isEmpty() || f.chat_cmd != kReadReceipt)
             return {};
         const QStringList read = keep_receipt(fetch, packet, f);
-        if (f.line_key != kAllUnread || read.size() < 2) return {};
+        if (f.line_key != kAllUnread || read.isEmpty()) return {};
+        // A lone key stands for the lines up to it: the one line it read may be another.
+        TNY_info_chat_record r;
+        if (read.size() == 1 && recieved_splite_chat_record(packet, r) &&
+            r.chat_data_desc.split(u'|', Qt::SkipEmptyParts) == read)
+            return {};
         // The members learn every line read now, enciphered as the reader's list was.
         const QString scheme = f.encrypt_key.section(u'|', 0, 0);
         const TNY_chat_cipher cipher =

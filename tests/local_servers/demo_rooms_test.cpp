@@ -412,6 +412,13 @@ TEST_F(DemoRooms, AReceiptOfAllUnreadLinesByTheNewestKeyReadsEveryLineUpToIt) {
     keep(0, "demo3", "1766840000000000", "late, below the first key");
     keep(0, "demo3", "1766840000000006", "six");
     EXPECT_EQ(read_now("1766840000000006"), "1766840000000000|1766840000000005|1766840000000006");
+    // Two lines came at once; the newest was read on its own first: the receipt of all unread
+    // lines by that key reads the one below it, and the members are told that one (told the
+    // newest again, they kept the other's count).
+    keep(0, "demo3", "1766840000000007", "a file");
+    keep(0, "demo3", "1766840000000008", "another file");
+    keep(15031, "demo1", "1766840000000008", {});
+    EXPECT_EQ(read_now("1766840000000008"), "1766840000000007");
 }
 
 // What the servers do for each line and receipt stays the same as the room grows: the reader's
