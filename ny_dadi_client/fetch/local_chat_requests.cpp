@@ -69,9 +69,10 @@ bool get_local_chat_find_list(TNY_fetch_packet_object& f, bool keep) {
     if (!f.DBConnected()) return false;
     if (!keep) f.sqlResult.clear_object();
     if (local_params_missing(f, tag, {})) return false;
+    // A text line that holds an address is kept as a link line ('L'): it is found as any text.
     const QString sql = QStringLiteral(
         "SELECT line_key, line_num_date, chat_contents   FROM tbl_chat_line_recv  WHERE chat_type "
-        "in ('U', 'RP', 'R')    AND (chat_contents LIKE :find_data" NY_LIKE_ESCAPE
+        "in ('U', 'L', 'RP', 'R')    AND (chat_contents LIKE :find_data" NY_LIKE_ESCAPE
         ") ORDER BY LINE_KEY");
     add_log(QStringLiteral("[get_local_chat_find_list SQL]") + sql, 0);
     QSet<QString> present;

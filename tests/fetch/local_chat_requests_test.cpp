@@ -61,8 +61,11 @@ protected:
             st.bind(":r", room_key);
             st.bind(":k", key(i));
             st.bind(":s", i % 2 ? "kim" : "lee");
-            st.bind(":t", i == 3 ? "R" : "U");
-            st.bind(":c", i == 3 ? QStringLiteral("50%|file") : QStringLiteral("line %1").arg(i));
+            // Line 3 is a file's, line 5 a text with an address (a link line).
+            st.bind(":t", i == 3 ? "R" : i == 5 ? "L" : "U");
+            st.bind(":c", i == 3   ? QStringLiteral("50%|file")
+                          : i == 5 ? QStringLiteral("line 5 https://example.com/plan")
+                                   : QStringLiteral("line %1").arg(i));
             EXPECT_TRUE(st.exec()) << st.error().toStdString();
         }
         return open_room_line_query(*item);
@@ -120,6 +123,8 @@ TEST_F(LocalChat, LineSearchOfARoomMatchesLiterallyAndListsAKeyOnce) {
     EXPECT_EQ(run(25811, *cache, {"", "", "50%"}, "line_key"), QStringList{key(3)});
     EXPECT_EQ(run(25811, *cache, {"", "", "ne 1"}, "line_key"),
               (QStringList{key(1), key(10), key(11), key(12)}));
+    // A text line holding an address is found by its words as any other text line.
+    EXPECT_EQ(run(25811, *cache, {"", "", "line 5"}, "line_key"), QStringList{key(5)});
     // Rows kept from before: the same key is not listed twice, and the count takes them in.
     auto f = local_job(25811, *cache, {"", "", "line 1"});
     ASSERT_TRUE(f->Connect(ufck_pc_db));
