@@ -161,6 +161,9 @@ void TFM_input::apply_skin_form() {
     Skin_form->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_center_big.png")));
     Skin_form->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_normal_active.png")),
                                    form_image(QStringLiteral("tit_normal_inactive.png")), {}, {});
+    // The strip's pictures lie after its menu cell, as wide as the program says.
+    Skin_form->BtnMenuWidth = config()->Env_tit_skin_menu_width;
+    Skin_form->BtnMenuFrameSize = config()->Env_tit_skin_menu_framesize;
     Skin_form->BorderIcons = biSystemMenu;
     Skin_form->Sizeable = false;
     Skin_form->SetBorderWidth(1);

@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs_fixture.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "model/contacts_node.h"
@@ -69,6 +71,42 @@ TEST(InputDialog, PlainLineEnablesOkOnlyWithText) {
     });
     EXPECT_EQ(r, umk_ok);
     EXPECT_EQ(text, QStringLiteral("new"));
+}
+
+// The frame's close button shows the strip's close picture alone: taken at the menu cell's
+// width the program sets, not the frame's own default (a piece of the next picture showed as
+// a dot beside the cross).
+TEST(InputDialog, TheCloseButtonShowsTheCrossAlone) {
+    QString text;
+    (void)ask(uik_input, text, [](TFM_input* f) {
+        TOnSchemeForm* frame = f->Skin_form;
+        ASSERT_NE(frame, nullptr);
+        TRect r;
+        for (int i = 0; i < frame->BtnsCount(); ++i)
+            if (frame->Button(i).kind == 1) r = frame->Button(i).R;
+        ASSERT_GT(r.Width(), 0);
+        const QImage shown = f->grab().toImage().copy(r.Left, r.Top, r.Width(), r.Height());
+        const QImage strip(form_image(QStringLiteral("tit_normal_active.png")));
+        ASSERT_FALSE(strip.isNull());
+        const QImage cell = strip.copy(config()->Env_tit_skin_menu_width, 0, r.Width(), r.Height());
+        // The columns that hold ink: dark on the screen, opaque in the strip.
+        const auto inked = [](const QImage& image, auto ink) {
+            QList<int> columns;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (ink(image.pixelColor(x, y))) {
+                        columns << x;
+                        break;
+                    }
+            return columns;
+        };
+        const QList<int> on_screen =
+            inked(shown, [](const QColor& c) { return c.lightness() < 160; });
+        const QList<int> in_strip = inked(cell, [](const QColor& c) { return c.alpha() > 100; });
+        ASSERT_FALSE(in_strip.isEmpty());
+        EXPECT_EQ(on_screen, in_strip);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
 }
 
 TEST(InputDialog, EscCancelsAndTheTextHoldsTheInText) {
