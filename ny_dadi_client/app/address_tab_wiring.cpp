@@ -26,6 +26,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
+#include "memo/addr_form.h"
 #include "model/model_routines.h"
 #include "rows/row_frame.h"
 #include "sheets/excel.h"
@@ -169,6 +170,14 @@ void fill_calls(TNY_address_tab_calls& c, const QPointer<TFM_main>& form) {
             });
         };
         return import_outlook_contacts(nullptr, file, v) >= 0;
+    };
+    c.enroll = [form](const TNY_addr_record& group) {
+        if (!form) return;
+        TFM_addr_form* editor = show_user_addr(form, {}, {}, false, nullptr);
+        if (!editor) return;
+        editor->FC_keep = [group](const TNY_addr_record& entry) {
+            return g_tab && g_tab->PL_addr_keep_entry(entry, group);
+        };
     };
 }
 

@@ -233,6 +233,10 @@ void TFM_addr_form::BTN_saveClick() {
         e.*f.saved = f.saved == &TNY_addr_record::addr_etc1
                          ? ED_memo->toPlainText()
                          : findChild<QLineEdit*>(QString::fromLatin1(f.name))->text();
+    if (FC_keep && !FC_edit) {
+        if (FC_keep(e)) close();
+        return;
+    }
     if (e.addr_id.trimmed().isEmpty()) {
         e.addr_key = own_user_id().mid(2) + u'_' + get_now_stamp(true);
         e.addr_par_key = FC_parent_code;

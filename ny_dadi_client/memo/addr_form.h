@@ -64,6 +64,9 @@ public:
     QString FC_parent_code;        // the group a new entry goes under
     // The keys of the entries this window sent, in order.
     QStringList FC_sent_keys;
+    // Set: a new entry goes to this keeper (the address book) instead of the server; the
+    // window closes once it kept it.
+    std::function<bool(const TNY_addr_record& entry)> FC_keep;
 
     // Shows the working entry in the fields and the caption of the mode.
     void PL_fill();

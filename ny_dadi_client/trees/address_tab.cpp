@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "addrbook/addr_import.h"
 #include "addrbook/addr_node.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -15,6 +16,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "localdb/addr_store.h"
 #include "model/addr_records.h"
 
 namespace {
@@ -286,6 +288,45 @@ void TNY_address_tab::PL_addr_group_work(const QString& work) {
     // A contact stands for its group.
     if (item_of(row)->addr_record.addr_kind == uak_user && row->Parent()) row = row->Parent();
     if (work == u"create_low_group") make_group(row);
+    if (work == u"enroll_addr" && item_of(row)) calls.enroll(item_of(row)->addr_record);
+}
+
+bool TNY_address_tab::PL_addr_keep_entry(const TNY_addr_record& entry,
+                                         const TNY_addr_record& group) {
+    TNY_addr_node* book = self_addr_node();
+    if (!book || !book->RootNode()) return false;
+    TNY_addr_record r =
+        new_imported_contact(TNY_imported_addr_ids(book->RootNode()).next(), entry.addr_name);
+    r.addr_class = entry.addr_class;
+    r.addr_company = entry.addr_comp_name;
+    r.addr_dept = entry.addr_group_name;
+    r.addr_tel_mobile = entry.addr_tel_mobile;
+    r.addr_tel_company = entry.addr_tel_company;
+    r.addr_tel_fax = entry.addr_fax;
+    r.addr_mail = entry.addr_email;
+    r.addr_bigo = entry.addr_etc1;
+    // Filed under the chosen group; the root and the group of contacts filed nowhere file it
+    // nowhere.
+    const bool filed = !group.addr_id.isEmpty() && group.addr_id != QLatin1String(kAddrAllId) &&
+                       group.addr_id != QLatin1String(kAddrRootId);
+    QString error;
+    if (!db_save_addr_user_rel(udml_insert, r, filed ? &group : nullptr, error)) {
+        add_log(QStringLiteral("[PL_addr_keep_entry] ") + error, 1);
+        calls.notice(r.addr_caption + QStringLiteral(" : ERROR (") + error + u')', 5000);
+        return false;
+    }
+    calls.clear_find_texts();
+    rebuild();
+    // The new contact shows chosen, its group open.
+    if (TNY_addr_node* shown = self_addr_node(); shown && tree_)
+        if (TNY_addr_tree_node* node = shown->FindNode(nullptr, r.addr_id, true);
+            node && node->Data && node->Data->TreeNode) {
+            TOnTreeNode* row = node->Data->TreeNode;
+            for (TOnTreeNode* p = row->Parent(); p; p = p->Parent()) p->SetExpanded(true);
+            tree_->SetSelectedNode(row);
+            tree_->MakeVisible(row);
+        }
+    return true;
 }
 
 void TNY_address_tab::PL_addr_rename_group() {

@@ -75,6 +75,9 @@ struct TNY_address_tab_calls {
     // The contacts of a vCard file stored into the address book; false when the file was not
     // read or the person ended the import.
     TNY_call<bool(const QString& file)> import_vcard{"address_tab", "import_vcard"};
+    // Opens the entry editor for a new contact of the group (the book's own group record); the
+    // editor hands the entry to PL_addr_keep_entry. Default: nothing opens.
+    TNY_call<void(const TNY_addr_record& group)> enroll{"address_tab", "enroll"};
 };
 
 class TNY_address_tab {
@@ -109,6 +112,10 @@ public:
     void PL_addr_export_excel();
     void PL_addr_import_excel();
     void PL_addr_import_outlook();
+    // Keeps an entry of the entry editor (name, rank, company, department, numbers, mail,
+    // note) as a new contact of the group, and shows the book again with it chosen; false
+    // (with a notice) when it could not be stored.
+    bool PL_addr_keep_entry(const TNY_addr_record& entry, const TNY_addr_record& group);
 
     // ---- handlers of TR_user_addr (client coordinates)
     void TR_user_addrMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -42,6 +42,7 @@
 #include "localdb/db_files.h"
 #include "looks_pixels.h"
 #include "main_window/addr_menus.h"
+#include "memo/addr_form.h"
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
 #include "model/search_text.h"
@@ -241,6 +242,50 @@ TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContact
     click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr");
     EXPECT_TRUE(run_until([&] { return row_named(t, "Work"); }, 3000))
         << qPrintable(rows_of(t).join(','));
+}
+
+// "Add a contact" of the add button's panel opens the entry editor for the chosen group; its
+// save keeps the contact in the address book under that group (the command did nothing).
+TEST_F(AddressTab, AddAContactOpensTheEditorWhoseSaveKeepsTheContactUnderTheChosenGroup) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    add_group(script, "Partners");
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Partners")), apart());
+    ASSERT_EQ(t->Selected(), row_named(t, "Partners"));
+    click_add_button();
+    click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr_user");
+    TFM_addr_form* editor = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFM_addr_form*>(w); f && f->isVisible()) editor = f;
+            return editor != nullptr;
+        },
+        5000));
+    QTest::keyClicks(editor->ED_name, "Nora Lind");
+    QTest::keyClicks(editor->ED_group_name, "Purchasing");
+    QTest::keyClicks(editor->ED_tel_mobile, "010-5555-0101");
+    QTest::keyClicks(editor->ED_email, "nora@harbor.example");
+    const QPointer<TFM_addr_form> open(editor);
+    QTest::mouseClick(editor->BTN_save, Qt::LeftButton, {}, editor->BTN_save->rect().center());
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Nora Lind"); }, 5000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_TRUE(run_until([&] { return !open || !open->isVisible(); }, 3000));
+    TOnTreeNode* contact = row_named(t, "Nora Lind");
+    ASSERT_TRUE(contact->Parent());
+    EXPECT_EQ(contact->Parent()->Text, "Partners");
+    EXPECT_EQ(t->Selected(), contact);
+    // Kept in the store: the tree was made anew from it, and the stored contact holds what was
+    // typed.
+    const QString id = db_find_addr_user_id("Nora Lind");
+    ASSERT_FALSE(id.isEmpty());
+    const TNY_addr_tree_node* kept = self_addr_node()->FindNode(nullptr, id, true);
+    ASSERT_TRUE(kept && kept->Data);
+    EXPECT_EQ(kept->Data->addr_record.addr_dept, "Purchasing");
+    EXPECT_EQ(kept->Data->addr_record.addr_tel_mobile, "010-5555-0101");
+    EXPECT_EQ(kept->Data->addr_record.addr_mail, "nora@harbor.example");
+    grab("main-addr-contact-added");
 }
 
 // A line of the address list by the entry's key, found by probing the view; its point.
