@@ -256,13 +256,8 @@ TEST_F(AddressTab, AddAContactOpensTheEditorWhoseSaveKeepsTheContactUnderTheChos
     click_add_button();
     click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr_user");
     TFM_addr_form* editor = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<TFM_addr_form*>(w); f && f->isVisible()) editor = f;
-            return editor != nullptr;
-        },
-        5000));
+    ASSERT_TRUE(
+        run_until([&] { return (editor = shown_window<TFM_addr_form>()) != nullptr; }, 5000));
     QTest::keyClicks(editor->ED_name, "Nora Lind");
     QTest::keyClicks(editor->ED_group_name, "Purchasing");
     QTest::keyClicks(editor->ED_tel_mobile, "010-5555-0101");

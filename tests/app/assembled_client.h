@@ -65,6 +65,14 @@ struct TPaintCount : QObject {
     }
 };
 
+// The visible top-level window of the type, or null.
+template <class T>
+T* shown_window() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+    return nullptr;
+}
+
 class AssembledClient : public ClientTest {
 public:
     // A rule of the demo organisation's rule list.

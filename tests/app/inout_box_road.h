@@ -17,14 +17,6 @@
 #include "msgbox/inout_box.h"
 #include "settings_ui/setup_form.h"
 
-// The visible top-level window of the type, or null.
-template <class T>
-T* shown_window() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
-    return nullptr;
-}
-
 // The message box from the function bar's overflow menu, chosen by its key; null when it did
 // not show.
 inline TFM_inout_box* open_inout_box_from_menu(TFM_main& form) {
