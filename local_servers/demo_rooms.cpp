@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr int kStartTyping = 15004, kEndTyping = 15005, kReadReceipt = 15031, kFileLine = 15035;
+constexpr int kStartTyping = 15004, kEndTyping = 15005, kReadReceipt = 15031, kFileLine = 15035,
+              kLineRecall = 15040;
 constexpr int kInvite = 15001, kLeave = 15002, kTakeOut = 15041;
 const QString kAllUnread = QStringLiteral("ALL_UNREAD_KEY");
 
@@ -464,6 +465,7 @@ TNsPeerOptions::TKept keep_room_of_record(TFetchPeer& fetch, std::int32_t comman
             (void)keep_receipt(fetch, packet, f);
             return {};
         }
+        if (command == SB_CHAT_DATA && f.chat_cmd == kLineRecall) return {};
         // A line sent again is the same text under the same sender's key (two lines sent in one
         // millisecond share such a key and are two lines): kept once, the room as it was.
         if (TNY_info_chat_record r; command == SB_CHAT_DATA &&
@@ -574,6 +576,18 @@ int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& use
                               " ?2"),
                {room, user})
         .toInt();
+}
+
+bool keep_line_recall(TFetchPeer& fetch, const QString& login, const QByteArray& body) {
+    TNY_chat_packet_fields f;
+    if (login.isEmpty() || !split_chat_packet(ns_peer_packet(SB_CHAT_DATA, body), f) ||
+        f.chat_cmd != kLineRecall || f.room_key.isEmpty() || f.line_key.isEmpty() ||
+        f.send_id.toLower() != login.toLower())
+        return false;
+    // Only the line's own sender recalls it; the history then gives it as a recalled line.
+    return fetch.execute(QStringLiteral("UPDATE lines SET chat_type = 'D' WHERE room_key = ?1 AND"
+                                        " (line_key = ?2 OR sent_key = ?2) AND chat_send_id = ?3"),
+                         {f.room_key, f.line_key, f.send_id}) > 0;
 }
 
 QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body) {

@@ -62,6 +62,11 @@ void keep_member_change(TFetchPeer& fetch, const TDemoOrg& org, const QString& l
 [[nodiscard]] QByteArray answer_line_unread_members(TFetchPeer& fetch, const QByteArray& record);
 // The lines of a room that the user, a member when each came, has not read. Any thread.
 [[nodiscard]] int demo_unread_lines(TFetchPeer& fetch, const QString& room, const QString& user);
+// Keeps the recall of a line for everyone (a 15040 chat record body without its head) that the
+// login sends of his own line: the line stays, as a recalled line ("D"). False, and nothing
+// kept, for a recall of another's line or in another's name, which is not relayed either. Any
+// thread.
+bool keep_line_recall(TFetchPeer& fetch, const QString& login, const QByteArray& body);
 // Keeps a read receipt (a 15031 chat record body without its head) as keep_room_of_record
 // does and answers the body the members are to get: for a receipt of all unread lines whose
 // one key stands for every line up to it, the keys of the lines it read; empty to relay the

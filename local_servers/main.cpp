@@ -306,6 +306,10 @@ int main(int argc, char** argv) {
                                                               const QByteArray& body) {
                 keep_member_change(*f, org, login, body);
             };
+            keep.on_line_recall = [f = s.fetch.get()](const QString& login,
+                                                      const QByteArray& body) {
+                return keep_line_recall(*f, login, body);
+            };
             keep.on_read_receipt = [f = s.fetch.get(), totals](const QByteArray& body) {
                 QByteArray relayed = keep_read_receipt(*f, body);
                 if (const QString reader = demo_record_sender(body); !reader.isEmpty())

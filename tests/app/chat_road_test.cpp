@@ -1752,6 +1752,19 @@ TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
         chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_all_delete).center());
     ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15040; }));
     grab_window(chat, "chat-road-line-deleted");
+    // The room's history keeps it recalled: the window opened again shows it so (it came back
+    // as it was sent).
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString recalled = dictionary_text(600238);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* line = chat->VIEW_chat->find_linekey(own.line_key, false, false);
+            return line && line->Text == recalled;
+        },
+        5000));
 }
 
 TEST_F(ChatRoad, TheFontButtonKeepsThePickedFontForTheRoomAndTheInput) {

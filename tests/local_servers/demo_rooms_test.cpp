@@ -371,6 +371,33 @@ TEST_F(DemoRooms, AReactionIsCountedInTheLinesHistoryAndHeardByTheOtherMembers) 
     EXPECT_EQ(morning, (QStringList{"like=2", ""}));
 }
 
+// A line recalled for everyone by its sender stays in the room's history as a recalled line
+// (a window opened again showed it as it was); a recall of another's line, or in another's
+// name, keeps nothing and is not relayed.
+TEST_F(DemoRooms, ALineItsSenderRecallsStaysRecalledInTheHistory) {
+    keep(0, "demo1", "1766840000000001", "first");
+    keep(15035, "demo1", "1766840000000002", "a1.txt|2|SAVE_SERVER|127.0.0.1;12555|svr_1");
+    const auto type_of = [&](const QString& key) {
+        for (const auto& row : rows(25815, {"9999999999999999", kRoom}, "demo3"))
+            if (row.at("line_key") == key) return row.at("chat_type");
+        return QString("missing");
+    };
+    const auto recall = [&](const QString& login, const QString& sender, const QString& key) {
+        const QByteArray body = record(15040, sender, key, {});
+        const bool kept = keep_line_recall(*peer, login, body);
+        // The record itself is no line of the room.
+        keep_room_of_record(*peer, SB_CHAT_DATA, body);
+        return kept;
+    };
+    EXPECT_FALSE(recall("demo3", "demo3", "1766840000000002"));  // not his line
+    EXPECT_FALSE(recall("demo3", "demo1", "1766840000000002"));  // in another's name
+    EXPECT_EQ(type_of("1766840000000002"), "R");
+    EXPECT_TRUE(recall("demo1", "demo1", "1766840000000002"));
+    EXPECT_EQ(type_of("1766840000000002"), "D");
+    EXPECT_EQ(type_of("1766840000000001"), "U");
+    EXPECT_EQ(rows(25815, {"9999999999999999", kRoom}, "demo3").size(), 2u);
+}
+
 // The reader's client knows a line the server keyed only under the server's key (it renamed its
 // copy when the sender was told): a receipt under that key counts the reader too.
 TEST_F(DemoRooms, AReceiptUnderTheKeyTheServerKeptALineByCountsItsReader) {

@@ -39,9 +39,10 @@ QString ns_peer_chat_destination(const QByteArray& body) {
 namespace {
 
 // The chat command at 760 of a chat record: 0 a typed line, 15035 a file line, 15031 a read
-// receipt, 15001 and 15041 members invited and removed; -1 for a record too short.
+// receipt, 15040 a line recalled for everyone, 15001 and 15041 members invited and removed; -1
+// for a record too short.
 constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035, kInvite = 15001,
-              kRemoval = 15041;
+              kRemoval = 15041, kLineRecall = 15040;
 
 qint32 chat_command_of(const QByteArray& body) {
     return body.size() < kChatCommand + 4
@@ -129,7 +130,15 @@ void TNsPeer::serve(TPeerConnection& c) {
             }
             o.on_member_change(login, packet.body);
         }
-        if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
+        if (o.on_line_recall && packet.command == 5003 &&
+            chat_command_of(packet.body) == kLineRecall) {
+            QString login;
+            {
+                std::lock_guard g(lock_);
+                login = user_of_locked(&c);
+            }
+            if (!o.on_line_recall(login, packet.body)) continue;
+        } else if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
             if (QByteArray body = o.on_read_receipt(packet.body); !body.isEmpty())
                 packet.body = std::move(body);
         } else if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010)) {

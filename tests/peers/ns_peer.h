@@ -45,6 +45,9 @@ struct TNsPeerOptions {
     // Sees each change of a room's members (a 5010 record, body without its head) with the login
     // of the link it came on, before on_chat_record.
     std::function<void(const QString& login, const QByteArray& body)> on_member_change;
+    // Sees each recall of a line for everyone (a 5003 record of chat command 15040) with the
+    // login of the link it came on, in place of on_chat_record; false drops it (not relayed).
+    std::function<bool(const QString& login, const QByteArray& body)> on_line_recall;
     // Sees each read receipt (a 5003 record of chat command 15031) in place of on_chat_record,
     // before it is relayed; a non-empty answer is the body relayed in its place (a server tells
     // the members which lines the reader read).
