@@ -1,12 +1,15 @@
 // The dialogs on a real X display (run under xvfb-run, alone and with a window manager): the
 // shared message box and the input box stay out of the desktop's taskbar and pager while they
-// ask (panels that list utility windows showed each of them). The message box is shown twice
-// in a row as it opens, the case a window manager loses the states in.
+// ask (panels that list utility windows showed each of them), and so do the controls' pop-ups.
+// The message box is shown twice in a row as it opens, the case a window manager loses the
+// states in.
 #include "config/skin_paths.h"
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dialogs_fixture.h"
+#include "edits/on_inplace_popup.h"
+#include "edits/on_popup_edit.h"
 #include "qt_wait.h"
 #include "window_test_main.h"
 #include "x_wm_states.h"
@@ -43,6 +46,21 @@ TEST(DialogsX11, TheAskingBoxesStayOutOfTheTaskbar) {
             QString text;
             (void)showmodal_input(&test_owner(), uik_input, text, QStringLiteral("Group name"));
         });
+    }
+}
+
+// The pop-ups of the controls (a calendar, a combo's list, a pop-up edit's window) are no forms
+// of the program's: they stay out of the taskbar as well.
+TEST(DialogsX11, TheControlsPopUpsStayOutOfTheTaskbar) {
+    TOnInplacePopupControl calendar(nullptr, true);
+    TOnPopupEditForm edit_window;
+    for (QWidget* popup : std::initializer_list<QWidget*>{&calendar, &edit_window}) {
+        popup->resize(200, 150);
+        popup->move(300, 300);
+        popup->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        NY_TRY_VERIFY_WITH_TIMEOUT(off_taskbar(popup), 3000);
+        popup->hide();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "edits/on_inplace_edit.h"
 #include "forms/common_form.h"
+#include "forms/taskbar_skip.h"
 #include "graphics/draw_helpers.h"
 
 QEvent::Type TOnPopupClosedEvent::type() {
@@ -21,6 +22,7 @@ TOnInplacePopupControl::TOnInplacePopupControl(QWidget* parent, bool is_popup)
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
+        keep_off_taskbar_at_every_show(this);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "edits/on_popup_edit.h"
 #include "forms/form_helpers.h"
 #include "forms/ny_form.h"
+#include "forms/taskbar_skip.h"
 #include "graphics/draw_helpers.h"
 
 namespace {
@@ -171,6 +172,7 @@ TOnPopupEditForm::TOnPopupEditForm() : QWidget(nullptr) {
     // A tool window shown without activation; its controls may still take the focus.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    keep_off_taskbar_at_every_show(this);
     setMouseTracking(true);
     setAutoFillBackground(false);
 }

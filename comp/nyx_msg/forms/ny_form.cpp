@@ -392,12 +392,7 @@ void TNY_form::showEvent(QShowEvent* event) {
         PL_keep_in_work_area();
     // Marked before every map (the window manager drops the states of a window it withdraws),
     // and asked for again once mapped.
-    if (no_taskbar_button) {
-        keep_off_taskbar(this);
-        QTimer::singleShot(0, this, [this] {
-            if (no_taskbar_button) ask_off_taskbar(this);
-        });
-    }
+    if (no_taskbar_button) skip_taskbar_at_show(this);
     TNY_common_form::showEvent(event);
 }
 

@@ -2,10 +2,41 @@
 // apart: the X headers define names that clash with Qt's, so they come last.
 #include "forms/taskbar_skip.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+// Watches its window's show events (before the X headers: their names clash with Qt's).
+class TTaskbarSkipFilter : public QObject {
+public:
+    explicit TTaskbarSkipFilter(QWidget* window) : QObject(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent())
+            skip_taskbar_at_show(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void skip_taskbar_at_show(QWidget* window) {
+    if (!window || !keep_off_taskbar(window)) return;
+    QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+        if (w) ask_off_taskbar(w);
+    });
+}
+
+void keep_off_taskbar_at_every_show(QWidget* window) {
+    if (!window || window->findChild<TTaskbarSkipFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new TTaskbarSkipFilter(window));
+}
 
 // clang-format off
 #include <X11/Xatom.h>

@@ -17,3 +17,11 @@ bool keep_off_taskbar(QWidget* window);
 // Asks the window manager for the same states on the shown (mapped) window. False without an X
 // display or when the window is hidden.
 bool ask_off_taskbar(QWidget* window);
+
+// Both, for a window about to be shown (its show event): marked now, asked once the event loop
+// runs (the window is mapped by then).
+void skip_taskbar_at_show(QWidget* window);
+
+// Keeps a window that is no form of the program's (a control's pop-up) off the taskbar at every
+// show, as a form with no_taskbar_button is.
+void keep_off_taskbar_at_every_show(QWidget* window);
