@@ -40,6 +40,18 @@ bool is_component_of(const QWidget* w, const QWidget* window) {
     return w && window && (w == window || window->isAncestorOf(w));
 }
 
+// w lies in a menu the window opened (the menu's parent is the window or one of its controls,
+// through any menus between): part of the window for its loop.
+bool in_own_menu(const QWidget* w, const QWidget* window) {
+    for (const QWidget* top = w ? w->window() : nullptr; top && top->inherits("QMenu");) {
+        const QWidget* owner = top->parentWidget();
+        if (!owner) return false;
+        if (is_component_of(owner, window)) return true;
+        top = owner->window();
+    }
+    return false;
+}
+
 // w or one of its parents is of the class (or derives from it).
 bool inherits_up(const QWidget* w, const char* class_name) {
     for (; w; w = w->parentWidget())
@@ -128,7 +140,7 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::NonClientAreaMouseButtonPress:
             case QEvent::NonClientAreaMouseButtonDblClick:
-                if (w && !is_component_of(w, form_)) {
+                if (w && !is_component_of(w, form_) && !in_own_menu(w, form_)) {
                     press_in_list = inherits_up(w, "TOnCustomPopupListBox");
                     press_outside_parent =
                         form_->parent_form && !is_component_of(w, form_->parent_form);
@@ -136,11 +148,11 @@ protected:
                 }
                 break;
             case QEvent::MouseMove:
-                if (w && !is_component_of(w, form_))
+                if (w && !is_component_of(w, form_) && !in_own_menu(w, form_))
                     moved_over(w, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
                 break;
             case QEvent::Enter:
-                if (w && !is_component_of(w, form_))
+                if (w && !is_component_of(w, form_) && !in_own_menu(w, form_))
                     moved_over(w, static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
                 break;
             case QEvent::KeyPress:

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -305,6 +306,36 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
                 f.popup.popup_break_reason.startsWith("break-FL_msg.hwnd <> Handle classname="));
         }
     }
+}
+
+// A menu the pop-up opens (a list's right-click menu) is part of it: the pointer going over to
+// the menu and its click keep the pop-up open (it closed, so a list lost its place at each
+// command of its menu).
+TEST(PopupLoop, ItsOwnMenuKeepsItOpen) {
+    PopupFixture f;
+    f.owner.setMouseTracking(true);
+    f.popup.no_mouse_move = false;
+    QMenu menu(&f.popup);
+    QAction* item = menu.addAction(QStringLiteral("Delete"));
+    bool chosen = false, open_after_menu = false;
+    QObject::connect(item, &QAction::triggered, [&] { chosen = true; });
+    // The pointer starts on the anchor (an earlier test may have left it over another window).
+    QTest::mouseMove(&f.anchor, f.anchor.rect().center());
+    QTimer::singleShot(20, &f.popup, [&] {
+        menu.popup(QPoint(600, 500));
+        QTimer::singleShot(30, &f.popup, [&] {
+            const QPoint at = menu.actionGeometry(item).center();
+            QTest::mouseMove(&menu, at);
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+            QTimer::singleShot(40, &f.popup, [&] {
+                open_after_menu = f.popup.looping;
+                f.popup.form_close = true;
+            });
+        });
+    });
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(open_after_menu) << f.popup.popup_break_reason.toStdString();
 }
 
 // ---- placement ------------------------------------------------------------------------------
