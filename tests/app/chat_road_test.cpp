@@ -562,9 +562,12 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
 namespace {
 
 std::atomic<int> g_window_file_syncs{0};
+// The first file synced on the window thread (written and read there only).
+std::string g_window_synced_file;
 
-void count_window_file_sync(const char*, int) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++g_window_file_syncs;
+void count_window_file_sync(const char* path, int) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    if (++g_window_file_syncs == 1 && path) g_window_synced_file = path;
 }
 
 }  // namespace
@@ -579,6 +582,7 @@ TEST_F(ChatRoad, ALogoutClosesTheRoomFilesOffTheWindowThreadAndTheNextLoginFinds
     const QStringList sent = numbered_lines("before the logout ", 4);
     for (const QString& line : sent) ASSERT_FALSE(send_to_cleo(chat, line).line_key.isEmpty());
     g_window_file_syncs = 0;
+    g_window_synced_file.clear();
     set_slow_sync_observer(&count_window_file_sync, 0);
     chat->close();
     ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
@@ -586,7 +590,7 @@ TEST_F(ChatRoad, ALogoutClosesTheRoomFilesOffTheWindowThreadAndTheNextLoginFinds
     set_slow_sync_observer(nullptr, 0);
     db_install_sync_watch();
     ASSERT_TRUE(out);
-    EXPECT_EQ(g_window_file_syncs, 0);
+    EXPECT_EQ(g_window_file_syncs, 0) << "the first: " << g_window_synced_file;
 
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
