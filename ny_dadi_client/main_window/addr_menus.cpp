@@ -88,16 +88,8 @@ void pause_ms(int ms) {
 // The entry's row in the address-book tree is chosen (its groups open) and shown.
 void VIEW_addr_listNYChatDblClick() {
     const TNYChatLineInfo* line = chosen_line();
-    TNY_addr_node* book = self_addr_node();
-    if (!line || !entry_of(line) || !book || !g.form) return;
-    TNY_addr_tree_node* node = book->FindNode(nullptr, line->Linekey, true);
-    TOnTreeNode* row = node && node->Data ? node->Data->TreeNode : nullptr;
-    TOnTreeviewWidget* tree = g.form->main_layout().TR_user_addr;
-    if (!row || !tree) return;
-    for (TOnTreeNode* p = row->Parent(); p; p = p->Parent()) p->SetExpanded(true);
-    tree->Selections.clear();
-    tree->SetSelectedNode(row);
-    tree->update();
+    if (!line || !entry_of(line)) return;
+    if (TNY_address_tab* tab = address_tab()) (void)tab->PL_choose_contact(line->Linekey);
 }
 
 void PL_popup_addr_tel(const QPoint& screen) {

@@ -317,16 +317,20 @@ bool TNY_address_tab::PL_addr_keep_entry(const TNY_addr_record& entry,
     }
     calls.clear_find_texts();
     rebuild();
-    // The new contact shows chosen, its group open.
-    if (TNY_addr_node* shown = self_addr_node(); shown && tree_)
-        if (TNY_addr_tree_node* node = shown->FindNode(nullptr, r.addr_id, true);
-            node && node->Data && node->Data->TreeNode) {
-            TOnTreeNode* row = node->Data->TreeNode;
-            for (TOnTreeNode* p = row->Parent(); p; p = p->Parent()) p->SetExpanded(true);
-            tree_->SetSelectedNode(row);
-            tree_->MakeVisible(row);
-        }
+    if (TOnTreeNode* row = PL_choose_contact(r.addr_id)) tree_->MakeVisible(row);
     return true;
+}
+
+TOnTreeNode* TNY_address_tab::PL_choose_contact(const QString& id) {
+    TNY_addr_node* book = self_addr_node();
+    TNY_addr_tree_node* node = book && tree_ ? book->FindNode(nullptr, id, true) : nullptr;
+    TOnTreeNode* row = node && node->Data ? node->Data->TreeNode : nullptr;
+    if (!row) return nullptr;
+    for (TOnTreeNode* p = row->Parent(); p; p = p->Parent()) p->SetExpanded(true);
+    tree_->Selections.clear();
+    tree_->SetSelectedNode(row);
+    tree_->update();
+    return row;
 }
 
 void TNY_address_tab::PL_addr_rename_group() {

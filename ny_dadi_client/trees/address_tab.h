@@ -116,6 +116,8 @@ public:
     // note) as a new contact of the group, and shows the book again with it chosen; false
     // (with a notice) when it could not be stored.
     bool PL_addr_keep_entry(const TNY_addr_record& entry, const TNY_addr_record& group);
+    // The contact's row of the tree chosen alone, its groups open; null when the tree has none.
+    TOnTreeNode* PL_choose_contact(const QString& id);
 
     // ---- handlers of TR_user_addr (client coordinates)
     void TR_user_addrMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -123,20 +123,12 @@ void TNsPeer::serve(TPeerConnection& c) {
         changed_.notify_all();
         bool kept_before = false;
         if (o.on_member_change && packet.command == 5010) {
-            QString login;
-            {
-                std::lock_guard g(lock_);
-                login = user_of_locked(&c);
-            }
+            const QString login = user_of(&c);
             o.on_member_change(login, packet.body);
         }
         if (o.on_line_recall && packet.command == 5003 &&
             chat_command_of(packet.body) == kLineRecall) {
-            QString login;
-            {
-                std::lock_guard g(lock_);
-                login = user_of_locked(&c);
-            }
+            const QString login = user_of(&c);
             if (!o.on_line_recall(login, packet.body)) continue;
         } else if (o.on_read_receipt && ns_peer_is_read_receipt(packet)) {
             if (QByteArray body = o.on_read_receipt(packet.body); !body.isEmpty())
@@ -154,11 +146,7 @@ void TNsPeer::serve(TPeerConnection& c) {
             if (o.unread_count && packet.command == 5003) {
                 const QString room = slot_text(packet.body.left(129));
                 if (chat_command == kReadReceipt) {
-                    QString reader;
-                    {
-                        std::lock_guard g(lock_);
-                        reader = user_of_locked(&c);
-                    }
+                    const QString reader = user_of(&c);
                     if (!reader.isEmpty()) counted[reader] = o.unread_count(room, reader);
                 } else if (chat_command == 0 || chat_command == kFileLine) {
                     for (const QString& id :
@@ -171,11 +159,7 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
         if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
         if (o.on_memo_confirm && packet.command == 4018) {
-            QString user;
-            {
-                std::lock_guard g(lock_);
-                user = user_of_locked(&c);
-            }
+            const QString user = user_of(&c);
             o.on_memo_confirm(user, packet.body);
         }
         if (o.relay_memo && packet.command == 4011) {
@@ -238,11 +222,7 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
         if (reply.body) {
             if (reply.delay_ms > 0) c.pause(reply.delay_ms);
-            QString user;
-            {
-                std::lock_guard g(lock_);
-                user = user_of_locked(&c);
-            }
+            const QString user = user_of(&c);
             const QByteArray body = reply.body(user, packet);
             if (reply.command != 0) {
                 const QByteArray bytes = ns_peer_packet(reply.command, body);
@@ -411,6 +391,11 @@ void TNsPeer::announce_locked(TPeerConnection* from, const QString& user, int st
     for (auto it = options_.watched.cbegin(); it != options_.watched.cend(); ++it)
         if (it.value().contains(user)) watchers << it.key();
     send_to_locked(from, watchers, ns_peer_packet(4110, ns_peer_state_line(user, state)));
+}
+
+QString TNsPeer::user_of(const TPeerConnection* c) {
+    std::lock_guard g(lock_);
+    return user_of_locked(c);
 }
 
 QString TNsPeer::user_of_locked(const TPeerConnection* c) const {

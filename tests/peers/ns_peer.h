@@ -162,6 +162,8 @@ private:
     void announce_locked(TPeerConnection* from, const QString& user, int state);
     // Under lock_: the login's user id of a connection.
     [[nodiscard]] QString user_of_locked(const TPeerConnection* c) const;
+    // The same, taking the lock.
+    [[nodiscard]] QString user_of(const TPeerConnection* c);
 
     struct TReply {
         std::int32_t request = 0, command = 0;
