@@ -94,9 +94,9 @@ void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
     each(room, "lines", "key", error, [&](TEntry& e) {
         if (!e.keys({"key", "from", "type", "contents", "date", "device", "import", "reactions"}))
             return;
-        TDemoLine l{e.text("key"),          e.text("from"), e.text("type"),
-                    e.text("contents"),     e.text("date"), e.text("device", false),
-                    e.text("import", false)};
+        TDemoLine l{
+            e.text("key"),  e.text("from"),          e.text("type"),          e.text("contents"),
+            e.text("date"), e.text("device", false), e.text("import", false), {}};
         // {"demo2": "like", ...}: one reaction a member, of the kinds the reaction bar offers.
         static const QStringList kinds{"like",  "love",  "angry",   "cry",
                                        "amaze", "smile", "curious", "check"};
