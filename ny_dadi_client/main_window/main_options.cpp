@@ -65,37 +65,16 @@ void tree_options(const TNY_main_controls& c) {
 // The list views of the tabs (every view but the chat pane's transcript).
 void list_view_options(const TNY_main_controls& c) {
     const auto cfg = config();
-    const TNYChatDisplayShape shape = chat_person_shape(cfg->get_person_shape_kind());
     const QString cache = get_home_db_dir(false) + QStringLiteral("cache/");
     c.each<TOnChatView>([&](const QString& name, TOnChatView* v) {
-        v->ViewCtrlRowGap = 6;
-        v->UseHintSequence = cfg->Env_hint_view_seq;
-        if (name == u"VIEW_chat") return;
-        v->lineGap = cfg->Env_view_line_gap;
-        v->UseButtonArea = cfg->Env_main_use_button_area;
-        v->person_shape = v->bottom_person_shape = shape;
-        v->UseDateSingleLine = true;
-        v->UseLastChatVisible = false;
-        v->ChatInfoGap = cfg->Env_view_chat_list_chatinfoGap;
-        v->RightMargin = 5;
-        v->UseVisibleCurrentDate = v->UseHintCurrentDate = cfg->Env_main_use_hint;
-        v->HintShow = true;
-        v->UseInitialName = cfg->Env_use_buddy_initial_name;
-        v->UseInitialColor = 0x00F6F6F6;
+        if (name == u"VIEW_chat") {
+            v->ViewCtrlRowGap = 6;
+            v->UseHintSequence = cfg->Env_hint_view_seq;
+            return;
+        }
+        apply_list_view_options(v);
         v->AcceptDraw = cfg->Env_main_viewlist_accept_draw || name == u"LV_msg_files";
-        v->AcceptTitlePenDeep = 0;
-        v->BreakPenDeep = 16;
-        v->ViewBaseLine = 10;
-        v->UseViewList = true;
-        v->UseRightTime = cfg->Env_use_view_list_time_right;
-        v->AllowSelection = false;
-        v->Transparent = false;
-        v->emoticon_list = &eml_emoticons();
-        v->different_color = false;
         v->TempPath = cache;
-        v->UseBtnBackColor = cfg->Env_btn_use_back_color;
-        v->InfoGraphicWidth = v->InfoGraphicHeight = 80;
-        v->EmoticonWidth = v->EmoticonHeight = 60;
     });
     // Several lines at once in the memo and link lists, in the chat list as the settings say.
     for (const char* name : {"VIEW_recv_msg_list", "VIEW_recv_msg_im_list", "VIEW_recv_msg_bl_list",

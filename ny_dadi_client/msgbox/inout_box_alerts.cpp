@@ -25,6 +25,7 @@
 #include "model/list_lines.h"
 #include "msgbox/inout_box.h"
 #include "platform/event_wait.h"
+#include "rows/chat_line_builder.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ void TFM_inout_box::PL_read_link_list() {
     if (!ok) return;
     const QString cursor = inout_link_cursor().left(14);
     int rows = 0;
+    const double now_local = utc_to_local(utc_now());
     for (int i = 0; i < client.sqlResult.Count(); ++i) {
         const TNY_dadi_fetch_fields* r = client.sqlResult.GetFields(i);
         if (!r) continue;
@@ -257,8 +259,14 @@ void TFM_inout_box::PL_read_link_list() {
         a.count = unread_stamp(a.recv_date) ? 1 : 0;
         a.content = field(*r, "msg_content");
         a.order_kind = FC_link_order;
+        // The sender's card first: a row without one is drawn without its sender, the date
+        // beside the text.
+        (void)add_chat_view_user(VIEW_msg_list, a.sender_id, false, a.send_name, false);
         QString caption;
-        const TNYChatLineData d = add_view_data(a, caption);
+        TNYChatLineData d = add_view_data(a, caption);
+        // Dated as the memo rows are (a time today, else the day): the whole date and time
+        // did not fit beside the sender.
+        d.write_date = d.write_time = msg_row_date_text({}, received, now_local);
         TNYChatLineInfo* line = VIEW_msg_list->add_acceptView(lk_list_subject, d, caption, false);
         if (!line) continue;
         line->caption = caption.section(u'\n', 0, 0).trimmed();

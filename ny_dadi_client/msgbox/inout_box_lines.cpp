@@ -22,18 +22,15 @@
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "platform/event_wait.h"
+#include "views/chat_view_look.h"
 
 void prepare_box_list_view(TOnChatView* view) {
+    // Drawn as the main window's lists are; pictures written into the text ("/emo_tel.png/")
+    // come from the emoticon set.
+    apply_list_view_options(view);
     view->set_UseViewList(true);
     view->UseViewListKind = ruvkMsgList;
     view->UseDrawSelected = true;
-    view->AllowSelection = false;
-    view->ViewBaseLine = 10;
-    view->HintShow = true;
-    view->UseRightTime = config()->Env_use_view_list_time_right;
-    view->UseBtnBackColor = config()->Env_btn_use_back_color;
-    // Pictures written into the text ("/emo_tel.png/") come from the emoticon set.
-    view->emoticon_list = &eml_emoticons();
 }
 
 void TFM_inout_box::build_line_list() {

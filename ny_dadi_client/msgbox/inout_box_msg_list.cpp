@@ -100,6 +100,8 @@ void TFM_inout_box::build_msg_card() {
     left->addWidget(PA_card_msg_kind_btns);
     TR_msg_box = new TOnTreeviewWidget(PA_card_msg_left);
     TR_msg_box->setObjectName(QStringLiteral("TR_msg_box"));
+    // A folder row is spaced as the kind buttons, so its caption stands above its 4-pixel bar.
+    TR_msg_box->SetItemHeightPixels(kind_height + 5 + 4);
     left->addWidget(TR_msg_box, 1);
     build_msg_folders(PA_card_msg_left, left);
     card->addWidget(PA_card_msg_left);

@@ -33,6 +33,7 @@
 #include "model/user_names.h"
 #include "msgbox/inout_box.h"
 #include "platform/event_wait.h"
+#include "rows/chat_line_builder.h"
 #include "rows/persons_image.h"
 #include "web/control_factories.h"
 
@@ -432,6 +433,8 @@ void TFM_inout_box::PL_view_phone_fetch_after_read(TNY_fetch_packet_object* clie
             a.content += QStringLiteral(" (") + dictionary_text(21232) + QStringLiteral(" : ") +
                          c.duration + u')';
         a.order_kind = QStringLiteral("RECENT");
+        // The other party's card first, as the alert list's senders.
+        (void)add_chat_view_user(VIEW_phone_list, a.sender_id, false, a.sender_text, false);
         QString caption;
         const TNYChatLineData d = add_view_data(a, caption);
         TNYChatLineInfo* line = VIEW_phone_list->add_acceptView(lk_list_subject, d, caption, false);

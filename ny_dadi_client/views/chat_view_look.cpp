@@ -19,6 +19,35 @@ int chat_unread_line_limit(const QString& text) {
     return ok ? n : 20;
 }
 
+void apply_list_view_options(TOnChatView* v) {
+    const auto cfg = config();
+    v->ViewCtrlRowGap = 6;
+    v->UseHintSequence = cfg->Env_hint_view_seq;
+    v->lineGap = cfg->Env_view_line_gap;
+    v->UseButtonArea = cfg->Env_main_use_button_area;
+    v->person_shape = v->bottom_person_shape = chat_person_shape(cfg->get_person_shape_kind());
+    v->UseDateSingleLine = true;
+    v->UseLastChatVisible = false;
+    v->ChatInfoGap = cfg->Env_view_chat_list_chatinfoGap;
+    v->RightMargin = 5;
+    v->UseVisibleCurrentDate = v->UseHintCurrentDate = cfg->Env_main_use_hint;
+    v->HintShow = true;
+    v->UseInitialName = cfg->Env_use_buddy_initial_name;
+    v->UseInitialColor = 0x00F6F6F6;
+    v->AcceptTitlePenDeep = 0;
+    v->BreakPenDeep = 16;
+    v->ViewBaseLine = 10;
+    v->UseViewList = true;
+    v->UseRightTime = cfg->Env_use_view_list_time_right;
+    v->AllowSelection = false;
+    v->Transparent = false;
+    v->emoticon_list = &eml_emoticons();
+    v->different_color = false;
+    v->UseBtnBackColor = cfg->Env_btn_use_back_color;
+    v->InfoGraphicWidth = v->InfoGraphicHeight = 80;
+    v->EmoticonWidth = v->EmoticonHeight = 60;
+}
+
 void apply_chat_view_options(TOnChatView* v) {
     if (!v) return;
     const auto cfg = config();

@@ -18,6 +18,10 @@ class TOnChatView;
 
 // The settings of the transcript from the configuration and the skin.
 void apply_chat_view_options(TOnChatView* view);
+// The settings of a list drawn by a transcript view (memos, alerts, rooms, calls): one-line
+// dates, the list's gaps and margins, sender pictures of the configured shape, hints, no
+// selection of text, emoticons.
+void apply_list_view_options(TOnChatView* view);
 // The sender pictures: of the configured size (scaled) with pictures, else 14 x 20 without.
 void apply_chat_view_person_pictures(TOnChatView* view, bool pictures);
 // The captions of its buttons and notes from the dictionary.

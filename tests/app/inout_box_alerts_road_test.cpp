@@ -46,6 +46,35 @@ protected:
         f.recvids = "demo1";
         return tell_servers("pushhex demo1 9001 " + make_link_alert_packet(f).mid(8).toHex());
     }
+    // The chosen folder's row as painted: its bar along the bottom (the first pixel row mostly
+    // of the bar's colour) and, just above the bar's width, a row of the tree's colour alone, so
+    // the caption stands clear of the bar.
+    static ::testing::AssertionResult caption_clear_of_bar(TOnTreeviewWidget* tree,
+                                                           TOnTreeNode* node) {
+        const TRect r = tree->DisplayRect(node);
+        const QImage row = tree->grab(QRect(r.Left, r.Top, r.Width(), r.Height()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+        const QRgb bar = row.pixel(row.width() / 2, row.height() - 6);
+        const QRgb back = row.pixel(1, 1);
+        int top = -1;
+        for (int y = 0; y < row.height() && top < 0; ++y) {
+            int same = 0;
+            for (int x = 0; x < row.width(); ++x) same += row.pixel(x, y) == bar;
+            if (same > row.width() / 2) top = y;
+        }
+        if (top < 1 || bar == back)
+            return ::testing::AssertionFailure() << "no bar under the caption";
+        int left = 0, right = row.width() - 1;
+        while (left < right && row.pixel(left, top) != bar) ++left;
+        while (right > left && row.pixel(right, top) != bar) --right;
+        for (int x = left; x <= right; ++x)
+            if (row.pixel(x, top - 1) != back)
+                return ::testing::AssertionFailure()
+                       << "the caption touches the bar at x " << x << " (row " << row.height()
+                       << " high, bar from " << top << ")";
+        return ::testing::AssertionSuccess();
+    }
     // The box from the alert box's button of the function bar.
     TFM_inout_box* open_alert_box() {
         TOnGraphicButton* alerts = func_button("DEMO_ALRAM");
@@ -71,6 +100,7 @@ TEST_F(InoutBoxAlertsRoad, TheAlertBoxButtonListsThePushedAlertsAndReadAllTellsT
     ASSERT_TRUE(run_until([&] { return folders->Items.Count() == 3; }, 5000));
     EXPECT_EQ(folders->Selected(), folders->Items.GetFirstNode());
     EXPECT_EQ(folders->Items.GetFirstNode()->Text, "ERP");
+    EXPECT_TRUE(caption_clear_of_bar(folders, folders->Items.GetFirstNode()));
     TOnTreeNode* groupware = row(folders, "Groupware");
     ASSERT_TRUE(groupware);
     QTest::mouseClick(folders, Qt::LeftButton, {}, on_row(folders, groupware), apart());
@@ -78,6 +108,14 @@ TEST_F(InoutBoxAlertsRoad, TheAlertBoxButtonListsThePushedAlertsAndReadAllTellsT
         << list->LineCount();
     EXPECT_EQ(folders->Selected(), groupware);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(list->GetChatLineInfo(i)->unread_count, 1);
+    // Each row reads as a list row: its sender, the subject and the short text in a few lines
+    // (without the sender's card the text stood one character a line beside a long date).
+    const int text_line = list->fontMetrics().height();
+    for (int i = 0; i < 2; ++i) {
+        const TNYChatDrawLineInfo* r = list->GetChatDrawLineInfo(i);
+        ASSERT_TRUE(r);
+        EXPECT_LT(r->CtrlHeight, 6 * text_line) << "row " << i;
+    }
     grab_with("inout-box-alerts", box);
 
     update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = true; });
