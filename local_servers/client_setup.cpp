@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
         c.Env_save_user_id = c.Env_save_user_pass = true;
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_id"), true);
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_pass"), true);
+        // The demo's people take the outside systems' alerts (the settings' alert page).
+        c.Env_recv_alert = true;
+        c.UpdateBool(QStringLiteral("alert"), QStringLiteral("recv_alert"), true);
+        // Their alerts stay 5 s on the screen (the first choice, a second, is easily missed).
+        c.Env_alert_scrolltime = 2;
+        c.UpdateInteger(QStringLiteral("alert"), QStringLiteral("alertscrolltime"), 2);
         // The demo opens on the contacts tab, where its people and their presence show.
         c.Env_auto_visible_tab_idx = 0;
         c.UpdateInteger(QStringLiteral("general"), QStringLiteral("auto_visible_tab_idx"), 0);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "demo_org.h"
+#include "ns/link_alert_packet.h"
 #include "peers/fetch_peer.h"
 
 namespace {
@@ -94,6 +95,32 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
             " instr(alert_read_date, '00000000') > 0) AND (:SYSTEM = 'ALL' OR"
             " alert_system_name = :SYSTEM) AND (:LEVEL = 'ALL' OR alert_level = :LEVEL)"
             " ORDER BY alert_recv_time DESC LIMIT CAST(:ROW AS INTEGER)"));
+}
+
+QByteArray demo_live_link_alert(TFetchPeer& fetch, const QString& user, int serial) {
+    const QDateTime now = QDateTime::currentDateTime();
+    TNY_link_alert_fields f;
+    f.action = QStringLiteral("NEW");
+    f.msg_key = QStringLiteral("LA_%1_LIVE_%2_%3")
+                    .arg(user, now.toString(QStringLiteral("yyyyMMddHHmmss")))
+                    .arg(serial);
+    f.send_date = now.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    f.sysname = QStringLiteral("ERP");
+    f.send_id = QStringLiteral("erp_robot");
+    f.send_name = QStringLiteral("ERP Robot");
+    f.subject = QStringLiteral("Purchase order 4711 to approve");
+    f.contents = QStringLiteral(
+        "Office chairs for the second floor, 1,280.00 EUR, wait for your"
+        " approval.");
+    f.url = QStringLiteral("https://example.com/approval/po-4711");
+    f.recvids = user;
+    f.json = QStringLiteral(R"({"level":"I"})");
+    fetch.execute(QStringLiteral("INSERT INTO link_alerts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8,"
+                                 " ?9, '', '', 'I')"),
+                  {f.msg_key, user, f.send_date, f.sysname, f.send_id, f.send_name, f.subject,
+                   f.contents, f.url});
+    // The packet's own head is the NS peer's to make.
+    return make_link_alert_packet(f).mid(8);
 }
 
 QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QString& login,

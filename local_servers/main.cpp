@@ -3,7 +3,7 @@
 //
 //   local_servers [--data <file>] [--store <file>] [--port <server>=<n>]... [--free-ports]
 //                 [--bot <user> [--bot-folder <dir>]] [--control] [--hold-downloads <ms>]
-//                 [--demo-day <yyyy-mm-dd>]
+//                 [--demo-day <yyyy-mm-dd>] [--live-alerts]
 //
 // --free-ports: every server that no --port names listens on a port of this machine that is
 // free now (the lines printed say which), so that these servers meet no others; the demo
@@ -16,6 +16,7 @@
 // --hold-downloads: every download waits that long after its first block (a slow file server).
 // --demo-day: the demo's dates move by whole days so that its newest day is the eve of that day
 // (set_demo_day); without it they stand as the demo file gives them.
+// --live-alerts: 15 s after a person's first login of the run the ERP sends him a new alert.
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -30,10 +31,13 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "config/dadi_config.h"
 #include "core/builtin_keys.h"
@@ -99,6 +103,8 @@ struct TServers {
     std::unique_ptr<TFetchPeer> fetch;
     std::unique_ptr<THttpPeer> http;
     std::unique_ptr<TPeerServer> etc;
+    // The context of the servers' own later work on the main thread, gone with them.
+    std::unique_ptr<QObject> timers;
 
     void stop() {
         if (etc) etc->stop();
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
     QString data = QCoreApplication::applicationDirPath() + "/demo_org.json";
     QString bot, bot_folder, store;
     QMap<QString, quint16> overrides;
-    bool control = false, free_ports = false;
+    bool control = false, free_ports = false, live_alerts = false;
     int hold_ms = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -132,6 +138,8 @@ int main(int argc, char** argv) {
             control = true;
         } else if (a == "--free-ports") {
             free_ports = true;
+        } else if (a == "--live-alerts") {
+            live_alerts = true;
         } else if (a == "--data") {
             data = args.takeFirst();
         } else if (a == "--store") {
@@ -200,6 +208,7 @@ int main(int argc, char** argv) {
     QString starting, failure;
     const auto start_servers = [&]() -> bool {
         try {
+            s.timers = std::make_unique<QObject>();
             starting = "ds";
             s.ds = std::make_unique<TDsPeer>(demo_ds_options(org, ports));
             starting = "cs";
@@ -328,11 +337,37 @@ int main(int argc, char** argv) {
             // A login gets his unread totals, the outside systems of the link alerts and the
             // recommended answers he keeps.
             auto answers = std::make_shared<TDemoRecommendAnswers>(*s.fetch);
-            keep.on_login = [totals, answers, ns = s.ns.get()](const QString& id) {
+            // With live alerts, the ERP sends each person one new alert a while after his
+            // first login of the run, as an outside system does while he works.
+            auto alerted = std::make_shared<std::pair<std::mutex, QSet<QString>>>();
+            const auto live_alert = [live_alerts, alerted, timers = s.timers.get(),
+                                     f = s.fetch.get(), ns = s.ns.get()](const QString& id) {
+                if (!live_alerts) return;
+                int serial = 0;
+                {
+                    std::lock_guard g(alerted->first);
+                    if (alerted->second.contains(id)) return;
+                    alerted->second.insert(id);
+                    serial = int(alerted->second.size());
+                }
+                QMetaObject::invokeMethod(
+                    timers,
+                    [=] {
+                        QTimer::singleShot(15000, timers, [=] {
+                            const std::vector<QString> on = ns->logged_in_users();
+                            if (std::find(on.begin(), on.end(), id) == on.end()) return;
+                            ns->push_raw_to(
+                                id, ns_peer_packet(9001, demo_live_link_alert(*f, id, serial)));
+                        });
+                    },
+                    Qt::QueuedConnection);
+            };
+            keep.on_login = [totals, answers, live_alert, ns = s.ns.get()](const QString& id) {
                 totals(id);
                 ns->push_raw_to(id, ns_peer_packet(4689, demo_link_systems()));
                 if (const QByteArray list = answers->list(id); !list.isEmpty())
                     ns->push_raw_to(id, ns_peer_packet(4657, list));
+                live_alert(id);
             };
             s.ns->set_options(keep);
             // The buddy-list changes are answered and kept for the next contacts answer.
