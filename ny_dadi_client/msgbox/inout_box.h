@@ -541,6 +541,8 @@ public:
     void BTN_chat_countClick();
     // The transcript.
     void PL_display_attended_users_at_chat();
+    // The chat title as wide as its caption within the header (again as the header resizes).
+    void PL_fit_chat_title();
     void PL_search_inout_chat_history();
     void PL_view_chat_history(const QString& goto_key);
     void PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* client,

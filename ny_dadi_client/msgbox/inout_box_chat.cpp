@@ -250,6 +250,7 @@ void TFM_inout_box::build_chat_transcript(QWidget* pane) {
     count_row->addStretch(1);
     top->addLayout(count_row);
     box->addWidget(PA_tab_right_chat_top);
+    PA_tab_right_chat_top->installEventFilter(this);
 
     VIEW_chat = new TOnChatView(pane);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));

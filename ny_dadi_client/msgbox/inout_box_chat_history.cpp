@@ -3,6 +3,7 @@
 // a found line. Pages are inserted at the top, so the view stays in time order; one day break
 // stands above each day, also when a day goes on across two pages.
 #include <QApplication>
+#include <QFontMetrics>
 
 #include "chatview/on_chat_view.h"
 #include "config/color_text.h"
@@ -54,10 +55,17 @@ void TFM_inout_box::PL_display_attended_users_at_chat() {
     BTN_chat_title->SetCaption(title);
     BTN_chat_count->SetCaption(
         fill_text_argument(dictionary_text(8000135), QString::number(room->Fattended_count)));
-    // The title as wide as its text plus 10, within the header.
+    PL_fit_chat_title();
+}
+
+void TFM_inout_box::PL_fit_chat_title() {
+    // The title as wide as its text (in the font it is painted in) plus 10, within the header;
+    // the header's own width is known only once it is laid out, and follows the window.
+    if (!BTN_chat_title || !PA_tab_right_chat_top) return;
     const int limit = std::max(40, PA_tab_right_chat_top->width() - 10 - 20);
-    BTN_chat_title->setFixedWidth(
-        std::min(limit, BTN_chat_title->fontMetrics().horizontalAdvance(title) + 10 + 12));
+    const int text =
+        QFontMetrics(BTN_chat_title->Font.to_qfont()).horizontalAdvance(BTN_chat_title->Caption());
+    BTN_chat_title->setFixedWidth(std::min(limit, text + 10 + 12));
     PA_tab_right_chat_top->update();
 }
 

@@ -312,6 +312,10 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    if (watched == PA_tab_right_chat_top && type == QEvent::Resize) {
+        PL_fit_chat_title();
+        return false;
+    }
     if (watched == PA_card_msg_kind_user_btns && type == QEvent::MouseButtonRelease) {
         PA_card_msg_kind_user_btnsClick();
         return true;

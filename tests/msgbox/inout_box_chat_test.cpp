@@ -1,6 +1,7 @@
 // The message box's chat card on real files: the stored rooms of the room list page by page,
 // the member filter and the line search of the find bar, and a room's transcript read from its
 // own line cache page by page or down to a found line.
+#include <QFontMetrics>
 #include <QStackedWidget>
 
 #include "chat_search_lines.h"
@@ -205,6 +206,25 @@ TEST_F(InoutBoxChat, ARoomsTranscriptReadsPagesOf20WithOneBreakADayAndTheStartOf
     EXPECT_EQ(breaks, (QStringList{"20261201", "20261202", "20261203"}));
     EXPECT_TRUE(box->VIEW_chat->FirstReadData);
     grab(box, "inout_box_chat_transcript");
+}
+
+TEST_F(InoutBoxChat, ARoomsTitleIsWholeOverItsTranscript) {
+    room("R5", "chat", line_stamp(2), "kim|lee|park|choi|jung|yoon|",
+         "Kim,Lee,Park,Choi,Jung,Yoon");
+    lines("R5", {{line_key(1), line_stamp(1), "first"}, {line_key(2), line_stamp(2), "second"}});
+    TFM_inout_box* box = open_chat();
+    ASSERT_NE(box, nullptr);
+    click_chat_row(box, 0);
+    ASSERT_TRUE(loaded(box));
+    // As wide as its caption in the font it is painted in (it was sized while its pane was
+    // hidden, by the window's font), and within the header.
+    TOnGraphicButton* title = box->BTN_chat_title;
+    ASSERT_GT(title->Caption().size(), 12) << qPrintable(title->Caption());
+    EXPECT_GE(title->width(),
+              QFontMetrics(title->Font.to_qfont()).horizontalAdvance(title->Caption()))
+        << qPrintable(title->Caption());
+    EXPECT_LE(title->geometry().right(), box->PA_tab_right_chat_top->width());
+    grab(box, "inout_box_chat_title");
 }
 
 TEST_F(InoutBoxChat, AFoundLineOpensTheTranscriptDownToItMarkedAndWithoutTheStartLine) {
