@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <iterator>
 
 #include "demo_org.h"
 #include "ns/link_alert_packet.h"
@@ -108,11 +109,33 @@ QByteArray demo_live_link_alert(TFetchPeer& fetch, const QString& user, int seri
     f.sysname = QStringLiteral("ERP");
     f.send_id = QStringLiteral("erp_robot");
     f.send_name = QStringLiteral("ERP Robot");
-    f.subject = QStringLiteral("Purchase order 4711 to approve");
-    f.contents = QStringLiteral(
-        "Office chairs for the second floor, 1,280.00 EUR, wait for your"
-        " approval.");
-    f.url = QStringLiteral("https://example.com/approval/po-4711");
+    // Each later one of the person is another request: a demo run again on its store gets no
+    // pile of the same alert.
+    struct TRequest {
+        const char *subject, *text, *page;
+    };
+    static constexpr TRequest kRequests[] = {
+        {"Purchase order %1 to approve",
+         "Office chairs for the second floor, 1,280.00 EUR, wait for your approval.", "po"},
+        {"Travel request %1 to approve",
+         "Three days in Busan for the supplier audit wait for your approval.", "travel"},
+        {"Invoice %1 to check",
+         "The cleaning company's invoice differs from its order by 85.00 EUR.", "invoice"},
+        {"Budget %1 to sign off", "The second quarter's training budget waits for your signature.",
+         "budget"},
+    };
+    const int earlier = fetch
+                            .value(QStringLiteral("SELECT count(*) FROM link_alerts WHERE"
+                                                  " alert_recv_id = ?1 AND alert_send_id ="
+                                                  " 'erp_robot' AND instr(alert_key, '_LIVE_')"
+                                                  " > 0"),
+                                   {user})
+                            .toInt();
+    const TRequest& r = kRequests[size_t(earlier) % std::size(kRequests)];
+    const QString number = QString::number(4711 + earlier);
+    f.subject = QString::fromLatin1(r.subject).arg(number);
+    f.contents = QString::fromLatin1(r.text);
+    f.url = QStringLiteral("https://example.com/approval/%1-%2").arg(QLatin1String(r.page), number);
     f.recvids = user;
     f.json = QStringLiteral(R"({"level":"I"})");
     fetch.execute(QStringLiteral("INSERT INTO link_alerts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8,"

@@ -20,8 +20,9 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& options);
 [[nodiscard]] QByteArray demo_link_systems();
 // A new alert of the ERP for the user, as the outside system sends it while he is logged in:
 // kept in the query server's list (the link box reads it there, unread) and the body of the NS
-// packet (9001) that tells his client, which keeps it in its alert box and pops it up. serial
-// tells the alerts of one run apart. Any thread.
+// packet (9001) that tells his client, which keeps it in its alert box and pops it up. Each
+// later one of the user asks for another request; serial tells the alerts of one run apart.
+// Any thread.
 [[nodiscard]] QByteArray demo_live_link_alert(TFetchPeer& fetch, const QString& user, int serial);
 // The NS answer to a read or delete command (4820, 4821) of the login with its JSON body: the
 // rows changed on the query server and the body with "result":"100" ("200" for a body that is

@@ -1,5 +1,6 @@
 // The ERP's live alert of the demo: the row the link box reads on the query server (unread,
-// newest of the person's list) and the packet the person's client reads, naming one alert.
+// newest of the person's list), the packet the person's client reads, naming that row, and the
+// next one another request.
 #include "demo_links.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,13 @@ TEST(DemoLinks, ALiveAlertIsTheNewestUnreadRowOfItsPersonAndItsPacketNamesIt) {
     EXPECT_EQ(m.subject, row.value(2));
     EXPECT_EQ(m.recvids, "demo1");
 
-    // Another one of the run is another alert, and it reaches no one else's list.
+    // The next one is another request, and it reaches no one else's list.
     (void)demo_live_link_alert(fetch, QStringLiteral("demo1"), 2);
+    EXPECT_EQ(fetch.value(QStringLiteral("SELECT count(DISTINCT alert_subject) FROM link_alerts"
+                                         " WHERE alert_recv_id = ?1 AND alert_send_id ="
+                                         " 'erp_robot' AND alert_recv_time >= ?2"),
+                          {QStringLiteral("demo1"), m.recv_date.left(14)}),
+              "2");
     EXPECT_EQ(fetch.value(QStringLiteral("SELECT count(DISTINCT alert_key) FROM link_alerts WHERE"
                                          " alert_recv_id = ?1 AND alert_send_id = 'erp_robot'"
                                          " AND alert_read_date = ''"),
