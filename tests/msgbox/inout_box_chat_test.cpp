@@ -224,6 +224,10 @@ TEST_F(InoutBoxChat, ARoomsTitleIsWholeOverItsTranscript) {
               QFontMetrics(title->Font.to_qfont()).horizontalAdvance(title->Caption()))
         << qPrintable(title->Caption());
     EXPECT_LE(title->geometry().right(), box->PA_tab_right_chat_top->width());
+    // The chat card's find edit shares its prompt with the memo card's: it asks for no memos.
+    const QString prompt = box->FC_find_chat_edit->EmptyText();
+    EXPECT_FALSE(prompt.isEmpty());
+    EXPECT_FALSE(prompt.contains(u"memo", Qt::CaseInsensitive)) << qPrintable(prompt);
     grab(box, "inout_box_chat_title");
 }
 
