@@ -196,14 +196,6 @@ void install_chat_room_wiring(TFM_main& window) {
         if (TFM_recv_msg* shown = show_chat_notice_copy(owner, room_key, line, top_most, &text))
             if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
     };
-    // The room list's floating title's double click: the room's chat window.
-    set_dispatch_row(100629, [form](TNY_message_recieved_data& r) {
-        const QString key = r.user_ids;
-        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
-        if (!room) room = chat_room_list_agile().get_chat_item_in_chattingroom(key);
-        if (!room) room = chat_room_list_open().get_chat_item_in_chattingroom(key);
-        if (room) PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {});
-    });
     // Lines the server sends again while the NS client reconnects are not listed twice.
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = [] {
@@ -241,7 +233,6 @@ void release_chat_room_wiring() {
     c.escape_guard = nullptr;
     c.show_room_members = nullptr;
     c.show_profile = nullptr;
-    set_dispatch_row(100629, nullptr);
     c.show_notice_form = nullptr;
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;

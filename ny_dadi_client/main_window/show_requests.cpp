@@ -13,12 +13,14 @@
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/msgbox.h"
+#include "dispatch/arrival.h"
 #include "dispatch/dispatch_table.h"
 #include "forms/common_form.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
 #include "main/main_form.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "main_window/func_buttons.h"
 #include "memo/recv_msg_open.h"
@@ -27,6 +29,7 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
 #include "room/chat_form_open.h"
 
 namespace {
@@ -35,11 +38,23 @@ constexpr int kRunFuncBtn = 100618;
 constexpr int kExternalCheck = 100621;
 constexpr int kShowMsgView = 100613;
 constexpr int kShowChatRoom = 100615;
+constexpr int kShowChat = 99951;       // a chat alert's click, a room row's bottom notice
+constexpr int kShowChatToo = 100629;   // the floating room title's double click
+constexpr int kOpenLinkAlert = 99976;  // a link alert's click
+constexpr int kLogout = 99955;         // the automatic logout at its time
 constexpr int kTopClass = 8;  // member classes above it are outside staff
 
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
 void load_users(const QString& ids) {
     if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+}
+
+TNY_chat_room_item* find_room(const QString& room_key) {
+    TNY_chat_room_item* room = nullptr;
+    for (TNY_chat_room_list* list :
+         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
+        if (!room) room = list->get_chat_item_in_chattingroom(room_key);
+    return room;
 }
 
 }  // namespace
@@ -113,14 +128,32 @@ void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key) {
         m.FC_current_treeview = m.TR_chat_list;
         m.menus().PM_chat_col_orderClick(m.menus().PM_chat_col_recent);
     }
-    TNY_chat_room_item* room = nullptr;
-    for (TNY_chat_room_list* list :
-         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
-        if (!room) room = list->get_chat_item_in_chattingroom(room_key);
+    TNY_chat_room_item* room = find_room(room_key);
     if (!room) return;
     if (TNY_form* chat =
             PL_show_chat_form(room, get_main_topmost(), ucom_plain, nullptr, {}, {}, false, {}))
         force_foreground_window(chat);
+}
+
+void PL_data_velmor_show_chat(const QString& room_key) {
+    const QString key = room_key.trimmed();
+    if (key.isEmpty()) return;
+    TNY_chat_room_item* room = find_room(key);
+    if (!room) return;
+    if (room->Fform)
+        PL_show_blinked_chat_form(room);
+    else
+        (void)PL_show_chat_form(room, get_main_topmost(), ucom_plain, nullptr, {}, {}, false, {});
+}
+
+void PL_data_velmor_open_link_alert(const QString& key) {
+    if (is_logouting()) return;
+    TNYChatLineInfo* line = msg_list_link().find_msg_key(key);
+    // A second click while the first one opens it does nothing.
+    if (!line || line->clicked) return;
+    line->clicked = true;
+    if (const auto& open = arrival_calls().show_recv_msg_form) open(line, uark_link, key, 0);
+    line->clicked = false;
 }
 
 void install_show_requests(TFM_main& window) {
@@ -143,10 +176,21 @@ void install_show_requests(TFM_main& window) {
     set_dispatch_row(DATA_VELMOR_SHOW_BLINKED_CHAT, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_blinked_chat(record.user_ids);
     });
+    for (const int row : {kShowChat, kShowChatToo})
+        set_dispatch_row(row, [](TNY_message_recieved_data& record) {
+            PL_data_velmor_show_chat(record.user_ids);
+        });
+    set_dispatch_row(kOpenLinkAlert, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_open_link_alert(record.user_ids);
+    });
+    set_dispatch_row(kLogout, [form](TNY_message_recieved_data&) {
+        if (form) form->menus().PM_main_logoutClick();
+    });
 }
 
 void release_show_requests() {
-    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom,
-                          DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT})
+    for (const int row :
+         {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom, DATA_VELMOR_SHOW_SEND_MSG_FORM,
+          DATA_VELMOR_SHOW_BLINKED_CHAT, kShowChat, kShowChatToo, kOpenLinkAlert, kLogout})
         set_dispatch_row(row, {});
 }

@@ -1,7 +1,7 @@
 // Work messages that open a window because something outside the main window asked for it
 // (an outside program through the notification server: compose a memo to users, open a chat
-// with users, show a web memo view, open a room), and the two checks after the first connect of a
-// login: the start button and the file rights by network and member class.
+// with users, show a web memo view, open a room; a click on an alert), and the two checks after the
+// first connect of a login: the start button and the file rights by network and member class.
 //
 // Threads: main thread only.
 #pragma once
@@ -32,6 +32,14 @@ void PL_data_velmor_show_msg_view(const QString& url, const QString& text);
 // brought to the front; the main chat list is loaded in recent order first when it never was.
 void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key);
 
-// Registers the rows of the six; release takes them off.
+// 99951 and 100629: the room's chat window (the room looked up as above): one it has is brought
+// forward flashing, else one is opened.
+void PL_data_velmor_show_chat(const QString& room_key);
+// 99976: the link alert of the key in the read window, unless a logout runs or a click on it is
+// being handled.
+void PL_data_velmor_open_link_alert(const QString& key);
+
+// Registers the rows of these and of the automatic logout (99955, the main menu's Logout);
+// release takes them off.
 void install_show_requests(TFM_main& window);
 void release_show_requests();

@@ -249,6 +249,15 @@ TEST_F(ChatReadingRoad, ALineIntoATitledRoomNotYetListedAlertsUnderItsTitle) {
     TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(kTeam);
     ASSERT_TRUE(room);
     EXPECT_EQ(room->Fattend_names, "Team room");
+    // A click on the alert opens the room's window on the line.
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            chat = qobject_cast<TFM_chat*>(room->Fform);
+            return chat && chat->isVisible() && line_of(chat->VIEW_chat, "who has the agenda?");
+        },
+        10000));
 }
 
 TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert) {

@@ -29,9 +29,11 @@
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "ns/link_alert_packet.h"
+#include "popups/on_ny_popup.h"
 #include "views/link_tab.h"
 
 namespace {
@@ -356,6 +358,20 @@ TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
     ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 4; }, 10000))
         << qPrintable(subjects(tree).join("|"));
     EXPECT_EQ(subjects(tree).value(0), "Leave request approved");
+    // Its alert pops up; a click on it shows the alert in its window (parked until then).
+    TNY_PopupForm* alert = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return (alert = shown_window<TNY_PopupForm>()) != nullptr; }, 5000));
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            read = shown_window<TFM_recv_msg>();
+            return read && read->FC_key == "PUSH1" && !read->blink_form &&
+                   QRect(0, 0, 1600, 1000).contains(read->geometry());
+        },
+        10000));
+    read->close();
     TOnTreeNode* pushed = tree->Items.GetFirstNode();
     ASSERT_TRUE(line_of(pushed));
     EXPECT_EQ(line_of(pushed)->Linekey, "PUSH1");

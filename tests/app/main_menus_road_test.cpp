@@ -21,6 +21,7 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/scheme_form.h"
@@ -375,6 +376,27 @@ TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhen
         5000));
     running.kill();
     running.waitForFinished(3000);
+}
+
+// The settings' logout time ends the session at that minute, as the main menu's Logout does.
+TEST_F(MainMenusRoad, TheSettingsLogoutTimeEndsTheSessionOnTheLoginCard) {
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    // The minute of the server's clock, not one about to end.
+    TNY_date_fields now = decode_date_time(utc_to_local(server_utc_now()));
+    if (now.second >= 50) {
+        run_until([] { return false; }, (61 - now.second) * 1000);
+        now = decode_date_time(utc_to_local(server_utc_now()));
+    }
+    const QString minute = QStringLiteral("%1:%2")
+                               .arg(now.hour, 2, 10, QLatin1Char('0'))
+                               .arg(now.minute, 2, 10, QLatin1Char('0'));
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_auto_logout_yes = true;
+        c.Env_auto_logout_time = minute;
+    });
+    EXPECT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 8000))
+        << "still logged in at " << qPrintable(minute);
 }
 
 TEST_F(MainMenusRoad, TheChatPanesTranscriptPaintsPersonsOfTheSetSizeOnlyWhenTheListsShowPictures) {
