@@ -1,8 +1,11 @@
 // The show requests of outside programs and the start button of a login.
 #include "main_window/show_requests.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
+#include <utility>
 
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
@@ -30,6 +33,8 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 #include "room/chat_form_open.h"
 
 namespace {
@@ -42,6 +47,9 @@ constexpr int kShowChat = 99951;       // a chat alert's click, a room row's bot
 constexpr int kShowChatToo = 100629;   // the floating room title's double click
 constexpr int kOpenLinkAlert = 99976;  // a link alert's click
 constexpr int kLogout = 99955;         // the automatic logout at its time
+constexpr int kLineState2 = 100619;    // a room notice closed in its window
+constexpr int kLineState3 = 100620;    // a room notice deleted in its window
+constexpr int kLineStateCommand = 4685;
 constexpr int kTopClass = 8;  // member classes above it are outside staff
 
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
@@ -156,6 +164,21 @@ void PL_data_velmor_open_link_alert(const QString& key) {
     line->clicked = false;
 }
 
+void PL_send_line_state(const QString& room_key, const QString& line_key, int state) {
+    if (room_key.isEmpty()) return;
+    TNY_chat_room_item* room = find_room(room_key);
+    TNY_ns_packet_object* ns = ns_client();
+    if (!room || !ns) return;
+    const QJsonObject o{{QStringLiteral("user_id"), own_user_id()},
+                        {QStringLiteral("room_key"), room_key},
+                        {QStringLiteral("line_key"), line_key},
+                        {QStringLiteral("chat_gubun"), room->Fchat_gubun},
+                        {QStringLiteral("state"), QString::number(state)},
+                        {QStringLiteral("dest_id"), room->Fattend_ids}};
+    (void)send_json_cmd_packet(*ns, kLineStateCommand,
+                               QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
 void install_show_requests(TFM_main& window) {
     QPointer<TFM_main> form(&window);
     set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
@@ -186,11 +209,15 @@ void install_show_requests(TFM_main& window) {
     set_dispatch_row(kLogout, [form](TNY_message_recieved_data&) {
         if (form) form->menus().PM_main_logoutClick();
     });
+    for (const auto& [row, state] : {std::pair{kLineState2, 2}, std::pair{kLineState3, 3}})
+        set_dispatch_row(row, [state = state](TNY_message_recieved_data& record) {
+            PL_send_line_state(record.user_ids, record.user_data, state);
+        });
 }
 
 void release_show_requests() {
-    for (const int row :
-         {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom, DATA_VELMOR_SHOW_SEND_MSG_FORM,
-          DATA_VELMOR_SHOW_BLINKED_CHAT, kShowChat, kShowChatToo, kOpenLinkAlert, kLogout})
+    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom,
+                          DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT, kShowChat,
+                          kShowChatToo, kOpenLinkAlert, kLogout, kLineState2, kLineState3})
         set_dispatch_row(row, {});
 }

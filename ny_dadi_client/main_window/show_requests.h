@@ -39,6 +39,10 @@ void PL_data_velmor_show_chat(const QString& room_key);
 // being handled.
 void PL_data_velmor_open_link_alert(const QString& key);
 
+// 100619 and 100620: a room notice closed (state 2) or deleted (3) in its window, told to the
+// server for the line (JSON command 4685); nothing for an unknown room.
+void PL_send_line_state(const QString& room_key, const QString& line_key, int state);
+
 // Registers the rows of these and of the automatic logout (99955, the main menu's Logout);
 // release takes them off.
 void install_show_requests(TFM_main& window);

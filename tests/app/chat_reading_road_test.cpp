@@ -27,6 +27,7 @@
 #include "layout/main_layout.h"
 #include "looks_pixels.h"
 #include "main/main_menus.h"
+#include "main_context/work_messages.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "msgbox/view_kinds_form.h"
@@ -182,6 +183,36 @@ TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
     say(kTeam, "and one more");
     EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
         << chat->hot_count_int;
+}
+
+// A room notice closed in its window (which posts the room and the line) is told to the server
+// for that line: state 2 closed, 3 deleted.
+TEST_F(AwayReadingRoad, ANoticeClosedInItsWindowIsToldToTheServerForItsLine) {
+    ASSERT_TRUE(show_chat_tab());
+    ASSERT_TRUE(run_until(
+        [&] { return chat_room_list_main().get_chat_item_in_chattingroom(kTeam) != nullptr; },
+        10000));
+    PG_push_work_message(100619, nullptr, kTeam, QStringLiteral("NOTICE_LINE_1"));
+    PG_push_work_message(100620, nullptr, kTeam, QStringLiteral("NOTICE_LINE_2"));
+    PG_push_work_message(100619, nullptr, QStringLiteral("NO_SUCH_ROOM"), QStringLiteral("X"));
+    QStringList told;
+    ASSERT_TRUE(run_until(
+        [&] {
+            told.clear();
+            return tell_servers("packets 4685", &told) && told.size() >= 2;
+        },
+        10000));
+    run_until([] { return false; }, 300);
+    told.clear();
+    ASSERT_TRUE(tell_servers("packets 4685", &told));
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join('\n'));
+    for (int i = 0; i < 2; ++i) {
+        const QString& p = told[i];
+        EXPECT_TRUE(p.contains(kTeam)) << qPrintable(p);
+        EXPECT_TRUE(p.contains(QStringLiteral("NOTICE_LINE_%1").arg(i + 1))) << qPrintable(p);
+        EXPECT_TRUE(p.contains(QStringLiteral("\"state\":\"%1\"").arg(i + 2))) << qPrintable(p);
+        EXPECT_TRUE(p.contains(QStringLiteral("\"user_id\":\"demo1\""))) << qPrintable(p);
+    }
 }
 
 // An own line counts the members who have yet to read it; a click on the count lists them.
