@@ -202,6 +202,9 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
     };
     a.link_system_filter = [&m, chosen] { return chosen(m.bars().CB_link_system); };
     a.link_type_filter = [&m, chosen] { return chosen(m.bars().CB_link_type); };
+    a.link_find_text = [&m] {
+        return m.FC_find_edit_link ? m.FC_find_edit_link->Text() : QString();
+    };
     a.repaint_link_list = [&m] {
         if (m.TR_link_list) m.TR_link_list->update();
     };

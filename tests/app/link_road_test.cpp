@@ -384,4 +384,41 @@ TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
     grab("alert-tab-pushed");
 }
 
+// While the list shows the alerts of a typed word, a pushed alert without it joins the list
+// hidden, one with it shown.
+TEST_F(LinkPush, APushedAlertKeepsToTheListsFindText) {
+    TOnTreeviewWidget* tree = open_alert_list();
+    ASSERT_TRUE(tree);
+    update_config([](TNY_dadi_config& c) { c.Env_recv_alert = true; });
+    TNY_main_layout& m = form->main_layout();
+    type_into(m.FC_find_edit_link, "Room");
+    QTest::keyClick(m.FC_find_edit_link->NativeEdit(), Qt::Key_Return);
+    ASSERT_TRUE(
+        run_until([&] { return subjects(tree) == QStringList{"Room booking confirmed"}; }, 10000))
+        << qPrintable(subjects(tree).join("|"));
+    const auto push = [&](const char* key, const char* subject) {
+        TNY_link_alert_fields f;
+        f.action = "NEW";
+        f.msg_key = key;
+        f.sysname = "Groupware";
+        f.send_id = "demo2";
+        f.send_name = "Ben Demo";
+        f.subject = subject;
+        f.url = "NO_URL";
+        f.contents = "Pushed.";
+        f.recvids = "demo3";
+        return tell_servers("pushhex demo3 9001 " + make_link_alert_packet(f).mid(8).toHex());
+    };
+    const auto node_of = [&](const QString& key) -> TOnTreeNode* {
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (line_of(n) && line_of(n)->Linekey == key) return n;
+        return nullptr;
+    };
+    ASSERT_TRUE(push("PUSH_OTHER", "Leave request approved"));
+    ASSERT_TRUE(push("PUSH_ROOM", "Room 4 is free"));
+    ASSERT_TRUE(run_until([&] { return node_of("PUSH_OTHER") && node_of("PUSH_ROOM"); }, 10000));
+    EXPECT_FALSE(node_of("PUSH_OTHER")->Visible);
+    EXPECT_TRUE(node_of("PUSH_ROOM")->Visible);
+}
+
 }  // namespace
