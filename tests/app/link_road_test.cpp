@@ -336,6 +336,20 @@ protected:
         control = true;
         LinkRoad::SetUp();
     }
+    // An alert of the groupware from Ben to Cleo, pushed by the notification server.
+    bool push(const char* key, const char* subject, const char* contents = "Pushed.") {
+        TNY_link_alert_fields f;
+        f.action = "NEW";
+        f.msg_key = key;
+        f.sysname = "Groupware";
+        f.send_id = "demo2";
+        f.send_name = "Ben Demo";
+        f.subject = subject;
+        f.url = "NO_URL";
+        f.contents = contents;
+        f.recvids = "demo3";
+        return tell_servers("pushhex demo3 9001 " + make_link_alert_packet(f).mid(8).toHex());
+    }
 };
 
 TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
@@ -343,18 +357,7 @@ TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
     ASSERT_TRUE(tree);
     // The user takes alerts (the settings' alert page).
     update_config([](TNY_dadi_config& c) { c.Env_recv_alert = true; });
-    TNY_link_alert_fields f;
-    f.action = "NEW";
-    f.msg_key = "PUSH1";
-    f.sysname = "Groupware";
-    f.send_id = "demo2";
-    f.send_name = "Ben Demo";
-    f.subject = "Leave request approved";
-    f.url = "NO_URL";
-    f.contents = "Your leave on Friday was approved.";
-    f.recvids = "demo3";
-    const QByteArray body = make_link_alert_packet(f).mid(8).toHex();
-    ASSERT_TRUE(tell_servers("pushhex demo3 9001 " + body));
+    ASSERT_TRUE(push("PUSH1", "Leave request approved", "Your leave on Friday was approved."));
     ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 4; }, 10000))
         << qPrintable(subjects(tree).join("|"));
     EXPECT_EQ(subjects(tree).value(0), "Leave request approved");
@@ -396,19 +399,6 @@ TEST_F(LinkPush, APushedAlertKeepsToTheListsFindText) {
     ASSERT_TRUE(
         run_until([&] { return subjects(tree) == QStringList{"Room booking confirmed"}; }, 10000))
         << qPrintable(subjects(tree).join("|"));
-    const auto push = [&](const char* key, const char* subject) {
-        TNY_link_alert_fields f;
-        f.action = "NEW";
-        f.msg_key = key;
-        f.sysname = "Groupware";
-        f.send_id = "demo2";
-        f.send_name = "Ben Demo";
-        f.subject = subject;
-        f.url = "NO_URL";
-        f.contents = "Pushed.";
-        f.recvids = "demo3";
-        return tell_servers("pushhex demo3 9001 " + make_link_alert_packet(f).mid(8).toHex());
-    };
     const auto node_of = [&](const QString& key) -> TOnTreeNode* {
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (line_of(n) && line_of(n)->Linekey == key) return n;
