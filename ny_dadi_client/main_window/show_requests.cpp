@@ -1,4 +1,5 @@
-// The show requests of outside programs and the start button of a login.
+// The show requests of outside programs and of the alerts' clicks, the automatic logout, the
+// report of a closed room notice, and the start button of a login.
 #include "main_window/show_requests.h"
 
 #include <QJsonDocument>
@@ -161,7 +162,8 @@ void PL_data_velmor_open_link_alert(const QString& key) {
     if (!line || line->clicked) return;
     line->clicked = true;
     if (const auto& open = arrival_calls().show_recv_msg_form) open(line, uark_link, key, 0);
-    line->clicked = false;
+    // The list may have been read again while the window opened: the line is looked up anew.
+    if (TNYChatLineInfo* still = msg_list_link().find_msg_key(key)) still->clicked = false;
 }
 
 void PL_send_line_state(const QString& room_key, const QString& line_key, int state) {
