@@ -35,6 +35,7 @@
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "ns/ns_client.h"
+#include "ns/ns_records.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form_open.h"
 
@@ -44,10 +45,7 @@ constexpr int kRunFuncBtn = 100618;
 constexpr int kExternalCheck = 100621;
 constexpr int kShowMsgView = 100613;
 constexpr int kShowChatRoom = 100615;
-constexpr int kShowChat = 99951;       // a chat alert's click, a room row's bottom notice
 constexpr int kShowChatToo = 100629;   // the floating room title's double click
-constexpr int kOpenLinkAlert = 99976;  // a link alert's click
-constexpr int kLogout = 99955;         // the automatic logout at its time
 constexpr int kLineState2 = 100619;    // a room notice closed in its window
 constexpr int kLineState3 = 100620;    // a room notice deleted in its window
 constexpr int kLineStateCommand = 4685;
@@ -56,14 +54,6 @@ constexpr int kTopClass = 8;  // member classes above it are outside staff
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
 void load_users(const QString& ids) {
     if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
-}
-
-TNY_chat_room_item* find_room(const QString& room_key) {
-    TNY_chat_room_item* room = nullptr;
-    for (TNY_chat_room_list* list :
-         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
-        if (!room) room = list->get_chat_item_in_chattingroom(room_key);
-    return room;
 }
 
 }  // namespace
@@ -137,7 +127,7 @@ void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key) {
         m.FC_current_treeview = m.TR_chat_list;
         m.menus().PM_chat_col_orderClick(m.menus().PM_chat_col_recent);
     }
-    TNY_chat_room_item* room = find_room(room_key);
+    TNY_chat_room_item* room = find_pushed_room(room_key);
     if (!room) return;
     if (TNY_form* chat =
             PL_show_chat_form(room, get_main_topmost(), ucom_plain, nullptr, {}, {}, false, {}))
@@ -147,7 +137,7 @@ void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key) {
 void PL_data_velmor_show_chat(const QString& room_key) {
     const QString key = room_key.trimmed();
     if (key.isEmpty()) return;
-    TNY_chat_room_item* room = find_room(key);
+    TNY_chat_room_item* room = find_pushed_room(key);
     if (!room) return;
     if (room->Fform)
         PL_show_blinked_chat_form(room);
@@ -168,7 +158,7 @@ void PL_data_velmor_open_link_alert(const QString& key) {
 
 void PL_send_line_state(const QString& room_key, const QString& line_key, int state) {
     if (room_key.isEmpty()) return;
-    TNY_chat_room_item* room = find_room(room_key);
+    TNY_chat_room_item* room = find_pushed_room(room_key);
     TNY_ns_packet_object* ns = ns_client();
     if (!room || !ns) return;
     const QJsonObject o{{QStringLiteral("user_id"), own_user_id()},
@@ -201,14 +191,14 @@ void install_show_requests(TFM_main& window) {
     set_dispatch_row(DATA_VELMOR_SHOW_BLINKED_CHAT, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_blinked_chat(record.user_ids);
     });
-    for (const int row : {kShowChat, kShowChatToo})
+    for (const int row : {DATA_VELMOR_SHOW_CHAT, kShowChatToo})
         set_dispatch_row(row, [](TNY_message_recieved_data& record) {
             PL_data_velmor_show_chat(record.user_ids);
         });
-    set_dispatch_row(kOpenLinkAlert, [](TNY_message_recieved_data& record) {
+    set_dispatch_row(DATA_VELMOR_OPEN_LINK_ALERT, [](TNY_message_recieved_data& record) {
         PL_data_velmor_open_link_alert(record.user_ids);
     });
-    set_dispatch_row(kLogout, [form](TNY_message_recieved_data&) {
+    set_dispatch_row(DATA_VELMOR_LOGOUT, [form](TNY_message_recieved_data&) {
         if (form) form->menus().PM_main_logoutClick();
     });
     for (const auto& [row, state] : {std::pair{kLineState2, 2}, std::pair{kLineState3, 3}})
@@ -218,8 +208,9 @@ void install_show_requests(TFM_main& window) {
 }
 
 void release_show_requests() {
-    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom,
-                          DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT, kShowChat,
-                          kShowChatToo, kOpenLinkAlert, kLogout, kLineState2, kLineState3})
+    for (const int row :
+         {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom, DATA_VELMOR_SHOW_SEND_MSG_FORM,
+          DATA_VELMOR_SHOW_BLINKED_CHAT, DATA_VELMOR_SHOW_CHAT, kShowChatToo,
+          DATA_VELMOR_OPEN_LINK_ALERT, DATA_VELMOR_LOGOUT, kLineState2, kLineState3})
         set_dispatch_row(row, {});
 }

@@ -50,6 +50,7 @@
 #include "main/main_login.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_node.h"
+#include "ns/link_alert_packet.h"
 #include "ns/ns_client.h"
 #include "peers/http_peer.h"
 #include "room/chat_form.h"
@@ -272,6 +273,23 @@ public:
         return false;
     }
 
+    // An alert of the groupware from Ben to the user, pushed by the notification server through
+    // the servers' control input.
+    bool push_link_alert(const QString& to, const QString& key, const QString& subject,
+                         const QString& contents) {
+        TNY_link_alert_fields f;
+        f.action = QStringLiteral("NEW");
+        f.msg_key = key;
+        f.sysname = QStringLiteral("Groupware");
+        f.send_id = QStringLiteral("demo2");
+        f.send_name = QStringLiteral("Ben Demo");
+        f.subject = subject;
+        f.url = QStringLiteral("NO_URL");
+        f.contents = contents;
+        f.recvids = to;
+        return tell_servers("pushhex " + to.toUtf8() + " 9001 " +
+                            make_link_alert_packet(f).mid(8).toHex());
+    }
     // A command of the servers' control input (control set before the start); true on its
     // "ok", with the lines printed before it in answer.
     bool tell_servers(const QByteArray& command, QStringList* answer = nullptr) {

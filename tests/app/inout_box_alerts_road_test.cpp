@@ -34,17 +34,9 @@ protected:
         InoutBoxRoad::TearDown();
     }
     bool push_alert(const char* key, const char* subject) {
-        TNY_link_alert_fields f;
-        f.action = "NEW";
-        f.msg_key = key;
-        f.sysname = "Groupware";
-        f.send_id = "demo2";
-        f.send_name = "Ben Demo";
-        f.subject = subject;
-        f.url = "NO_URL";
-        f.contents = QStringLiteral("%1 is waiting for you.").arg(subject);
-        f.recvids = "demo1";
-        return tell_servers("pushhex demo1 9001 " + make_link_alert_packet(f).mid(8).toHex());
+        return push_link_alert(QStringLiteral("demo1"), QString::fromLatin1(key),
+                               QString::fromLatin1(subject),
+                               QStringLiteral("%1 is waiting for you.").arg(subject));
     }
     // The chosen folder's row as painted: its bar along the bottom (the first pixel row mostly
     // of the bar's colour) and, just above the bar's width, a row of the tree's colour alone, so

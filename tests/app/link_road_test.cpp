@@ -336,19 +336,10 @@ protected:
         control = true;
         LinkRoad::SetUp();
     }
-    // An alert of the groupware from Ben to Cleo, pushed by the notification server.
+    // Ben's groupware alert to Cleo.
     bool push(const char* key, const char* subject, const char* contents = "Pushed.") {
-        TNY_link_alert_fields f;
-        f.action = "NEW";
-        f.msg_key = key;
-        f.sysname = "Groupware";
-        f.send_id = "demo2";
-        f.send_name = "Ben Demo";
-        f.subject = subject;
-        f.url = "NO_URL";
-        f.contents = contents;
-        f.recvids = "demo3";
-        return tell_servers("pushhex demo3 9001 " + make_link_alert_packet(f).mid(8).toHex());
+        return push_link_alert(QStringLiteral("demo3"), QString::fromLatin1(key),
+                               QString::fromLatin1(subject), QString::fromLatin1(contents));
     }
 };
 
