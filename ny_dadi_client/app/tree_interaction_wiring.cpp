@@ -11,6 +11,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/phone_packet.h"
 #include "dialogs/select_user.h"
+#include "dispatch/dispatch_table.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_pictures.h"
 #include "layout/main_layout.h"
@@ -20,12 +21,15 @@
 #include "main_window/buddy_commands.h"
 #include "main_window/compose_ns_connection.h"
 #include "main_window/main_commands.h"
+#include "messages/buddy_change_in.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"
+#include "ns/ns_commands.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
 #include "trees/person_trees.h"
+#include "trees/tree_calls.h"
 #include "web/drag_images.h"
 #include "web/web_link_openers.h"
 
@@ -193,6 +197,24 @@ void compose_tree_interaction(TFM_main& window) {
     c.new_sub_group = [form](TOnTreeviewWidget*, TOnTreeNode* row) {
         if (form) PL_create_buddy_sub_group(form, row);
     };
+    // A change of the buddy list made on the user's other device; the tree's pointer handler
+    // rests while rows go.
+    set_dispatch_row(NS_CHANGE_BUDDY, [form](TNY_message_recieved_data& r) {
+        TNY_trees_context* trees = main_context().trees;
+        auto* view = trees ? dynamic_cast<TNY_buddy_treeview*>(trees->buddy_view) : nullptr;
+        if (!form || !view) return;
+        const QPointer<TOnTreeviewWidget> tree(form->main_layout().TR_user_buddy);
+        TOnTreeviewWidget::TMouseEvent resting;
+        recieved_ns_change_buddy(r.bytes(), view, [tree, &resting](bool attached) {
+            if (!tree) return;
+            if (attached) {
+                tree->OnMouseMove = std::move(resting);
+                resting = nullptr;
+            } else {
+                resting = std::exchange(tree->OnMouseMove, nullptr);
+            }
+        });
+    });
     c.pick_departments = [form](TOnTreeviewWidget*, TOnTreeNode*) {
         if (form)
             (void)PL_show_select_user_form(form, usuk_add_group, false, get_main_topmost(), nullptr,
@@ -202,6 +224,7 @@ void compose_tree_interaction(TFM_main& window) {
 }
 
 void release_tree_interaction(TFM_main& window) {
+    set_dispatch_row(NS_CHANGE_BUDDY, {});
     TNY_main_layout& m = window.main_layout();
     for (TOnTreeviewWidget* tree :
          {m.TR_user_buddy, m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy,

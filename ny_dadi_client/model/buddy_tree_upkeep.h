@@ -99,7 +99,7 @@ void add_treeview_user_node(TNY_buddy_treeview* view, TOnTreeNode* parent_row,
                             TNY_contacts_node* group, TNY_contacts_item* user,
                             TNY_no_work_type no_work, bool visual, const QString& code);
 // Lines "caption CR level CR user id": registered users not yet in the group join its model
-// (their rows come with the next build); the group is recounted and the tree sorted once.
+// and get their rows under it; the group is recounted and the tree sorted once.
 bool add_treeview_user_list(TNY_buddy_treeview* view, const QStringList& lines);
 // Lines "old caption CR old level CR caption CR level CR user id": the user's row and node
 // move to the target group.

@@ -97,7 +97,8 @@ bool add_treeview_user_list(TNY_buddy_treeview* view, const QStringList& lines) 
         if (!group_row) continue;
         TNY_contacts_item* user = registered(field(line, 3));
         if (!user || group->find_user_item_target_node(user->user_id)) continue;
-        add_treeview_user_node(view, group_row, group, user, buddy_save, false, QString());
+        // The row comes with the node: the group's rows are not made again when it opens.
+        add_treeview_user_node(view, group_row, group, user, buddy_save, true, QString());
         added = true;
     }
     // One recount and one sort for the whole change, however many users it brought.

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtEndian>
 
@@ -108,6 +109,65 @@ TEST_F(BuddyRequestRoad,
         << qPrintable(row_texts(buddy).join(','));
     run_until([] { return false; }, 1500);
     EXPECT_EQ(rows_of_lena(), 1) << qPrintable(row_texts(buddy).join(','));
+}
+
+// A change of Ada's buddy list made on her phone reaches her list: the group it changed closes
+// with its new count and, opened again, shows a colleague added there and no longer one removed
+// there; the list is saved back to the servers.
+TEST_F(BuddyRequestRoad, ABuddyAddedOnTheOtherDeviceShowsInItsGroupAndOneRemovedGoes) {
+    control = true;
+    ASSERT_TRUE(start_client({}));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    TOnTreeviewWidget* buddy = form->main_layout().TR_user_buddy;
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    TOnTreeNode* team = row(buddy, "My team");
+    const auto open_team = [&] {
+        QTest::mouseClick(buddy, Qt::LeftButton, {}, on_row(buddy, team), apart());
+        return run_until([team] { return team->Expanded(); }, 3000);
+    };
+    ASSERT_TRUE(open_team());
+    ASSERT_EQ(row(buddy, "Lena Fischer"), nullptr);
+    const TNY_contacts_node* group = TNY_buddy_treeview::node_group(team);
+    ASSERT_TRUE(group);
+    const QString level = QString::number(group->Flevel);
+    const auto change = [&](const char* type, const char* id) {
+        QByteArray body(52, '\0');
+        body.replace(0, 5, "demo1");
+        body += QStringLiteral(
+                    "<CONTACTS type=\"%1\"><NODE group=\"My team\" level=\"%2\" "
+                    "id=\"%3\"/></CONTACTS>")
+                    .arg(QLatin1String(type), level, QLatin1String(id))
+                    .toUtf8();
+        return tell_servers("pushhex demo1 4610 " + body.toHex());
+    };
+    const auto children = [team] {
+        QStringList names;
+        for (int i = 0; i < team->Count(); ++i) names << team->Item(i)->Text;
+        return names;
+    };
+    const auto has = [&](const char* name) {
+        return !children().filter(QRegularExpression("^" + QLatin1String(name))).isEmpty();
+    };
+
+    ASSERT_TRUE(change("ADD_USER", "lfischer"));
+    ASSERT_TRUE(run_until([&] { return team->Text.startsWith("My team (6)"); }, 10000))
+        << qPrintable(team->Text);
+    if (!team->Expanded()) ASSERT_TRUE(open_team());
+    EXPECT_EQ(children().size(), 6) << qPrintable(children().join(','));
+    EXPECT_TRUE(has("Lena Fischer")) << qPrintable(children().join(','));
+    const QStringList saved = wait_packets("3022");
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(saved.last().contains("lfischer")) << qPrintable(saved.last());
+    grab_with("buddy_change_other_device", buddy);
+
+    ASSERT_TRUE(change("DEL_USER", "demo2"));
+    ASSERT_TRUE(run_until([&] { return team->Text.startsWith("My team (5)"); }, 10000))
+        << qPrintable(team->Text);
+    if (!team->Expanded()) ASSERT_TRUE(open_team());
+    EXPECT_EQ(children().size(), 5) << qPrintable(children().join(','));
+    EXPECT_FALSE(has("Ben Demo"));
+    EXPECT_TRUE(has("Lena Fischer"));
 }
 
 }  // namespace

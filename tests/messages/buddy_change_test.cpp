@@ -120,7 +120,7 @@ TEST_F(BuddyChange, OwnChangeFollowedOthersIgnoredAlertRead) {
                             .arg(level);
     ASSERT_TRUE(push_change("lee", del));
     EXPECT_EQ(team->usercount(), 3);
-    EXPECT_EQ(TNY_buddy_treeview::node_of(team->Ftreenode)->Count(), 1);
+    EXPECT_EQ(TNY_buddy_treeview::node_of(team->Ftreenode)->Count(), 3);
     // A document cut short changes nothing either.
     ASSERT_TRUE(push_change("kim", del.left(del.size() - 12)));
     EXPECT_EQ(team->usercount(), 3);
@@ -128,7 +128,7 @@ TEST_F(BuddyChange, OwnChangeFollowedOthersIgnoredAlertRead) {
     // The own delete removes lee's row and node and saves again.
     ASSERT_TRUE(push_change("kim", del));
     EXPECT_EQ(team->usercount(), 2);
-    EXPECT_EQ(TNY_buddy_treeview::node_of(team->Ftreenode)->Count(), 0);
+    EXPECT_EQ(TNY_buddy_treeview::node_of(team->Ftreenode)->Count(), 2);
     EXPECT_EQ(team_text(), "Team (2)");
     ASSERT_TRUE(side->pump_until(3000, [&] { return saved_lists().size() == 2; }));
     EXPECT_FALSE(saved_lists().last().contains("id=\"lee\""));

@@ -250,7 +250,7 @@ TEST_F(BuddyTree, DeletedGroupLeavesNoRowsNodesOrBackLinks) {
 }
 
 TEST_F(BuddyTree, UserListsAddMoveAndDelete) {
-    add_user("choi", "Choi");
+    TNY_contacts_item* choi = add_user("choi", "Choi");
     add_user("jung", "Jung");
     build();
     const int level = team->Flevel;
@@ -261,7 +261,12 @@ TEST_F(BuddyTree, UserListsAddMoveAndDelete) {
     ASSERT_TRUE(add_treeview_user_list(view.get(), add));
     EXPECT_EQ(team->usercount(), 4);  // kim was there already, ghost is unknown
     EXPECT_EQ(row_of(team)->Text, "Team (4)");
-    EXPECT_FALSE(row_of(team)->Expanded());  // the new rows come with the next expansion
+    // The new users get their rows at once, in the group's order, the group left as it was.
+    EXPECT_FALSE(row_of(team)->Expanded());
+    QStringList team_rows;
+    for (int i = 0; i < row_of(team)->Count(); ++i) team_rows << row_of(team)->Item(i)->Text;
+    EXPECT_EQ(team_rows, QStringList({"Choi", "Jung", "Kim", "Lee"}));
+    EXPECT_EQ(choi->get_treenode_items_count(), 1);
     EXPECT_FALSE(add_treeview_user_list(view.get(), add));
 
     // Move lee to Other; a second move to the same group changes nothing.
