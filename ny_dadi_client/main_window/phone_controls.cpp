@@ -24,6 +24,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dial_pad.h"
 #include "dialogs/phone_packet.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/phone_events.h"
 #include "edits/on_custom_edit.h"
 #include "layout/layout_panels.h"
@@ -42,6 +43,7 @@
 #include "model/list_lines.h"
 #include "model/list_paging.h"
 #include "ns/ns_client.h"
+#include "ns/ns_records.h"
 #include "ns/ns_requests.h"
 #include "web/hint_windows.h"
 #include "web/rest_web_calls.h"
@@ -443,17 +445,30 @@ void CB_phone_termChange(int index) {
     m->tab_buttons().BTN_phone_allClick(m->bars().BTN_phone_all);
 }
 
+void PL_data_velmor_refresh_call_count() {
+    TNY_main_layout* m = layout();
+    if (!m) return;
+    TNY_title_find_bars& b = m->bars();
+    if (b.CB_phone_term && b.CB_phone_term->currentIndex() == 0 && m->calls.clear_list)
+        m->calls.clear_list(QStringLiteral("phone"));
+    for (int& count : b.FC_today_call_counts) count = 0;
+    b.PL_refresh_today_call_count();
+}
+
 void compose_phone_controls(TFM_main& window) {
     g_window = &window;
     g_ivr = g_fwd = g_dnd = QStringLiteral("N");
     install_event_calls();
     wire_func_bar();
+    set_dispatch_row(DATA_VELMOR_REFRESH_CALL_COUNT,
+                     [](TNY_message_recieved_data&) { PL_data_velmor_refresh_call_count(); });
     if (QComboBox* term = window.main_layout().bars().CB_phone_term)
         g_term_change =
             QObject::connect(term, &QComboBox::currentIndexChanged, term, CB_phone_termChange);
 }
 
 void release_phone_controls() {
+    set_dispatch_row(DATA_VELMOR_REFRESH_CALL_COUNT, {});
     QObject::disconnect(g_term_change);
     g_window = nullptr;
 }

@@ -47,6 +47,8 @@ void BTN_phone_ctrl_stopClick();
 void BTN_phone_ctrl_recvClick(TOnGraphicButton* button);
 // The period combo changed to index.
 void CB_phone_termChange(int index);
+// A new day began: the list of today's calls and today's counters start again.
+void PL_data_velmor_refresh_call_count();
 
 // The top phone button: the function button that opens the call list; null when the bar has
 // none.

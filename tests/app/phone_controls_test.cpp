@@ -51,6 +51,7 @@
 #include "model/user_names.h"
 #include "ns/ns_client.h"
 #include "ns/ns_phone.h"
+#include "ns/ns_records.h"
 #include "ns/ns_test_client.h"
 #include "peers/http_phone_service.h"
 #include "peers/ns_peer.h"
@@ -481,6 +482,30 @@ TEST_F(PhoneControls, ACallHistoryPushAddsItsRowAndTodaysCounts) {
     run_until([] { return false; }, 100);
     EXPECT_EQ(m().TR_phone_list->Items.Count(), 1);
     EXPECT_EQ(phone_list().FOffset, 1);
+}
+
+// The keep-alive's day change: yesterday's calls leave today's list and its counters restart.
+TEST_F(PhoneControls, ANewDayEmptiesTodaysCallListAndCounters) {
+    ASSERT_TRUE(compose_phone_tab(window()));
+    const QByteArray json =
+        R"({"searchPk":"P8","callType":"SEND","otherUserName":"Lee","otherPhoneNumber":"2009",)"
+        R"("todayCnt":{"recvCnt":4,"sendCnt":6,"missedCnt":1}})";
+    QByteArray body(60, '\0');
+    const qint32 kind = qToLittleEndian(qint32(1));
+    body.append(reinterpret_cast<const char*>(&kind), 4);
+    body.append(json);
+    push(10008, body);
+    ASSERT_TRUE(run_until([&] { return m().TR_phone_list->Items.Count() == 1; }));
+    ASSERT_EQ(bars().BTN_phone_ctrl_send->Caption(), count_text(8000761, 6));
+    ASSERT_EQ(bars().CB_phone_term->currentIndex(), 0);
+
+    ns->add_msg_data_work(DATA_VELMOR_REFRESH_CALL_COUNT, nullptr, {}, {}, {});
+    ASSERT_TRUE(run_until([&] { return m().TR_phone_list->Items.Count() == 0; }));
+    EXPECT_EQ(phone_list().Count(), 0);
+    EXPECT_EQ(phone_list().FOffset, 0);
+    EXPECT_EQ(bars().BTN_phone_ctrl_recv->Caption(), count_text(8000760, 0));
+    EXPECT_EQ(bars().BTN_phone_ctrl_send->Caption(), count_text(8000761, 0));
+    EXPECT_EQ(bars().BTN_phone_ctrl_busy->Caption(), count_text(8000762, 0));
 }
 
 TEST_F(PhoneControls, ThePhoneTabReadsTwoHistoryPagesShowsACallAndStoresItsMemo) {
