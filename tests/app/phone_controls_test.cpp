@@ -177,6 +177,13 @@ protected:
         ASSERT_TRUE(run_until([&] { return log->lines().filter("end...").size() > before; }));
         run_until([] { return false; }, 50);
     }
+    // A finished call of the call history (HS_CALL_DATA kind 1) with its JSON.
+    static QByteArray finished_call(const QByteArray& json) {
+        QByteArray body(60, '\0');
+        const qint32 kind = qToLittleEndian(qint32(1));
+        body.append(reinterpret_cast<const char*>(&kind), 4);
+        return body + json;
+    }
     void call_event(const char* state) {
         push(
             IPPHONE_RECV_DATA,
@@ -467,10 +474,7 @@ TEST_F(PhoneControls, ACallHistoryPushAddsItsRowAndTodaysCounts) {
     const QByteArray json =
         R"({"searchPk":"P7","callType":"RECEIVE","otherUserName":"Lee","otherPhoneNumber":"2009",)"
         R"("todayCnt":{"recvCnt":3,"sendCnt":5,"missedCnt":2}})";
-    QByteArray body(60, '\0');
-    const qint32 kind = qToLittleEndian(qint32(1));
-    body.append(reinterpret_cast<const char*>(&kind), 4);
-    body.append(json);
+    const QByteArray body = finished_call(json);
     push(10008, body);
     ASSERT_TRUE(run_until([&] { return m().TR_phone_list->Items.Count() == 1; }));
     EXPECT_EQ(bars().BTN_phone_ctrl_recv->Caption(), count_text(8000760, 3));
@@ -490,10 +494,7 @@ TEST_F(PhoneControls, ANewDayEmptiesTodaysCallListAndCounters) {
     const QByteArray json =
         R"({"searchPk":"P8","callType":"SEND","otherUserName":"Lee","otherPhoneNumber":"2009",)"
         R"("todayCnt":{"recvCnt":4,"sendCnt":6,"missedCnt":1}})";
-    QByteArray body(60, '\0');
-    const qint32 kind = qToLittleEndian(qint32(1));
-    body.append(reinterpret_cast<const char*>(&kind), 4);
-    body.append(json);
+    const QByteArray body = finished_call(json);
     push(10008, body);
     ASSERT_TRUE(run_until([&] { return m().TR_phone_list->Items.Count() == 1; }));
     ASSERT_EQ(bars().BTN_phone_ctrl_send->Caption(), count_text(8000761, 6));
