@@ -20,6 +20,7 @@
 #include "demo_boards.h"
 #include "demo_buttons.h"
 #include "demo_notices.h"
+#include "demo_rooms.h"
 #include "net/ds_client.h"
 #include "ns/memo_packet.h"
 
@@ -919,25 +920,30 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
     // one memo by its key.
     // A received memo carries when the asking user read it.
-    const QString received = QStringLiteral(
-        "SELECT m.msg_key, m.msg_gubun, m.msg_subject, m.msg_send_id, m.msg_send_name,"
-        " m.msg_send_date, m.msg_recv_ids, m.msg_recv_name, COALESCE(r.read_date,"
-        " m.msg_read_date) AS msg_read_date, m.msg_res_date, m.msg_content, m.msg_file_list,"
-        " m.use_survey_opt FROM memos m JOIN memo_to t ON t.msg_key = m.msg_key LEFT JOIN"
-        " memo_reads r ON r.msg_key = m.msg_key AND r.user_id = t.user_id WHERE t.user_id ="
-        " :ASKING_USER AND m.msg_send_date < :DATE%1 ORDER BY m.msg_send_date DESC LIMIT "
-        "CAST(:LIMIT AS INTEGER)");
+    const QString received =
+        QStringLiteral(
+            "SELECT m.msg_key, m.msg_gubun, m.msg_subject, m.msg_send_id, m.msg_send_name,"
+            " m.msg_send_date, m.msg_recv_ids, m.msg_recv_name, COALESCE(r.read_date,"
+            " m.msg_read_date) AS msg_read_date, m.msg_res_date, m.msg_content, m.msg_file_list,"
+            " m.use_survey_opt FROM memos m JOIN memo_to t ON t.msg_key = m.msg_key LEFT JOIN"
+            " memo_reads r ON r.msg_key = m.msg_key AND r.user_id = t.user_id WHERE t.user_id ="
+            " :ASKING_USER AND ") +
+        QLatin1String(kMemoDue) +
+        QStringLiteral(
+            " AND m.msg_send_date < :DATE%1 ORDER BY m.msg_send_date DESC LIMIT "
+            "CAST(:LIMIT AS INTEGER)");
     o.queries.insert(QStringLiteral("NEW_GET_MSG_RECV"), received.arg(QString()));
     o.queries.insert(
         QStringLiteral("NEW_GET_MSG_UNREAD"),
         received.arg(QStringLiteral(" AND r.read_date IS NULL AND m.msg_read_date = ''")));
+    // The sent box holds the memos that went; the reserved box those waiting for their time.
+    const QString sent = QStringLiteral(
+        "SELECT * FROM memos m WHERE m.msg_send_id = :ASKING_USER AND %1%2 AND m.msg_send_date <"
+        " :DATE ORDER BY m.msg_send_date DESC LIMIT CAST(:LIMIT AS INTEGER)");
     o.queries.insert(QStringLiteral("NEW_GET_MSG_SEND"),
-                     QStringLiteral("SELECT * FROM memos WHERE msg_send_id = :ASKING_USER AND"
-                                    " msg_send_date < :DATE ORDER BY msg_send_date DESC LIMIT"
-                                    " CAST(:LIMIT AS INTEGER)"));
-    // No reserved memos in the demo.
+                     sent.arg(QString(), QLatin1String(kMemoDue)));
     o.queries.insert(QStringLiteral("NEW_GET_MSG_RES"),
-                     QStringLiteral("SELECT * FROM memos WHERE 0 AND :DATE AND :LIMIT"));
+                     sent.arg(QStringLiteral("NOT "), QLatin1String(kMemoDue)));
     const QString one = QStringLiteral("SELECT * FROM memos WHERE msg_key = :MSG_KEY");
     o.queries.insert(QStringLiteral("GET_MSG_VIEW_MSG_RECV"), one);
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
@@ -1214,9 +1220,7 @@ QByteArray demo_urgent_count_answer(TFetchPeer& fetch, const QByteArray& body) {
 }
 
 QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user) {
-    const auto count = [&](const char* sql) {
-        return fetch.value(QString::fromLatin1(sql), {user}).toInt();
-    };
+    const auto count = [&](const QString& sql) { return fetch.value(sql, {user}).toInt(); };
     // The lines a member has to read, by the kind of their room.
     const auto lines = [&](const char* kinds) {
         return fetch
@@ -1232,8 +1236,11 @@ QByteArray demo_unread_totals(TFetchPeer& fetch, const QString& user) {
     const QByteArray id = user.toUtf8().left(49);
     body.replace(0, id.size(), id);
     const int totals[] = {
-        count("SELECT COUNT(*) FROM memo_to t WHERE t.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM"
-              " memo_reads r WHERE r.msg_key = t.msg_key AND r.user_id = t.user_id)"),
+        count(QStringLiteral("SELECT COUNT(*) FROM memo_to t WHERE t.user_id = ?1 AND NOT EXISTS"
+                             " (SELECT 1 FROM memo_reads r WHERE r.msg_key = t.msg_key AND"
+                             " r.user_id = t.user_id) AND EXISTS (SELECT 1 FROM memos m WHERE"
+                             " m.msg_key = t.msg_key AND ") +
+              QLatin1String(kMemoDue) + u')'),
         lines("r.chat_gubun NOT IN ('agile', 'open')"),
         count("SELECT COUNT(*) FROM link_alerts WHERE alert_recv_id = ?1 AND"
               " (alert_read_date = '' OR instr(alert_read_date, '00000000') > 0)"),

@@ -642,6 +642,17 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     });
 }
 
+qint64 memo_wait_ms(const QByteArray& body) {
+    TNY_memo_packet_fields f;
+    if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.res_date.trimmed().isEmpty())
+        return 0;
+    const QDateTime read =
+        QDateTime::fromString(f.res_date.trimmed(), QStringLiteral("yyyyMMddHHmmss"));
+    if (!read.isValid()) return 0;
+    const QDateTime due(read.date(), read.time(), Qt::UTC);
+    return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(due));
+}
+
 bool keep_memo_read(TFetchPeer& fetch, const QString& user, const QByteArray& body) {
     TNY_memo_confirm_fields f;
     // A connection confirms for its own login only, and only a memo sent to that user.

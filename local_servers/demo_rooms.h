@@ -77,6 +77,12 @@ QByteArray keep_read_receipt(TFetchPeer& fetch, const QByteArray& body);
 // memo box read again (after a lost link, at the next login) finds it. A memo kept already is
 // kept once. Any thread.
 void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
+// How long a memo (its 4011 body) waits before it goes to its recipients: a reserved one until
+// its time, in milliseconds; 0 for one due now.
+[[nodiscard]] qint64 memo_wait_ms(const QByteArray& body);
+// The SQL test of a memo row m whose time came (not reserved, or reserved for now or before).
+inline constexpr const char* kMemoDue =
+    "(COALESCE(m.msg_res_date, '') = '' OR m.msg_res_date <= strftime('%Y%m%d%H%M%S', 'now'))";
 // Keeps a read confirmation (4018 body without its head) that user's own link sent: the
 // reader, the user and one of the memo's recipients, read it at the record's stamp; the
 // reader's memo box, unread totals and the sender's read list say so from then on. The first

@@ -330,6 +330,28 @@ int main(int argc, char** argv) {
                 (void)keep_urgent_memo(*f, body);
                 for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
             };
+            // A reserved memo goes to its recipients at its time, their totals with it.
+            keep.hold_memo = [timers = s.timers.get(), ns = s.ns.get(), totals](
+                                 const QString& sender, const QByteArray& body) {
+                const qint64 wait = memo_wait_ms(body);
+                if (wait <= 0) return false;
+                // The step holds itself only through its waiting timer.
+                const auto relay = std::make_shared<std::function<void()>>();
+                *relay = [timers, ns, totals, sender, body,
+                          step = std::weak_ptr<std::function<void()>>(relay)] {
+                    // A timer waits a day at most: a later time is waited for in steps.
+                    if (const qint64 left = memo_wait_ms(body); left > 0) {
+                        QTimer::singleShot(int(std::min<qint64>(left, 86400000)), timers,
+                                           [self = step.lock()] { (*self)(); });
+                        return;
+                    }
+                    ns->relay_memo_of(sender, body);
+                    for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
+                };
+                QMetaObject::invokeMethod(
+                    timers, [relay] { (*relay)(); }, Qt::QueuedConnection);
+                return true;
+            };
             keep.on_memo_confirm = [f = s.fetch.get(), totals](const QString& user,
                                                                const QByteArray& body) {
                 if (keep_memo_read(*f, user, body)) totals(user);

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
@@ -25,6 +27,7 @@
 #include "demo_rooms.h"
 #include "model/ps_records.h"
 #include "net/ds_client.h"
+#include "ns/memo_packet.h"
 #include "peers/fetch_peer.h"
 
 namespace {
@@ -313,6 +316,51 @@ TEST(DemoAnswers, ThePictureServerHoldsThePicturesOfThePeopleWhoHaveOne) {
     EXPECT_EQ(picture("demo4"), "404");
     EXPECT_EQ(form("PROFILE_PICTURE_UPDATE", "../demo1", upload), 400);
     EXPECT_NE(picture("demo1"), upload);
+}
+
+// The memo boxes and the unread total follow a memo's reservation: one reserved for later is in
+// its sender's reserved box only; one whose time came is in his sent box and its recipient's
+// received box and total.
+TEST(DemoAnswers, AReservedMemoStaysInTheReservedBoxUntilItsTime) {
+    TFetchPeerOptions o = demo_fetch_options(shipped_org(), 0);
+    TFetchPeer fetch(o);
+    const QString now = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
+    const auto keep = [&](const char* key, const QDateTime& reserved) {
+        TNY_memo_packet_fields f;
+        f.msg_key = key;
+        f.subject = key;
+        f.send_id = "demo1";
+        f.send_name = "Ada";
+        f.send_date = now;
+        f.res_date = reserved.isValid() ? reserved.toString("yyyyMMddHHmmss") : QString();
+        f.encrypt_key = "NO|";
+        f.content = "text";
+        f.recvids = "demo2\r\r";
+        f.recvnames = "Ben\r\r";
+        keep_memo_of_record(fetch, make_memo_packet(f).mid(8));
+    };
+    const int before =
+        qFromLittleEndian<qint32>(demo_unread_totals(fetch, "demo2").constData() + 60 - 8);
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    keep("LATER", utc.addSecs(3600));
+    keep("DUE", utc.addSecs(-60));
+    keep("PLAIN", {});
+    // A box's keys, its query run as the server runs it for the asking user.
+    const auto box = [&](const char* query, const char* user) {
+        QString sql = o.queries.value(query);
+        sql.replace(":ASKING_USER", "?1").replace(":DATE", "?2").replace(":LIMIT", "?3");
+        QStringList keys;
+        for (const QStringList& row : fetch.rows(sql, {user, "99991231235959", "100"}))
+            if (QStringList{"LATER", "DUE", "PLAIN"}.contains(row.value(0))) keys << row.value(0);
+        keys.sort();
+        return keys;
+    };
+    EXPECT_EQ(box("NEW_GET_MSG_RES", "demo1"), QStringList({"LATER"}));
+    EXPECT_EQ(box("NEW_GET_MSG_SEND", "demo1"), QStringList({"DUE", "PLAIN"}));
+    EXPECT_EQ(box("NEW_GET_MSG_RECV", "demo2"), QStringList({"DUE", "PLAIN"}));
+    EXPECT_EQ(box("NEW_GET_MSG_UNREAD", "demo2"), QStringList({"DUE", "PLAIN"}));
+    EXPECT_EQ(qFromLittleEndian<qint32>(demo_unread_totals(fetch, "demo2").constData() + 60 - 8),
+              before + 2);
 }
 
 // The private memos people keep about each other live in the query server's tables: one kept

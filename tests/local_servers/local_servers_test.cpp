@@ -3,6 +3,7 @@
 // memo, and a memo with a memo that carries the same attachments, through the NS.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include "ns/memo_packet.h"
 #include "ns/ns_requests.h"
 #include "peers/chat_side.h"
+#include "peers/ns_peer.h"
 
 namespace {
 
@@ -258,6 +260,64 @@ TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystemsAndReadsOnlyHisOwnAlerts) {
         EXPECT_EQ(QJsonDocument::fromJson(answer).object().value("result").toString(), "100");
         ASSERT_TRUE(me.pump_until(5000, [&] { return link_totals.size() >= 3; }));
         EXPECT_EQ(link_totals.last(), 0);
+    }
+    update_config([&](TNY_dadi_config& c) { c = saved; });
+}
+
+// A reserved memo waits for its time: Ben is neither sent it nor counts it unread until then;
+// at its time it reaches him and his total.
+TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTime) {
+    start(servers);
+    const TNY_dadi_config saved = *config();
+    {
+        TChatSide ben(dir.path() + "/demo2", "demo2", {{"demo1", "Ada"}, {"demo2", "Ben"}});
+        // Ada's own link, logged in.
+        QTcpSocket ada;
+        ada.connectToHost("127.0.0.1", ports["ns"]);
+        ASSERT_TRUE(ada.waitForConnected(5000));
+        QByteArray login(188 - 8, '\0');
+        login.replace(8, 5, "demo1");
+        ada.write(ns_peer_packet(4006, login));
+        QElapsedTimer clock;
+        qint64 pushed_at = -1;
+        QList<int> memo_totals;
+        ben.on_record = [&](TNY_message_recieved_data& r) {
+            TNY_memo_packet_fields f;
+            if (r.cmd == 4011 && split_memo_packet(r.bytes(), f) && f.msg_key == "RESERVED1")
+                pushed_at = clock.elapsed();
+            if (r.cmd == 4262 && r.bytes().size() >= 64)
+                memo_totals << qFromLittleEndian<qint32>(r.bytes().constData() + 60);
+            return false;
+        };
+        ASSERT_TRUE(ben.login(ports["ns"]));
+        ASSERT_TRUE(ben.pump_until(5000, [&] { return !memo_totals.isEmpty(); }));
+        const int unread = memo_totals.last();
+        const qsizetype told = memo_totals.size();
+
+        TNY_memo_packet_fields f;
+        f.msg_key = "RESERVED1";
+        f.msg_gubun = "COMMON";
+        f.subject = "Later";
+        f.send_id = "demo1";
+        f.send_name = "Ada";
+        f.send_date = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
+        f.res_date = QDateTime::currentDateTimeUtc().addSecs(4).toString("yyyyMMddHHmmss");
+        f.encrypt_key = "NO|";
+        f.content = "At its time";
+        f.recvids = "demo2\r\r";
+        f.recvnames = "Ben\r\r";
+        clock.start();
+        ada.write(make_memo_packet(f));
+        ASSERT_TRUE(ada.flush());
+
+        // Kept at once, told at once, not counted yet.
+        ASSERT_TRUE(ben.pump_until(5000, [&] { return memo_totals.size() > told; }));
+        EXPECT_EQ(memo_totals.last(), unread);
+        EXPECT_EQ(pushed_at, -1);
+        // At its time.
+        ASSERT_TRUE(ben.pump_until(10000, [&] { return pushed_at >= 0; }));
+        EXPECT_GE(pushed_at, 2500);
+        ASSERT_TRUE(ben.pump_until(3000, [&] { return memo_totals.last() == unread + 1; }));
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }

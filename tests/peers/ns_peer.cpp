@@ -163,9 +163,12 @@ void TNsPeer::serve(TPeerConnection& c) {
             o.on_memo_confirm(user, packet.body);
         }
         if (o.relay_memo && packet.command == 4011) {
-            std::lock_guard g(lock_);
-            relay_memo_locked(c, ns_peer_memo_recipients(packet.body),
-                              ns_peer_packet(packet.command, packet.body));
+            const QString sender = user_of(&c);
+            if (!o.hold_memo || !o.hold_memo(sender, packet.body)) {
+                std::lock_guard g(lock_);
+                relay_memo_locked(&c, sender, ns_peer_memo_recipients(packet.body),
+                                  ns_peer_packet(packet.command, packet.body));
+            }
         }
         if (o.relay_memo && packet.command == 4018 && packet.body.size() >= 141 - 8 + 51) {
             // The memo's sender at 141 of the record.
@@ -350,21 +353,23 @@ void TNsPeer::send_to_locked(TPeerConnection* from, const QStringList& ids,
         if (l.connection != from && ids.contains(l.user_id)) l.connection->write(bytes);
 }
 
-void TNsPeer::relay_memo_locked(TPeerConnection& from, const QStringList& ids,
-                                const QByteArray& bytes) {
+void TNsPeer::relay_memo_of(const QString& sender, const QByteArray& body) {
+    std::lock_guard g(lock_);
+    relay_memo_locked(nullptr, sender, ns_peer_memo_recipients(body), ns_peer_packet(4011, body));
+}
+
+void TNsPeer::relay_memo_locked(const TPeerConnection* from, const QString& sender,
+                                const QStringList& ids, const QByteArray& bytes) {
     for (const QString& id : ids) {
-        bool taken = false, own = false;
+        // A memo to the sender's own id is his, on the link it came from (or, relayed later,
+        // on the device he wrote it on); his other links take it.
+        bool taken = false, own = id == sender && !sender.isEmpty();
         for (const TLogin& l : logins_) {
-            if (l.user_id != id) continue;
-            if (l.connection == &from) {
-                own = true;
-                continue;
-            }
+            if (l.user_id != id || (own && (!from || l.connection == from))) continue;
             if (!l.cut && l.connection->write(bytes)) taken = true;
         }
         // A server keeps a memo until it is delivered: one that no link took (the recipient
-        // between two links, or his link being cut) goes to his next login. A memo to the
-        // sender's own id is his, on the link it came from.
+        // between two links, or his link being cut) goes to his next login.
         if (!taken && !own) waiting_memos_[id].push_back(bytes);
     }
 }

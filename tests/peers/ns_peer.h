@@ -62,6 +62,9 @@ struct TNsPeerOptions {
     // memo's sender. A memo for a recipient with no link that takes it (none logged in, or his
     // links being cut) waits and goes to his next login, right after its answer.
     bool relay_memo = false;
+    // A relayed memo this answers true for (a reserved one before its time) is not relayed
+    // when it comes: the caller hands it to relay_memo_of when it is due.
+    std::function<bool(const QString& sender, const QByteArray& body)> hold_memo;
     // Who watches whom: user id -> the ids whose presence he sees. A state change (4010) goes
     // out as a one-line 4110 to the watchers' connections; a login counts as online (1) until
     // its first 4010 and gets the states of the users it watches; a user's last closed
@@ -104,6 +107,8 @@ public:
     // the user has none. A connection shut down here takes no memo any more.
     bool close_user(const QString& user);
     bool push_raw_to(const QString& user, const QByteArray& bytes);
+    // A memo (4011 body) of sender relayed now, as when it came (see relay_memo).
+    void relay_memo_of(const QString& sender, const QByteArray& body);
     // The next chat line (not a typing notice or a read receipt) of the user goes unread: the
     // peer shuts that connection down instead, as a server whose link is closing takes the
     // bytes a client wrote into it and never reads them.
@@ -153,7 +158,8 @@ private:
     void send_to_locked(TPeerConnection* from, const QStringList& ids, const QByteArray& bytes);
     // Under lock_: a memo to the links of each recipient but from; kept for the recipient's next
     // login when none of them took it.
-    void relay_memo_locked(TPeerConnection& from, const QStringList& ids, const QByteArray& bytes);
+    void relay_memo_locked(const TPeerConnection* from, const QString& sender,
+                           const QStringList& ids, const QByteArray& bytes);
     // Under lock_: the memos kept for user, written to c (a new login); those it refuses stay.
     void send_waiting_memos_locked(TPeerConnection& c, const QString& user);
     // Under lock_: marks the logins of c as cut (no memo is written to them any more).
