@@ -54,12 +54,16 @@ TEST_F(FirstConnectCalls, TheLoginReachesNoUnsetCallOfTheConnection) {
     EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join(", "));
 
     // The rows the set-up builds: the organisation row (contacts and the organisation), the
-    // three memo tabs.
+    // three memo tabs (the memos received, sent and waiting for their time).
     const TNY_title_tab_buttons& tabs = form->main_layout().title_tabs();
     QStringList org;
     for (const TOnGraphicButton* b : tabs.FC_tit_tab_btns) org << b->Code;
     EXPECT_EQ(org, QStringList({"contacts", "org"}));
-    QStringList memo;
-    for (const TOnGraphicButton* b : tabs.FC_msg_tab_btns) memo << b->Code;
+    QStringList memo, captions;
+    for (const TOnGraphicButton* b : tabs.FC_msg_tab_btns) {
+        memo << b->Code;
+        captions << b->Caption();
+    }
     EXPECT_EQ(memo, QStringList({"msg_recv", "msg_send", "msg_res"}));
+    EXPECT_EQ(captions.join(u','), "Received,Sent,Reserved");
 }
