@@ -642,6 +642,18 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     });
 }
 
+QString memo_key_of(std::int32_t command, const QByteArray& body) {
+    TNY_memo_packet_fields f;
+    return split_memo_packet(ns_peer_packet(command, body), f) ? f.msg_key.trimmed() : QString();
+}
+
+void drop_memo(TFetchPeer& fetch, const QString& key) {
+    fetch.in_transaction([&] {
+        fetch.execute(QStringLiteral("DELETE FROM memo_to WHERE msg_key = ?1"), {key});
+        fetch.execute(QStringLiteral("DELETE FROM memos WHERE msg_key = ?1"), {key});
+    });
+}
+
 qint64 memo_wait_ms(const QByteArray& body) {
     TNY_memo_packet_fields f;
     if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.res_date.trimmed().isEmpty())

@@ -80,6 +80,10 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
 // How long a memo (its 4011 body) waits before it goes to its recipients: a reserved one until
 // its time, in milliseconds; 0 for one due now.
 [[nodiscard]] qint64 memo_wait_ms(const QByteArray& body);
+// The key of a memo or retraction (4011 or 4025 body); empty when it cannot be read.
+[[nodiscard]] QString memo_key_of(std::int32_t command, const QByteArray& body);
+// A reserved memo withdrawn by its sender before its time leaves the memo tables. Any thread.
+void drop_memo(TFetchPeer& fetch, const QString& key);
 // The SQL test of a memo row m whose time came (not reserved, or reserved for now or before).
 inline constexpr const char* kMemoDue =
     "(COALESCE(m.msg_res_date, '') = '' OR m.msg_res_date <= strftime('%Y%m%d%H%M%S', 'now'))";

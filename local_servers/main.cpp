@@ -52,6 +52,7 @@
 #include "demo_rooms.h"
 #include "demo_surveys.h"
 #include "kept_files.h"
+#include "ns/memo_packet.h"
 #include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
 #include "peers/peer_server.h"
@@ -330,20 +331,44 @@ int main(int argc, char** argv) {
                 (void)keep_urgent_memo(*f, body);
                 for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
             };
-            // A reserved memo goes to its recipients at its time, their totals with it.
-            keep.hold_memo = [timers = s.timers.get(), ns = s.ns.get(), totals](
-                                 const QString& sender, const QByteArray& body) {
-                const qint64 wait = memo_wait_ms(body);
-                if (wait <= 0) return false;
+            // A reserved memo goes to its recipients at its time, their totals with it; its
+            // sender may withdraw it until then (the retraction goes to nobody, as the memo did
+            // not). Held: key -> sender.
+            auto held = std::make_shared<std::pair<std::mutex, QMap<QString, QString>>>();
+            keep.hold_memo = [timers = s.timers.get(), ns = s.ns.get(), f = s.fetch.get(), totals,
+                              held](const QString& sender, std::int32_t command,
+                                    const QByteArray& body) {
+                const QString key = memo_key_of(command, body);
+                if (key.isEmpty()) return false;
+                if (command == NS_SEND_RETRIEVE) {
+                    {
+                        std::lock_guard g(held->first);
+                        const auto it = held->second.find(key);
+                        if (it == held->second.end() || it.value() != sender) return false;
+                        held->second.erase(it);
+                    }
+                    drop_memo(*f, key);
+                    for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
+                    return true;
+                }
+                if (memo_wait_ms(body) <= 0) return false;
+                {
+                    std::lock_guard g(held->first);
+                    held->second.insert(key, sender);
+                }
                 // The step holds itself only through its waiting timer.
                 const auto relay = std::make_shared<std::function<void()>>();
-                *relay = [timers, ns, totals, sender, body,
+                *relay = [timers, ns, totals, held, key, sender, body,
                           step = std::weak_ptr<std::function<void()>>(relay)] {
                     // A timer waits a day at most: a later time is waited for in steps.
                     if (const qint64 left = memo_wait_ms(body); left > 0) {
                         QTimer::singleShot(int(std::min<qint64>(left, 86400000)), timers,
                                            [self = step.lock()] { (*self)(); });
                         return;
+                    }
+                    {
+                        std::lock_guard g(held->first);
+                        if (held->second.remove(key) == 0) return;  // withdrawn
                     }
                     ns->relay_memo_of(sender, body);
                     for (const QString& id : ns_peer_memo_recipients(body)) totals(id);

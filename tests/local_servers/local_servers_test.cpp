@@ -17,11 +17,13 @@
 
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "demo_org.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
+#include "ns/ns_client.h"
 #include "ns/ns_requests.h"
 #include "peers/chat_side.h"
 #include "peers/ns_peer.h"
@@ -265,8 +267,9 @@ TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystemsAndReadsOnlyHisOwnAlerts) {
 }
 
 // A reserved memo waits for its time: Ben is neither sent it nor counts it unread until then;
-// at its time it reaches him and his total.
-TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTime) {
+// at its time it reaches him and his total. One that Ada withdraws before its time never comes
+// (nobody else may withdraw it), and her retraction of one that came reaches him.
+TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWithdrawsIt) {
     start(servers);
     const TNY_dadi_config saved = *config();
     {
@@ -279,12 +282,14 @@ TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTime) {
         login.replace(8, 5, "demo1");
         ada.write(ns_peer_packet(4006, login));
         QElapsedTimer clock;
-        qint64 pushed_at = -1;
+        QMap<QString, qint64> pushed_at;
+        QStringList retracted;
         QList<int> memo_totals;
         ben.on_record = [&](TNY_message_recieved_data& r) {
             TNY_memo_packet_fields f;
-            if (r.cmd == 4011 && split_memo_packet(r.bytes(), f) && f.msg_key == "RESERVED1")
-                pushed_at = clock.elapsed();
+            if (r.cmd == 4011 && split_memo_packet(r.bytes(), f))
+                pushed_at[f.msg_key] = clock.elapsed();
+            if (r.cmd == 4025 && split_memo_packet(r.bytes(), f)) retracted << f.msg_key;
             if (r.cmd == 4262 && r.bytes().size() >= 64)
                 memo_totals << qFromLittleEndian<qint32>(r.bytes().constData() + 60);
             return false;
@@ -294,30 +299,49 @@ TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTime) {
         const int unread = memo_totals.last();
         const qsizetype told = memo_totals.size();
 
-        TNY_memo_packet_fields f;
-        f.msg_key = "RESERVED1";
-        f.msg_gubun = "COMMON";
-        f.subject = "Later";
-        f.send_id = "demo1";
-        f.send_name = "Ada";
-        f.send_date = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
-        f.res_date = QDateTime::currentDateTimeUtc().addSecs(4).toString("yyyyMMddHHmmss");
-        f.encrypt_key = "NO|";
-        f.content = "At its time";
-        f.recvids = "demo2\r\r";
-        f.recvnames = "Ben\r\r";
+        const auto reserved = [](const char* key) {
+            TNY_memo_packet_fields f;
+            f.msg_key = key;
+            f.msg_gubun = "COMMON";
+            f.subject = "Later";
+            f.send_id = "demo1";
+            f.send_name = "Ada";
+            f.send_date = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
+            f.res_date = QDateTime::currentDateTimeUtc().addSecs(4).toString("yyyyMMddHHmmss");
+            f.encrypt_key = "NO|";
+            f.content = "At its time";
+            f.recvids = "demo2\r\r";
+            f.recvnames = "Ben\r\r";
+            return make_memo_packet(f);
+        };
+        const auto retraction = [](const char* by, const char* key) {
+            return make_retrieve_packet(by, key, get_utc_now_stamp(), "demo2|");
+        };
         clock.start();
-        ada.write(make_memo_packet(f));
+        ada.write(reserved("RESERVED1") + reserved("RESERVED2"));
         ASSERT_TRUE(ada.flush());
-
         // Kept at once, told at once, not counted yet.
         ASSERT_TRUE(ben.pump_until(5000, [&] { return memo_totals.size() > told; }));
         EXPECT_EQ(memo_totals.last(), unread);
-        EXPECT_EQ(pushed_at, -1);
-        // At its time.
-        ASSERT_TRUE(ben.pump_until(10000, [&] { return pushed_at >= 0; }));
-        EXPECT_GE(pushed_at, 2500);
+        // Ben cannot withdraw Ada's memo; she can.
+        ASSERT_TRUE(ben.ns().add_send_data(NS_SEND_RETRIEVE, retraction("demo2", "RESERVED1")));
+        ada.write(retraction("demo1", "RESERVED2"));
+        ASSERT_TRUE(ada.flush());
+        ben.pump_until(1000, [] { return false; });
+        EXPECT_TRUE(pushed_at.isEmpty());
+
+        // At its time the first comes, the withdrawn one not.
+        ASSERT_TRUE(ben.pump_until(10000, [&] { return pushed_at.contains("RESERVED1"); }));
+        EXPECT_GE(pushed_at.value("RESERVED1"), 2500);
         ASSERT_TRUE(ben.pump_until(3000, [&] { return memo_totals.last() == unread + 1; }));
+        ben.pump_until(1500, [] { return false; });
+        EXPECT_FALSE(pushed_at.contains("RESERVED2"));
+        EXPECT_EQ(memo_totals.last(), unread + 1);
+        // A retraction of one that came reaches him.
+        ada.write(retraction("demo1", "RESERVED1"));
+        ASSERT_TRUE(ada.flush());
+        ASSERT_TRUE(ben.pump_until(5000, [&] { return retracted.contains("RESERVED1"); }));
+        EXPECT_FALSE(retracted.contains("RESERVED2"));
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }

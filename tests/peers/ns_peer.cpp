@@ -162,9 +162,9 @@ void TNsPeer::serve(TPeerConnection& c) {
             const QString user = user_of(&c);
             o.on_memo_confirm(user, packet.body);
         }
-        if (o.relay_memo && packet.command == 4011) {
+        if (o.relay_memo && (packet.command == 4011 || packet.command == 4025)) {
             const QString sender = user_of(&c);
-            if (!o.hold_memo || !o.hold_memo(sender, packet.body)) {
+            if (!o.hold_memo || !o.hold_memo(sender, packet.command, packet.body)) {
                 std::lock_guard g(lock_);
                 relay_memo_locked(&c, sender, ns_peer_memo_recipients(packet.body),
                                   ns_peer_packet(packet.command, packet.body));

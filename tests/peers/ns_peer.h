@@ -58,13 +58,16 @@ struct TNsPeerOptions {
     // and with the user id of each login (4006) once it is answered; outside the peer's lock.
     std::function<void(const QString& user, const QByteArray& body)> on_memo_confirm;
     std::function<void(const QString& user)> on_login;
-    // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
-    // memo's sender. A memo for a recipient with no link that takes it (none logged in, or his
-    // links being cut) waits and goes to his next login, right after its answer.
+    // Relays memos (4011) and their retractions (4025) to the logged-in recipients and read
+    // confirmations (4018) to the memo's sender. A memo for a recipient with no link that takes
+    // it (none logged in, or his links being cut) waits and goes to his next login, right after
+    // its answer.
     bool relay_memo = false;
-    // A relayed memo this answers true for (a reserved one before its time) is not relayed
-    // when it comes: the caller hands it to relay_memo_of when it is due.
-    std::function<bool(const QString& sender, const QByteArray& body)> hold_memo;
+    // A memo or retraction this answers true for is not relayed when it comes (a reserved memo
+    // before its time, which the caller hands to relay_memo_of when it is due, or the
+    // retraction of one); outside the peer's lock.
+    std::function<bool(const QString& sender, std::int32_t command, const QByteArray& body)>
+        hold_memo;
     // Who watches whom: user id -> the ids whose presence he sees. A state change (4010) goes
     // out as a one-line 4110 to the watchers' connections; a login counts as online (1) until
     // its first 4010 and gets the states of the users it watches; a user's last closed
