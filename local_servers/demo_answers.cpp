@@ -896,11 +896,12 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(
                        "INSERT INTO memos VALUES(%1, %9, %2, %3, %4, %5, %6, %7,"
-                       " '', '', %8, %10, ")
+                       " '', %11, %8, %10, ")
                            .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
                                 sql_text(org.person(m.from)->name), sql_text(m.date),
                                 sql_text(m.to.join('|') + '|'), sql_text(org.names_of(m.to)),
-                                sql_text(m.content), sql_text(m.kind), sql_text(m.files)) +
+                                sql_text(m.content), sql_text(m.kind), sql_text(m.files),
+                                sql_text(m.reserved)) +
                        (m.survey_reply.isEmpty() && !m.survey ? QStringLiteral("'0')")
                                                               : QStringLiteral("'1')"));
         add_user_rows(o.setup, "memo_to", m.key, m.to);

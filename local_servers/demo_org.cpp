@@ -351,7 +351,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
         if (!e.keys({"key", "from", "to", "subject", "content", "date", "kind", "files",
-                     "survey_reply", "voters", "survey"}))
+                     "survey_reply", "voters", "survey", "reserved"}))
             return;
         TDemoMemo m;
         m.kind = e.text("kind", false);
@@ -363,6 +363,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         m.content = e.text("content");
         m.files = e.text("files", false);
         m.date = e.text("date");
+        m.reserved = e.text("reserved", false);
         if (const QJsonValue reply = e.value("survey_reply"); !reply.isUndefined()) {
             if (!reply.isObject()) e.fail(QStringLiteral("\"survey_reply\" is no object"));
             m.survey_reply =

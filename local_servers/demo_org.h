@@ -78,6 +78,7 @@ struct TDemoRoom {
 
 struct TDemoMemo {
     QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
+    QString reserved;  // when it goes, "yyyymmddhhnnss" UTC; empty: sent at its date
     QString kind = QStringLiteral("COMMON");    // the memo's kind ("CONFIRM": may be answered)
     QStringList to;
     // Its attachments, as the memo's file list names them ("host;port|name|size|server name|").

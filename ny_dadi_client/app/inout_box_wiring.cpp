@@ -133,9 +133,9 @@ void install_inout_box_calls() {
     calls.chat_with = [](const QString& ids) {
         show_chat_form_of_users(ids, get_main_topmost(), 0);
     };
-    calls.retract_msg = [](TNYChatLineInfo* line) {
+    calls.retract_msg = [](TNYChatLineInfo* line, QWidget* asker) {
         TNY_message_tab* tab = main_message_tab();
-        return tab && tab->PL_view_msg_list_retrieve_message(line);
+        return tab && tab->PL_view_msg_list_retrieve_message(line, asker);
     };
     calls.send_retract = [](TNYChatLineInfo* line) {
         if (TNY_ns_packet_object* ns = ns_client(); ns && line)

@@ -219,9 +219,9 @@ void install_memo_window_calls() {
     read.retrieve_view = [](const QString& key) {
         if (TNY_message_tab* tab = main_message_tab()) tab->PL_retrieve_view(key);
     };
-    read.retrieve_message = [](TNYChatLineInfo& line) {
+    read.retrieve_message = [](TNYChatLineInfo& line, QWidget* asker) {
         if (TNY_message_tab* tab = main_message_tab())
-            tab->PL_view_msg_list_retrieve_message(&line);
+            tab->PL_view_msg_list_retrieve_message(&line, asker);
     };
     read.next_unread = [] { return PL_get_unread_msg_lineinfo(); };
     // The memo lists read again while a read window shows one of their lines.

@@ -252,7 +252,7 @@ void TFM_recv_msg::BTN_edit_msgClick() {
 }
 
 void TFM_recv_msg::BTN_cancel_msgClick() {
-    recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo);
+    recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo, this);
 }
 
 // ---- link alert --------------------------------------------------------------------------------

@@ -61,8 +61,10 @@ struct TNY_recv_msg_calls {
                                                                              "delete_inout_msg"};
     // The main window's views mark the memo retracted.
     TNY_call<void(const QString& key)> retrieve_view{"recv_msg", "retrieve_view"};
-    // The main window's retract of a sent memo: it asks, sends 4025 and marks it.
-    TNY_call<void(TNYChatLineInfo& line)> retrieve_message{"recv_msg", "retrieve_message"};
+    // The main window's retract of a sent memo: it asks over the asking window, sends 4025 and
+    // marks it.
+    TNY_call<void(TNYChatLineInfo& line, QWidget* asker)> retrieve_message{"recv_msg",
+                                                                           "retrieve_message"};
     // The next unread received memo's line (the main window's); null when none.
     TNY_call<TNYChatLineInfo*()> next_unread{"recv_msg", "next_unread"};
     // The chat window with the "|" ids.

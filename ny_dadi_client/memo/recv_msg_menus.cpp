@@ -148,7 +148,7 @@ void TFM_recv_msg::PL_create_msg_menus() {
     PM_msg_print = PM_msg_menu->addAction(dictionary_text(8000534));
     connect(PM_msg_print, &QAction::triggered, this, [this] { PM_msg_printClick(); });
     connect(PM_msg_retrieve, &QAction::triggered, this,
-            [this] { recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo); });
+            [this] { recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo, this); });
     connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(true); });
     connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
     BTN_more_msg->OnClick = [this](TOnBitBtn*) { BTN_more_msgClick(); };

@@ -112,8 +112,9 @@ struct TNY_inout_box_calls {
     TNY_call<bool(TFM_inout_box* box, const QString& ids, TNYChatLineInfo* line, int kind,
                   const QString& html, TOnChatView* files)>
         compose_memo{"inout_box", "compose_memo"};
-    // The main window's retract routine (it asks); true when the retraction went ahead.
-    TNY_call<bool(TNYChatLineInfo* line)> retract_msg{"inout_box", "retract_msg"};
+    // The main window's retract routine (it asks over asker); true when the retraction went
+    // ahead.
+    TNY_call<bool(TNYChatLineInfo* line, QWidget* asker)> retract_msg{"inout_box", "retract_msg"};
     // The retraction of a reserved memo to its readers (NS 4025), without asking.
     TNY_call<void(TNYChatLineInfo* line)> send_retract{"inout_box", "send_retract"};
     // The HTML translated by the file server into target, by the AI service for the own user;

@@ -329,7 +329,7 @@ void TFM_inout_box::BTN_tab_cancel_msgClick() {
     }
     const auto& calls = inout_box_calls();
     // Only a retraction that went ahead marks the row.
-    if (calls.retract_msg && calls.retract_msg(line)) {
+    if (calls.retract_msg && calls.retract_msg(line, this)) {
         line->retrieved = true;
         TR_msg_list->update();
     }

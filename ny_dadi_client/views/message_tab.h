@@ -282,9 +282,9 @@ public:
     void PM_view_msg_reply_msgClick();
     void PM_view_msg_delete_msgClick();
     void PM_view_smsg_delete_msgClick();
-    // Asks, then retracts a sent memo (a reservation still ahead is cancelled); true when the
-    // retraction went ahead.
-    bool PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
+    // Asks (over asker, the main window when none), then retracts a sent memo (a reservation
+    // still ahead is cancelled); true when the retraction went ahead.
+    bool PL_view_msg_list_retrieve_message(TNYChatLineInfo* line, QWidget* asker = nullptr);
     // The memo leaves the received (sent and reserved) trees; with close its windows close.
     void PL_delete_recv_inout_view(const QString& key, bool close);
     void PL_delete_send_inout_view(const QString& key, bool close);

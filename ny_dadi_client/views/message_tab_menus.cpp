@@ -171,12 +171,13 @@ void TNY_message_tab::PM_VIEW_send_msg_listPopup() {
     }
 }
 
-bool TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
+bool TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line, QWidget* asker) {
     if (!line) return false;
     const QString key = line->Linekey;
     const bool ahead = line->extra().res_date > get_utc_now_stamp().left(14);
-    if (showmodal_dialog(ctl.host, nullptr, dictionary_text(ahead ? 8000634 : 500215), {},
-                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+    if (showmodal_dialog(asker ? asker : ctl.host, nullptr,
+                         dictionary_text(ahead ? 8000634 : 500215), {}, dictionary_text(90978),
+                         dictionary_text(90979)) != umk_ok)
         return false;
     send_retract(line, true);
     db_update_message_edit_flag(QStringLiteral("SEND"), key);

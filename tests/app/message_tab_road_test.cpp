@@ -21,6 +21,7 @@
 #include "controls/on_splitter.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/msgbox.h"
 #include "edits/on_list_editor.h"
 #include "fetch/fetch_jobs.h"
 #include "localdb/db_files.h"
@@ -308,6 +309,63 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
 }
 
 }  // namespace
+
+// Ada's memo reserved for later, from her reserved list: its read window's "Cancel the
+// reservation" asks over that window, not over the main window behind it, and its OK withdraws
+// the memo on the servers.
+class MessageTabReservedRoad : public MessageTabRoad {
+protected:
+    void add_memos() override {
+        extra_memos.append(QJsonObject{{"key", "MEMO_ROAD_LATER"},
+                                       {"from", "demo1"},
+                                       {"to", QJsonArray{"demo2"}},
+                                       {"subject", "Later"},
+                                       {"content", "<p>For the new year</p>"},
+                                       {"date", "20261203090000"},
+                                       {"reserved", "29991231090000"}});
+    }
+};
+
+TEST_F(MessageTabReservedRoad, CancellingAReservationAsksOverItsReadWindow) {
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    click(func_button("DEMO_MSG"));
+    const std::vector<TOnGraphicButton*>& kinds = form->main_layout().title_tabs().FC_msg_tab_btns;
+    ASSERT_EQ(kinds.size(), 3u);
+    click(kinds[2]);
+    TOnTreeviewWidget* tree = tab->ctl.TR_res_msg_list;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() == 1; }, 10000));
+    const auto* row = tree->Items.GetFirstNode()->DataAs<TNY_msglist_item>();
+    ASSERT_TRUE(row && row->Flineinfo && row->Flineinfo->Linekey == u"MEMO_ROAD_LATER");
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, tree->Items.GetFirstNode()));
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
+    ASSERT_TRUE(run_until([&] { return read->BTN_cancel_msg->isVisible(); }, 5000));
+    // In a corner, away from the main window's centre, so that the question's place tells the
+    // two apart.
+    read->move(20, 20);
+    run_until([] { return false; }, 100);
+    ASSERT_FALSE(read->frameGeometry().contains(form->frameGeometry().center()));
+
+    answers->pass(udk_message_box);
+    QRect asked, over;
+    once_window_shown<TFM_msgbox>(read, [&](TFM_msgbox* box) {
+        asked = box->frameGeometry();
+        over = read->frameGeometry();
+        QTest::mouseClick(box->BTN_ok, Qt::LeftButton, {}, box->BTN_ok->rect().center());
+    });
+    click(read->BTN_cancel_msg);
+    ASSERT_TRUE(run_until([&] { return asked.isValid(); }, 10000));
+    EXPECT_TRUE(over.contains(asked.center()))
+        << asked.x() << "," << asked.y() << " not over " << over.x() << "," << over.y();
+    const QStringList sent = wait_packets("4025");
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent.last().contains("MEMO_ROAD_LATER")) << qPrintable(sent.last());
+    if (read) {
+        read->force_close = true;
+        read->close();
+    }
+}
 
 // A memo without read receipt listed below one with it: each row reads its own kind (the row
 // took the kind of the row above it), and its read window offers no reply.

@@ -50,8 +50,9 @@ protected:
             work << QStringLiteral("%1:%2").arg(command).arg(ids);
         };
         calls.send_retract = [this](TNYChatLineInfo* line) { retracted << line->Linekey; };
-        calls.retract_msg = [this](TNYChatLineInfo* line) {
+        calls.retract_msg = [this](TNYChatLineInfo* line, QWidget* asker) {
             retracted << line->Linekey;
+            askers.push_back(asker);
             return retract_goes_ahead;
         };
         set_inout_box_calls(calls);
@@ -105,6 +106,7 @@ protected:
     std::unique_ptr<TNY_dialog_script> answers;
     std::vector<TComposed> composed;
     QStringList work, retracted;
+    std::vector<QWidget*> askers;  // the windows the retract routine asked over
     bool retract_goes_ahead = true;
 };
 
@@ -581,6 +583,7 @@ TEST_F(InoutBoxCommandsTest, ARightClickedRowOffersItsKindsMenu) {
     EXPECT_TRUE(box->PM_back_send_msg->isVisible());
     box->PM_back_send_msg->trigger();
     EXPECT_EQ(retracted, QStringList({"S1"}));
+    EXPECT_EQ(askers, std::vector<QWidget*>{box});  // the question stands over the box
     EXPECT_TRUE(box->FC_select_msg_lineinfo->retrieved);
     box->PM_popup_send_msg->trigger();
     EXPECT_EQ(opened.back(), "S1|send");
