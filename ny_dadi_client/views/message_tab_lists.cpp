@@ -318,7 +318,8 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
             TNY_info_message_record m;
             fetch_to_message_record(m, r);
             QString error;
-            if (!insert_tbl_message(m, false, error) && !error.contains(u"unique"))
+            if (!insert_tbl_message(m, false, error) &&
+                !error.contains(u"unique", Qt::CaseInsensitive))
                 add_log(QStringLiteral("[PL_view_msg_fetch_after_read] not stored: ") + m.msg_key,
                         1);
             if (!m.file_list.isEmpty() && !retracted) queue_memo_collection(m, 2);

@@ -304,6 +304,9 @@ TEST_F(MessageTabRoad, AReadWindowKeepsItsMemoWhenTheListIsReadAgain) {
     ASSERT_TRUE(read->msg_lineinfo());
     EXPECT_EQ(read->msg_lineinfo()->Linekey, u"MEMO_ROAD_PLAN");
     EXPECT_EQ(read->msg_lineinfo()->sender_id, u"demo3");
+    // The memos the file holds from the first read are no failure of the second.
+    EXPECT_TRUE(log->lines().filter("not stored").isEmpty())
+        << qPrintable(log->lines().filter("not stored").join('\n'));
     read->force_close = true;
     read->close();
 }
