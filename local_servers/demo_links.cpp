@@ -137,9 +137,11 @@ QByteArray demo_live_link_alert(TFetchPeer& fetch, const QString& user, int seri
     f.contents = QString::fromLatin1(r.text);
     f.url = QStringLiteral("https://example.com/approval/%1-%2").arg(QLatin1String(r.page), number);
     f.recvids = user;
-    f.json = QStringLiteral(R"({"level":"I"})");
+    // Requests to approve: "Confirm" alerts, which the list shows plain (an "Information" one
+    // stands tinted).
+    f.json = QStringLiteral(R"({"level":"C"})");
     fetch.execute(QStringLiteral("INSERT INTO link_alerts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8,"
-                                 " ?9, '', '', 'I')"),
+                                 " ?9, '', '', 'C')"),
                   {f.msg_key, user, f.send_date, f.sysname, f.send_id, f.send_name, f.subject,
                    f.contents, f.url});
     // The packet's own head is the NS peer's to make.

@@ -42,6 +42,12 @@ TEST(DemoLinks, ALiveAlertIsTheNewestUnreadRowOfItsPersonAndItsPacketNamesIt) {
     EXPECT_EQ(m.sysname, "ERP");
     EXPECT_EQ(m.subject, row.value(2));
     EXPECT_EQ(m.recvids, "demo1");
+    // A request to approve, in the packet and in the list.
+    EXPECT_EQ(m.alert_level, "C");
+    EXPECT_EQ(
+        fetch.value(QStringLiteral("SELECT alert_level FROM link_alerts WHERE alert_key = ?1"),
+                    {m.msg_key}),
+        "C");
 
     // The next one is another request, and it reaches no one else's list.
     (void)demo_live_link_alert(fetch, QStringLiteral("demo1"), 2);
