@@ -647,6 +647,10 @@ QString memo_key_of(std::int32_t command, const QByteArray& body) {
     return split_memo_packet(ns_peer_packet(command, body), f) ? f.msg_key.trimmed() : QString();
 }
 
+QString memo_sender(TFetchPeer& fetch, const QString& key) {
+    return fetch.value(QStringLiteral("SELECT msg_send_id FROM memos WHERE msg_key = ?1"), {key});
+}
+
 void drop_memo(TFetchPeer& fetch, const QString& key) {
     fetch.in_transaction([&] {
         fetch.execute(QStringLiteral("DELETE FROM memo_to WHERE msg_key = ?1"), {key});

@@ -82,6 +82,8 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
 [[nodiscard]] qint64 memo_wait_ms(const QByteArray& body);
 // The key of a memo or retraction (4011 or 4025 body); empty when it cannot be read.
 [[nodiscard]] QString memo_key_of(std::int32_t command, const QByteArray& body);
+// The sender of a memo the memo tables keep; empty for none. Any thread.
+[[nodiscard]] QString memo_sender(TFetchPeer& fetch, const QString& key);
 // A reserved memo withdrawn by its sender before its time leaves the memo tables. Any thread.
 void drop_memo(TFetchPeer& fetch, const QString& key);
 // The SQL test of a memo row m whose time came (not reserved, or reserved for now or before).

@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
             };
             // A reserved memo goes to its recipients at its time, their totals with it; its
             // sender may withdraw it until then (the retraction goes to nobody, as the memo did
-            // not). Held: key -> sender.
+            // not). A retraction goes on only from the memo's own sender. Held: key -> sender.
             auto held = std::make_shared<std::pair<std::mutex, QMap<QString, QString>>>();
             keep.hold_memo = [timers = s.timers.get(), ns = s.ns.get(), f = s.fetch.get(), totals,
                               held](const QString& sender, std::int32_t command,
@@ -341,12 +341,16 @@ int main(int argc, char** argv) {
                 const QString key = memo_key_of(command, body);
                 if (key.isEmpty()) return false;
                 if (command == NS_SEND_RETRIEVE) {
+                    bool withdrawn = false;
                     {
                         std::lock_guard g(held->first);
-                        const auto it = held->second.find(key);
-                        if (it == held->second.end() || it.value() != sender) return false;
-                        held->second.erase(it);
+                        if (const auto it = held->second.find(key); it != held->second.end()) {
+                            if (it.value() != sender) return true;  // not his to withdraw
+                            held->second.erase(it);
+                            withdrawn = true;
+                        }
                     }
+                    if (!withdrawn) return memo_sender(*f, key) != sender;  // relayed if his
                     drop_memo(*f, key);
                     for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
                     return true;

@@ -268,19 +268,23 @@ TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystemsAndReadsOnlyHisOwnAlerts) {
 
 // A reserved memo waits for its time: Ben is neither sent it nor counts it unread until then;
 // at its time it reaches him and his total. One that Ada withdraws before its time never comes
-// (nobody else may withdraw it), and her retraction of one that came reaches him.
+// (nobody else may withdraw it), and her retraction of one that came reaches him (another's
+// does not).
 TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWithdrawsIt) {
     start(servers);
     const TNY_dadi_config saved = *config();
     {
         TChatSide ben(dir.path() + "/demo2", "demo2", {{"demo1", "Ada"}, {"demo2", "Ben"}});
-        // Ada's own link, logged in.
-        QTcpSocket ada;
-        ada.connectToHost("127.0.0.1", ports["ns"]);
-        ASSERT_TRUE(ada.waitForConnected(5000));
-        QByteArray login(188 - 8, '\0');
-        login.replace(8, 5, "demo1");
-        ada.write(ns_peer_packet(4006, login));
+        // Ada's and Cleo's own links, logged in.
+        const auto link = [&](QTcpSocket& s, const QByteArray& user) {
+            s.connectToHost("127.0.0.1", ports["ns"]);
+            QByteArray login(188 - 8, '\0');
+            login.replace(8, user.size(), user);
+            return s.waitForConnected(5000) && s.write(ns_peer_packet(4006, login)) > 0;
+        };
+        QTcpSocket ada, cleo;
+        ASSERT_TRUE(link(ada, "demo1"));
+        ASSERT_TRUE(link(cleo, "demo3"));
         QElapsedTimer clock;
         QMap<QString, qint64> pushed_at;
         QStringList retracted;
@@ -337,7 +341,11 @@ TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWit
         ben.pump_until(1500, [] { return false; });
         EXPECT_FALSE(pushed_at.contains("RESERVED2"));
         EXPECT_EQ(memo_totals.last(), unread + 1);
-        // A retraction of one that came reaches him.
+        // A retraction of one that came reaches him from its sender only.
+        cleo.write(retraction("demo3", "RESERVED1"));
+        ASSERT_TRUE(cleo.flush());
+        ben.pump_until(1000, [] { return false; });
+        EXPECT_TRUE(retracted.isEmpty());
         ada.write(retraction("demo1", "RESERVED1"));
         ASSERT_TRUE(ada.flush());
         ASSERT_TRUE(ben.pump_until(5000, [&] { return retracted.contains("RESERVED1"); }));
