@@ -1,6 +1,7 @@
 // The rows of the data layer's parsers and the dispatcher's own work messages.
 #include "dispatch/dispatch_rows.h"
 
+#include <QElapsedTimer>
 #include <initializer_list>
 
 #include "config/dadi_buttons.h"
@@ -70,10 +71,22 @@ void button_data_ok(TNY_message_recieved_data& r) {
                                                                     : 180);
 }
 
+// While an error shown to the user is up for its time (invalid: none).
+QElapsedTimer g_error_shown;
+
 void error_display(TNY_message_recieved_data& r) {
     add_log(QStringLiteral("DATA_VELMOR_ERROR_DISPLAY=") + r.user_data, 3);
-    if (g_calls.show_error_hint)
-        g_calls.show_error_hint(dictionary_text(kErrorHintTitle), r.user_data, kErrorHintMs);
+    if (!g_calls.show_error_hint) return;
+    g_calls.show_error_hint(dictionary_text(kErrorHintTitle), r.user_data, kErrorHintMs);
+    g_error_shown.start();
+}
+
+// An error shown stays its time: the hide that the next error-free event posts (the dispatch
+// link a failed login closes right after the refusal) would take it away before it was read.
+void error_hide(TNY_message_recieved_data&) {
+    if (g_error_shown.isValid() && g_error_shown.elapsed() < kErrorHintMs) return;
+    g_error_shown.invalidate();
+    call(g_calls.hide_hint);
 }
 
 // Deletes a memo on the server, in the local memo file and in the views of its box.
@@ -101,6 +114,7 @@ TNY_dispatch_calls& dispatch_calls() {
 }
 
 void install_dispatch_rows() {
+    g_error_shown.invalidate();
     // Packets read by the data layer alone.
     rows({3024}, [](TNY_message_recieved_data& r) { recieved_ds_tool_change_buddy(r.bytes()); });
     rows({3057}, [](TNY_message_recieved_data& r) { recieved_ds_tool_apply_env(r.bytes()); });
@@ -152,7 +166,7 @@ void install_dispatch_rows() {
         delete_memo(QStringLiteral("send"), r.user_ids, g_calls.delete_send_view);
     });
     rows({100011}, [](TNY_message_recieved_data&) { call(g_calls.bring_to_front); });
-    rows({100013}, [](TNY_message_recieved_data&) { call(g_calls.hide_hint); });
+    rows({100013}, error_hide);
     rows({100015}, delete_link_key);
     rows({100018},
          [](TNY_message_recieved_data& r) { PL_delete_view_unread_msg_list(r.user_ids); });

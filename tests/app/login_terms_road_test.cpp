@@ -1,6 +1,7 @@
-// The terms check of the login in the assembled client: with the terms service unreachable the
-// login stops with the check's error, the link to the dispatch server is closed and the login
-// card stays for another try; the program goes on running.
+// The login's failures in the assembled client: with the terms service unreachable the login
+// stops with the check's error, the link to the dispatch server is closed and the login card
+// stays for another try; the program goes on running. A wrong password keeps the card with the
+// server's error in view.
 #include <QTcpServer>
 
 #include "assembled_client.h"
@@ -58,6 +59,31 @@ TEST_F(LoginTermsRoad, AnUnreachableTermsServiceStopsTheLoginAndKeepsTheCard) {
     EXPECT_EQ(w.visible_card(), mc_login);
     EXPECT_FALSE(ns_client() && ns_client()->Connected());
     grab("login-terms-unreachable");
+}
+
+// The certification server refuses the password: its error stays in the balloon over the card
+// (the dispatch link the failed login closes right after must not take it away), and the
+// password box is emptied for the next try.
+TEST_F(LoginTermsRoad, AWrongPasswordKeepsTheCardWithTheServersErrorInView) {
+    ASSERT_TRUE(start_client({}));
+    TFM_main& w = *form;
+    QTest::keyClicks(w.ED_user_id, "demo1");
+    QTest::keyClicks(w.ED_password, "not-the-password");
+    QTest::mouseClick(w.BTN_login, Qt::LeftButton);
+    const auto balloon = [] {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() && hint->DisplayWindow()->isVisible()
+                   ? hint->DisplayWindow()->DisplayCaption
+                   : QString();
+    };
+    ASSERT_TRUE(
+        run_until([&] { return !is_logining() && w.ED_password->text().isEmpty(); }, 30000));
+    // A second later the person still reads why.
+    run_until([] { return false; }, 1000);
+    EXPECT_TRUE(balloon().contains(QStringLiteral("password is incorrect")))
+        << qPrintable(balloon());
+    EXPECT_EQ(w.visible_card(), mc_login);
+    grab("login-wrong-password");
 }
 
 }  // namespace

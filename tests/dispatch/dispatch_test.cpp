@@ -168,6 +168,8 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     c.delete_link_view = [&](const QString& key) { calls << "link " + key; };
     c.start_fetch_thread = [&](int command) { calls << QString::number(command); };
     c.search_ps_wait = [&](const QString& ids) { calls << "ps " + ids; };
+    // A hide with no error up hides; one right after an error leaves it its time.
+    PG_push_work_message(100013, nullptr);
     PG_push_work_message(99945, nullptr, {}, "<b>down</b>");
     PG_push_work_message(100006, nullptr, "K1");
     PG_push_work_message(100007, nullptr, "K2");
@@ -180,8 +182,8 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     // The link's fetch finds no server; its connect error may be told at any point meanwhile.
     calls.removeIf([](const QString& c) { return c.contains("[connect_client]"); });
     EXPECT_EQ(calls.join('|').toStdString(),
-              QStringList({"hint " + dictionary_text(91739) + " <b>down</b> 5000", "recv K1",
-                           "send K2", "hide", "25822", "ps a,b"})
+              QStringList({"hide", "hint " + dictionary_text(91739) + " <b>down</b> 5000",
+                           "recv K1", "send K2", "25822", "ps a,b"})
                   .join('|')
                   .toStdString());
     EXPECT_EQ(log->lines().filter("DATA_VELMOR_ERROR_DISPLAY=<b>down</b>").size(), 1);
