@@ -1,7 +1,9 @@
 // The rows of the data layer's parsers and the dispatcher's own work messages.
 #include "dispatch/dispatch_rows.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <initializer_list>
 
 #include "config/dadi_buttons.h"
@@ -71,20 +73,34 @@ void button_data_ok(TNY_message_recieved_data& r) {
                                                                     : 180);
 }
 
-// While an error shown to the user is up for its time (invalid: none).
+// How long an error shown to the user stays at least, and since when the newest one shows
+// (invalid: none); each error display counts up.
+constexpr int kErrorReadMs = 3000;
 QElapsedTimer g_error_shown;
+int g_error_serial = 0;
 
 void error_display(TNY_message_recieved_data& r) {
     add_log(QStringLiteral("DATA_VELMOR_ERROR_DISPLAY=") + r.user_data, 3);
     if (!g_calls.show_error_hint) return;
     g_calls.show_error_hint(dictionary_text(kErrorHintTitle), r.user_data, kErrorHintMs);
     g_error_shown.start();
+    ++g_error_serial;
 }
 
-// An error shown stays its time: the hide that the next error-free event posts (the dispatch
-// link a failed login closes right after the refusal) would take it away before it was read.
+// An error shown stays long enough to be read: the hide that the next error-free event posts
+// (the dispatch link a failed login closes right after the refusal) comes when that time is
+// over, unless another error showed meanwhile.
 void error_hide(TNY_message_recieved_data&) {
-    if (g_error_shown.isValid() && g_error_shown.elapsed() < kErrorHintMs) return;
+    if (g_error_shown.isValid() && g_error_shown.elapsed() < kErrorReadMs) {
+        const int serial = g_error_serial;
+        QTimer::singleShot(int(kErrorReadMs - g_error_shown.elapsed()),
+                           QCoreApplication::instance(), [serial] {
+                               if (serial != g_error_serial) return;
+                               g_error_shown.invalidate();
+                               call(g_calls.hide_hint);
+                           });
+        return;
+    }
     g_error_shown.invalidate();
     call(g_calls.hide_hint);
 }
@@ -115,6 +131,7 @@ TNY_dispatch_calls& dispatch_calls() {
 
 void install_dispatch_rows() {
     g_error_shown.invalidate();
+    ++g_error_serial;  // a hide still waiting is dropped
     // Packets read by the data layer alone.
     rows({3024}, [](TNY_message_recieved_data& r) { recieved_ds_tool_change_buddy(r.bytes()); });
     rows({3057}, [](TNY_message_recieved_data& r) { recieved_ds_tool_apply_env(r.bytes()); });

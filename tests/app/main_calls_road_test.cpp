@@ -245,9 +245,9 @@ TEST_F(MainCallsLook, AServersErrorIsShownInTheErrorBalloonOverTheMainWindow) {
     EXPECT_TRUE(QFileInfo::exists(shown->BitmapFile));
     ASSERT_TRUE(run_until([&] { return shown->isVisible(); }, 5000));
     shown->grab().save(QStringLiteral(NY_SCREENS_DIR "/error-balloon.png"));
-    // The error over: the balloon goes.
+    // The error over: the balloon goes, once it could be read.
     PG_push_work_message(100013, nullptr);
-    EXPECT_TRUE(run_until([&] { return !shown->isVisible(); }, 2000));
+    EXPECT_TRUE(run_until([&] { return !shown->isVisible(); }, 5000));
 }
 
 TEST_F(MainCallsRoad, TheMessageBoxsWebButtonShowsTheConfiguredIntranetPage) {

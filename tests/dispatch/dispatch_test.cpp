@@ -3,7 +3,9 @@
 // end lines; the guards drop records silently; the dispatcher's own rows and the JSON rows.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 
 #include "app/compose_dispatch.h"
 #include "config/dadi_config.h"
@@ -155,6 +157,36 @@ TEST_F(DispatchTest, JsonPacketsBecomeCommonJsonWorkMessagesByName) {
             .toStdString());
 }
 
+// A hide right after an error waits until the error could be read; a newer error keeps its
+// own time.
+TEST_F(DispatchTest, AnErrorShownStaysUntilItCouldBeRead) {
+    login();
+    QStringList calls;
+    QElapsedTimer clock;
+    qint64 hidden_at = -1;
+    TNY_dispatch_calls& c = dispatch_calls();
+    c.show_error_hint = [&](const QString&, const QString& text, int) { calls << text; };
+    c.hide_hint = [&] {
+        calls << QStringLiteral("hide");
+        hidden_at = clock.elapsed();
+    };
+    clock.start();
+    PG_push_work_message(99945, nullptr, {}, "refused");
+    PG_push_work_message(100013, nullptr);
+    ASSERT_TRUE(run_until([&] { return calls.size() == 2; }, 6000)) << qPrintable(calls.join('|'));
+    EXPECT_EQ(calls.join('|'), "refused|hide");
+    EXPECT_GE(hidden_at, 2500);  // a coarse timer may fire a little early
+    EXPECT_LT(hidden_at, 5000);
+    // A second error while the first one's hide waits: that hide is dropped.
+    calls.clear();
+    clock.restart();
+    PG_push_work_message(99945, nullptr, {}, "first");
+    PG_push_work_message(100013, nullptr);
+    QTimer::singleShot(1500, [] { PG_push_work_message(99945, nullptr, {}, "second"); });
+    run_until([] { return false; }, 3500);
+    EXPECT_EQ(calls.join('|'), "first|second");
+}
+
 TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     login();
     QStringList calls;
@@ -168,12 +200,11 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     c.delete_link_view = [&](const QString& key) { calls << "link " + key; };
     c.start_fetch_thread = [&](int command) { calls << QString::number(command); };
     c.search_ps_wait = [&](const QString& ids) { calls << "ps " + ids; };
-    // A hide with no error up hides; one right after an error leaves it its time.
+    // A hide with no error up hides at once.
     PG_push_work_message(100013, nullptr);
     PG_push_work_message(99945, nullptr, {}, "<b>down</b>");
     PG_push_work_message(100006, nullptr, "K1");
     PG_push_work_message(100007, nullptr, "K2");
-    PG_push_work_message(100013, nullptr);
     // No query server answers here: the link stays in its view.
     PG_push_work_message(100015, nullptr, "L1");
     PG_push_work_message(100017, nullptr);
