@@ -642,6 +642,12 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
     });
 }
 
+bool memo_of_login(const QString& login, const QByteArray& body) {
+    TNY_memo_packet_fields f;
+    return !login.isEmpty() && split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) &&
+           f.send_id.trimmed().compare(login, Qt::CaseInsensitive) == 0;
+}
+
 QString memo_key_of(std::int32_t command, const QByteArray& body) {
     TNY_memo_packet_fields f;
     return split_memo_packet(ns_peer_packet(command, body), f) ? f.msg_key.trimmed() : QString();

@@ -80,6 +80,8 @@ void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
 // How long a memo (its 4011 body) waits before it goes to its recipients: a reserved one until
 // its time, in milliseconds; 0 for one due now.
 [[nodiscard]] qint64 memo_wait_ms(const QByteArray& body);
+// Whether a memo (4011 body) names login as its sender.
+[[nodiscard]] bool memo_of_login(const QString& login, const QByteArray& body);
 // The key of a memo or retraction (4011 or 4025 body); empty when it cannot be read.
 [[nodiscard]] QString memo_key_of(std::int32_t command, const QByteArray& body);
 // The sender of a memo the memo tables keep; empty for none. Any thread.

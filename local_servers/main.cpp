@@ -326,7 +326,10 @@ int main(int argc, char** argv) {
                     totals(reader);
                 return relayed;
             };
-            keep.on_memo_record = [f = s.fetch.get(), totals](const QByteArray& body) {
+            // A memo goes only in the name of the link's own login.
+            keep.on_memo_record = [f = s.fetch.get(), totals](const QString& login,
+                                                              const QByteArray& body) {
+                if (!memo_of_login(login, body)) return;
                 keep_memo_of_record(*f, body);
                 (void)keep_urgent_memo(*f, body);
                 for (const QString& id : ns_peer_memo_recipients(body)) totals(id);
@@ -340,6 +343,7 @@ int main(int argc, char** argv) {
                                     const QByteArray& body) {
                 const QString key = memo_key_of(command, body);
                 if (key.isEmpty()) return false;
+                if (command == NS_SEND_MSG && !memo_of_login(sender, body)) return true;
                 if (command == NS_SEND_RETRIEVE) {
                     bool withdrawn = false;
                     {

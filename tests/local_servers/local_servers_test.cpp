@@ -269,7 +269,7 @@ TEST_F(LocalServers, ALoginHearsTheLinkAlertsSystemsAndReadsOnlyHisOwnAlerts) {
 // A reserved memo waits for its time: Ben is neither sent it nor counts it unread until then;
 // at its time it reaches him and his total. One that Ada withdraws before its time never comes
 // (nobody else may withdraw it), and her retraction of one that came reaches him (another's
-// does not).
+// does not). A memo in another's name goes nowhere.
 TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWithdrawsIt) {
     start(servers);
     const TNY_dadi_config saved = *config();
@@ -303,15 +303,16 @@ TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWit
         const int unread = memo_totals.last();
         const qsizetype told = memo_totals.size();
 
-        const auto reserved = [](const char* key) {
+        const auto reserved = [](const char* key, const char* from = "demo1", int in = 4) {
             TNY_memo_packet_fields f;
             f.msg_key = key;
             f.msg_gubun = "COMMON";
             f.subject = "Later";
-            f.send_id = "demo1";
+            f.send_id = from;
             f.send_name = "Ada";
             f.send_date = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
-            f.res_date = QDateTime::currentDateTimeUtc().addSecs(4).toString("yyyyMMddHHmmss");
+            if (in > 0)
+                f.res_date = QDateTime::currentDateTimeUtc().addSecs(in).toString("yyyyMMddHHmmss");
             f.encrypt_key = "NO|";
             f.content = "At its time";
             f.recvids = "demo2\r\r";
@@ -350,6 +351,12 @@ TEST_F(LocalServers, AReservedMemoReachesItsRecipientAtItsTimeUnlessItsSenderWit
         ASSERT_TRUE(ada.flush());
         ASSERT_TRUE(ben.pump_until(5000, [&] { return retracted.contains("RESERVED1"); }));
         EXPECT_FALSE(retracted.contains("RESERVED2"));
+        // Cleo's memo in Ada's name goes nowhere; one in her own goes at once.
+        cleo.write(reserved("FORGED1", "demo1", 0) + reserved("CLEO1", "demo3", 0));
+        ASSERT_TRUE(cleo.flush());
+        ASSERT_TRUE(ben.pump_until(5000, [&] { return pushed_at.contains("CLEO1"); }));
+        ben.pump_until(300, [] { return false; });
+        EXPECT_FALSE(pushed_at.contains("FORGED1"));
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }

@@ -157,7 +157,7 @@ void TNsPeer::serve(TPeerConnection& c) {
             std::lock_guard g(lock_);
             relay_locked(c, packet, counted);
         }
-        if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
+        if (o.on_memo_record && packet.command == 4011) o.on_memo_record(user_of(&c), packet.body);
         if (o.on_memo_confirm && packet.command == 4018) {
             const QString user = user_of(&c);
             o.on_memo_confirm(user, packet.body);

@@ -52,8 +52,9 @@ struct TNsPeerOptions {
     // before it is relayed; a non-empty answer is the body relayed in its place (a server tells
     // the members which lines the reader read).
     std::function<QByteArray(const QByteArray& body)> on_read_receipt;
-    // Called with the body of each memo (4011) a connection sends, before it is relayed.
-    std::function<void(const QByteArray& body)> on_memo_record;
+    // Called with the login and the body of each memo (4011) a connection sends, before it is
+    // relayed.
+    std::function<void(const QString& login, const QByteArray& body)> on_memo_record;
     // Called with the login and the body of each read confirmation (4018) a connection sends,
     // and with the user id of each login (4006) once it is answered; outside the peer's lock.
     std::function<void(const QString& user, const QByteArray& body)> on_memo_confirm;
