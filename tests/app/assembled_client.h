@@ -115,6 +115,9 @@ public:
     // The second value of the demo's function-button group ("LINK": the bar also carries the
     // link-alert list button); empty keeps the demo's.
     QString button_value2;
+    // The main window's geometry file as a client that ran before left it (empty: none, and
+    // the window is given a size of its own).
+    QByteArray main_form_ini;
 
     // Starts the servers with the repository's demo organisation and these further rules
     // (a rule of the same code replaces the demo's), writes the client's settings (ini is
@@ -166,8 +169,16 @@ public:
                 "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
         start();
         install_client_process_calls();
+        if (!main_form_ini.isEmpty()) {
+            make_folder_tree();
+            const QString forms = folder_tree().window_cache_dir;
+            QFile geometry(forms + "/main_form.ini");
+            if (!QDir().mkpath(forms) || !geometry.open(QIODevice::WriteOnly) ||
+                geometry.write(main_form_ini) != main_form_ini.size())
+                return false;
+        }
         form = make_client_window({}, false);
-        form->resize(420, 700);
+        if (main_form_ini.isEmpty()) form->resize(420, 700);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) return false;
         // The first show's work message ends with the automatic-login check, which puts the

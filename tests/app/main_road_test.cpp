@@ -98,6 +98,16 @@ protected:
         }
         return row(buddy(), name);
     }
+    // The own picture at the bottom of the function bar, shown by the pointer at the top of the
+    // list; null when it does not show.
+    QLabel* own_picture() {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        auto* picture = form->findChild<QLabel*>("IMG_self_picture");
+        return picture && run_until([&] { return picture->isVisible(); }, 10000) ? picture
+                                                                                 : nullptr;
+    }
     // A shown top-level window of the class.
     template <class T>
     static T* shown() {
@@ -129,16 +139,39 @@ TEST_F(MainRoad, TheOwnPictureOnTheFunctionBarCarriesTheOnlineMarkFromTheFirstLo
 
 // A click on the own picture of the function bar opens the own profile card.
 TEST_F(MainRoad, TheOwnPictureOnTheFunctionBarOpensTheOwnCard) {
-    TNY_main_layout& m = form->main_layout();
-    QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
-    QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
-    auto* picture = form->findChild<QLabel*>("IMG_self_picture");
+    QLabel* picture = own_picture();
     ASSERT_TRUE(picture);
-    ASSERT_TRUE(run_until([&] { return picture->isVisible(); }, 10000));
     QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(4, picture->height() / 2));
     TFM_person* card = nullptr;
     ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
     EXPECT_EQ(card->user_item() ? card->user_item()->user_id : QString(), "demo1");
+    card->close();
+}
+
+// A client that ran on a taller screen left a main window taller than this one.
+class MainRoadTallerScreen : public MainRoad {
+protected:
+    void before_start() override {
+        main_form_ini = "[main_form]\nLeft=20\nTop=60\nWidth=420\nHeight=1400\n";
+    }
+};
+
+// It opens within the screen: the own picture at the bottom of the function bar is in reach and
+// opens the own card.
+TEST_F(MainRoadTallerScreen, TheMainWindowSavedOnATallerScreenOpensWithinThisOne) {
+    const QRect screen = form->screen()->availableGeometry();
+    ASSERT_LT(screen.height(), 1400);
+    EXPECT_EQ(form->height(), screen.height());
+    EXPECT_EQ(form->y(), screen.top());
+    EXPECT_EQ(form->x(), 20);
+    QLabel* picture = own_picture();
+    ASSERT_TRUE(picture);
+    const QRect shown(picture->mapToGlobal(QPoint()), picture->size());
+    EXPECT_TRUE(screen.contains(shown)) << shown.y() << " " << shown.height();
+    grab("main-taller-screen");
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(4, picture->height() / 2));
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until([&] { return (card = shown_window<TFM_person>()) != nullptr; }, 5000));
     card->close();
 }
 

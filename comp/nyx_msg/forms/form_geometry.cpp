@@ -138,6 +138,13 @@ void place_form(TNY_form_box& box, const TNY_form_box* reference, bool center_on
         const int bar = get_taskbar_edge() == 3 ? get_taskbar_rect().Height() : 0;
         y = m.Bottom - bar - height - 5;
     }
+    // A geometry saved on a taller screen: the window takes its monitor's work area's height,
+    // so that its bottom (the main window's own buttons) stays in reach.
+    const TRect work = get_work_area_at(m.Left, m.Top);
+    if (height > work.Height() && work.Height() > 0) {
+        height = work.Height();
+        y = work.Top;
+    }
     box.set_size(width, height);
     box.left = x;
     box.top = y;

@@ -62,6 +62,9 @@ TEST(FormGeometry, PlaceFormBringsBackLostWindowsAndKeepsGoodPlaces) {
         {"width 50", 100, 100, 50, 500, 100, 100, 1129, 500},
         {"width 50 on the left monitor", -1200, 100, 50, 500, -1200, 100, 753, 500},
         {"height 40", 100, 100, 600, 40, 100, 100, 600, 800},
+        // Saved on a taller screen: the work area's height, from its top.
+        {"taller than the work area", 100, 60, 600, 1400, 100, 0, 600, 1040},
+        {"taller than the left monitor", -1000, 60, 600, 1200, -1000, 0, 600, 1024},
     };
     for (const Case& c : cases) {
         TNY_form_box box = other_window(c.w, c.h);
