@@ -17,6 +17,7 @@
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
 #include "edits/on_chat_rich_edit.h"
@@ -96,7 +97,12 @@ void TFM_setup::PM_pic_chgClick() {
         if (answer->result == umk_ok) files = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
         const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-        files = QFileDialog::getOpenFileNames(this, {}, {}, dictionary_text(99924));
+        TVelmor_OpenDialog dialog(this);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilter(dictionary_text(99924) +
+                             QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        dialog.setSizeGripEnabled(true);
+        if (dialog.ExecuteDlg(this)) files = dialog.selectedFiles();
     }
     if (files.isEmpty()) return;
     FC_pic_file = files.first();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -740,6 +741,13 @@ protected:
     static void press(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
     }
+    // A picture of the user's own to choose in the file dialog; empty when it is not written.
+    QString own_face() {
+        const QString picture = dir.path() + "/me.png";
+        QImage face(48, 48, QImage::Format_RGB32);
+        face.fill(QColor(20, 120, 200));
+        return face.save(picture) ? picture : QString();
+    }
 };
 
 TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
@@ -772,10 +780,8 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
         c.Env_user_change_picture = true;
     });
     // The picture the user picks in the file dialog.
-    const QString picture = dir.path() + "/me.png";
-    QImage face(48, 48, QImage::Format_RGB32);
-    face.fill(QColor(20, 120, 200));
-    ASSERT_TRUE(face.save(picture));
+    const QString picture = own_face();
+    ASSERT_FALSE(picture.isEmpty());
     TNY_dialog_script script;
     script.answer(umk_ok, picture, udk_file_dialog);
     QString more_hint;
@@ -937,6 +943,78 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
             return back && back->contents == u"I am in a meeting";
         },
         10000));
+}
+
+// The own picture chosen in the file dialog of the profile page: the dialog lists pictures, and
+// the settings window stays open behind it whether the dialog is cancelled or a picture taken.
+TEST_F(MainRoadSettings, TheProfilePicturesFileDialogListsPicturesAndLeavesTheSettingsOpen) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_setup_save_button_use = true;
+        c.Env_user_change_picture = true;
+    });
+    const QString picture = own_face();
+    ASSERT_FALSE(picture.isEmpty());
+    TNY_dialog_script script;
+    script.pass(udk_file_dialog);
+    script.pass(udk_file_dialog);
+    // The dialog shown: its filters, then Esc, or the picture's path typed and Enter.
+    QStringList filters;
+    const auto answer_dialog = [&](bool take) {
+        QTimer::singleShot(200, form.get(), [&, take] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            filters = dialog->nameFilters();
+            if (!take) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return;
+            name->setFocus();
+            QTest::keyClicks(name, picture);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    };
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    bool cancelled_open = false, taken_open = false, done = false;
+    QString shown_file;
+    QPointer<TFM_setup> setup;
+    // Each step runs from the settings window's own loop and returns to it, which goes on
+    // unless the dialog's end ended it too.
+    const auto change_picture = [&](bool take) {
+        press(setup->BTN_chg_self_pic);
+        if (!run_until([&] { return setup && setup->PM_pic->isVisible(); }, 3000)) return;
+        answer_dialog(take);
+        choose(setup->PM_pic, setup->PM_pic_chg);
+    };
+    once_window_shown<TFM_setup>(form.get(), [&](TFM_setup* f) {
+        setup = f;
+        press(f->BTN_profile);
+        change_picture(false);
+        QTimer::singleShot(500, form.get(), [&] {
+            cancelled_open = setup && setup->isVisible();
+            if (!cancelled_open) {
+                done = true;
+                return;
+            }
+            change_picture(true);
+            QTimer::singleShot(500, form.get(), [&] {
+                taken_open = setup && setup->isVisible();
+                done = true;
+                if (!setup) return;
+                shown_file = setup->FC_pic_file;
+                QTest::keyClick(setup, Qt::Key_Escape);
+            });
+        });
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    EXPECT_TRUE(cancelled_open);
+    EXPECT_TRUE(taken_open);
+    EXPECT_TRUE(filters.join(' ').contains("*.png")) << filters.join('|').toStdString();
+    EXPECT_EQ(shown_file, picture) << qPrintable(shown_file);
 }
 
 TEST_F(MainRoadSettings, AFontSwatchClickPicksTheColourThatTheSaveKeeps) {

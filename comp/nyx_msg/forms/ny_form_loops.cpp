@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <exception>
 #include <vector>
@@ -78,7 +79,8 @@ QString yes_no(bool v) {
 // One running loop: what the filter saw since the last test of the end conditions.
 class TNY_loop_watch : public QObject {
 public:
-    explicit TNY_loop_watch(TNY_form* form, bool popup) : form_(form), popup_(popup) {
+    explicit TNY_loop_watch(TNY_form* form, bool popup)
+        : form_(form), popup_(popup), level_(QThread::currentThread()->loopLevel() + 1) {
         stack().push_back(this);
         qApp->installEventFilter(this);
         QObject::connect(&tick_, &QTimer::timeout, this, [this] { test(); });
@@ -132,7 +134,10 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (stack().empty() || stack().back() != this || done_) return false;
         if (e->type() == QEvent::Quit) terminating = true;
-        if (is_close_command(obj, e)) return note(close_command);
+        // A window that closes inside a loop of its own run from this one (a file dialog, a
+        // message box of the toolkit) ends that loop, not this one.
+        if (is_close_command(obj, e))
+            return QThread::currentThread()->loopLevel() > level_ ? false : note(close_command);
         if (!popup_ || !form_) return false;
         auto* w = qobject_cast<QWidget*>(obj);
         switch (e->type()) {
@@ -204,6 +209,7 @@ private:
 
     QPointer<TNY_form> form_;
     bool popup_;
+    int level_;  // the event loop depth of this watch's own loop
     bool done_ = false, queued_ = false;
     QEventLoop loop_;
     QTimer tick_;
