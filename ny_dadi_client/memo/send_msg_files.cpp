@@ -26,6 +26,7 @@
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "desktop/velmor_dialogs.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_timer_picker.h"
 #include "forms/plain_label.h"
@@ -218,8 +219,11 @@ void TFM_send_msg::LV_filesAddBtnClick(bool heavy) {
         if (answer->result == umk_ok) paths = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
         const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-        paths = QFileDialog::getOpenFileNames(this, {}, {},
-                                              dictionary_text(3001) + QStringLiteral(" (*)"));
+        TVelmor_OpenDialog dialog(this);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilter(dictionary_text(3001) + QStringLiteral(" (*)"));
+        dialog.setSizeGripEnabled(true);
+        if (dialog.ExecuteDlg(this)) paths = dialog.selectedFiles();
     }
     FC_dialog_file_open = false;
     PL_add_files(paths, heavy);

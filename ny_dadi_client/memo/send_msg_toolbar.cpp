@@ -27,6 +27,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "desktop/velmor_dialogs.h"
 #include "dialogs/capture_start.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
@@ -369,9 +370,13 @@ QString TFM_send_msg::PL_pick_picture_file() {
     if (const auto answer = ask_dialog_answerer(q))
         return answer->result == umk_ok ? answer->text.section(u'\n', 0, 0) : QString();
     const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-    return QFileDialog::getOpenFileName(
-        this, {}, {},
-        filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
+    TVelmor_OpenDialog dialog(this);
+    dialog.setNameFilter(filter.section(u'|', 0, 0) +
+                         QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
+    dialog.setSizeGripEnabled(true);
+    return dialog.ExecuteDlg(this) && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 void TFM_send_msg::TB_addimgClick() {

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -178,6 +180,20 @@ protected:
     static void grab(QWidget* w, const QString& name) {
         QDir().mkpath(NY_SCREENS_DIR);
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+
+    // Kim logged in, a memo to lee open and ready for typing; null when it does not come.
+    QPointer<TFM_send_msg> compose_as_kim() {
+        TNY_ns_packet_object* own_ns = ns_client();
+        if (!own_ns) return nullptr;
+        own_ns->set_user_id("kim");
+        if (!login_test_ns_client(*own_ns)) return nullptr;
+        QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+        if (!compose || !run_until([&] {
+                return compose && compose->showing_end && compose->DED_content->loaded();
+            }))
+            return nullptr;
+        return compose;
     }
 
     std::unique_ptr<TNsPeer> ns_peer;
@@ -512,13 +528,8 @@ TEST_F(MemoRoad, TheComposeToolbarFileMenuAndDraftListWorkByClicksAndTheMemoGoes
 }
 
 TEST_F(MemoRoad, AltSSendsTheMemoWhileTheCaretIsInTheBody) {
-    TNY_ns_packet_object* own_ns = ns_client();
-    ASSERT_NE(own_ns, nullptr);
-    own_ns->set_user_id("kim");
-    ASSERT_TRUE(login_test_ns_client(*own_ns));
-    QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+    QPointer<TFM_send_msg> compose = compose_as_kim();
     ASSERT_TRUE(compose);
-    ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
     type_into(compose->ED_subject, "Short note");
     type_into(compose->DED_content->view(), "See you at noon.");
     ASSERT_TRUE(run_until([&] { return compose->DED_content->text().contains("noon"); }));
@@ -527,6 +538,33 @@ TEST_F(MemoRoad, AltSSendsTheMemoWhileTheCaretIsInTheBody) {
     QTest::keyClick(input, Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(ns_peer->wait_count(NS_SEND_MSG_CMD, 1, 30000));
     EXPECT_TRUE(run_until([&] { return !compose; }, 5000)) << "a sent memo's window closes";
+}
+
+// The attach button's dialog opens where the desktop's dialogs do (the home folder, not the
+// program's working folder) and lists every file; an Esc leaves the memo as it was.
+TEST_F(MemoRoad, TheAttachButtonsDialogOpensInTheHomeFolderAndEscLeavesTheMemo) {
+    QPointer<TFM_send_msg> compose = compose_as_kim();
+    ASSERT_TRUE(compose);
+    ASSERT_NE(QDir::homePath(), QDir::currentPath());
+    answers->pass(udk_file_dialog);
+    QString folder;
+    QStringList filters;
+    QTimer::singleShot(300, compose.data(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(compose->BTN_upload, Qt::LeftButton);
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(folder, QDir(QDir::homePath()).absolutePath()) << qPrintable(folder);
+    EXPECT_TRUE(filters.join(' ').contains("(*)")) << qPrintable(filters.join('|'));
+    EXPECT_EQ(compose->LV_files->LineCount(), 0);
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_FALSE(compose->FC_dialog_file_open);
+    compose->force_close = true;
+    compose->close();
 }
 
 }  // namespace
