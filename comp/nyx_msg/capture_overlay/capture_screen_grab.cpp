@@ -27,5 +27,14 @@ QImage capture_grab_screen_on(const QString& platform, const QRect& area, QStrin
         screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(), area.width(), area.height());
     if (shot.isNull()) return fail(dictionary_text(8230004));
     if (error) error->clear();
-    return shot.toImage();
+    // On a scaled screen the grab comes in device pixels; the overlay draws, and cuts out, in
+    // the screen's own pixels, as the area is given.
+    QImage image = shot.toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    if (ratio > 0 && !qFuzzyCompare(ratio, 1.0)) {
+        image = image.scaled((QSizeF(image.size()) / ratio).toSize(), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+        image.setDevicePixelRatio(1);
+    }
+    return image;
 }
