@@ -4,7 +4,6 @@
 // and the clipboard's pictures and text put into the body or attached.
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -219,11 +218,8 @@ void TFM_send_msg::LV_filesAddBtnClick(bool heavy) {
         if (answer->result == umk_ok) paths = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
         const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-        TVelmor_OpenDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilter(dictionary_text(3001) + QStringLiteral(" (*)"));
-        dialog.setSizeGripEnabled(true);
-        if (dialog.ExecuteDlg(this)) paths = dialog.selectedFiles();
+        paths = TVelmor_OpenDialog::choose_files(
+            this, dictionary_text(3001) + QStringLiteral(" (*)"), true);
     }
     FC_dialog_file_open = false;
     PL_add_files(paths, heavy);

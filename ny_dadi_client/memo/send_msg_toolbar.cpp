@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -370,13 +369,11 @@ QString TFM_send_msg::PL_pick_picture_file() {
     if (const auto answer = ask_dialog_answerer(q))
         return answer->result == umk_ok ? answer->text.section(u'\n', 0, 0) : QString();
     const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-    TVelmor_OpenDialog dialog(this);
-    dialog.setNameFilter(filter.section(u'|', 0, 0) +
-                         QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
-    dialog.setSizeGripEnabled(true);
-    return dialog.ExecuteDlg(this) && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    return TVelmor_OpenDialog::choose_files(
+               this,
+               filter.section(u'|', 0, 0) + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"),
+               false)
+        .value(0);
 }
 
 void TFM_send_msg::TB_addimgClick() {

@@ -419,13 +419,11 @@ void TFM_chat_setup::BTN_pic_dlgClick() {
     if (const auto answer = ask_dialog_answerer(q)) {
         if (answer->result == umk_ok) file = answer->text.section(u'\n', 0, 0);
     } else {
-        TVelmor_OpenDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(dictionary_text(99924) +
-                             QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"));
-        dialog.setSizeGripEnabled(true);
-        if (dialog.ExecuteDlg(this) && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
+        file =
+            TVelmor_OpenDialog::choose_files(
+                this, dictionary_text(99924) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"),
+                false)
+                .value(0);
     }
     if (file.isEmpty()) return;
     // A picture that cannot be read keeps the previous preview; the name is still taken.

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -97,12 +96,9 @@ void TFM_setup::PM_pic_chgClick() {
         if (answer->result == umk_ok) files = answer->text.split(u'\n', Qt::SkipEmptyParts);
     } else {
         const TDeleteHold hold(this);  // the window closed meanwhile goes after the dialog
-        TVelmor_OpenDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilter(dictionary_text(99924) +
-                             QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"));
-        dialog.setSizeGripEnabled(true);
-        if (dialog.ExecuteDlg(this)) files = dialog.selectedFiles();
+        files = TVelmor_OpenDialog::choose_files(
+            this, dictionary_text(99924) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"),
+            true);
     }
     if (files.isEmpty()) return;
     FC_pic_file = files.first();

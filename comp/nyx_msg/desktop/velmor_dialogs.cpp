@@ -86,4 +86,12 @@ bool TVelmor_FileDialog::Execute(QWidget* parent) {
 
 TVelmor_OpenDialog::TVelmor_OpenDialog(QWidget* owner) : TVelmor_FileDialog(owner, false) {}
 
+QStringList TVelmor_OpenDialog::choose_files(QWidget* form, const QString& name_filter, bool many) {
+    TVelmor_OpenDialog dialog(form);
+    dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setNameFilter(name_filter);
+    dialog.setSizeGripEnabled(true);
+    return dialog.ExecuteDlg(form) ? dialog.selectedFiles() : QStringList();
+}
+
 TVelmor_SaveDialog::TVelmor_SaveDialog(QWidget* owner) : TVelmor_FileDialog(owner, true) {}

@@ -58,6 +58,11 @@ public:
     // owner: the control the runs are centred on (none: Qt centres the dialog on its parent);
     // it also owns the dialog until a run moves it to the running form's window.
     explicit TVelmor_OpenDialog(QWidget* owner = nullptr);
+
+    // Runs a resizable open dialog for form: the files chosen of the name filter's kinds (one,
+    // or several with many); none when cancelled.
+    [[nodiscard]] static QStringList choose_files(QWidget* form, const QString& name_filter,
+                                                  bool many);
 };
 
 class TVelmor_SaveDialog : public TVelmor_FileDialog {
