@@ -369,7 +369,7 @@ struct TNY_db_connection_access {
     static void close_later(TNY_db_connection& c);
     static void close_others_on(const QString& path, const TNY_db_connection& self);
     static bool cipher_switch(bool encrypt, TNY_db_connection& c);
-    static void restart_log(const TNY_sqlite_db* committed_on, const QString& path, int frames,
+    static bool restart_log(const TNY_sqlite_db* committed_on, const QString& path, int frames,
                             TNY_sqlite_db& reader);
     static std::recursive_mutex& lock(TNY_db_connection& c) { return c.lock_; }
     static bool& mark(TNY_db_connection& c) { return c.mark_; }
@@ -427,10 +427,10 @@ void TNY_db_connection_access::close_later(TNY_db_connection& c) {
 }
 
 // On the checkpoints' worker, after a checkpoint copied the log whole: the connection that
-// committed starts it again while its users are held off. A connection in use is never waited
-// for (its next commit starts the log itself then). The reader's read keeps every other commit
-// from starting the log until the connection is held.
-void TNY_db_connection_access::restart_log(const TNY_sqlite_db* committed_on, const QString& path,
+// committed starts it again while its users are held off. A connection in use is not waited
+// for: false then (the reader still open). The reader's read keeps every other commit from
+// starting the log until the connection is held.
+bool TNY_db_connection_access::restart_log(const TNY_sqlite_db* committed_on, const QString& path,
                                            int frames, TNY_sqlite_db& reader) {
     for (int attempt = 0; attempt < 25; ++attempt) {
         if (attempt > 0) QThread::msleep(2);
@@ -442,14 +442,16 @@ void TNY_db_connection_access::restart_log(const TNY_sqlite_db* committed_on, co
             std::lock_guard guard(g_registry_lock);
             for (TNY_db_connection* c : registry())
                 if (&c->db_ == committed_on) found = c;
-            if (!found) return;
+            if (!found) return false;
             held = std::unique_lock(found->lock_, std::try_to_lock);
         }
         if (!held.owns_lock()) continue;
+        if (found->db_.is_open() && found->db_.path() == path)
+            found->db_.restart_log(frames, &reader);
         reader.close();
-        if (found->db_.is_open() && found->db_.path() == path) found->db_.restart_log(frames);
-        return;
+        return true;
     }
+    return false;
 }
 
 void TNY_db_connection_access::close_others_on(const QString& path, const TNY_db_connection& self) {
@@ -776,9 +778,14 @@ bool db_checkpoint_elsewhere(const QString& path, const QByteArray& key,
                 !reader.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isEmpty();
             int frames = 0;
             const bool whole = db.open(path, key, false) && db.checkpoint_passive(&frames);
+            // With the committing connection in use, this connection starts the log: its
+            // write lock, once held, keeps every other commit from coming first. A commit
+            // already under way then goes first, into the log as it is (the reader keeps it
+            // from starting the log), and the write here merely follows it.
+            if (whole && reading &&
+                !TNY_db_connection_access::restart_log(committed_on, path, frames, reader))
+                db.restart_log(-1, &reader, 250);
             db.close();
-            if (whole && reading)
-                TNY_db_connection_access::restart_log(committed_on, path, frames, reader);
         }
         std::lock_guard guard(g_checkpoint_lock);
         g_checkpoints_due.remove(path);

@@ -491,14 +491,22 @@ bool TNY_sqlite_db::checkpoint_passive(int* log_frames) {
 // The engine starts a log again at the first commit after a checkpoint copied it whole, and
 // waits for the disk to hold the new header before the frames go in (so that a power loss
 // never pairs the old header with new frames). The write here is that first commit.
-bool TNY_sqlite_db::restart_log(int log_frames) {
-    if (!db_ || !sqlite3_get_autocommit(db_) || log_pages_ != log_frames) return false;
+bool TNY_sqlite_db::restart_log(int log_frames, TNY_sqlite_db* reader, int attempts) {
+    if (!db_ || !sqlite3_get_autocommit(db_) || (log_frames >= 0 && log_pages_ != log_frames))
+        return false;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
         if (sqlite3_stmt_busy(st)) return false;
-    // A writer of another connection is never waited for: the caller holds this one's users.
+    // A writer of another connection is never waited for long: the caller holds this one's
+    // users, or the reader keeps that writer's commit from starting the log itself meanwhile.
     sqlite3_busy_timeout(db_, 0);
-    const bool begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool begun = false;
+    for (int attempt = 0; attempt < attempts && !begun; ++attempt) {
+        if (attempt > 0) QThread::msleep(2);
+        begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3_busy_timeout(db_, busy_ms_);
+    // With the write lock held, no other commit comes before this one's.
+    if (reader) reader->close();
     if (!begun) return false;
     bool ok = false;
     sqlite3_stmt* st = nullptr;

@@ -161,8 +161,10 @@ public:
     // user version, unchanged): the wait for the disk that a new log's header takes falls on
     // the calling thread instead of on the next commit's. Nothing while a transaction or a
     // statement is open, nor when this connection committed since the log held log_frames
-    // frames (the log is not wholly copied then). True when it wrote.
-    bool restart_log(int log_frames);
+    // frames (the log is not wholly copied then; a negative count is not checked). The write
+    // lock is tried attempts times, 2 ms apart; the reader, whose read keeps any other commit
+    // from starting the log, is closed once the lock is held (or given up). True when it wrote.
+    bool restart_log(int log_frames, TNY_sqlite_db* reader = nullptr, int attempts = 1);
     // Hands the open connection over to be closed by the answer, on another thread (the close
     // of a file's last connection checkpoints its log); the kept statements are finalized here.
     // Null, and the connection closed here, when a statement of it is still running (statements

@@ -537,15 +537,15 @@ std::pair<qint64, qint64> log_frames(const QString& path, const QByteArray& key)
 
 // A commit on the window thread that leaves the log long hands its checkpoint to a worker; the
 // first commit into a log copied whole starts it again, which waits for the disk to hold the
-// new header. The worker starts it itself, unless the connection is in use then: no sync on
-// the window thread, every row and the file's user version kept, and the log short again.
+// new header. The worker starts it itself, on the committing connection or, while that one is
+// in use, on its own: no sync on the window thread, every row and the file's user version
+// kept, and the log short again.
 TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncsIt) {
     struct TCase {
         bool held_while_copied;
-        bool window_syncs;
     };
     int next = 0;
-    for (const TCase c : {TCase{false, false}, TCase{true, true}}) {
+    for (const TCase c : {TCase{false}, TCase{true}}) {
         SCOPED_TRACE(c.held_while_copied ? "connection in use" : "connection idle");
         const QString path = root + (c.held_while_copied ? "held.db" : "idle.db");
         TNY_db_connection conn("restart");
@@ -583,10 +583,10 @@ TEST_F(LocalDb, TheCheckpointsWorkerStartsTheCopiedLogAgainSoTheWindowNeverSyncs
             TNY_db_session s(conn);
             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO t VALUES (%1, 'after')").arg(next++)));
         }
-        EXPECT_EQ(g_window_thread_syncs > 0, c.window_syncs) << g_window_thread_syncs;
+        EXPECT_EQ(g_window_thread_syncs, 0);
         EXPECT_GT(g_worker_thread_syncs, 0);
         // The log holds the last row only (and the worker's page).
-        if (!c.held_while_copied) EXPECT_LT(log_frames(path, key()).first, 10);
+        EXPECT_LT(log_frames(path, key()).first, 10);
         db_close_connection(conn);
         db_wait_checkpoints();
         EXPECT_EQ(
