@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -121,7 +122,7 @@ void TNY_common_form::ShowDelay(bool no_activate) {
 
 void TNY_common_form::TaskDisable(bool disable_task, QWidget* hide_control) {
     if (!disable_task && !hide_control) return;
-    if (hide_control) hide_control->setEnabled(false);
+    if (hide_control) disable_control(hide_control);
     for (QPointer<QWidget>& w : disable_task_windows(hide_control, nullptr))
         disabled_.push_back(std::move(w));
 }
@@ -131,17 +132,47 @@ std::vector<QPointer<QWidget>> disable_task_windows(QWidget* hide_control, const
     const QWidget* own = hide_control ? hide_control->window() : nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->isEnabled() || w == own || w == keep) continue;
-        w->setEnabled(false);
+        disable_control(w);
         out.emplace_back(w);
     }
     return out;
 }
 
+namespace {
+
+// The focus control of each control turned off, by the control (window thread only).
+QHash<const QWidget*, QPointer<QWidget>>& focus_while_disabled() {
+    static QHash<const QWidget*, QPointer<QWidget>> kept;
+    return kept;
+}
+
+}  // namespace
+
+void disable_control(QWidget* control) {
+    if (!control) return;
+    QWidget* focus = control->window()->focusWidget();
+    if (focus && (focus == control || control->isAncestorOf(focus)))
+        focus_while_disabled().insert(control, focus);
+    else
+        focus_while_disabled().remove(control);
+    control->setEnabled(false);
+}
+
+void enable_control(QWidget* control) {
+    if (!control) return;
+    control->setEnabled(true);
+    const QPointer<QWidget> focus = focus_while_disabled().take(control);
+    // Nothing else took the focus in that window meanwhile; a control of an inactive window
+    // takes it when the window is active again.
+    if (focus && focus->window() == control->window() && !control->window()->focusWidget() &&
+        focus->isEnabled() && focus->isVisible() && focus->focusPolicy() != Qt::NoFocus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 void TNY_common_form::TaskEnable(QWidget* hide_control) {
-    for (const QPointer<QWidget>& w : disabled_)
-        if (w) w->setEnabled(true);
+    for (const QPointer<QWidget>& w : disabled_) enable_control(w);
     disabled_.clear();
-    if (hide_control && !hide_control->isEnabled()) hide_control->setEnabled(true);
+    if (hide_control && !hide_control->isEnabled()) enable_control(hide_control);
 }
 
 void TNY_common_form::changeEvent(QEvent* event) {

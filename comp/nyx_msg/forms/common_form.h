@@ -100,9 +100,14 @@ private:
 void AnimateWindowForm(bool minimised, bool popup, bool no_activate, qint64& last_tick, int top,
                        int left, QWidget* window, bool stay_on_top);
 // The visible, enabled top-level windows disabled for a modal window, keep and the
-// control's own window left out; the caller enables the returned ones again.
+// control's own window left out; the caller enables the returned ones again (enable_control).
 [[nodiscard]] std::vector<QPointer<QWidget>> disable_task_windows(QWidget* hide_control,
                                                                   const QWidget* keep);
+// A window or control turned off while a modal window asks, and on again: the control inside
+// it that had the keyboard focus gets it back (a disabled window loses its focus control, and
+// would otherwise give the focus to its first control when it is active again).
+void disable_control(QWidget* control);
+void enable_control(QWidget* control);
 // Restores a minimised window and raises and activates it; true when it is active afterwards.
 bool force_foreground_window(QWidget* window);
 // Restores and focuses a window (a minimised one is shown normal first).

@@ -229,9 +229,8 @@ TNY_modal_kind TNY_form::ShowModalDelay(bool disable_task, bool power_suspend, b
         std::vector<QPointer<QWidget>>& disabled;
         QPointer<TNY_form>& self;
         ~Restore() {
-            if (hide) hide->setEnabled(true);
-            for (const QPointer<QWidget>& w : disabled)
-                if (w) w->setEnabled(true);
+            enable_control(hide);
+            for (const QPointer<QWidget>& w : disabled) enable_control(w);
             if (self) self->modal_running_ = false;
         }
     } restore{hide, disabled, self};
@@ -241,7 +240,7 @@ TNY_modal_kind TNY_form::ShowModalDelay(bool disable_task, bool power_suspend, b
     QWidget* asker = main_form ? main_form.data() : parent_form ? parent_form.data() : hide.data();
     const TDeleteHold asker_hold(asker != this ? asker : nullptr);
 
-    if (hide) hide->setEnabled(false);
+    disable_control(hide);
     if (disable_task)
         disabled = disable_task_windows(nullptr, this);
     else if (hide)
