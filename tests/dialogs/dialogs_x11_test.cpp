@@ -3,10 +3,12 @@
 // ask (panels that list utility windows showed each of them), and so do the controls' pop-ups.
 // The message box is shown twice in a row as it opens, the case a window manager loses the
 // states in.
+#include <QFileDialog>
 #include <QLineEdit>
 
 #include "config/skin_paths.h"
 #include "core/text_lookup.h"
+#include "desktop/velmor_dialogs.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dialogs_fixture.h"
@@ -51,36 +53,64 @@ TEST(DialogsX11, TheAskingBoxesStayOutOfTheTaskbar) {
     }
 }
 
-// A question asked over a window turns the window off while it asks; the answer gives the
-// keyboard focus back to the box that had it, so what is typed next goes on there (it went to
-// the window's first box, a room's member strip instead of its input).
+// A question or a file dialog over a window turns the window off while it asks; the answer
+// gives the keyboard focus back to the box that had it, so what is typed next goes on there (it
+// went to the window's first box, a room's member strip instead of its input).
 TEST(DialogsX11, AfterTheAnswerTheKeysGoToTheBoxThatHadTheFocus) {
-    QWidget window;
-    auto* first = new QLineEdit(&window);
-    auto* typed = new QLineEdit(&window);
-    first->setGeometry(10, 10, 200, 24);
-    typed->setGeometry(10, 50, 200, 24);
-    window.resize(240, 100);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    typed->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), "hi ");
-    ASSERT_EQ(typed->text(), "hi ");
-    when_running<TFM_msgbox>([](TFM_msgbox* box) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    EXPECT_EQ(
-        showmodal_dialog(&window, nullptr, {}, fill_text_argument(dictionary_text(10068), "1"),
-                         dictionary_text(90978), dictionary_text(90979)),
-        umk_close);
-    // Active again, as a window manager or a click makes it (without one nothing does).
-    window.activateWindow();
-    NY_TRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow() && QApplication::focusWidget(), 3000);
-    QTest::keyClicks(QApplication::focusWidget(), "there");
-    EXPECT_EQ(typed->text(), "hi there");
-    EXPECT_EQ(first->text(), "");
+    struct TCase {
+        const char* name;
+        std::function<void(QWidget*)> ask;  // asks over the window, answered by Escape
+    };
+    const TCase cases[] = {
+        {"message box",
+         [](QWidget* window) {
+             when_running<TFM_msgbox>([](TFM_msgbox* box) {
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                 QTest::keyClick(box, Qt::Key_Escape);
+             });
+             EXPECT_EQ(showmodal_dialog(window, nullptr, {},
+                                        fill_text_argument(dictionary_text(10068), "1"),
+                                        dictionary_text(90978), dictionary_text(90979)),
+                       umk_close);
+         }},
+        {"file dialog",
+         [](QWidget* window) {
+             std::function<void()> escape;
+             escape = [&escape] {
+                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                 if (!dialog || !dialog->isVisible()) {
+                     later(20, escape);
+                     return;
+                 }
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             };
+             later(50, escape);
+             EXPECT_TRUE(TVelmor_OpenDialog::choose_files(window, "Files (*)", true).isEmpty());
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* typed = new QLineEdit(&window);
+        first->setGeometry(10, 10, 200, 24);
+        typed->setGeometry(10, 50, 200, 24);
+        window.resize(240, 100);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        typed->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "hi ");
+        ASSERT_EQ(typed->text(), "hi ");
+        c.ask(&window);
+        // Active again, as a window manager or a click makes it (without one nothing does).
+        window.activateWindow();
+        NY_TRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow() && QApplication::focusWidget(), 3000);
+        QTest::keyClicks(QApplication::focusWidget(), "there");
+        EXPECT_EQ(typed->text(), "hi there");
+        EXPECT_EQ(first->text(), "");
+    }
 }
 
 // The pop-ups of the controls (a calendar, a combo's list, a pop-up edit's window) are no forms

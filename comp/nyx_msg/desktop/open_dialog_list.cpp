@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/common_form.h"
+
 namespace {
 
 std::vector<QPointer<QDialog>>& dialogs() {
@@ -59,5 +61,8 @@ int open_dialog_count() {
 }
 
 void set_control_disabled(bool disabled, QWidget* control) {
-    if (control) control->setEnabled(!disabled);
+    if (disabled)
+        disable_control(control);
+    else
+        enable_control(control);
 }

@@ -21,5 +21,6 @@ void free_open_dialog(QDialog* dialog);
 void close_open_dialogs();
 // The number of listed dialogs that still exist.
 [[nodiscard]] int open_dialog_count();
-// The control's enabled state becomes the negation of disabled; nothing for null.
+// The control's enabled state becomes the negation of disabled (enabled again, the box in it
+// that had the keyboard focus gets it back); nothing for null.
 void set_control_disabled(bool disabled, QWidget* control);

@@ -153,8 +153,6 @@ void disable_control(QWidget* control) {
     QWidget* focus = control->window()->focusWidget();
     if (focus && (focus == control || control->isAncestorOf(focus)))
         focus_while_disabled().insert(control, focus);
-    else
-        focus_while_disabled().remove(control);
     control->setEnabled(false);
 }
 
