@@ -17,6 +17,7 @@
 #include "app/fetch_wiring.h"
 #include "app/heap_trim.h"
 #include "app/single_instance.h"
+#include "app/stop_signal.h"
 #include "browser/web_container.h"
 #include "core/folders.h"
 #include "core/idle_time.h"
@@ -26,6 +27,7 @@
 #include "forms/ny_application.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "ns/ns_client.h"
 
@@ -159,6 +161,10 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
                           .arg(qulonglong(window->winId())));
         start_log.save(log_folders);
         main_window = window.get();
+        // The system's stop request ends the program as the tray's Exit does.
+        const TNY_stop_signal_watch stop_watch([&main_window] {
+            if (main_window) main_window->menus().PM_main_closeClick();
+        });
         install_fetch_account_notice(main_window);  // a job for another user asks to log in
         // A failed link-folder deletion is told through the tray balloon.
         QPointer<QSystemTrayIcon> tray = window->TRAY_velmor;

@@ -331,6 +331,21 @@ TEST_F(ProgramTest, FirstProgramStartsListensAndKeepsItsStartLog) {
     EXPECT_TRUE(finish(first));
 }
 
+// The system's stop request (SIGTERM: a shutdown, the session's end, a kill from the shell)
+// ends the client as the tray's Exit does: the close runs, and the process ends by itself
+// (it died of the signal, saving nothing).
+TEST_F(ProgramTest, TheSystemsStopRequestEndsTheClientAsItsExitDoes) {
+    QProcess first;
+    launch(first, {});
+    ASSERT_TRUE(run_until([&] { return start_log().size() == 3; }, 30000))
+        << first.readAllStandardError().toStdString();
+    first.terminate();
+    ASSERT_TRUE(finish(first));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(program_log().contains("[PM_main_closeClick]"));
+}
+
 // Without a runtime folder of the session, another user of the PC makes our folder name in the
 // shared temporary folder first. The client still starts (in a folder of ours, named in its
 // start log), a second start still reaches it, and the other user's folder stays unused.
