@@ -178,7 +178,6 @@ void TFM_input_msgbox::PL_apply_skin_color(TColor colour) {
 void TFM_input_msgbox::showEvent(QShowEvent* event) {
     LA_top_title->SetCaption(windowTitle());
     TFM_msgbox_frame::showEvent(event);
-    BTN_ok->setFocus();
 }
 
 TNY_modal_kind showmodal_input_msgbox(QWidget* owner, QWidget* hide_ctrl, const QString& title,

@@ -216,6 +216,9 @@ void TFM_msgbox_frame::PL_load_form() {
 void TFM_msgbox_frame::showEvent(QShowEvent* event) {
     TNY_form::showEvent(event);
     PL_reposition_form();
+    // The OK button holds the focus when the box opens: Enter answers it (the first button in
+    // the window, the top bar's close or Cancel, took it and Enter pressed that one).
+    if (BTN_ok && BTN_ok->isVisibleTo(this)) BTN_ok->setFocus();
 }
 
 void TFM_msgbox_frame::keyPressEvent(QKeyEvent* event) {

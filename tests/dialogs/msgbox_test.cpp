@@ -32,6 +32,10 @@ void click(TOnBitBtn* b) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+void press_enter(TFM_msgbox* b) {
+    QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key_Return);
+}
+
 }  // namespace
 
 TEST(Msgbox, EachWayOutGivesItsResult) {
@@ -79,6 +83,10 @@ TEST(Msgbox, EachWayOutGivesItsResult) {
          {},
          [](TFM_msgbox* b) { QTest::keyClick(b, Qt::Key_Escape); },
          umk_close},
+        // Enter goes where the keyboard focus is: the OK button holds it when the box opens,
+        // with or without the top bar's close button before it.
+        {"enter", t(90979), {}, {}, press_enter, umk_ok},
+        {"enter with the top bar", t(90979), {}, QStringLiteral("Top"), press_enter, umk_ok},
         {"window system close", t(90979), {}, {}, [](TFM_msgbox* b) { b->close(); }, umk_close},
         {"all dialogs closed",
          t(90979),
