@@ -16,6 +16,7 @@
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "forms/common_form.h"
 #include "localdb/memo_store.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
@@ -372,7 +373,7 @@ void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
     const auto& calls = inout_box_calls();
     const int kind = shown_msg_kind();
     const bool many = rows.size() > 1;
-    if (many) PA_form->setEnabled(false);
+    if (many) disable_control(PA_form);
     // From the last row up, so the rows above keep their places.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const auto* row = (*it)->DataAs<TNY_msglist_item>();
@@ -385,7 +386,7 @@ void TFM_inout_box::PL_delete_tree_msg(bool all_selected) {
     }
     PL_forget_shown_msg();
     FC_working = false;
-    if (many) PA_form->setEnabled(true);
+    if (many) enable_control(PA_form);
     TR_msg_list->update();
 }
 

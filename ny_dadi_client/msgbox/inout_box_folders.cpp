@@ -18,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
+#include "forms/common_form.h"
 #include "forms/plain_label.h"
 #include "localdb/memo_store.h"
 #include "model/list_rows.h"
@@ -175,9 +176,9 @@ bool TFM_inout_box::PL_copy_msgs_to_box(const QString& group_id) {
     if (keys.isEmpty()) return false;
     FC_working = true;
     const bool many = keys.size() > 1;
-    if (many) PA_form->setEnabled(false);
+    if (many) disable_control(PA_form);
     const bool ok = db_update_group_id_message_data(keys, group_id);
-    if (many) PA_form->setEnabled(true);
+    if (many) enable_control(PA_form);
     FC_working = false;
     return ok;
 }

@@ -161,6 +161,8 @@ TEST_F(InoutBoxCommandsTest, AReceivedMemoIsAnsweredToAllButOneselfAfterOneReadR
     QTest::keyClick(box->TR_msg_list, Qt::Key_Delete);
     EXPECT_EQ(work, QStringList({"100006:R1", "100006:R2", "100006:R3"}));
     EXPECT_TRUE(keys(box).isEmpty());
+    // The list, turned off while the rows went, has the keyboard focus again.
+    EXPECT_EQ(box->focusWidget(), box->TR_msg_list);
 }
 
 // The delete question runs its own loop: the shown memo deleted meanwhile from elsewhere (its
