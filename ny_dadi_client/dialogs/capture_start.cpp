@@ -1,6 +1,7 @@
 // The capture tool started for a window and its reply.
 #include "dialogs/capture_start.h"
 
+#include <QDir>
 #include <utility>
 
 #include "capture_overlay/capture_reply.h"
@@ -15,6 +16,10 @@ QString capture_tool_dir() {
     QString root = get_home_db_dir(false);
     if (!root.endsWith(u'/')) root += u'/';
     return root + QStringLiteral("capture");
+}
+
+QString capture_tool_program() {
+    return QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
 }
 
 bool start_capture_tool(TNY_form* window, QPointer<QProcess>& tool, std::int64_t& pid,

@@ -21,6 +21,8 @@ class TNY_form;
 
 // The folder the capture tool saves its pictures in (the data root's "capture").
 [[nodiscard]] QString capture_tool_dir();
+// The capture tool's program: "ny_dadi_capture" of the program folder.
+[[nodiscard]] QString capture_tool_program();
 
 // Asks, steps aside (step_aside on OK) and starts program. on_end(false, {}) runs when the tool
 // does not start or ends without a reply. False when no capture was started (closed question,

@@ -17,6 +17,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/capture_start.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/ns_connection.h"
@@ -103,9 +104,7 @@ void start_capture(TFM_main& window, TNY_chat_tab& tab) {
     }
     if (!g_window) return;
     const auto& program = chat_room_form_calls().capture_program;
-    const QString path =
-        program ? program()
-                : QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
+    const QString path = program.is_set() ? program() : capture_tool_program();
     // One argument: nothing of it reaches a shell.
     auto* tool = new QProcess(&window);
     tool->setProgram(path);

@@ -157,9 +157,7 @@ bool TFM_send_msg::PL_upload_editor_image(const QString& file) {
 
 void TFM_send_msg::PL_start_editor_capture() {
     const auto& program = memo_window_calls().capture_program;
-    const QString tool =
-        program.is_set() ? program()
-                         : QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
+    const QString tool = program.is_set() ? program() : capture_tool_program();
     // The window stays shown; the tool gets the user's language like every other capture.
     if (start_capture_tool(
             this, FC_capture_tool, FC_capture_pid, tool, config()->Env_language_name, {},

@@ -426,9 +426,7 @@ void TFM_send_msg::TB_save_tmpClick() {
 void TFM_send_msg::TB_captureClick() {
     if (!DED_content->loaded()) return;
     const auto& program = memo_window_calls().capture_program;
-    const QString tool =
-        program.is_set() ? program()
-                         : QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
+    const QString tool = program.is_set() ? program() : capture_tool_program();
     if (!start_capture_tool(
             this, FC_capture_tool, FC_capture_pid, tool, config()->Env_language_name,
             [this] {

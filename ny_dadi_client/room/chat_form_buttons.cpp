@@ -72,8 +72,7 @@ void add_language(QComboBox* box, int number) {
 
 QString capture_program() {
     auto& program = chat_room_form_calls().capture_program;
-    if (program) return program();
-    return QDir(get_program_dir(true)).filePath(QStringLiteral("ny_dadi_capture"));
+    return program.is_set() ? program() : capture_tool_program();
 }
 
 }  // namespace
