@@ -20,8 +20,6 @@ public:
     TNY_stop_signal_watch(const TNY_stop_signal_watch&) = delete;
     TNY_stop_signal_watch& operator=(const TNY_stop_signal_watch&) = delete;
 
-    [[nodiscard]] bool installed() const { return notifier_ != nullptr; }
-
 private:
     void arrived();
 

@@ -1,7 +1,6 @@
 // The room lists' and the chat tab's small operations as the running program fills them.
 #include "main_window/list_helpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>

@@ -2,7 +2,6 @@
 // translation bar, the members' presence marks and the screen capture with its reply.
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
