@@ -49,6 +49,7 @@
 #include "core/work_queue.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
@@ -1635,6 +1636,33 @@ TEST_F(ChatRoad, AScreenshotPastedIntoTheInputIsAskedAboutAndGoesToCleo) {
     })) << seen.size()
         << " records";
     EXPECT_TRUE(chat->ED_chat->toPlainText().isEmpty()) << qPrintable(chat->ED_chat->toPlainText());
+}
+
+// The paste question asked for real over the room: Enter answers OK (the files go to Cleo), and
+// what is typed after it goes on in the input (the room window, turned off while it asked, gave
+// the focus to its first box, the member strip; Enter pressed Cancel).
+TEST_F(ChatRoad, EnterOnThePasteQuestionSendsTheFileAndTheKeysAfterItReachTheInput) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    chat->ED_chat->setFocus();
+    ASSERT_TRUE(copy_as_a_file_manager(dir.path() + "/asked plan.txt", "plan"));
+    script->pass(udk_message_box);
+    once_window_shown<TFM_msgbox>(chat, [](TFM_msgbox* box) {
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    QTest::keyClick(chat->ED_chat, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("asked plan.txt");
+    })) << seen.size()
+        << " records";
+    // Active again, as the window manager makes it once the question is gone.
+    chat->activateWindow();
+    ASSERT_TRUE(
+        run_until([&] { return chat->isActiveWindow() && QApplication::focusWidget(); }, 5000));
+    QTest::keyClicks(QApplication::focusWidget(), "attached");
+    EXPECT_EQ(chat->ED_chat->toPlainText(), "attached");
 }
 
 // What another program drags onto the room window: a file goes to the room after its question,
