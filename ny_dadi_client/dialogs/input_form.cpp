@@ -330,6 +330,12 @@ void TFM_input::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
+    // The date card is lists only: an Enter no open list took is its OK.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (Finput_kind == uik_search || Finput_kind == uik_search_local)) {
+        BTN_search_okClick();
+        return;
+    }
     TNY_form::keyPressEvent(event);
 }
 

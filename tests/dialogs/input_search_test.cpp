@@ -99,6 +99,30 @@ TEST(SearchCards, DayListFollowsTheMonthAndKeepsTheDay) {
     });
 }
 
+// The card holds lists only: Enter on a closed list is OK, Enter in an open one takes its row.
+TEST(SearchCards, EnterOnAClosedListIsOkAndInAnOpenOneTakesTheRow) {
+    const QDate today = QDate::currentDate();
+    const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+    QString text;
+    const TNY_modal_kind r = ask(uik_search_local, text, [first](TFM_input* f) {
+        choose(f, first, first.addDays(1));
+        TOnComboEdit* day = f->ED_edate_day;
+        day->setFocus();
+        QTest::keyClick(day, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(wait_until(1000, [day] { return day->ListVisible(); }));
+        QTest::keyClick(day, Qt::Key_Down);
+        QTest::keyClick(day, Qt::Key_Return);
+        EXPECT_FALSE(day->ListVisible());
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(dialog_list_key(day), QStringLiteral("03"));
+        QTest::keyClick(day, Qt::Key_Return);
+        if (f->DialogResult != umk_ok) QTest::mouseClick(f->BTN_search_cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(r, umk_ok);
+    EXPECT_EQ(text, first.toString(QStringLiteral("yyyyMMdd")) + u'|' +
+                        first.addDays(2).toString(QStringLiteral("yyyyMMdd")));
+}
+
 TEST(SearchCards, ServerKeysAreLocalMidnightsInUtc) {
     in_zone("Asia/Seoul", [] {
         EXPECT_EQ(server_search_range(QStringLiteral("20260510"), QStringLiteral("20260512")),
