@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace {
@@ -117,10 +118,16 @@ void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
             e.fail(QStringLiteral("key \"%1\" is not 16 digits").arg(l.key));
         if (e.ok() && !r.members.contains(l.from))
             e.fail(QStringLiteral("\"%1\" is no member of the room").arg(l.from));
-        if (e.ok() &&
-            (l.date.size() != 14 || !QDateTime::fromString(l.date, "yyyyMMddHHmmss").isValid()))
+        QDateTime sent = QDateTime::fromString(l.date, "yyyyMMddHHmmss");
+        if (e.ok() && (l.date.size() != 14 || !sent.isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(l.date));
+        sent.setTimeZone(QTimeZone::utc());
+        if (e.ok() && l.key.left(10).toLongLong() != sent.toSecsSinceEpoch())
+            e.fail(QStringLiteral("key \"%1\" does not start with the date's seconds (%2)")
+                       .arg(l.key)
+                       .arg(sent.toSecsSinceEpoch()));
         l.date = demo_stamp(l.date);
+        l.key = demo_line_key(l.key);
         if (e.ok()) r.lines.push_back(l);
     });
 }
@@ -426,6 +433,11 @@ bool read_demo_org(const QString& path, TDemoOrg& org, QString& error) {
 void set_demo_day(const QDate& day) {
     static const QDate newest(2026, 12, 28);
     g_demo_shift_days = day.isValid() ? newest.daysTo(day.addDays(-1)) : 0;
+}
+
+QString demo_line_key(const QString& key) {
+    if (g_demo_shift_days == 0 || key.size() != 16) return key;
+    return QString::number(key.left(10).toLongLong() + g_demo_shift_days * 86400) + key.mid(10);
 }
 
 QString demo_stamp(const QString& stamp) {

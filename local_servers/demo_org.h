@@ -140,3 +140,6 @@ void set_demo_day(const QDate& day);
 // A stamp of the demo ("yyyyMMddHHmmss", more digits after it or not, or "yyyy-MM-dd HH:mm:ss")
 // moved by those days; as it is without a demo day or when it is no such stamp.
 [[nodiscard]] QString demo_stamp(const QString& stamp);
+// A room line's key moved by those days. A line key starts with its time in seconds since 1970
+// (UTC), as the servers make them: a transcript's period is asked for by keys.
+[[nodiscard]] QString demo_line_key(const QString& key);

@@ -61,7 +61,8 @@ const QString kRoomsHighestKey = QStringLiteral(
 
 // The key the server keeps a line under: the sender's, unless the sender left it to the server
 // ("NO_LINE_KEY_...") or another line of the room has it already (keys are made in each
-// client's process); then one above the room's highest.
+// client's process); then one of the server's clock, as its line-key answer makes them, above
+// the room's highest. A key tells the line's time: a transcript's period is asked by keys.
 QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
     const bool own = f.line_key.size() == 16 && std::all_of(f.line_key.begin(), f.line_key.end(),
                                                             [](QChar c) { return c.isDigit(); });
@@ -73,7 +74,7 @@ QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
         return f.line_key;
     const QString top = fetch.value(kRoomsHighestKey, {f.room_key});
     const qulonglong above = std::max(top.toULongLong(), f.line_key.toULongLong());
-    return QString::number(std::max(above + 1, 1000000000000000ULL));
+    return QString::number(std::max(above + 1, unique_key_text(false).toULongLong()));
 }
 
 // The line as the server stores it: its text deciphered as its members read it. Returns the
@@ -320,14 +321,15 @@ void add_demo_lines(const TDemoOrg& org, TFetchPeerOptions& options) {
     // A line each in the open rooms demo1 is in (demo_fetch_options makes them, with demo2).
     if (org.person(QStringLiteral("demo1")) && org.person(QStringLiteral("demo2")))
         for (const auto& [room, key, words] :
-             {std::tuple{"OPEN_DEMO_OWN", "1000000000000401",
+             {std::tuple{"OPEN_DEMO_OWN", "1797759000000401",
                          "The launch deck is up for comments."},
-              std::tuple{"OPEN_DEMO_02", "1000000000000411",
+              std::tuple{"OPEN_DEMO_02", "1797759000000411",
                          "Welcome, everyone: topic two starts here."}})
             options.setup << QStringLiteral(
                                  "INSERT INTO lines VALUES(%1, %2, 'U', 'demo2', %3, '0', '0', %4,"
                                  " %4, %5, '', '10', '0', '0', %2)")
-                                 .arg(text(QLatin1String(room)), text(QLatin1String(key)),
+                                 .arg(text(QLatin1String(room)),
+                                      text(demo_line_key(QLatin1String(key))),
                                       text(org.person(QStringLiteral("demo2"))->name),
                                       text(demo_stamp(QStringLiteral("20261220093000"))),
                                       text(QLatin1String(words)));

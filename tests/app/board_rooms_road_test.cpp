@@ -111,7 +111,7 @@ TEST_F(BoardRoomsRoad, ADoubleClickOpensTheTopRoomAndAChannelWithTheirLines) {
     // The top room holds its channels below it: its double click still opens it.
     TFM_chat* board = open_by_double_click(top, kBoard);
     ASSERT_TRUE(board);
-    EXPECT_TRUE(run_until([&] { return shows_line(board, "1000000000000302"); }, 10000));
+    EXPECT_TRUE(run_until([&] { return shows_line(board, "1797844320000302"); }, 10000));
 
     TOnTreeNode* design = board_row("AGILE_DEMO_LAUNCH_DESIGN");
     ASSERT_TRUE(design);
@@ -121,7 +121,7 @@ TEST_F(BoardRoomsRoad, ADoubleClickOpensTheTopRoomAndAChannelWithTheirLines) {
     EXPECT_EQ(chat->room_item()->Fupper_room_key, kBoard);
     EXPECT_TRUE(run_until(
         [&] {
-            return shows_line(chat, "1000000000000311") && shows_line(chat, "1000000000000312");
+            return shows_line(chat, "1797948000000311") && shows_line(chat, "1797949800000312");
         },
         10000));
 }

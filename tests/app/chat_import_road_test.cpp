@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char kSite[] = "ROOM_DEMO_SITE";
-constexpr char kReadings[] = "1000000000000203";
+constexpr char kReadings[] = "1796116620000203";
 
 class ChatImportRoad : public CleoClient {
 protected:
@@ -181,7 +181,7 @@ TEST_F(ChatImportRoad, AWaitingImportIsWithdrawnAndTheImportPageAsksForTheFileAg
         },
         10000));
     // The text line from the phone offers no import.
-    ASSERT_TRUE(right_click_file(chat, "1000000000000201"));
+    ASSERT_TRUE(right_click_file(chat, "1796116500000201"));
     EXPECT_FALSE(chat->PM_popup_chat_importing->isVisible());
     chat->PM_chat_popup_menu->close();
 }

@@ -74,7 +74,7 @@ TEST(DemoOrg, ADemoDayMovesEveryStampSoItsNewestDayIsTheEveOfThatDay) {
     TDemoOrg plain;
     ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, plain, error)) << qPrintable(error);
     EXPECT_EQ(demo_stamp("20261228090000"), "20261228090000");
-    // The rooms' lines and the memos moved alike, their keys not.
+    // The rooms' lines and the memos moved alike, the memos' keys not.
     ASSERT_EQ(org.memos.size(), plain.memos.size());
     for (size_t i = 0; i < org.memos.size(); ++i) {
         EXPECT_EQ(org.memos[i].key, plain.memos[i].key);
@@ -84,11 +84,17 @@ TEST(DemoOrg, ADemoDayMovesEveryStampSoItsNewestDayIsTheEveOfThatDay) {
     }
     int lines = 0;
     for (size_t r = 0; r < org.rooms.size(); ++r)
-        for (size_t i = 0; i < org.rooms[r].lines.size(); ++i, ++lines)
+        for (size_t i = 0; i < org.rooms[r].lines.size(); ++i, ++lines) {
             EXPECT_EQ(org.rooms[r].lines[i].date.left(8),
                       QDate::fromString(plain.rooms[r].lines[i].date.left(8), "yyyyMMdd")
                           .addDays(12)
                           .toString("yyyyMMdd"));
+            // A line's key tells its time: it moves with the date.
+            const QString& key = org.rooms[r].lines[i].key;
+            const QString& was = plain.rooms[r].lines[i].key;
+            EXPECT_EQ(key.left(10).toLongLong(), was.left(10).toLongLong() + 12 * 86400);
+            EXPECT_EQ(key.mid(10), was.mid(10));
+        }
     EXPECT_GT(lines, 0);
 }
 
@@ -120,12 +126,15 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
         {R"([{"code": "VLAB", )", R"([{"code": "VELMOR", )",
          R"(organisation_groups[0] (VELMOR): "VELMOR" is given twice)"},
         {R"("from": "demo2", "type": "U")", R"("from": "demo4", "type": "U")",
-         R"(lines[1] (1000000000000102): "demo4" is no member of the room)"},
+         R"(lines[1] (1796636700000102): "demo4" is no member of the room)"},
         {R"("reactions": {"demo1": "like", )", R"("reactions": {"demo4": "like", )",
-         R"(lines[0] (1000000000000101): "demo4" is no member of the room)"},
+         R"(lines[0] (1796635800000101): "demo4" is no member of the room)"},
         {R"("reactions": {"demo1": "like", )", R"("reactions": {"demo1": "wink", )",
-         R"(lines[0] (1000000000000101): reaction of "demo1" is none of )"
+         R"(lines[0] (1796635800000101): reaction of "demo1" is none of )"
          R"(like,love,angry,cry,amaze,smile,curious,check)"},
+        {R"("date": "20261207093000")", R"("date": "20261207093001")",
+         R"(lines[0] (1796635800000101): key "1796635800000101" does not start with the date's )"
+         R"(seconds (1796635801))"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo4"]})",
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <tuple>
@@ -142,7 +144,10 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(page[0].at("chat_data"), "second line");
     EXPECT_EQ(page[0].at("chat_send_id"), "demo3");
     EXPECT_EQ(page[1].at("chat_data"), "first line");
+    // Its key tells when the server took it, as the period of a transcript is asked.
+    const qint64 taken = page[1].at("line_key").left(10).toLongLong();
     EXPECT_EQ(page[1].at("line_key").size(), 16);
+    EXPECT_LE(std::abs(taken - QDateTime::currentSecsSinceEpoch()), 5);
     EXPECT_EQ(page[0].at("unread_count"), "0");
     EXPECT_EQ(page[1].at("unread_count"), "0");
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
@@ -230,7 +235,7 @@ TEST_F(DemoRooms, AMembersUnreadCountIsTheOthersLinesHisReceiptsDidNotName) {
 TEST_F(DemoRooms, TheSiteRoomsMobileFilesCarryTheirDeviceAndTheirImportGoesByItsPages) {
     const auto page = rows(25815, {"9999999999999999", "ROOM_DEMO_SITE"});
     ASSERT_EQ(page.size(), 3u);
-    EXPECT_EQ(page[0].at("line_key"), "1000000000000203");
+    EXPECT_EQ(page[0].at("line_key"), "1796116620000203");
     EXPECT_EQ(page[0].at("chat_type"), "R");
     EXPECT_TRUE(page[0].at("chat_data").startsWith("meter_readings.xlsx|"));
     for (const auto& row : page) EXPECT_EQ(row.at("send_device"), "M");
@@ -249,9 +254,9 @@ TEST_F(DemoRooms, TheSiteRoomsMobileFilesCarryTheirDeviceAndTheirImportGoesByIts
         return o.value("file_approval_state").toString() + u':' +
                file.value("bring_file_name").toString();
     };
-    EXPECT_EQ(state("1000000000000202"), "upload:site_plan.pdf");
-    EXPECT_EQ(state("1000000000000203"), "proceeding:meter_readings.xlsx");
-    EXPECT_EQ(state("1000000000000201"), QString());  // a text line has no import
+    EXPECT_EQ(state("1796116560000202"), "upload:site_plan.pdf");
+    EXPECT_EQ(state("1796116620000203"), "proceeding:meter_readings.xlsx");
+    EXPECT_EQ(state("1796116500000201"), QString());  // a text line has no import
 
     const auto web = [&](const QByteArray& method, const QByteArray& target,
                          const QByteArray& body = {}) {
@@ -263,15 +268,15 @@ TEST_F(DemoRooms, TheSiteRoomsMobileFilesCarryTheirDeviceAndTheirImportGoesByIts
         return answer_import_page(*peer, r, reply) ? reply.body : QByteArray("not answered");
     };
     const QByteArray withdraw_plan =
-        R"({"userId":"demo1","roomkey":"ROOM_DEMO_SITE%7C1000000000000202"})";
+        R"({"userId":"demo1","roomkey":"ROOM_DEMO_SITE%7C1796116560000202"})";
     EXPECT_EQ(web("POST", "/nyweb/file/importing_cancel", withdraw_plan), "FAIL");  // not asked
     EXPECT_TRUE(web("GET",
-                    "/nyweb/file/importing?sendID=demo1&roomKey=ROOM_DEMO_SITE%7C1000000000000202"
+                    "/nyweb/file/importing?sendID=demo1&roomKey=ROOM_DEMO_SITE%7C1796116560000202"
                     "&lang=english")
                     .contains("waits for its approval"));
-    EXPECT_EQ(state("1000000000000202"), "proceeding:site_plan.pdf");
+    EXPECT_EQ(state("1796116560000202"), "proceeding:site_plan.pdf");
     EXPECT_EQ(web("POST", "/nyweb/file/importing_cancel", withdraw_plan), "SUCCESS");
-    EXPECT_EQ(state("1000000000000202"), "upload:site_plan.pdf");
+    EXPECT_EQ(state("1796116560000202"), "upload:site_plan.pdf");
     EXPECT_EQ(web("GET", "/notice/board.do"), "not answered");
 }
 
@@ -366,7 +371,7 @@ TEST_F(DemoRooms, AReactionIsCountedInTheLinesHistoryAndHeardByTheOtherMembers) 
     // The demo's own: two likes on Cleo's morning line of the team room.
     QStringList morning;
     for (const auto& row : rows(25815, {"9999999999999999", "ROOM_DEMO_TEAM"}, "demo3"))
-        if (row.at("line_key") == u"1000000000000101")
+        if (row.at("line_key") == u"1796635800000101")
             morning = QStringList{row.at("chat_like"), row.at("my_like")};
     EXPECT_EQ(morning, (QStringList{"like=2", ""}));
 }
