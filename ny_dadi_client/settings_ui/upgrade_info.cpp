@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -102,6 +103,16 @@ TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
     PL_apply_skin_color(config()->Env_skin_color);
     PL_layout();
     PL_load_notes();
+}
+
+// The notes are only read: Enter on them is their one button, Esc leaves them as well.
+void TFM_upgrade_info::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        close();
+        return;
+    }
+    TNY_form::keyPressEvent(event);
 }
 
 TFM_upgrade_info::~TFM_upgrade_info() {

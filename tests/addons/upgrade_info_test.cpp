@@ -103,3 +103,19 @@ TEST_F(AddonsTest, UpgradeInfoOpensOnceWithTheNotes) {
     EXPECT_EQ(upgrade_info_form(), nullptr);
     if (!existed) QFile::remove(file);
 }
+
+// The notes are only read: Enter or Esc in them closes them as the button does.
+TEST_F(AddonsTest, UpgradeInfoClosesWithEnterOrEsc) {
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("english"); });
+    const QString file = get_program_dir(true) + QStringLiteral("update_info_en.dat");
+    const bool existed = QFile::exists(file);
+    if (!existed) write_file(file, "Faster start\n");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QPointer<TFM_upgrade_info> w = show_upgrade_info(&test_owner());
+        ASSERT_TRUE(w);
+        QTest::keyClick(w->ED_ver_text, key);
+        NY_TRY_VERIFY(w.isNull());
+    }
+    if (!existed) QFile::remove(file);
+}
