@@ -118,7 +118,15 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     QObject::connect(PM_tray_lock, &QAction::triggered, PM_tray_menu, [this] {
         if (w_.visible_card() != mc_lock) PM_main_lock_progClick();
     });
-    on(PM_tray_logout, &TNY_main_menus::PM_main_logoutClick);
+    QObject::connect(PM_tray_logout, &QAction::triggered, PM_tray_menu, [this] {
+        PM_main_logoutClick();
+        // The window may wait in the tray or behind others: its login card comes forward, the
+        // keys going where the logout put them.
+        if (w_.visible_card() != mc_login) return;
+        QWidget* focus = w_.focusWidget();
+        w_.PL_show_main();
+        if (focus) focus->setFocus();
+    });
     on(PM_tray_close, &TNY_main_menus::PM_main_closeClick);
     QObject::connect(PM_tray_menu, &QMenu::aboutToShow, PM_tray_menu,
                      [this] { PM_tray_menuPopup(); });

@@ -397,6 +397,23 @@ TEST_F(MainRoadMenus, TheWindowSentToTheTrayComesBackByTheIconsDoubleClick) {
     }
 }
 
+// A logout from the tray while the window waits in it brings the window back on its login card,
+// the password box taking the keys: the person logs in again where he sees it.
+TEST_F(MainRoadMenus, ALogoutFromTheTrayBringsTheHiddenWindowBackOnItsLoginCard) {
+    form->closing().calls.tray_shown = [] { return true; };
+    form->activateWindow();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(run_until([&] { return !form->isVisible() && form->Tray(); }, 3000));
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(QPoint(40, 40));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    choose(tray, form->menus().PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_TRUE(run_until([&] { return form->isVisible() && !form->Tray(); }, 3000));
+    EXPECT_TRUE(run_until([&] { return form->focusWidget() == form->ED_password; }, 3000));
+    ASSERT_TRUE(log_in());
+}
+
 // The close button of the window's frame sends it to the tray, or minimises it on a desktop
 // without a tray; the program goes on either way.
 TEST_F(MainRoadMenus, TheCloseButtonSendsTheWindowToTheTrayOrMinimisesIt) {
