@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class TNY_menu_entry;
+struct TNY_image_list;
 class TOnBitBtn;
 class TOnGradientPanel;
 class TOnHelpWindow;
@@ -262,6 +263,8 @@ public:
     TColor FC_find_focus_color = clWindow, FC_find_kill_color = clWindow;
     QLineEdit* ED_user_search = nullptr;
     TOnBitBtn* BTN_reset = nullptr;
+    // Its picture: the skin's strip holds four frames, the button shows the first.
+    std::shared_ptr<TNY_image_list> FC_reset_frames;
     QStackedWidget* PA_card_panel = nullptr;
     QWidget *PA_card_buddy = nullptr, *PA_card_org = nullptr, *PA_card_search = nullptr,
             *PA_card_userlist = nullptr, *PA_card_agile = nullptr;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "config/alert_groups.h"
 #include "config/color_math.h"
@@ -30,6 +31,7 @@
 #include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 #include "forms/scheme_form.h"
+#include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 #include "web/control_factories.h"
 
@@ -44,17 +46,37 @@ constexpr TColor kCaptionColour = 5722185;   // red 73, green 80, blue 87
 constexpr TColor kTabTextColour = 12432813;  // red 173, green 181, blue 189
 constexpr int kOrgStripFrames = 4;           // "btn_org_more.png"
 
-// A skin picture on a button, or the caption when the skin has none.
-void button_picture(TOnBitBtn* b, const char* file, const QString& fallback, int size) {
+// The first frame of a strip of square frames, fitted to a square of the size; none for a
+// picture of one frame.
+std::shared_ptr<TNY_image_list> strip_first_frame(const QString& path, int size) {
+    const QImage strip(path);
+    const int frame = strip.height();
+    if (frame <= 0 || strip.width() <= frame || strip.width() % frame != 0) return nullptr;
+    auto list = std::make_shared<TNY_image_list>();
+    list->Width = list->Height = size;
+    list->Images.push_back(strip.copy(0, 0, frame, frame)
+                               .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return list;
+}
+
+// A skin picture on a button, or the caption when the skin has none. A strip of frames shows
+// its first frame alone, from the list kept in `frames`.
+void button_picture(TOnBitBtn* b, const char* file, const QString& fallback, int size,
+                    std::shared_ptr<TNY_image_list>* frames = nullptr) {
     const QString path = skin_image(QLatin1String(file));
     b->resize(size, size);
-    if (!path.isEmpty()) {
-        b->SetBitmapFile(path);
-        b->SetCaption({});
-        paint_dialog_button_plain(b, clWhite, clBlack);
-    } else {
-        paint_dialog_button_plain(b, clWhite, clBlack);
+    paint_dialog_button_plain(b, clWhite, clBlack);
+    if (path.isEmpty()) {
         set_button_caption(b, fallback);
+        return;
+    }
+    b->SetCaption({});
+    if (frames) *frames = strip_first_frame(path, size);
+    if (frames && *frames) {
+        b->SetImages(frames->get());
+        b->SetImageIndex(0);
+    } else {
+        b->SetBitmapFile(path);
     }
 }
 
@@ -141,7 +163,7 @@ void TFM_select_user::PL_assign_dictionary() {
 void TFM_select_user::PL_load_image_file() {
     button_picture(BTN_clear_users, "btn_clear_users.png", dictionary_text(500184), 20);
     button_picture(BTN_add_group, "btn_add_group.png", QStringLiteral("+"), 18);
-    button_picture(BTN_reset, "refresh_search.png", QStringLiteral("x"), 20);
+    button_picture(BTN_reset, "refresh_search.png", QStringLiteral("x"), 20, &FC_reset_frames);
     BTN_reset->hide();
     const QString empty = skin_image(QStringLiteral("img_empty.png"));
     for (TOnGradientPanel* p : {PA_right, PA_buddy_empty, PA_agile_treeview, PA_user_empty})

@@ -87,6 +87,31 @@ TEST_F(SelectUserLook, SkinFrameColoursEmptyPanelsAndSearchFocus) {
     expect_no_marks();
 }
 
+// The search box's reset button, shown once something is typed, holds its whole picture: the
+// skin's strip of four frames is no picture to draw whole in a button of one frame.
+TEST_F(SelectUserLook, TheSearchResetButtonShowsItsPictureWhole) {
+    EXPECT_EQ(open(usuk_mention,
+                   [](TFM_select_user* f) {
+                       f->ED_user_search->setFocus();
+                       QTest::keyClicks(f->ED_user_search, QStringLiteral("ki"));
+                       ASSERT_TRUE(wait_until(1000, [f] { return f->BTN_reset->isVisible(); }));
+                       const QImage shot = f->BTN_reset->grab().toImage();
+                       // Inside the button's rounded frame the picture leaves a white ring.
+                       const int w = shot.width(), h = shot.height();
+                       int edge = 0, inside = 0;
+                       for (int y = 2; y < h - 2; ++y)
+                           for (int x = 2; x < w - 2; ++x) {
+                               const bool drawn = shot.pixel(x, y) != qRgb(255, 255, 255);
+                               const bool ring = x == 2 || y == 2 || x == w - 3 || y == h - 3;
+                               (ring ? edge : inside) += drawn ? 1 : 0;
+                           }
+                       EXPECT_EQ(edge, 0) << "the picture runs over the button's edge";
+                       EXPECT_GT(inside, 10) << "no picture";
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
 // The department kind's right side and the agile card without members have their own texts.
 TEST_F(SelectUserLook, EmptyTextsOfTheDepartmentAndAgileKinds) {
     EXPECT_EQ(open(usuk_add_group,
