@@ -118,14 +118,9 @@ void read_room_lines(TEntry& room, TDemoRoom& r, QString& error) {
             e.fail(QStringLiteral("key \"%1\" is not 16 digits").arg(l.key));
         if (e.ok() && !r.members.contains(l.from))
             e.fail(QStringLiteral("\"%1\" is no member of the room").arg(l.from));
-        QDateTime sent = QDateTime::fromString(l.date, "yyyyMMddHHmmss");
-        if (e.ok() && (l.date.size() != 14 || !sent.isValid()))
+        if (e.ok() &&
+            (l.date.size() != 14 || !QDateTime::fromString(l.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(l.date));
-        sent.setTimeZone(QTimeZone::utc());
-        if (e.ok() && l.key.left(10).toLongLong() != sent.toSecsSinceEpoch())
-            e.fail(QStringLiteral("key \"%1\" does not start with the date's seconds (%2)")
-                       .arg(l.key)
-                       .arg(sent.toSecsSinceEpoch()));
         l.date = demo_stamp(l.date);
         l.key = demo_line_key(l.key);
         if (e.ok()) r.lines.push_back(l);

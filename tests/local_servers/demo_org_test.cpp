@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimeZone>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
@@ -51,6 +52,14 @@ TEST(DemoOrg, TheShippedFileReads) {
     int buddies = 0;
     for (const TDemoGroup& g : org.person("demo1")->groups) buddies += int(g.members.size());
     EXPECT_GE(buddies, 20);
+    // A line's key starts with its time (seconds since 1970, UTC), as the servers make keys:
+    // a transcript's period is asked for by keys.
+    for (const TDemoRoom& r : org.rooms)
+        for (const TDemoLine& l : r.lines) {
+            QDateTime sent = QDateTime::fromString(l.date, "yyyyMMddHHmmss");
+            sent.setTimeZone(QTimeZone::utc());
+            EXPECT_EQ(l.key.left(10).toLongLong(), sent.toSecsSinceEpoch()) << qPrintable(l.key);
+        }
 }
 
 TEST(DemoOrg, ADemoDayMovesEveryStampSoItsNewestDayIsTheEveOfThatDay) {
@@ -132,9 +141,6 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
         {R"("reactions": {"demo1": "like", )", R"("reactions": {"demo1": "wink", )",
          R"(lines[0] (1796635800000101): reaction of "demo1" is none of )"
          R"(like,love,angry,cry,amaze,smile,curious,check)"},
-        {R"("date": "20261207093000")", R"("date": "20261207093001")",
-         R"(lines[0] (1796635800000101): key "1796635800000101" does not start with the date's )"
-         R"(seconds (1796635801))"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo4"]})",
          R"(choices[1] (Pizza place): "demo4" is no member of the room)"},
         {R"("voters": ["demo1"]})", R"("voters": ["demo2"]})",
