@@ -62,6 +62,15 @@ bool delay_until(int ms, const std::function<bool()>& done) {
     return done();
 }
 
+// A memo's sender as the header names him: by his id, else the names the line carries.
+QString memo_sender_name(const TNYChatLineInfo& line) {
+    QString sender =
+        get_user_names_of_ids(0, line.sender_id, u',', false, line.extra().sender_name_sort, 1);
+    if (sender.isEmpty()) sender = line.extra().sender_name_sort.section(u',', 0, 0).trimmed();
+    if (sender.isEmpty()) sender = line.sender_name;
+    return sender;
+}
+
 }  // namespace
 
 // ---- content -------------------------------------------------------------------------------
@@ -84,10 +93,14 @@ void TFM_recv_msg::PL_view_message() {
             setWindowTitle(FC_form_caption);
         } else if (!web) {
             // A link alert is captioned by what it is about, as its header shows it.
+            // A sent memo's line carries its list row's text ("To: ..."): the caption names
+            // its sender as the header does.
             FC_form_caption =
                 FC_msg_kind == umfk_link
                     ? line.extra().Value1
-                    : fill_memo_arguments(dictionary_text(8000649), {line.sender_name});
+                    : fill_memo_arguments(
+                          dictionary_text(8000649),
+                          {FC_msg_kind == umfk_send ? memo_sender_name(line) : line.sender_name});
             setWindowTitle(FC_form_caption);
         }
         if (web) {
@@ -291,10 +304,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
         LA_msg_recv_title->hide();
         LA_msg_recv_user->hide();
     } else {
-        sender =
-            get_user_names_of_ids(0, line.sender_id, u',', false, line.extra().sender_name_sort, 1);
-        if (sender.isEmpty()) sender = line.extra().sender_name_sort.section(u',', 0, 0).trimmed();
-        if (sender.isEmpty()) sender = line.sender_name;
+        sender = memo_sender_name(line);
     }
     LA_msg_send_user->setText(sender);
     // 6.

@@ -24,6 +24,8 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_list_editor.h"
 #include "fetch/fetch_jobs.h"
+#include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
 #include "localdb/db_files.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
@@ -270,6 +272,39 @@ TEST_F(MessageTabRoad, ADoubleClickAsksForTheMemosDataAndOpensItsReadWindow) {
     ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
     EXPECT_EQ(read->FC_key, u"MEMO_ROAD_PLAN");
     EXPECT_EQ(data_asked(), before + 1);
+    read->force_close = true;
+    read->close();
+}
+
+// A sent memo's row names its recipients ("To: ..."); its read window is captioned with who sent
+// it, as its header says, not "Memo from To: ...".
+TEST_F(MessageTabRoad, ASentMemosReadWindowIsCaptionedWithItsSender) {
+    TNY_message_tab* tab = main_message_tab();
+    TOnGraphicButton* memos = func_button("DEMO_MSG");
+    ASSERT_TRUE(tab && memos);
+    click(memos);
+    TOnGraphicButton* sent_tab = nullptr;
+    for (TOnGraphicButton* b : form->main_layout().title_tabs().FC_msg_tab_btns)
+        if (b->Code == u"msg_send") sent_tab = b;
+    ASSERT_TRUE(sent_tab);
+    ASSERT_TRUE(run_until([sent_tab] { return sent_tab->isVisible(); }, 5000));
+    click(sent_tab);
+    TOnTreeviewWidget* tree = tab->ctl.TR_send_msg_list;
+    TOnTreeNode* row = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !row; n = n->GetNext())
+                if (auto* r = n->DataAs<TNY_msglist_item>();
+                    r && r->Flineinfo && r->Flineinfo->Linekey == u"MEMO_DEMO_POLL_SENT")
+                    row = n;
+            return tree->isVisible() && row;
+        },
+        15000));
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row), apart());
+    TFM_recv_msg* read = nullptr;
+    ASSERT_TRUE(run_until([&] { return (read = shown<TFM_recv_msg>()) != nullptr; }, 10000));
+    EXPECT_TRUE(run_until([&] { return read->windowTitle() == u"Memo from Ada Demo"; }, 10000))
+        << qPrintable(read->windowTitle());
     read->force_close = true;
     read->close();
 }
