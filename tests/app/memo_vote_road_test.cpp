@@ -19,8 +19,10 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "forms/on_help_window.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "main_window/main_parts.h"
@@ -30,6 +32,7 @@
 #include "memo/send_msg_form.h"
 #include "model/list_lines.h"
 #include "views/message_tab.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -80,10 +83,19 @@ TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheForwardCarriesANewVote)
     text->setFocus();
     QTest::keyClicks(text, "Friday is fine");
     grab_with("memo-vote-road-answer", read);
+    // The question asked for real and answered with Enter: no window is active as it closes,
+    // and the notice that the vote went stands over the read window all the same.
     TNY_dialog_script script;
-    script.answer(umk_ok);
+    script.pass(udk_message_box);
+    once_window_shown<TFM_msgbox>(read, [](TFM_msgbox* box) {
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
     click(vote->BTN_submit);
     EXPECT_EQ(vote->last_notice, 8000858);
+    const QWidget* balloon = message_hint_window()->DisplayWindow();
+    ASSERT_TRUE(balloon && balloon->isVisible());
+    EXPECT_TRUE(read->frameGeometry().contains(balloon->geometry().center()))
+        << balloon->geometry().center().x() << "," << balloon->geometry().center().y();
     QStringList seen;
     ASSERT_TRUE(run_until(
         [&] {

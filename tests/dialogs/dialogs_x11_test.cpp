@@ -14,6 +14,7 @@
 #include "dialogs_fixture.h"
 #include "edits/on_inplace_popup.h"
 #include "edits/on_popup_edit.h"
+#include "forms/on_help_window.h"
 #include "qt_wait.h"
 #include "window_test_main.h"
 #include "x_wm_states.h"
@@ -111,6 +112,32 @@ TEST(DialogsX11, AfterTheAnswerTheKeysGoToTheBoxThatHadTheFocus) {
         EXPECT_EQ(typed->text(), "hi there");
         EXPECT_EQ(first->text(), "");
     }
+}
+
+// A notice given over a window right after a question over it closed (a vote's "sent"): no
+// window is active at that moment, and the balloon stands over the window all the same (it
+// stood in the middle of the screen).
+TEST(DialogsX11, ANoticeRightAfterAQuestionStandsOverItsWindow) {
+    QWidget window;
+    window.setGeometry(80, 60, 360, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    when_running<TFM_msgbox>([](TFM_msgbox* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    EXPECT_EQ(
+        showmodal_dialog(&window, nullptr, {}, fill_text_argument(dictionary_text(10068), "1"),
+                         dictionary_text(90978), dictionary_text(90979)),
+        umk_ok);
+    TOnHelpWindow help;
+    help.DisplayHint(&window, QStringLiteral("Your vote was sent."), 0);
+    const QWidget* balloon = help.DisplayWindow();
+    ASSERT_TRUE(balloon && balloon->isVisible());
+    EXPECT_TRUE(window.frameGeometry().contains(balloon->geometry().center()))
+        << balloon->geometry().center().x() << "," << balloon->geometry().center().y();
+    help.HideHint(true);
 }
 
 // The pop-ups of the controls (a calendar, a combo's list, a pop-up edit's window) are no forms

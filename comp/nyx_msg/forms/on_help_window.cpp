@@ -430,7 +430,10 @@ void TOnHelpWindow::DisplayHintXY(QWidget* form, QWidget* control, const QString
 void TOnHelpWindow::DisplayHint(QWidget* control, const QString& hint, int interval) {
     prepare(hint);
     window_->HintControl = control;
-    if (!control) window_->Form = QApplication::activeWindow();
+    // A window named as the place is the one to centre on, active or not (none is active just
+    // after a modal box closed).
+    if (!control || control->isWindow())
+        window_->Form = control ? control : QApplication::activeWindow();
     window_->HintHideInterval = interval;
     window_->ShowHint(true);
     window_->update();
@@ -446,7 +449,8 @@ void TOnHelpWindow::DisplayAnimate(QWidget* control, const QString& hint, int in
     window_->setObjectName(objectName() + QStringLiteral("_hint"));
     window_->UseAnimate = true;
     window_->HintControl = control;
-    if (!control) window_->Form = QApplication::activeWindow();
+    if (!control || control->isWindow())
+        window_->Form = control ? control : QApplication::activeWindow();
     window_->HintHideInterval = interval;
     window_->ShowHint(true);
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "forms/on_help_window.h"
 #include "popups/on_hint_window.h"
@@ -45,6 +46,26 @@ TEST_F(HelpFixture, ShowsWithoutFocusAndIntervalZeroStaysUp) {
     help.DisplayHint(control, QStringLiteral("Saved"), 100);
     QTest::qWait(250);
     EXPECT_FALSE(window()->isVisible());
+}
+
+// A window named as the place stands under the balloon, whichever window is active (none just
+// after a modal box closed): the balloon is centred on it, not on the active one or the screen.
+TEST_F(HelpFixture, AWindowAsThePlaceCentresTheBalloonOnIt) {
+    QWidget other;
+    other.setGeometry(200, 150, 500, 400);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    for (QWidget* active : {static_cast<QWidget*>(&form), static_cast<QWidget*>(nullptr)}) {
+        QApplication::setActiveWindow(active);
+        help.DisplayHint(&other, QStringLiteral("Your vote was sent."), 0);
+        ASSERT_TRUE(window()->isVisible());
+        const QRect shown = window()->geometry(), under = other.frameGeometry();
+        EXPECT_LE(std::abs(shown.center().x() - under.center().x()), 2)
+            << shown.center().x() << " / " << under.center().x();
+        EXPECT_LE(std::abs(shown.center().y() - under.center().y()), 2)
+            << shown.center().y() << " / " << under.center().y();
+        help.HideHint(true);
+    }
 }
 
 TEST_F(HelpFixture, BeforeHideCanVetoTheClick) {
