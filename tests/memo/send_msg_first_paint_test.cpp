@@ -112,6 +112,22 @@ TEST_F(MemoFirstPaint, AMemoToARoomGoesToItsMembersButOneself) {
     EXPECT_EQ(w->ED_dest_user->GetInputUserid("|", true), "lee|park");
 }
 
+// The room's conversation quoted into the memo: a line each, sender and text, and a line typed on
+// two lines keeps its break.
+TEST_F(MemoFirstPaint, TheQuotedConversationKeepsTheLinesOfEachText) {
+    TNY_chat_room_item room(nullptr);
+    room.set_attend_ids("kim|lee");
+    const std::vector<TNY_memo_quote_line> quote = {
+        {"Lee", "See the plan\r\nsecond line"}, {"Kim", "a < b"}, {{}, "no sender"}};
+    QPointer<TFM_send_msg> w = show_send_msg_to_room(&room, {}, &quote);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(5000, [&] { return w->DED_content->loaded(); }));
+    const QString text = w->DED_content->text();
+    EXPECT_TRUE(text.contains("Lee : See the plan\nsecond line")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("Kim : a < b\nno sender")) << qPrintable(text);
+    w->close();
+}
+
 TEST_F(MemoFirstPaint, TabGoesFromTheSubjectToTheBodyAndOnToTheRecipients) {
     QPointer<TFM_send_msg> w = open_with({});
     ASSERT_TRUE(w);
