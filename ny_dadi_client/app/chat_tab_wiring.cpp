@@ -172,7 +172,7 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
     // A line too long for a chat goes to the members as a memo; the schedule page opens in a
     // read window centred on the main window.
     tab->sender->calls.show_send_msg_form = [](const QString& ids, const QString& text) {
-        (void)show_send_msg_html(ids, text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        (void)show_send_msg_html(ids, memo_html_of_text(text));
     };
     tab->sender->calls.show_web_form = [form](const QString& key, const QString& options,
                                               const QString& url) {

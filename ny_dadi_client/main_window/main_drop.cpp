@@ -443,7 +443,7 @@ void TNY_main_drop::drop_on_people(bool files) {
         (void)show_send_msg_to_users(ids, FC_drop_file.join(u'|'), nullptr, false, false);
         return;
     }
-    (void)show_send_msg_html(ids, FC_drop_text.toHtmlEscaped());
+    (void)show_send_msg_html(ids, memo_html_of_text(FC_drop_text));
 }
 
 void TNY_main_drop::PL_data_velmor_drop_file(bool files) {

@@ -180,20 +180,12 @@ TFM_send_msg* open_to_users(const QString& user_ids, const QString& files_or_wor
     TNY_memo_recipients r;
     picks_of_ids(r, user_ids);
     if (view) {
-        // A text typed on several lines keeps them: its breaks would be spaces in the page.
-        const auto as_html = [](const QString& text) {
-            QString html = text.toHtmlEscaped();
-            html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-            html.replace(u'\r', QStringLiteral("<br>"));
-            html.replace(u'\n', QStringLiteral("<br>"));
-            return html;
-        };
         QString body;
         for (const TNY_memo_quote_line& line : *view)
             body += line.sender_name.isEmpty()
-                        ? as_html(line.text) + QStringLiteral("<br>")
+                        ? memo_html_of_text(line.text) + QStringLiteral("<br>")
                         : line.sender_name.toHtmlEscaped() + QStringLiteral(" : ") +
-                              as_html(line.text) + QStringLiteral("<br>");
+                              memo_html_of_text(line.text) + QStringLiteral("<br>");
         return PL_show_send_msg_form(r, {}, {}, body, files_or_word, false, false, {}, false);
     }
     if (dest_notice)
@@ -205,6 +197,14 @@ TFM_send_msg* open_to_users(const QString& user_ids, const QString& files_or_wor
 }
 
 }  // namespace
+
+QString memo_html_of_text(const QString& text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    html.replace(u'\r', QStringLiteral("<br>"));
+    html.replace(u'\n', QStringLiteral("<br>"));
+    return html;
+}
 
 QString read_memo_signature() {
     const QString own = own_user_id();

@@ -41,6 +41,9 @@ TFM_send_msg* show_send_msg_to_users(const QString& user_ids, const QString& fil
                                      const std::vector<TNY_memo_quote_line>* view, bool dest_notice,
                                      bool no_check);
 TFM_send_msg* show_send_msg_html(const QString& user_ids, const QString& html);
+// A plain text as a memo body: escaped, each of its line breaks a break of the page (a break
+// would be a space there).
+[[nodiscard]] QString memo_html_of_text(const QString& text);
 // A memo to a room's members but oneself, as show_send_msg_to_users; nothing for no room.
 TFM_send_msg* show_send_msg_to_room(const TNY_chat_room_item* room, const QString& files_or_word,
                                     const std::vector<TNY_memo_quote_line>* view);

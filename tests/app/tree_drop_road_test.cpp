@@ -37,6 +37,7 @@
 #include "layout/person_menus.h"
 #include "main_window/compose_ns_connection.h"
 #include "main_window/main_drop.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
@@ -134,6 +135,11 @@ protected:
                                     bool* accepted = nullptr) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
+        return memo_by_drop(person, data, accepted);
+    }
+    // What another program drags onto a person of the buddy tree, dropped there; the memo window
+    // that opens.
+    TFM_send_msg* memo_by_drop(TOnTreeNode* person, QMimeData& data, bool* accepted = nullptr) {
         const QPoint at = form->mapFromGlobal(buddy()->mapToGlobal(on_row(buddy(), person)));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(form.get(), &enter);
@@ -355,6 +361,24 @@ TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFi
     EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000))
         << qPrintable(memo->ED_dest_user->user_ids());
     EXPECT_TRUE(run_until([&] { return memo->LV_files->LineCount() == 1; }, 5000));
+}
+
+// A text of several lines dragged from another program onto a person: the memo to him holds
+// it with its lines.
+TEST_F(TreeDropRoad, ATextOfSeveralLinesDroppedOnAPersonOpensAMemoToHimWithItsLines) {
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    QMimeData data;
+    data.setText("Minutes of Monday\nthe second point");
+    TFM_send_msg* memo = memo_by_drop(ben, data);
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000))
+        << qPrintable(memo->ED_dest_user->user_ids());
+    ASSERT_TRUE(run_until([&] { return memo->DED_content->loaded(); }, 10000));
+    EXPECT_TRUE(run_until(
+        [&] { return memo->DED_content->text().contains("Minutes of Monday\nthe second point"); },
+        5000))
+        << qPrintable(memo->DED_content->text());
 }
 
 TEST_F(TreeDropRoad, APersonDraggedFromTheBuddyTreeOntoAMemoJoinsItsRecipients) {
