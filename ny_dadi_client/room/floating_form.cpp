@@ -54,6 +54,8 @@ TFM_floating::TFM_floating(QWidget* owner) : TNY_form(owner) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A tool window: no button on the desktop's taskbar (panels list utility windows too).
+    no_taskbar_button = true;
     NoReadForm = true;
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
