@@ -381,11 +381,12 @@ void TFM_send_msg::CB_send_hotClick() {
     CB_send_book->SetChecked(false);
     DTP_book_picker->hide();
     QString input;
+    // The box card shows its title over its text (a caption title it does not show).
     if (used < available) {
-        (void)showmodal_confirmbox(this, QStringLiteral("BOX_B"), {}, dictionary_text(8000698),
-                                   dictionary_text(8000699), {}, {}, {}, false, 0, 0, input);
-    } else if (showmodal_confirmbox(this, QStringLiteral("BOX"), {}, dictionary_text(8000698),
-                                    dictionary_text(8000700), {}, {}, {}, false, 0, 0,
+        (void)showmodal_confirmbox(this, QStringLiteral("BOX_B"), {}, {}, dictionary_text(8000698),
+                                   {}, {}, dictionary_text(8000699), false, 0, 0, input);
+    } else if (showmodal_confirmbox(this, QStringLiteral("BOX"), {}, {}, dictionary_text(8000698),
+                                    {}, {}, dictionary_text(8000700), false, 0, 0,
                                     input) == umk_cancel &&
                guard) {
         CB_send_hot->SetChecked(false);

@@ -321,7 +321,9 @@ TEST_F(MemoSend, EscWaitsForThePopupGuardAndUrgentAndReservationUntickEachOther)
     EXPECT_TRUE(w->DTP_book_picker->isVisible());
     script->answer(umk_cancel, {}, udk_confirm_box);
     QTest::mouseClick(w->CB_send_hot, Qt::LeftButton);
-    EXPECT_EQ(script->asked().back().text("open_title"),
+    // The box shows its title over its text.
+    EXPECT_EQ(script->asked().back().text("open_title"), "Urgent memo");
+    EXPECT_EQ(script->asked().back().text("open_desc"),
               "You have used up your urgent memos. Send it as urgent anyway?");
     EXPECT_FALSE(w->CB_send_hot->Checked()) << "Cancel unticks urgent";
     EXPECT_FALSE(w->CB_send_book->Checked()) << "urgent unticks the reservation";
