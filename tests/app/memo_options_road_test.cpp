@@ -165,6 +165,8 @@ TEST_F(MemoOptionsRoad, TheUrgentBoxSaysAtOnceThatTheMemoGoesAsUrgent) {
     EXPECT_LT(clock.elapsed(), 1500);  // the unanswered wait took 2,000 ms
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text("open_title").toStdString(),
+              dictionary_text(8000698).toStdString());
+    EXPECT_EQ(answers.asked()[0].text("open_desc").toStdString(),
               dictionary_text(8000699).toStdString());
     EXPECT_TRUE(memo->CB_send_hot->Checked());
     type_into(memo->ED_subject, "Now, please");
