@@ -254,6 +254,14 @@ QString TNY_dadi_config::get_download_name() {
     return dictionary_text_or(2, QStringLiteral("downloads"));
 }
 
+const QStringList& msg_font_size_captions() {
+    static const QStringList captions{QStringLiteral("8pt"),  QStringLiteral("10pt"),
+                                      QStringLiteral("12pt"), QStringLiteral("14pt"),
+                                      QStringLiteral("18pt"), QStringLiteral("24pt"),
+                                      QStringLiteral("36pt")};
+    return captions;
+}
+
 QString make_download_folder(const TNY_dadi_config& c, bool create, const QString& name_part,
                              const QString& base_folder, const QString& file_path) {
     const auto without_slash = [](QString folder) {

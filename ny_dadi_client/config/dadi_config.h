@@ -238,6 +238,10 @@ void create_config(const QString& file_name, const TNY_dadi_prog_opt* options = 
                                            const QString& name_part, const QString& base_folder,
                                            const QString& file_path = {});
 
+// The memo font's sizes ("8pt" ... "36pt"), as the compose window's size box and the settings'
+// message page offer them: Env_msg_font_size is an index into them.
+[[nodiscard]] const QStringList& msg_font_size_captions();
+
 // Whether the DS server list asked for one address of "/"-separated lists, and which
 // (1-based). Set by the DS client; any thread.
 extern std::atomic<bool> use_server_ip_index;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chatlines/chat_line_data.h"
+#include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/common_helpers_text.h"
 #include "core/text_lookup.h"
@@ -144,16 +145,8 @@ QString cut_subject(const QString& subject) {
 
 // ---- the body editor's HTML --------------------------------------------------------------
 
-const QStringList& memo_font_size_captions() {
-    static const QStringList captions{QStringLiteral("8pt"),  QStringLiteral("10pt"),
-                                      QStringLiteral("12pt"), QStringLiteral("14pt"),
-                                      QStringLiteral("18pt"), QStringLiteral("24pt"),
-                                      QStringLiteral("36pt")};
-    return captions;
-}
-
 QString memo_font_size_key(int index) {
-    if (index < 0 || index >= memo_font_size_captions().size()) return QStringLiteral("2");
+    if (index < 0 || index >= msg_font_size_captions().size()) return QStringLiteral("2");
     return QString::number(index + 1);
 }
 

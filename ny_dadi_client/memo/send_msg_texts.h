@@ -69,9 +69,8 @@ inline constexpr int kMemoSubjectUnits = 100;
 
 // ---- the body editor's HTML
 
-// The size box's entries ("8pt" ... "36pt") and the HTML font sizes they stand for ("1"-"7").
-[[nodiscard]] const QStringList& memo_font_size_captions();
-// The HTML font size of the size box's entry at index; "2" outside the list.
+// The HTML font size ("1"-"7") of the size box's entry at index (msg_font_size_captions); "2"
+// outside the list.
 [[nodiscard]] QString memo_font_size_key(int index);
 // "<DIV><FONT face="face" color="colour" size="size">html</FONT></DIV>"; the attribute values
 // are escaped.

@@ -122,8 +122,8 @@ void TFM_send_msg::PL_create_toolbar() {
         CB_fontname->insertItem(0, c->Env_msg_font_name);
     CB_fontsize = new QComboBox(PA_edit_btns);
     CB_fontsize->setObjectName(QStringLiteral("CB_fontsize"));
-    for (int i = 0; i < memo_font_size_captions().size(); ++i)
-        CB_fontsize->addItem(memo_font_size_captions()[i], memo_font_size_key(i));
+    for (int i = 0; i < msg_font_size_captions().size(); ++i)
+        CB_fontsize->addItem(msg_font_size_captions()[i], memo_font_size_key(i));
     for (QComboBox* box : {CB_fontname, CB_fontsize}) box->setFocusPolicy(Qt::ClickFocus);
     FC_current_font_name = CB_fontname->findText(c->Env_msg_font_name);
     if (FC_current_font_name >= 0) CB_fontname->setCurrentIndex(FC_current_font_name);

@@ -654,9 +654,10 @@ void TFM_setup::PL_fill_choice_lists() {
         texts({900990, 900991, 900992, 900993, 900994, 900995, 900996, 900997}));
     CB_alert_display_pos->SetItems(texts({8000638, 8000639, 8000640, 8000641}));
     ED_con_proxy_kind->SetItems(texts({600185, 600186, 600187}));
-    // The font sizes the chat keeps in points and the message window by position.
+    // The chat keeps its font size in points; the memo's is a position in the compose window's
+    // size box, whose entries the message page offers.
     QStringList sizes;
     for (int s = 8; s <= 20; ++s) sizes << QString::number(s);
     CB_chat_fontsize->SetItems(sizes);
-    CB_msg_fontsize->SetItems(sizes);
+    CB_msg_fontsize->SetItems(msg_font_size_captions());
 }

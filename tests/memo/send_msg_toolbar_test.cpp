@@ -42,7 +42,7 @@ TEST(MemoBodyHtml, PlainTextFontWrapperSizesFavouritesAndLinks) {
         const char* key;
     } sizes[] = {{-1, "2"}, {0, "1"}, {2, "3"}, {6, "7"}, {7, "2"}};
     for (const auto& s : sizes) EXPECT_EQ(memo_font_size_key(s.index), s.key) << s.index;
-    EXPECT_EQ(memo_font_size_captions().size(), 7);
+    EXPECT_EQ(msg_font_size_captions().size(), 7);
 
     QStringList fav;
     for (int i = 0; i < 12; ++i) fav = memo_favorite_emoticons(fav, QString("e/%1.png").arg(i));

@@ -257,6 +257,27 @@ TEST_F(SettingsTest, TheChosenAwayTimeTakesEffectOnceSaved) {
     away_time_ms.store(60000);
 }
 
+// The message page's font size is the memo's: the size the compose window writes in for the
+// stored position, and a size chosen there is the one the compose window takes.
+TEST_F(SettingsTest, TheMessageFontSizeIsTheSizeMemosAreWrittenIn) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_setup_save_button_use = true;
+        c.Env_msg_font_size = 1;
+    });
+    open_and(0, [&](TFM_setup* f) {
+        click(f->BTN_msg);
+        TOnComboEdit* box = f->CB_msg_fontsize;
+        EXPECT_EQ(box->Text(), QStringLiteral("10pt"));
+        EXPECT_EQ(box->Items().size(), 7);
+        EXPECT_EQ(box->Items().back(), QStringLiteral("36pt"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->Text(), QStringLiteral("12pt"));
+        click(f->BTN_save);
+    });
+    EXPECT_EQ(key("message", "msg_font_size"), QStringLiteral("2"));
+}
+
 TEST_F(SettingsTest, AlarmPageHidesRowsWithoutPopups) {
     update_config([](TNY_dadi_config& c) { c.Env_alert_scroll = true; });
     open_and(0, [](TFM_setup* f) {
