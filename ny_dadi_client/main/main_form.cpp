@@ -130,9 +130,10 @@ void TFM_main::FormCreate() {
                 if (why == QSystemTrayIcon::DoubleClick || why == QSystemTrayIcon::Trigger)
                     PL_show_main();
             });
-    // Shown once it has its picture (the skin's, set with the window's pictures).
-    if (QSystemTrayIcon::isSystemTrayAvailable() && !TRAY_velmor->icon().isNull())
-        TRAY_velmor->show();
+    // Shown once it has its picture (the skin's, set with the window's pictures), also before
+    // the desktop's tray is there: it goes into a tray that starts later (a panel started after
+    // the client at the session's start).
+    if (!TRAY_velmor->icon().isNull()) TRAY_velmor->show();
     if (const auto& enable = main_context().start.enable_login_ctrls) enable(true);
     PL_change_visible_card_panel(mc_login, false, true);
 }

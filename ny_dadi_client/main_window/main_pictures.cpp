@@ -292,8 +292,8 @@ void PL_set_tray_icon(TFM_main& w, bool online) {
     const QString file =
         skin_slot(online ? TNY_skin_slot::tray_icon : TNY_skin_slot::tray_offline_icon);
     if (QFileInfo::exists(file)) w.TRAY_velmor->setIcon(QIcon(file));
-    if (QSystemTrayIcon::isSystemTrayAvailable() && !w.TRAY_velmor->icon().isNull())
-        w.TRAY_velmor->show();
+    // Also without a tray yet: one that starts later takes the icon.
+    if (!w.TRAY_velmor->icon().isNull()) w.TRAY_velmor->show();
 }
 
 void main_load_image_file(TFM_main& w) {
