@@ -326,6 +326,24 @@ TEST_F(ChatReadingRoad, ATitledRoomIsNamedByItsTitleInItsRowItsWindowAndItsAlert
     grab("chat-titled-room-rows");
 }
 
+// The room's window shows its newest line: each of Cleo's lines that come one after the other
+// while it is at its end scrolls it on to that line (none waits under the new-line notice).
+TEST_F(ChatReadingRoad, TheRoomWindowAtItsEndShowsEachLineThatComes) {
+    TFM_chat* chat = open_window_of(kTeam);
+    ASSERT_TRUE(chat);
+    TOnChatView* view = chat->VIEW_chat;
+    ASSERT_TRUE(run_until([&] { return view->LineCount() > 0 && view->IsTail(); }, 5000));
+    for (const QString text : {"first of three", "second of three", "third of three"}) {
+        say(kTeam, text);
+        ASSERT_TRUE(run_until([&] { return line_of(view, text); }, 10000)) << qPrintable(text);
+        run_until([] { return false; }, 100);
+        EXPECT_EQ(view->LastLineVisible(), view->LineCount() - 1) << qPrintable(text);
+        EXPECT_EQ(line_of(view, text), view->GetChatLineInfo(view->LineCount() - 1))
+            << qPrintable(text);
+    }
+    grab_with("chat-window-follows-new-lines", chat);
+}
+
 // A line that comes into the chat tab's room while another program's window is the active one
 // stays unread; coming back to the main window reads it, and Cleo gets the receipt.
 TEST_F(ChatReadingRoad, ALineThatCameToTheChatTabsRoomWhileAwayIsReadOnComingBack) {

@@ -451,7 +451,10 @@ int TOnChatView::LastLineVisible() {
 }
 
 bool TOnChatView::IsTail() {
-    return LineCount() == 0 || LastLineVisible() + 1 == LineCount();
+    // Lines appended since the last layout have no row yet: a view that showed its last row
+    // before they came is at its tail, and its layout follows them to the end.
+    const int rows = std::min(LineCount(), FLastLineFormatted + 1);
+    return rows <= 0 || LastLineVisible() + 1 >= rows;
 }
 
 const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {

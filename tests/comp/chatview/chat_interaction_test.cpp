@@ -564,3 +564,28 @@ TEST(ChatInteraction, AViewFreedWhileItsClickWaitsIsLeftAlone) {
         EXPECT_TRUE(view.isNull());
     }
 }
+
+// Lines that come one after the other, each laid out as it is appended: a view showing its last
+// row follows every one of them to the end; a view scrolled up to read stays where it is.
+TEST(ChatInteraction, AViewAtItsEndFollowsEachNewLineAndAScrolledUpOneStays) {
+    for (const bool at_end : {true, false}) {
+        InteractionFixture f;
+        QTest::keyClick(f.view.get(), at_end ? Qt::Key_End : Qt::Key_PageDown);
+        f.paint();
+        ASSERT_EQ(f.view->IsTail(), at_end);
+        const int before = f.view->get_vert_pos();
+        for (int k = 0; k < 3; ++k) {
+            auto d = ViewFixture::line(QStringLiteral("B"), QString::number(20 + k));
+            d.Linekey = QStringLiteral("new%1").arg(k);
+            f.view->add_text(d, QStringLiteral("new line %1").arg(k), false);
+            f.paint();
+            if (at_end) {
+                EXPECT_TRUE(f.view->IsTail()) << k;
+                EXPECT_EQ(f.view->LastLineVisible(), f.view->LineCount() - 1) << k;
+            } else {
+                EXPECT_EQ(f.view->get_vert_pos(), before) << k;
+            }
+        }
+        if (at_end) EXPECT_GT(f.view->get_vert_pos(), before);
+    }
+}
