@@ -142,6 +142,11 @@ void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
         return;
     }
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] START..."), 3);
+    // The new link announced the state the client now has (online): the own state shows it,
+    // not the one picked before the link was cut.
+    if (reconnecting && calls.change_self_state)
+        calls.change_self_state(QStringLiteral("PL_data_velmor_reload_chat_history"),
+                                ns->user_state(), false, false);
     set_chat_reloading();
     call(calls.reload_open_chats);
     if (ns) resend_all_refused_receipts(*ns);

@@ -316,4 +316,31 @@ TEST_F(KeptServersRoad, AKillOfTheServersLosesNoLineReadMarkMemoOrFile) {
     EXPECT_EQ(save_attachment(received, dir.path() + "/saved/plan.txt"), content);
 }
 
+// A state picked before the servers died (Busy) is not what the new link announces: the
+// reconnect tells the servers the client is online, and the own picture's mark shows that too.
+TEST_F(KeptServersRoad, AfterAReconnectTheOwnStateShowsTheOnlineStateTheLinkAnnounced) {
+    auto* state_button = form->findChild<QWidget*>(QStringLiteral("BTN_self_state"));
+    auto* profile = form->findChild<TOnGraphicButton*>(QStringLiteral("BTN_profile"));
+    ASSERT_TRUE(state_button && profile);
+    QMenu* menu = form->login().PM_user_state;
+    QTest::mouseClick(state_button, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    QAction* busy = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == 2 && !a->isSeparator()) busy = a;
+    ASSERT_NE(busy, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(busy).center());
+    ASSERT_TRUE(run_until([&] { return ns_client()->user_state() == 2; }, 3000));
+    EXPECT_TRUE(profile->StateFile.endsWith("state_2.png")) << qPrintable(profile->StateFile);
+
+    ASSERT_TRUE(kill_servers_and_start_again());
+    ASSERT_TRUE(
+        run_until([] { return !ns_client()->Connected() || ns_client()->reconnecting(); }, 15000));
+    ASSERT_TRUE(
+        run_until([] { return ns_client()->Connected() && !ns_client()->reconnecting(); }, 30000));
+    EXPECT_EQ(ns_client()->user_state(), 0);
+    EXPECT_TRUE(run_until([&] { return profile->StateFile.endsWith("state_0.png"); }, 5000))
+        << qPrintable(profile->StateFile);
+}
+
 }  // namespace
