@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -127,8 +128,9 @@ bool TNY_memo_body::PL_load_web_document(const QString& html, int ms) {
     container()->SetFileRoot(pictures ? folder : QString());
     const bool ok = memo_wait_loaded(FView, ms, [&] {
         FPage->LoadHtml(
-            QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                           "<body style=\"font-family:'맑은 고딕';font-size:10pt\"></body></html>"),
+            QStringLiteral(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"") +
+                FBodyStyle + QStringLiteral("\"></body></html>"),
             pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
     });
     if (!ok) return false;
@@ -136,6 +138,15 @@ bool TNY_memo_body::PL_load_web_document(const QString& html, int ms) {
     // The first content goes in as any other: cleaned.
     if (FLoaded && !html.isEmpty()) replace_html(html);
     return FLoaded;
+}
+
+void TNY_memo_body::set_default_font(const QString& family, const QString& size) {
+    // Into a style attribute: nothing of the names may end the value or the attribute.
+    QString name = family;
+    for (const QChar bad : {u'\'', u'"', u';', u'<', u'>', u'\\', u'&'}) name.remove(bad);
+    static const QRegularExpression points(QStringLiteral("^[0-9]{1,2}pt$"));
+    FBodyStyle = QStringLiteral("font-family:'") + name + QStringLiteral("';font-size:") +
+                 (points.match(size).hasMatch() ? size : QStringLiteral("12pt"));
 }
 
 QVariant TNY_memo_body::run(const QString& script) {

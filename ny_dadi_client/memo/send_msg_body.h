@@ -36,6 +36,8 @@ public:
     // Shows html as the whole body in design mode and waits until the document is there;
     // false when it did not load within ms.
     bool load(const QString& html, int ms = 15000);
+    // The font the body's own text is in (before load): a family and a size such as "10pt".
+    void set_default_font(const QString& family, const QString& size);
     [[nodiscard]] bool loaded() const { return FLoaded; }
     [[nodiscard]] TWebContainer* container() const;
     [[nodiscard]] QWebEngineView* view() const { return FView; }
@@ -122,6 +124,7 @@ private:
     QWebEngineView* FView = nullptr;
     TWebContainerView* FPage = nullptr;  // a child; freed first, before the view
     bool FLoaded = false;
+    QString FBodyStyle = QStringLiteral("font-family:'맑은 고딕';font-size:10pt");
 };
 
 // Starts a load of the view's page (start) and waits, the event loop running, until it ended

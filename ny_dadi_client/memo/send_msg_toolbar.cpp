@@ -178,6 +178,11 @@ void TFM_send_msg::PL_create_toolbar() {
     DED_content->OnCaretMoved = [this] { PL_display_changed(); };
     DED_content->container()->OnDisplayChanged = [this](QObject*) { PL_display_changed(); };
     PL_set_font(false);
+    // The body's own text is in the memo font of the settings, the one the boxes offer.
+    const int size = c->Env_msg_font_size;
+    DED_content->set_default_font(PL_memo_font_name(), size >= 0 && size < CB_fontsize->count()
+                                                           ? CB_fontsize->itemText(size)
+                                                           : QStringLiteral("12pt"));
     PL_place_toolbar();
 }
 

@@ -2,6 +2,7 @@
 // signature, the memo to a room's members, and the Tab cycle of its fields.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -85,6 +86,33 @@ TEST_F(MemoFirstPaint, TheClipboardAndTheCaptureLandInTheBodyOrAsAnAttachment) {
     ASSERT_EQ(a->LV_files->LineCount(), 1);
     EXPECT_EQ(a->file_lines().front()->url, a->FC_capture_files.value(0));
     EXPECT_EQ(picture_width(a), -1) << "nothing in the body";
+}
+
+// The body's own text is in the memo font size of the settings, and the size box says so once
+// the text is typed.
+TEST_F(MemoFirstPaint, TypedTextIsInTheMemoFontSizeOfTheSettings) {
+    const struct {
+        int index;
+        const char* caption;
+        const char* pixels;
+    } sizes[] = {{1, "10pt", "13.3333px"}, {3, "14pt", "18.6667px"}};
+    for (const auto& size : sizes) {
+        update_config([&](TNY_dadi_config& c) { c.Env_msg_font_size = size.index; });
+        QPointer<TFM_send_msg> w = open_with({});
+        ASSERT_TRUE(w);
+        const auto body_size = [&] {
+            return w->DED_content->container()
+                ->RunAppScript("getComputedStyle(document.body).fontSize", 3000)
+                .value_or(QVariant())
+                .toString();
+        };
+        EXPECT_EQ(body_size(), size.pixels) << size.caption;
+        ASSERT_TRUE(body_by_tab(w));
+        type_into(w->DED_content->view(), "Hello");
+        EXPECT_TRUE(wait_until(3000, [&] { return w->CB_fontsize->currentText() == size.caption; }))
+            << qPrintable(w->CB_fontsize->currentText());
+        delete w.data();
+    }
 }
 
 TEST_F(MemoFirstPaint, TheSignatureFollowsTheBodyAndAnUntouchedMemoClosesWithoutAQuestion) {
