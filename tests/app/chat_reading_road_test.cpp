@@ -145,6 +145,17 @@ protected:
 // button and the room's row count it; read in the room's window, it is counted no more, also
 // at the login after; a line while she is logged in counts at once.
 TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
+    // The function bar is made again when the server's buttons come after a login: the chat
+    // button is looked up at each read.
+    const auto count = [&] {
+        auto* bar = form->findChild<QWidget*>("PA_func_btns");
+        const TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_CHAT");
+        if (!bar || !object) return -1;
+        for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+            if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                return b->hot_count ? b->hot_count_int : 0;
+        return -1;
+    };
     ASSERT_TRUE(log_out_from_tray());
     say(kTeam, "news while you were out");
     ASSERT_TRUE(run_until(
@@ -156,10 +167,8 @@ TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
         10000));
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(start_button_ran());
-    TOnGraphicButton* chat = func_button("DEMO_CHAT");
-    ASSERT_TRUE(chat);
-    EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
-        << chat->hot_count_int;
+    ASSERT_TRUE(func_button("DEMO_CHAT"));
+    EXPECT_TRUE(run_until([&] { return count() == 1; }, 10000)) << count();
     ASSERT_TRUE(show_chat_tab());
     TNY_chat_room_item* room = nullptr;
     ASSERT_TRUE(run_until(
@@ -169,20 +178,17 @@ TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
 
     TFM_chat* window = open_window_of(kTeam);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(run_until([&] { return !chat->hot_count || chat->hot_count_int == 0; }, 10000))
-        << chat->hot_count_int;
+    EXPECT_TRUE(run_until([&] { return count() == 0; }, 10000)) << count();
     window->close();
     ASSERT_TRUE(log_out_from_tray());
     ASSERT_TRUE(log_in());
     ASSERT_TRUE(start_button_ran());
-    chat = func_button("DEMO_CHAT");
-    ASSERT_TRUE(chat);
+    ASSERT_TRUE(func_button("DEMO_CHAT"));
     run_until([] { return false; }, 1000);
-    EXPECT_TRUE(!chat->hot_count || chat->hot_count_int == 0) << chat->hot_count_int;
+    EXPECT_EQ(count(), 0);
     // A line while she is logged in counts at once.
     say(kTeam, "and one more");
-    EXPECT_TRUE(run_until([&] { return chat->hot_count && chat->hot_count_int == 1; }, 10000))
-        << chat->hot_count_int;
+    EXPECT_TRUE(run_until([&] { return count() == 1; }, 10000)) << count();
 }
 
 // A room notice closed in its window (which posts the room and the line) is told to the server
