@@ -495,18 +495,19 @@ public:
         TNY_main_layout& m = form->main_layout();
         QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
         QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         TOnGraphicButton* found = nullptr;
-        run_until(
-            [&] {
-                const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
-                if (!bar || !bar->isVisible() || !object) return false;
-                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
-                    if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
-                        found = b;
-                return found != nullptr;
-            },
-            10000);
+        run_until([&] { return (found = func_button_now(code, true)) != nullptr; }, 10000);
+        return found;
+    }
+    // The function bar's button of the code as the bar holds it now (the bar is made again when
+    // the server's buttons come): null without one, or when shown is asked and the bar is hidden.
+    TOnGraphicButton* func_button_now(const char* code, bool shown = false) {
+        auto* bar = form->findChild<QWidget*>("PA_func_btns");
+        const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
+        if (!bar || (shown && !bar->isVisible()) || !object) return nullptr;
+        TOnGraphicButton* found = nullptr;
+        for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+            if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object) found = b;
         return found;
     }
     // What a peer standing in for the web server was asked, without the profile pictures that

@@ -148,13 +148,8 @@ TEST_F(AwayReadingRoad, ALineThatCameWhileLoggedOutIsUnreadAtTheNextLogin) {
     // The function bar is made again when the server's buttons come after a login: the chat
     // button is looked up at each read.
     const auto count = [&] {
-        auto* bar = form->findChild<QWidget*>("PA_func_btns");
-        const TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_CHAT");
-        if (!bar || !object) return -1;
-        for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
-            if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
-                return b->hot_count ? b->hot_count_int : 0;
-        return -1;
+        const TOnGraphicButton* b = func_button_now("DEMO_CHAT");
+        return !b ? -1 : b->hot_count ? b->hot_count_int : 0;
     };
     ASSERT_TRUE(log_out_from_tray());
     say(kTeam, "news while you were out");

@@ -4,16 +4,11 @@
 // it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QSystemTrayIcon>
 #include <string>
 
+#include "app/app_test_start.h"
 #include "app/assembled_client.h"
-#include "browser/web_container.h"
-#include "core/folders.h"
-#include "forms/ny_application.h"
-#include "test_home.h"
-#include "web_test_start.h"
 
 // clang-format off
 #include <X11/Xlib.h>
@@ -95,17 +90,8 @@ TEST_F(TrayX11, ATrayStartedAfterTheClientTakesItsIconAndEscHidesTheWindowIntoIt
 }  // namespace
 
 int main(int argc, char** argv) {
-    start_private_files();
-    TTestHome home;
-    if (!home.valid()) return 2;
-    qputenv("QT_QPA_PLATFORM", "xcb");
     // No OpenGL: the web engine would make a context at the start, and the display's GL driver
     // keeps what it loaded for it past the leak check.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
-    prepare_web_test_environment();
-    web_host_prepare_application();
-    TNY_application app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return run_app_tests(argc, argv, "xcb");
 }
