@@ -23,6 +23,7 @@
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/friends.h"
 #include "model/list_rows.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_requests.h"
@@ -106,8 +107,19 @@ void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_
             if (remembered) remembered->SetExpanded(true);
             return;
         }
-        answer = PL_show_select_user_form(form, usuk_add_user, false, get_main_topmost(), users,
+        // This picker hands its picks back in the list only: the menu's command gives none, so
+        // the picks go into one of our own.
+        TNY_select_users_list own;
+        TNY_select_users_list* list = users ? users : &own;
+        answer = PL_show_select_user_form(form, usuk_add_user, false, get_main_topmost(), list,
                                           nullptr, group_caption, buddy, false, {});
+        QStringList ids;
+        for (const TNY_select_users* u : *list) ids << u->user_id;
+        free_ny_select_users(&own);
+        if (answer == umk_ok && !ids.isEmpty())
+            parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id,
+                                                       true);
+        return;
     }
     if (answer != umk_ok) return;
     const QStringList ids = picked_ids();

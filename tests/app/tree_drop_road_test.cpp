@@ -29,6 +29,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/select_user.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/on_help_window.h"
@@ -657,6 +658,44 @@ TEST_F(TreeDropRoad, TheGroupMenuRenamesToAFreeNameDeletesAfterAskingAndChatsWit
         if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
             EXPECT_TRUE(chat->room_item()->Fattend_ids.contains(u->user_id))
                 << qPrintable(chat->room_item()->Fattend_ids);
+}
+
+// The group menu's "Add people": a person found in the picker's search and OK add him to the
+// group, at the server and in the tree.
+TEST_F(TreeDropRoad, TheGroupMenusAddPeopleAddsThePersonPickedInTheSearch) {
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    ASSERT_TRUE(settled());
+    const std::size_t adds = sent(4850).size();
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), row(buddy(), "Support desk")),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    bool picked = false;
+    once_window_shown<TFM_select_user>(form.get(), [&](TFM_select_user* w) {
+        QTest::keyClicks(w->ED_user_search, "Dev");
+        QTest::keyClick(w->ED_user_search, Qt::Key_Return);
+        TOnTreeNode* found = nullptr;
+        run_until([&] { return (found = row(w->TR_userlist, "Dev Demo")) != nullptr; }, 5000);
+        if (!found) return;
+        QTest::mouseClick(w->TR_userlist, Qt::LeftButton, {}, on_row(w->TR_userlist, found));
+        picked = w->TR_sel_selected_users->Items.Count() == 1;
+        QTest::mouseClick(w->BTN_ok1, Qt::LeftButton, {}, w->BTN_ok1->rect().center());
+    });
+    menus.PM_group_buddy->setActiveAction(menus.PM_grp_add_user);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return picked && !shown_window<TFM_select_user>(); }, 10000));
+    ASSERT_TRUE(run_until([&] { return sent(4850).size() > adds; }, 5000));
+    const QByteArray json = QJsonDocument(sent(4850).back()).toJson();
+    EXPECT_TRUE(json.contains("\"demo4\"")) << json.constData();
+    // Dev is in "Engineering" too: his row below the group.
+    EXPECT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* group = row(buddy(), "Support desk");
+            for (TOnTreeNode* n = group ? group->getFirstChild() : nullptr; n;
+                 n = n->getNextSibling())
+                if (n->Text.startsWith("Dev Demo")) return true;
+            return false;
+        },
+        5000));
 }
 
 TEST_F(TreeDropRoad, ThePersonMenusMemoItemStoresTheTypedMemoAndSendsItWithItsQuotes) {
