@@ -99,8 +99,8 @@ void reset_title_actions() {
 
 void PL_click_create_group(TFM_main& window) {
     QString name;
-    if (showmodal_input(&window, uik_input, name, dictionary_text(11701),
-                        dictionary_text(8000368)) != umk_ok)
+    if (showmodal_input(&window, uik_input, name, dictionary_text(8000368),
+                        dictionary_text(11701)) != umk_ok)
         return;
     name = name.trimmed();
     if (name.isEmpty()) return;

@@ -7,6 +7,7 @@
 #include "assembled_client.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
 #include "main/main_login.h"
@@ -42,6 +43,8 @@ TEST_F(TitleActionsRoad, AGroupNamedTwiceBelowOneGroupGetsAFreeName) {
         QTest::mouseClick(m.FC_create_group_menu, Qt::LeftButton, {},
                           m.FC_create_group_menu->rect().center(), apart());
         ASSERT_EQ(script.asked().size(), 1u) << i;
+        EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000368));
+        EXPECT_EQ(script.asked()[0].text("empty_text"), dictionary_text(11701));
     }
     ASSERT_EQ(team->count(), before + 2);
     for (const char* name : {"Team", "Team_1"}) {
