@@ -167,9 +167,10 @@ void TNY_chat_tab::PL_get_chat_contents_after_read(TNY_fetch_packet_object* s, c
         QString file, server_file, image, ftp_kind, ftp_ip, display;
         long double size = 0;
         int port = 0;
+        // Decoded in full: a file line names its file ("[File] a.txt"), a picture its picture.
         split_chat_file_info(type, r->FieldString(QStringLiteral("chat_data")),
                              r->FieldString(QStringLiteral("chat_font_name")), file, server_file,
-                             size, image, ftp_kind, ftp_ip, port, true, display);
+                             size, image, ftp_kind, ftp_ip, port, false, display);
         lines.add(r->FieldDate(QStringLiteral("line_num_date")), sender,
                   chat_export_text(type, display));
     }

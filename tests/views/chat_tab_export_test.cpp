@@ -115,6 +115,9 @@ protected:
             {1, 3, "O", "zed", "zed"},
             {2, 0, "RP", "kim", "LINE_KEY=1|SENDER=lee|CONTENTS=my answer"},
             {2, 1, "D", "lee", "gone"},
+            // A file and a picture: their lines name them.
+            {3, 0, "S", "kim", "report.pdf|2048|0|127.0.0.1;21|r1.pdf"},
+            {3, 1, "R", "lee", "shot.png|512|0|127.0.0.1;21|r2.png\rdata"},
         };
         for (const auto& r : rows) {
             const QString utc =
@@ -162,11 +165,16 @@ TEST_F(ChatTabExport, TheReadGivesTwoDayHeadingsNoMembershipLinesAndTheRepliesOw
     ASSERT_TRUE(
         tab->PL_get_chat_contents(room, "1000000000000000", "TXT", lines, "9999999999999999"));
     EXPECT_EQ(lines,
-              QStringList(
-                  {"", "2026-12-01", "", "[Lee (Acme|Sales)] [" + time_of(1, 1) + "] good morning",
-                   "[zed name] [" + time_of(1, 2) + "] /@lee look", "", "2026-12-02", "",
-                   "[Kim] [" + time_of(2, 0) + "] my answer",
-                   "[Lee (Acme|Sales)] [" + time_of(2, 1) + "] " + dictionary_text(600238)}))
+              QStringList({"", "2026-12-01", "",
+                           "[Lee (Acme|Sales)] [" + time_of(1, 1) + "] good morning",
+                           "[zed name] [" + time_of(1, 2) + "] /@lee look", "", "2026-12-02", "",
+                           "[Kim] [" + time_of(2, 0) + "] my answer",
+                           "[Lee (Acme|Sales)] [" + time_of(2, 1) + "] " + dictionary_text(600238),
+                           "", "2026-12-03", "",
+                           "[Kim] [" + time_of(3, 0) + "] " +
+                               fill_text_argument(dictionary_text(8000138), "report.pdf"),
+                           "[Lee (Acme|Sales)] [" + time_of(3, 1) + "] " +
+                               fill_text_argument(dictionary_text(8000133), "shot.png")}))
         << lines.join('\n').toStdString();
     const auto asked = requests_of("GET_TBL_CHAT_RECV_LINE_BETWEEN");
     ASSERT_FALSE(asked.empty());
