@@ -561,6 +561,9 @@ void TNY_form::set_position_at_side(QWidget* control, bool height_adjust, bool u
     } else if (x + outer_w > a.Right) {
         x = a.Right - outer_w - 2;
     }
+    // Beside the control's top a tall window would pass the work area's bottom, its buttons
+    // out of reach: it ends there instead.
+    if (y + outer_h > a.Bottom) y = a.Bottom - outer_h;
     if (y < a.Top) y = a.Top + 2;
     move(x, y);
     if (use_cascade) g_cascade_rect = TRect{x + 30, y + 30, x + 60, y + 60};

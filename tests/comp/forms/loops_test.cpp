@@ -514,6 +514,15 @@ TEST(PopupPlacement, CentreOfTheControlsMonitorAndBesideAWindow) {
     EXPECT_EQ(side.frameGeometry().right() + 1, m.left() - 2);
     EXPECT_EQ(side.pos().y(), m.top());
     EXPECT_EQ(side.frameGeometry().height(), m.height());
+    // Taller than the room below the window's top, on either side: it stays within the work
+    // area (0 to 1040 high), where its buttons can be reached.
+    side.resize(250, 700);
+    for (const int main_x : {200, 1600}) {
+        main.setGeometry(main_x, 500, 300, 400);
+        side.set_position_at_side(&main, false, false);
+        EXPECT_LE(side.frameGeometry().bottom() + 1, 1040) << main_x;
+        EXPECT_GE(side.frameGeometry().top(), 0) << main_x;
+    }
 }
 
 }  // namespace
