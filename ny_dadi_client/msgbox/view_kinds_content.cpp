@@ -16,6 +16,7 @@
 #include "capture_overlay/capture_swatches.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_text.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -228,7 +229,15 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
 void TFM_view_kinds::PL_view_colors() {
     VIEW_content->hide();
     VIEW_color->show();
-    VIEW_color->VIEW_color(clNone);
+    if (FC_kind == utvk_color_left || FC_kind == utvk_color_right) {
+        // A bubble takes one of the light bubble colours, under which its text stays readable.
+        const TNY_palette bubble = gfx_bubble_palette();
+        std::vector<TColor> colours;
+        for (int i = 0; i < bubble.count; ++i) colours.push_back(bubble.entries[i].color);
+        VIEW_color->VIEW_colors(clNone, colours);
+    } else {
+        VIEW_color->VIEW_color(clNone);
+    }
     VIEW_color->OnLink = [this](const TNY_capture_swatches::Item& item) {
         TNYChatLineInfo line;
         line.Linekey = QStringLiteral("COLOR");

@@ -702,8 +702,14 @@ void TFM_view_kinds::PL_layout() {
     if (!BTN_color_reset->isHidden()) {
         const QFontMetrics bm(BTN_color_reset->font());
         BTN_color_reset->resize(bm.horizontalAdvance(BTN_color_reset->Caption()) + 10, 20);
-        BTN_color_reset->move(LA_title->x() + LA_title->width() + 10,
-                              LA_title->y() + (LA_title->height() - 20) / 2);
+        // In the narrow bubble palette a long title leaves no room right of its label: the
+        // button keeps inside the window, right of the title's own text.
+        int x = LA_title->x() + LA_title->width() + 10;
+        if (x + BTN_color_reset->width() > w - 5)
+            x = std::max(
+                LA_title->x() + LA_title->indent() + fm.horizontalAdvance(LA_title->text()) + 4,
+                w - 5 - BTN_color_reset->width());
+        BTN_color_reset->move(x, LA_title->y() + (LA_title->height() - 20) / 2);
     }
     const bool zoom = FC_kind == utvk_zoom_list;
     btn_close->setVisible(zoom);

@@ -12,6 +12,7 @@
 
 #include "capture_overlay/capture_swatches.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_text.h"
 #include "config/dadi_buttons.h"
 #include "config/small_lists.h"
 #include "controls/gradient_panel.h"
@@ -74,6 +75,38 @@ TEST_F(ViewKindsContent, ColourClicksAndResets) {
                                select);
         EXPECT_EQ(got, QStringList({want}));
     }
+}
+
+// A bubble's palette: the light bubble colours, each swatch and the reset button inside the
+// small popup.
+TEST_F(ViewKindsContent, TheBubblePaletteOffersTheLightBubbleColoursAllInView) {
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->url : "nil");
+    };
+    when_open([&](TFM_view_kinds* f) {
+        QTest::qWait(20);
+        const TNY_palette bubble = gfx_bubble_palette();
+        const auto& items = f->VIEW_color->items();
+        EXPECT_EQ(int(items.size()), bubble.count);
+        const QRect view = f->VIEW_color->rect();
+        for (int i = 0; i < int(items.size()) && i < bubble.count; ++i) {
+            EXPECT_EQ(items[size_t(i)].colour, bubble.entries[i].color) << i;
+            const TRect& r = items[size_t(i)].rect;
+            EXPECT_TRUE(view.contains(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)))
+                << i;
+        }
+        const QRect reset = f->BTN_color_reset->geometry();
+        EXPECT_LE(reset.right(), f->width()) << reset.x() << "+" << reset.width();
+        EXPECT_GE(reset.left(), f->LA_title->x() + f->LA_title->fontMetrics().horizontalAdvance(
+                                                       f->LA_title->text()))
+            << "right of the title";
+        grab_png(f, "view_kinds_bubble_colours");
+        click_swatch(f, 6);
+    });
+    show_view_kinds_picker(&owner, utvk_color_left, dictionary_text(8000473), "CLOSE_AFTER_CLICK",
+                           {}, &owner, true, nullptr, select);
+    EXPECT_EQ(got, QStringList({QString::number(gfx_bubble_palette().entries[6].color)}));
 }
 
 // The window that asked applies a colour with events running (a page's answer): the popup

@@ -48,10 +48,14 @@ void TNY_capture_swatches::VIEW_line_thicness(int width) {
 }
 
 void TNY_capture_swatches::VIEW_color(TColor colour) {
+    VIEW_colors(colour, std::vector<TColor>(palette().begin(), palette().end()));
+}
+
+void TNY_capture_swatches::VIEW_colors(TColor colour, const std::vector<TColor>& colours) {
     items_.clear();
     selected_ = -1;
     const TColor wanted = color_to_rgb(colour);
-    for (TColor c : palette()) {
+    for (TColor c : colours) {
         if (c == wanted) selected_ = int(items_.size());
         items_.push_back(Item{true, c, 0, {}});
     }

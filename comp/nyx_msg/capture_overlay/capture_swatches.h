@@ -25,6 +25,8 @@ public:
     void VIEW_line_thicness(int width);
     // The 36 swatches; the one of the colour marked.
     void VIEW_color(TColor colour);
+    // Swatches of the colours given, in their order; the one of the colour marked.
+    void VIEW_colors(TColor colour, const std::vector<TColor>& colours);
 
     struct Item {
         bool is_colour = false;
