@@ -24,6 +24,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "directory_ready.h"
+#include "forms/form_helpers.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "main/main_menus.h"
@@ -105,12 +106,17 @@ TEST_F(OpenRoomRoad, F9InTheOwnOpenRoomSetsItsTitlePasswordAndBubbleColour) {
     ASSERT_TRUE(
         run_until([&] { return (setup = shown_window<TFM_chat_setup>()) != nullptr; }, 5000));
     ASSERT_TRUE(run_until([&] { return setup->ED_title->text() == "Launch lounge"; }, 5000));
-    // The settings window stays beside the room window as that one moves.
+    // The settings window stays beside the room window as that one moves, at its top as far as
+    // the work area's bottom allows.
     const int below = setup->y() - chat->y();
     chat->move(chat->pos() + QPoint(300, 60));
     const auto beside = [&] {
         const QRect s = setup->frameGeometry(), c = chat->frameGeometry();
-        return setup->y() - chat->y() == below && (s.right() < c.left() || s.left() > c.right());
+        const TRect work = get_work_area_at(c.left(), c.top());
+        int top = chat->y() + below;
+        if (top + s.height() > work.Bottom) top = work.Bottom - s.height();
+        if (top < work.Top) top = work.Top + 2;
+        return setup->y() == top && (s.right() < c.left() || s.left() > c.right());
     };
     EXPECT_TRUE(run_until(beside, 3000))
         << setup->x() << "," << setup->y() << " " << chat->x() << "," << chat->y();
