@@ -171,13 +171,19 @@ protected:
         }
         QList<QByteArray> records;
         for (const QString& id : r.ids())
-            if (people.contains(id))
-                records << ps_xml_record({{"gubun", "P"},
-                                          {"user_id", id},
-                                          {"user_name", people[id]},
-                                          {"user_state", "1"}});
+            if (people.contains(id)) {
+                TPsFields fields{{"gubun", "P"},
+                                 {"user_id", id},
+                                 {"user_name", people[id]},
+                                 {"user_state", "1"}};
+                if (departments.contains(id))
+                    fields.push_back({"user_group_name", departments[id]});
+                records << ps_xml_record(fields);
+            }
         return std::vector<TPsPeerReply>{{r.command, ps_xml_reply(records)}};
     }}};
+    // The departments of those who have one.
+    QMap<QString, QString> departments;
     // Groups the PS peer finds for any group search, and the searches it got.
     QList<TPsFields> groups;
     QStringList searches;

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "chatview/on_chat_view.h"
+#include "core/text_lookup.h"
 #include "peers/fetch_peer.h"
 #include "view_kinds_fixture.h"
 
@@ -79,6 +80,47 @@ TEST_F(ViewKinds, ReadersOfAMemoFollowTheReadFilterAndPresence) {
     EXPECT_FALSE(picker_open_flag());
     EXPECT_FALSE(picker_escape_pending());  // closed by a pick: the next Esc is the window's
     EXPECT_EQ(view_kinds_picker_count(), 0);
+}
+
+// A reader with a department: the department stands under the name, the read mark right of
+// the name, neither over the other.
+TEST_F(ViewKinds, AReadersMarkStandsBesideTheNameAboveTheDepartment) {
+    TFetchPeerOptions o;
+    o.sql_answer = [](const TFetchPeerRequest&) -> QByteArray {
+        return "<rows><row><msg_recv_id>kim</msg_recv_id><msg_read_date>20261201153000000"
+               "</msg_read_date></row></rows>";
+    };
+    TFetchPeer fetch(o);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fetch_ip = "127.0.0.1";
+        c.Env_fetch_port = fetch.port();
+    });
+    departments["kim"] = "Velmor Demo Company Sales";
+    bool checked = false;
+    when_open([&](TFM_view_kinds* f) {
+        QTest::qWait(30);
+        grab_png(f, "view_kinds_reader_with_department");
+        const TNYChatDrawLineInfo* row = f->VIEW_content->GetChatDrawLineInfo(0);
+        ASSERT_TRUE(row);
+        const TNYChatDrawText* name = nullptr;
+        const TNYChatDrawText* mark = nullptr;
+        for (const TNYChatDrawText& run : row->ChatLines) {
+            if (run.kind == rvdtkSender) name = &run;
+            if (run.kind == rvdtkNone && run.Value.contains(dictionary_text(2417))) mark = &run;
+        }
+        ASSERT_TRUE(name && mark);
+        ASSERT_FALSE(name->StringValue.isEmpty()) << "the department under the name";
+        // The department's row: under the name's, as wide as the row.
+        const int dept_top = name->Top + name->Height + 2, dept_bottom = dept_top + name->Height;
+        EXPECT_TRUE(mark->Top + mark->Height <= dept_top || mark->Top >= dept_bottom)
+            << mark->Top << "+" << mark->Height << " against " << dept_top;
+        EXPECT_GE(mark->Left, name->Left + name->Width) << "right of the name";
+        checked = true;
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_send_msg_person, dictionary_text(500167), "kim|", "memo1",
+                           &owner, true, nullptr, nullptr);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ViewKinds, DeletedRecipientsLeaveTheIdListWhole) {

@@ -90,6 +90,18 @@ void TOnChatLayout::text(int& y) {
             if (!v.UseBubbleStyle) x += 11;
             reply_header(x, width);
         }
+        // A people list row shows the department under the name: the row's own text (a read
+        // mark) stands right of the name instead of over the department.
+        if (k == lk_person && v.UseOnlyPersonList && !(v.NoUseMultiProfile && v.NoUsePaintPerson))
+            for (const TNYChatDrawText& run : R.ChatLines)
+                if (run.kind == rvdtkSender && !run.StringValue.isEmpty()) {
+                    const int right = run.Left + run.Width + 12;
+                    if (width - (right - x) < 40) break;  // a name that leaves no room
+                    width -= right - x;
+                    x = right;
+                    Wy = run.Top;
+                    break;
+                }
         const TNYChatDrawTextKind kind = L.replyLine    ? rvdtkReplyContents
                                          : k == lk_file ? rvdtkFileName
                                                         : rvdtkNone;
