@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -142,7 +143,8 @@ bool shell_open(const QString& target, const QString& parameters, QObject* /*own
                 bool as_admin) {
     if (target.trimmed().isEmpty()) return false;
     const QFileInfo file(target);
-    if (file.exists()) return open_file(file.absoluteFilePath());
+    // Cleaned: a folder named with its closing "/" keeps its own name for the failure's notice.
+    if (file.exists()) return open_file(QDir::cleanPath(file.absoluteFilePath()));
     if (looks_like_url(target)) return shell_open_url(target);
     // A command: never an option of some other program, never a shell line.
     if (target.startsWith(QLatin1Char('-'))) return false;

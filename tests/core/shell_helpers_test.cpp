@@ -146,6 +146,11 @@ TEST_F(ShellOpen, AFileTheOpenerFailsToOpenIsToldToTheListener) {
     EXPECT_TRUE(shell_open(doc));
     EXPECT_TRUE(pump(5000, [&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed, QStringList{doc});
+    // A folder named with its closing "/" is told by its own path, whose name a notice shows.
+    failed.clear();
+    EXPECT_TRUE(shell_open(dir.path() + "/"));
+    EXPECT_TRUE(pump(5000, [&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(failed, QStringList{QDir::cleanPath(dir.path())});
     // An opener that is not there starts nothing and says so at once.
     set_shell_programs(bin + "/no_such_opener", elevator);
     EXPECT_FALSE(shell_open(doc));
