@@ -17,6 +17,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_splitter.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
@@ -123,12 +124,13 @@ void TNY_message_tab::build_pane() {
     names->addWidget(LA_msg_send_user);
     names->addWidget(LA_msg_send_date);
     who->addLayout(names, 1);
+    title->addLayout(who);
+    // The reservation time has its row under the date: beside it a long date had no room.
     BTN_res_date = new QPushButton(PA_tab_right_msg_title);
     BTN_res_date->setObjectName(QStringLiteral("BTN_res_date"));
     BTN_res_date->setFlat(true);
     BTN_res_date->hide();
-    who->addWidget(BTN_res_date);
-    title->addLayout(who);
+    title->addWidget(BTN_res_date, 0, Qt::AlignLeft);
     LA_msg_subject_text = label(PA_tab_right_msg_title, "LA_msg_subject_text");
     LA_msg_subject_text->setWordWrap(true);
     QFont big = LA_msg_subject_text->font();
@@ -603,6 +605,9 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
     } else if (!line->extra().res_date.isEmpty() &&
                (list == ctl.TR_res_msg_list || list == VIEW_send_msg_res_list)) {
         BTN_res_date->setText(QStringLiteral("  ") + local_long_date(line->extra().res_date));
+        if (const QString path = skin_image(QStringLiteral("btn_msg_res_date.png"));
+            !path.isEmpty())
+            BTN_res_date->setIcon(QIcon(path));
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
     }

@@ -233,6 +233,32 @@ TEST_F(MessageTab, HeaderHidesRecipientsOfNoReadAndInvestMemos) {
     }
 }
 
+// A reserved memo in a narrow pane: its reservation time stands whole on a row of its own,
+// clear of the name and the date beside the picture.
+TEST_F(MessageTab, TheReservationTimeHasARowOfItsOwnInANarrowPane) {
+    host->resize(720, 640);
+    TOnTreeviewWidget* reserved = tab->ctl.TR_res_msg_list;
+    auto* line = new TNYChatLineInfo;
+    line->Linekey = "R1";
+    line->sender_id = "lee";
+    line->sender_name = "Lee";
+    line->extra_w().Subject = "Reminder";
+    line->extra_w().res_date = "20270104142700";
+    line->read_user_ids = "park|";
+    line->real_date = "20270104142600";
+    TOnTreeNode* node = add_msg_row_node(reserved, line, "send", {}, false, &msg_list_res());
+    reserved->SetSelectedNode(node);
+    tab->PL_view_msg_header(reserved);
+    QTest::qWait(30);
+    grab("message_tab_reserved_header");
+    ASSERT_TRUE(tab->BTN_res_date->isVisibleTo(host.get()));
+    const QRect date = tab->LA_msg_send_date->geometry(), when = tab->BTN_res_date->geometry();
+    EXPECT_FALSE(date.intersects(when))
+        << date.x() << "," << date.y() << " " << when.x() << "," << when.y();
+    EXPECT_GE(when.top(), date.bottom()) << "below the date";
+    EXPECT_GE(when.width(), tab->BTN_res_date->sizeHint().width()) << "the whole time";
+}
+
 TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
     TFetchPeer peer(memo_server(3, 1));
     use_fetch(peer.port());
