@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -56,7 +57,41 @@ QString dialog_owner_name(const QWidget* owner) {
     return main ? main->objectName() : QString();
 }
 
+namespace {
+
+// A borderless box over a window of its own colour shows no edge: a 1-pixel line darker than
+// its body gives it one, as the desktop gives its menus. It lies over the box's controls and
+// lets every click through.
+class TDialogEdge : public QWidget {
+public:
+    explicit TDialogEdge(QWidget* box) : QWidget(box) {
+        setObjectName(QStringLiteral("dialog_edge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            setGeometry(parentWidget()->rect());
+            raise();  // above the controls made after it
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QWidget* box = parentWidget();
+        p.setPen(box->palette().color(box->backgroundRole()).darker(150));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+}  // namespace
+
 void prepare_dialog_window(TNY_form* form) {
+    (void)new TDialogEdge(form);
     // No task-bar entry; the box stays above the program's other windows.
     form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     form->no_taskbar_button = true;

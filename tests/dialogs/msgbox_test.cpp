@@ -223,6 +223,29 @@ TEST(Msgbox, ASecondBoxRunsInsideTheFirstsLoop) {
     EXPECT_EQ(outer, umk_ok);
 }
 
+// A borderless box over a window of its own colour: a line darker than its body marks each
+// of its four edges; a click at the edge still reaches the box's own controls.
+TEST(Msgbox, TheBoxHasAnEdgeDarkerThanItsBody) {
+    QImage shot;
+    QWidget* at_corner = nullptr;
+    const TNY_modal_kind r = ask(
+        [&](TFM_msgbox* b) {
+            shot = b->grab().toImage();
+            at_corner = b->childAt(1, 1);
+            click(b->BTN_ok);
+        },
+        t(8000634), t(90978), t(90979));
+    EXPECT_EQ(r, umk_ok);
+    ASSERT_FALSE(shot.isNull());
+    const int w = shot.width(), h = shot.height();
+    const QColor body = shot.pixelColor(w / 2, 3);
+    for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0)})
+        EXPECT_LT(shot.pixelColor(p).lightness(), body.lightness() - 20) << p.x() << "," << p.y();
+    EXPECT_LT(shot.pixelColor(w / 2, h - 1).lightness(),
+              shot.pixelColor(w / 2, h - 4).lightness() - 20);
+    EXPECT_FALSE(at_corner && at_corner->objectName() == QLatin1String("dialog_edge"));
+}
+
 TEST(DialogPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
     TNY_form& owner = test_owner();
     const TRect w = get_work_area_at(0, 0);
