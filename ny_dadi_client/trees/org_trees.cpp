@@ -313,6 +313,12 @@ void TNY_org_trees::PL_build_self_org(bool clear_first, bool find_self) {
         tree->MakeVisible(first);
     }
     if (find_self) PL_org_treeview_find_buddy(own_user_id(), tree, 0);
+    // The first department opens with the own person's path when that goes through it; else
+    // its rows are not read: open, it showed nothing under it, and the click meant to open it
+    // closed it. (The find may have made the rows again.)
+    if (TOnTreeNode* first = tree->Items.GetFirstNode();
+        first && first->Expanded() && !first->HasChildren())
+        tree->SetExpanded(first, false);
 }
 
 TNY_ps_tree_node* TNY_org_trees::add_top_row(Slot& slot, const QString& org_code) {

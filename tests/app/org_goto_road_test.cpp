@@ -106,6 +106,31 @@ TEST_F(OrgGotoRoad, AFoundDepartmentOpensItsOrganisationsChartAtIt) {
         5000));
 }
 
+// Dev works in Engineering, not in the chart's first department: his chart opens with his own
+// department chosen, and no department shows open with nothing under it.
+TEST_F(OrgGotoRoad, TheChartOfAnotherDepartmentShowsNoOpenDepartmentWithoutRows) {
+    ASSERT_TRUE(start_client({}));
+    ASSERT_TRUE(log_in("demo4", "demo4pw"));
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* chart = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until(
+        [&] { return chart->Selected() && chart->Selected()->Text.startsWith("Engineering"); },
+        10000))
+        << qPrintable(row_texts(chart).join(','));
+    grab("org-chart-other-department");
+    for (TOnTreeNode* n = chart->Items.GetFirstNode(); n; n = n->GetNext())
+        EXPECT_FALSE(n->Expanded() && !n->HasChildren()) << qPrintable(n->Text);
+    // The first department opens with its people at a click.
+    TOnTreeNode* sales = row(chart, "Sales");
+    ASSERT_TRUE(sales);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, on_row(chart, sales), apart());
+    EXPECT_TRUE(run_until([&] { return sales->Expanded() && sales->HasChildren(); }, 10000));
+}
+
 // Ben's buddy list holds neither Tom nor Priya: the chart of his department and the person
 // search of the organisation tab show their pictures of the picture server all the same.
 TEST_F(OrgGotoRoad, TheChartAndItsSearchFetchThePicturesOfPeopleOutsideTheBuddyList) {
