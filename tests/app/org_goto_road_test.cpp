@@ -53,6 +53,15 @@ protected:
         QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, n), apart());
         QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, n));
     }
+    // The organisation tab opened by its button, once the bar shows it.
+    bool open_chart() {
+        TNY_main_layout& m = form->main_layout();
+        if (!run_until([&] { return m.PA_org_select->isVisible(); }, 10000)) return false;
+        auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+        if (!org) return false;
+        QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+        return true;
+    }
     static QStringList row_texts(TOnTreeviewWidget* tree) {
         QStringList out;
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) out << n->Text;
@@ -66,10 +75,7 @@ TEST_F(OrgGotoRoad, AFoundDepartmentOpensItsOrganisationsChartAtIt) {
     ASSERT_TRUE(start_client({rule("FUNC_ORG_30")}));
     ASSERT_TRUE(log_in());
     TNY_main_layout& m = form->main_layout();
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(open_chart());
     ASSERT_TRUE(run_until([&] { return m.TR_org1_buddy->isVisible(); }, 10000));
     // The word, then the kind of the search: departments.
     TOnTreeviewWidget* hits = m.TR_user_search;
@@ -112,10 +118,7 @@ TEST_F(OrgGotoRoad, TheChartOfAnotherDepartmentShowsNoOpenDepartmentWithoutRows)
     ASSERT_TRUE(start_client({}));
     ASSERT_TRUE(log_in("demo4", "demo4pw"));
     TNY_main_layout& m = form->main_layout();
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(open_chart());
     TOnTreeviewWidget* chart = m.TR_org1_buddy;
     ASSERT_TRUE(run_until(
         [&] { return chart->Selected() && chart->Selected()->Text.startsWith("Engineering"); },
@@ -138,10 +141,7 @@ TEST_F(OrgGotoRoad, TheChartAndItsSearchFetchThePicturesOfPeopleOutsideTheBuddyL
     ASSERT_TRUE(log_in("demo2", "demo2pw"));
     TNY_main_layout& m = form->main_layout();
     ASSERT_TRUE(cached_person_picture("tbecker").isEmpty());
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(open_chart());
     ASSERT_TRUE(run_until([&] { return row(m.TR_org1_buddy, "Tom Becker") != nullptr; }, 10000))
         << qPrintable(row_texts(m.TR_org1_buddy).join(','));
     EXPECT_TRUE(run_until([] { return !cached_person_picture("tbecker").isEmpty(); }, 10000));
@@ -162,10 +162,7 @@ TEST_F(OrgGotoRoad, APersonOfTheChartGoesIntoAGroupChosenInThePickerAndANoticeSa
     ASSERT_TRUE(log_in("demo2", "demo2pw"));
     ASSERT_TRUE(run_until([] { return self_tree_user_node != nullptr; }, 10000));
     TNY_main_layout& m = form->main_layout();
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    auto* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    ASSERT_TRUE(open_chart());
     TOnTreeviewWidget* chart = m.TR_org1_buddy;
     ASSERT_TRUE(run_until([&] { return row(chart, "Tom Becker") != nullptr; }, 10000));
     TNY_person_menus& menus = m.person_menus();
