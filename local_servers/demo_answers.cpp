@@ -356,7 +356,8 @@ QByteArray demo_org_answer(const TDemoOrg& org, const TPsPeerRequest& r,
             }
             break;
         }
-        case 6031: {  // the path of departments down to one person, with that department's people
+        case 6031: {  // the path of departments down to one person, with all that department
+                      // holds: the chart shows it read, sub-departments and people alike
             const TDemoPerson* p = org.person(r.tail.trimmed());
             const TDemoDepartment* d = p ? org.department(p->department) : nullptr;
             if (!d || d->organisation != r.org_code) break;
@@ -364,8 +365,7 @@ QByteArray demo_org_answer(const TDemoOrg& org, const TPsPeerRequest& r,
             for (const TDemoDepartment* up = d; up; up = org.department(up->parent))
                 path.prepend(ps_xml_record(group_fields(*up, "G", org)));
             records << path;
-            for (const TDemoPerson* member : org.people_of(d->code))
-                records << ps_xml_record(demo_person_fields(org, *member, presence));
+            add_children(records, org, *d, presence);
             break;
         }
         case 6032: {  // one department by class id, with its people

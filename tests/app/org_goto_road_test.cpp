@@ -127,6 +127,11 @@ TEST_F(OrgGotoRoad, TheChartOfAnotherDepartmentShowsNoOpenDepartmentWithoutRows)
     grab("org-chart-other-department");
     for (TOnTreeNode* n = chart->Items.GetFirstNode(); n; n = n->GetNext())
         EXPECT_FALSE(n->Expanded() && !n->HasChildren()) << qPrintable(n->Text);
+    // His own department opens at a click with all it holds.
+    TOnTreeNode* own = chart->Selected();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, on_row(chart, own), apart());
+    EXPECT_TRUE(run_until([&] { return own->Expanded() && row(chart, "Client team"); }, 10000))
+        << qPrintable(row_texts(chart).join(','));
     // The first department opens with its people at a click.
     TOnTreeNode* sales = row(chart, "Sales");
     ASSERT_TRUE(sales);

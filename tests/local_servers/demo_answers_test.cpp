@@ -152,6 +152,9 @@ TEST(DemoAnswers, TheOrganisationChartComesLevelByLevel) {
         {"the path to a person",
          org_request(6031, "VELMOR", 0, {}, "pnair"),
          {"G:D100", "G:D120", "G:D121", "P:jwkang", "P:mhyoon", "P:pnair", "P:dwcho"}},
+        {"the path to a person whose department has departments of its own",
+         org_request(6031, "VELMOR", 0, {}, "demo4"),
+         {"G:D100", "G:D120", "G:D121", "G:D122", "P:demo4", "P:shjung"}},
         {"an unknown organisation", org_request(6009, "NOPE", -1), {}},
     };
     for (const auto& c : cases) {
