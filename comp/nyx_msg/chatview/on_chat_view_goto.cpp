@@ -46,7 +46,10 @@ void TOnChatView::GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm)
         FCurrentLineInfo = FSelectedLineInfo = Alineinfo;
     }
     try {
-        ScrollTo(Aterm ? R->baseline : R->baseline - 220);
+        // The line comes 220 pixels below the top; a view lower than that (a small window with
+        // its find row open) puts it as far down as it still shows whole.
+        const int below = std::clamp(height() - R->CtrlHeight - 8, 0, 220);
+        ScrollTo(Aterm ? R->baseline : R->baseline - below);
         DisplayCurrentDate(R, {}, 0);
     } catch (...) {
         // A jump that cannot be shown leaves the view where it was.

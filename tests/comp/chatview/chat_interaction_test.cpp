@@ -444,6 +444,13 @@ TEST(ChatInteraction, GoingToLinesByKey) {
     EXPECT_TRUE(v.CheckGotoLine(v.GetChatLineInfo(edge + 2)));
     EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(edge - 1)));
     EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(90)));
+    // A view lower than that offset (a small window with its find row open) still shows the
+    // line it goes to.
+    v.resize(v.width(), 120);
+    f.paint();
+    v.find_linekey(QStringLiteral("k50"), true, false);
+    f.paint();
+    EXPECT_TRUE(v.CheckGotoLine(v.GetChatLineInfo(50))) << v.get_vert_pos() << " " << base;
 }
 
 TEST(ChatInteraction, FloatingDateAndItsHint) {
