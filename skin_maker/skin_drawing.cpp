@@ -67,6 +67,7 @@ QString TSkinDrawer::label(const TRecipe& r) const {
 
 QImage TSkinDrawer::icon_strip(const TRecipe& r, const QString& name) const {
     const char32_t cp = glyph(r.glyph);
+    const char32_t checked_cp = r.checked_glyph.isEmpty() ? cp : glyph(r.checked_glyph);
     QImage out = TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
         if (r.frames == 1) {
             p_.icon_frame(f, cp, r.tone, TButtonState::normal, false, r.dark_ground);
@@ -74,7 +75,8 @@ QImage TSkinDrawer::icon_strip(const TRecipe& r, const QString& name) const {
         }
         const TButtonState state = TButtonState(i % 4);
         // Strips of eight frames show the checked look in their second half.
-        p_.icon_frame(f, cp, r.tone, state, r.frames > 4 && i >= 4, r.dark_ground);
+        const bool checked = r.frames > 4 && i >= 4;
+        p_.icon_frame(f, checked ? checked_cp : cp, r.tone, state, checked, r.dark_ground);
     });
     if (r.number >= 0 && r.frames == 1) {
         // A level or tab number in a small disc at the lower right.

@@ -444,7 +444,7 @@ constexpr TGlyphRow kGlyphs[] = {
     {"tit_main", "forum", TGlyphTone::accent},
     {"tit_msg", "mail", TGlyphTone::accent},
     {"tit_notice", "campaign", TGlyphTone::accent},
-    {"tit_notify", "notifications", TGlyphTone::accent},
+    {"tit_notify", "notifications_off", TGlyphTone::accent},  // a room's alerts are off
     {"tit_poll", "poll", TGlyphTone::accent},
     {"tit_select_user", "group_add", TGlyphTone::accent},
     {"tit_setup", "settings", TGlyphTone::accent},
@@ -1049,6 +1049,8 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
     } else {
         r.glyph = QLatin1String(kFallbackGlyph);
     }
+    // A room's alert button is checked while its alerts are off.
+    if (key == u"btn_chat_alert") r.checked_glyph = QStringLiteral("notifications_off");
     if (const TSizeRow* z = size_row(key))
         set_size(r, z->w, z->h, z->frames);
     else

@@ -41,6 +41,9 @@ struct TRecipe {
     TRecipeKind kind = TRecipeKind::icon;
     int w = 16, h = 16, frames = 1;
     QString glyph;  // the icon set's glyph name
+    // The glyph of an eight-frame strip's checked half where the state changes the meaning (a
+    // bell that is off); empty: the glyph above.
+    QString checked_glyph;
     TGlyphTone tone = TGlyphTone::plain;
     bool dark_ground = false;  // drawn for a dark background (the "_dark" names)
     int number = -1;           // a state, level or tab number, a text number
