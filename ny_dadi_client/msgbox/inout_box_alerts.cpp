@@ -209,6 +209,7 @@ void TFM_inout_box::PL_read_link_list() {
     folder_keys(FC_curr_link_info, id, system);
     FC_reading_list = true;
     VIEW_msg_list->IsReadData = true;
+    const int before = VIEW_msg_list->LineCount();
     TNY_fetch_packet_object client;
     client.command = kLocalAlerts;
     client.set_user_id(own_user_id());
@@ -286,6 +287,9 @@ void TFM_inout_box::PL_read_link_list() {
     VIEW_msg_list->SortDesc2 = true;
     VIEW_msg_list->SortLines(false, 0);
     VIEW_msg_list->format_view(false, true);
+    // The first page opens at its newest alert: appended to an empty list, the lines took the
+    // view to their end, the oldest.
+    if (before == 0) VIEW_msg_list->GotoTop();
 }
 
 // ---- the options menu -------------------------------------------------------------------------

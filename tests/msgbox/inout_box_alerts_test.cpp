@@ -144,6 +144,21 @@ TEST_F(InoutBoxAlertsTest, UnreadFirstAndDeletingOneFoldersOldAlerts) {
     EXPECT_EQ(db_get_local_link_count(), 0);
 }
 
+// More alerts than the list shows: it opens, and a folder chosen opens, at the newest.
+TEST_F(InoutBoxAlertsTest, TheListOpensAtItsNewestAlert) {
+    TFM_inout_box* box = open(uibk_link);
+    ASSERT_NE(box, nullptr);
+    TOnChatView* view = box->VIEW_msg_list;
+    ASSERT_EQ(view->LineCount(), 30);
+    QTest::qWait(30);
+    ASSERT_GT(view->LastBaseline(), view->height()) << "the alerts do not all fit";
+    EXPECT_EQ(view->get_vert_pos(), 0);
+    click_folder(box, "HR");
+    ASSERT_TRUE(wait_until(2000, [&] { return view->LineCount() == 15; }));
+    QTest::qWait(30);
+    EXPECT_EQ(view->get_vert_pos(), 0);
+}
+
 TEST_F(InoutBoxAlertsTest, AnOpenedAlertIsReadAndReadAllMarksTheFolder) {
     TFM_inout_box* box = open(uibk_link, "IT");
     ASSERT_NE(box, nullptr);
