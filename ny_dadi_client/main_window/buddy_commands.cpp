@@ -67,11 +67,13 @@ void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_
     QString group_caption = caption;
     int level = 0;
     TNY_modal_kind answer = umk_cancel;
+    QStringList ids;
     if (from_other_tree) {
         answer = PL_show_select_user_form(form, usuk_person_select_buddy, false, get_main_topmost(),
                                           users, nullptr, caption, buddy, false, {});
         group_caption = select_user_result.selected_group;
         level = select_user_result.selected_level;
+        ids = picked_ids();
     } else {
         TNY_contacts_node* base = self_tree_user_node;
         if (remembered && kind != usgk_upper) {
@@ -113,17 +115,10 @@ void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_
         TNY_select_users_list* list = users ? users : &own;
         answer = PL_show_select_user_form(form, usuk_add_user, false, get_main_topmost(), list,
                                           nullptr, group_caption, buddy, false, {});
-        QStringList ids;
         for (const TNY_select_users* u : *list) ids << u->user_id;
         free_ny_select_users(&own);
-        if (answer == umk_ok && !ids.isEmpty())
-            parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id,
-                                                       true);
-        return;
     }
-    if (answer != umk_ok) return;
-    const QStringList ids = picked_ids();
-    if (!ids.isEmpty())
+    if (answer == umk_ok && !ids.isEmpty())
         parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id, true);
 }
 
