@@ -67,6 +67,12 @@ class TOnChatMetrics {
 public:
     virtual ~TOnChatMetrics() = default;
     [[nodiscard]] virtual int text_width(const TOnChatRunFont& font, const QString& text) = 0;
+    // One character's advance in fractions of a pixel. Rows are measured a character at a
+    // time and drawn whole: whole pixels per character would add up to more or less than the
+    // row that is drawn.
+    [[nodiscard]] virtual double char_advance(const TOnChatRunFont& font, QChar c) {
+        return text_width(font, QString(c));
+    }
     // Height of one text row ("Wg").
     [[nodiscard]] virtual int text_height(const TOnChatRunFont& font) = 0;
 };

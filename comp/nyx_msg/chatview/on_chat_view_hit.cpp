@@ -105,14 +105,17 @@ int TOnChatView::char_offset(const TNYChatDrawLineInfo& R, int Arun, int AX) {
     const QString& T = run.Value;
     const int L = static_cast<int>(T.size());
     const TOnChatRunFont font{run.font_name, run.font_size, run.font_style, run.font_color};
-    int pos = 1, x = chat_run_text_left(run);
+    int pos = 1, from = 0;
+    int x = chat_run_text_left(run);
     if (const auto* caret = R.IsEmoticon(Arun, AX)) {
         x = caret->left + caret->width;
         pos += caret->col + caret->len + 1;
+        from = pos - 1;
     }
+    // The text up to each character is measured whole, as it is drawn: a sum of single
+    // characters drifts from it along a row.
     while (pos <= L) {
-        x += metrics_->text_width(font, T.mid(pos - 1, 1));
-        if (x > AX) break;
+        if (x + metrics_->text_width(font, T.mid(from, pos - from)) > AX) break;
         ++pos;
     }
     int offs = pos;
@@ -169,12 +172,8 @@ bool TOnChatView::FindClickedWord(TNYChatDrawLineInfo*& ADrawinfo, int ARange[3]
         const TOnChatRunFont font{run.font_name, run.font_size, run.font_style, run.font_color};
         // How many characters fit left of the click.
         const int room = cx - chat_run_text_left(run);
-        int fit = 0, w = 0;
-        while (fit < AWord.size()) {
-            w += metrics_->text_width(font, AWord.mid(fit, 1));
-            if (w > room) break;
-            ++fit;
-        }
+        int fit = 0;
+        while (fit < AWord.size() && metrics_->text_width(font, AWord.left(fit + 1)) <= room) ++fit;
         const int len = static_cast<int>(AWord.size());
         const int p = std::min(fit + 1, len);
         auto delimiter = [&](int pos) { return Delimiters.contains(AWord[pos - 1]); };

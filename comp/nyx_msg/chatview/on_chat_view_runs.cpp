@@ -3,11 +3,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -37,12 +39,22 @@ public:
         }
         return m.fm.horizontalAdvance(text);
     }
+    double char_advance(const TOnChatRunFont& font, QChar c) override {
+        auto& m = metrics(font);
+        auto it = m.advances.constFind(c.unicode());
+        if (it != m.advances.constEnd()) return *it;
+        const double w = m.fmf.horizontalAdvance(c);
+        m.advances.insert(c.unicode(), w);
+        return w;
+    }
     int text_height(const TOnChatRunFont& font) override { return metrics(font).fm.height(); }
 
 private:
     struct Entry {
         QFontMetrics fm;
+        QFontMetricsF fmf;
         QHash<char16_t, int> widths;
+        QHash<char16_t, double> advances;
     };
     Entry& metrics(const TOnChatRunFont& f) {
         if (last_ != nullptr && last_font_ == f) return *last_;
@@ -54,7 +66,10 @@ private:
             font.setPointSize(std::max(1, f.size));
             font.setBold((f.style & kFontStyleBold) != 0);
             font.setItalic((f.style & kFontStyleItalic) != 0);
-            it = cache_.emplace(key, std::make_unique<Entry>(Entry{QFontMetrics(font), {}})).first;
+            it = cache_
+                     .emplace(key, std::make_unique<Entry>(
+                                       Entry{QFontMetrics(font), QFontMetricsF(font), {}, {}}))
+                     .first;
         }
         last_ = it->second.get();
         last_font_ = f;
@@ -517,11 +532,13 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
         QString text;
         cols.clear();
         source = s;
-        int w = 0, placed = 0;
+        double w = 0;
+        int placed = 0;
         int i = 0;
         while (i < src.size()) {
             QString tag;
-            int cw = 0, span = 1;
+            double cw = 0;
+            int span = 1;
             bool is_tag = false;
             if (const int t = inline_tag(src, i, emoticon_start, emoticon_end, emoticon_list, &tag);
                 t > 0) {
@@ -529,7 +546,7 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 span = t;
                 cw = tag.contains(u'@') ? metrics_->text_width(font, tag) + 12 : 55;
             }
-            if (!is_tag) cw = metrics_->text_width(font, QString(src.at(i)));
+            if (!is_tag) cw = metrics_->char_advance(font, src.at(i));
             // An item wider than the row takes a row of its own instead of looping.
             if (w + cw > width && !text.isEmpty()) {
                 emit_run(text, true, placed + 1);
@@ -559,7 +576,7 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 // character hit test and the selection count it.
                 caret.col = static_cast<int>(text.size()) + 1;
                 caret.len = static_cast<int>(tag.size());
-                caret.left = Aleft + w - Fhorz_pos;
+                caret.left = Aleft + static_cast<int>(std::lround(w)) - Fhorz_pos;
                 caret.width = emoticon_list ? emoticon_list->width : 0;
                 if (tag.contains(u'@')) {
                     caret.userid = targets.value(mention++);

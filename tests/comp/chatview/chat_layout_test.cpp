@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "chat_view_fixture.h"
+#include "chatview/on_chat_view_pass.h"
 #include "graphics/emoticons.h"
 
 TEST(ChatRuns, RowLimitWrapAndTags) {
@@ -52,6 +54,46 @@ TEST(ChatRuns, RowLimitWrapAndTags) {
     f.view->refresh_force();
     f.view->add_text(ViewFixture::line("e", "01"), QStringLiteral("abc"), false);
     EXPECT_EQ(runs_of(f.view->GetChatDrawLineInfo(4), rvdtkNone).size(), 3U);
+}
+
+// Rows are measured a character at a time and drawn whole. Digits' advances are fractions of
+// a pixel: a wrapped row of them still fits the width it was given, and a click just left of a
+// row's last character finds that character.
+TEST(ChatRuns, WrappedRowsFitWhatIsDrawn) {
+    QString text;
+    for (int i = 0; i < 120; ++i) text += QStringLiteral("word%1 ").arg(i);
+    for (const int size : {9, 10, 11, 12}) {
+        ViewFixture f;
+        auto& v = *f.view;
+        v.set_metrics(make_screen_chat_metrics());
+        f.style.TextStyles.Items(0).FontName = QStringLiteral("DejaVu Sans");
+        f.style.TextStyles.Items(0).Size = size;
+        v.VazuViri = true;
+        v.add_text(ViewFixture::line("a", "01"), text, false);
+        const auto* R = v.GetChatDrawLineInfo(0);
+        const auto rows = runs_of(R, rvdtkNone);
+        ASSERT_GE(rows.size(), 5U) << size;
+        QString joined;
+        for (const auto* run : rows) {
+            QFont font(run->font_name);
+            font.setPointSize(run->font_size);
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(run->Value), run->Width + 0.5)
+                << size << " " << run->Value.toStdString();
+            joined += run->Value;
+        }
+        EXPECT_EQ(joined, text) << size;
+        const int row = static_cast<int>(rows[1] - R->ChatLines.data());
+        QFont font(rows[1]->font_name);
+        font.setPointSize(rows[1]->font_size);
+        const QString& value = rows[1]->Value;
+        const double before = QFontMetricsF(font).horizontalAdvance(value.left(value.size() - 1));
+        const int x = chat_run_text_left(*rows[1]) + static_cast<int>(before) + 1;
+        int offs = -1, run = -1, line = -1;
+        v.FindItemForSel(x, rows[1]->Top + 3, offs, run, line);
+        EXPECT_EQ(line, 0) << size;
+        EXPECT_EQ(run, row) << size;
+        EXPECT_EQ(offs, value.size()) << size;
+    }
 }
 
 TEST(ChatLayout, SeparatorCountsAndTimes) {
