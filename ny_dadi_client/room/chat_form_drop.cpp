@@ -195,8 +195,10 @@ void TFM_chat::HandleText(const QString& text, const QPoint& point) {
     const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), address, false);
     const QString cut = is_image_file_ext(info.Params) ? address : url_without_query(info);
     const QString name = url_to_cache_file(cut, {});
+    // A link that is no picture goes to the input whole: the cut address only names the cache
+    // file of a picture, and without its query it may be another page.
     if (name.isEmpty() || !is_safe_path_name(name) || !is_image_file_ext(name)) {
-        ED_chat->setPlainText(cut);
+        ED_chat->setPlainText(address);
         return;
     }
     if (!calls.download_picture) return;

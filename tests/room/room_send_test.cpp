@@ -478,8 +478,9 @@ TEST_F(RoomSend, DroppedUsersAreAskedAndInvitedDroppedTextAndLinksFillTheInput) 
     chat->HandleText("plain words", {});
     EXPECT_EQ(chat->ED_chat->Text(), "plain words");
     chat->HandleText("https://docs.example.com/team/page.html?id=7", {});
-    EXPECT_FALSE(chat->ED_chat->Text().contains("id=7"));
-    EXPECT_TRUE(chat->ED_chat->Text().contains("docs.example.com"));
+    // A link that is no picture is kept whole, its query too: without it it is another page.
+    EXPECT_EQ(chat->ED_chat->Text(), "https://docs.example.com/team/page.html?id=7");
+    EXPECT_TRUE(downloads.isEmpty());
     chat->HandleText("http://pics.example.com/a/cat.png", {});
     EXPECT_EQ(downloads.size(), 1);
     chat->HandleText("file:///etc/HTTP:/x.png", {});  // not a web address: stays text
