@@ -3,8 +3,10 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 #include "config/color_math.h"
@@ -108,20 +110,27 @@ void font_click(TFM_main& window, TNY_chat_tab& tab) {
 // The selected-users bar's top: its buttons placed again whenever it shows or changes size.
 class TUsersTopLayout : public QObject {
 public:
-    TUsersTopLayout(QWidget* bar, TNY_chat_pane_controls controls)
-        : QObject(bar), controls_(controls) {
+    TUsersTopLayout(QWidget* bar, TNY_chat_pane_controls controls, QLabel* title)
+        : QObject(bar), controls_(controls), bar_(bar), title_(title) {
         bar->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            ::PL_reposition_right_chat_title(controls_, TNY_chat_pane_state{});
+        if (event->type() != QEvent::Resize && event->type() != QEvent::Show) return false;
+        ::PL_reposition_right_chat_title(controls_, TNY_chat_pane_state{});
+        // The title spans the bar: laid out while the bar had no width it would stay that
+        // narrow (the bar's card hidden behind another function's) and show nothing.
+        if (title_)
+            title_->setGeometry(title_->x(), (bar_->height() - title_->height()) / 2,
+                                std::max(0, bar_->width() - 20), title_->height());
         return false;
     }
 
 private:
     TNY_chat_pane_controls controls_;
+    QWidget* bar_;
+    QPointer<QLabel> title_;
 };
 
 // The bar's action button pops the selected-users menu up at the mouse, with the bar's first
@@ -195,7 +204,7 @@ void build_selected_users_buttons(TFM_main& window) {
     c.btn_action = action;
     c.btn_select_msg = memo;
     c.btn_select_chat = chat;
-    new TUsersTopLayout(bar, c);
+    new TUsersTopLayout(bar, c, m.LA_selected_users);
     const QPointer<TFM_main> form = &window;
     const QPointer<TOnTreeviewWidget> tree = users;
     clear->OnClick = [form](QObject*) {

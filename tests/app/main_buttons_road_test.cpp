@@ -48,6 +48,7 @@
 #include "opener_stub.h"
 #include "peers/http_peer.h"
 #include "room/chat_form.h"
+#include "trees/selected_users.h"
 #include "views/chat_tab.h"
 #include "views/link_tab.h"
 #include "views/message_tab.h"
@@ -458,3 +459,30 @@ TEST_F(MainLinkTokensRoad, ALinkAskingForTheWebTokensNeedsOneAndAPlainLinkOpensA
 }
 
 }  // namespace
+
+// The selected-users bar keeps its title after another function was shown: laid out while its
+// card was hidden, the title kept no width and the bar showed no "Selected".
+TEST_F(MainButtonsRoad, TheSelectedUsersTitleStaysAfterTheChatListWasShown) {
+    ASSERT_TRUE(start_button_ran());
+    TNY_main_layout& m = form->main_layout();
+    QLabel* title = m.LA_selected_users;
+    const auto spans_the_bar = [&] {
+        return title->isVisible() && title->width() == m.PA_tab_right_users_top->width() - 20 &&
+               title->width() > 100;
+    };
+    for (const char* function : {"DEMO_CHAT", "DEMO_MSG"}) {
+        TOnGraphicButton* away = func_button(function);
+        ASSERT_TRUE(away) << function;
+        QTest::mouseClick(away, Qt::LeftButton, {}, away->rect().center());
+        ASSERT_TRUE(run_until([&] { return !m.PA_tab_right_users_top->isVisible(); }, 3000))
+            << function;
+        TOnGraphicButton* org = func_button("DEMO_ORG");
+        ASSERT_TRUE(org);
+        QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+        ASSERT_TRUE(choose_person(m.TR_user_buddy, "My team", "Cleo Demo")) << function;
+        EXPECT_TRUE(run_until(spans_the_bar, 3000))
+            << function << " " << title->width() << " of " << m.PA_tab_right_users_top->width();
+        EXPECT_EQ(title->text(), TNY_selected_users::count_label_text(1)) << function;
+    }
+    grab("main-selected-users-title-after-chat");
+}
