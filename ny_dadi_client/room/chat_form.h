@@ -308,6 +308,8 @@ public:
     // The reply panel for the line (70 high; the capture button waits while it shows).
     TOnGraphicButton* BTN_chat_reply_close = nullptr;
     QLabel* LA_reply_sender = nullptr;
+    // The reply panel's picture of the quoted line's sender.
+    QLabel* IMG_user = nullptr;
     void PL_reply_panel_set();
     void BTN_chat_reply_closeClick();
 

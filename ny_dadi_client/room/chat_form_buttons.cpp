@@ -40,6 +40,8 @@
 #include "rows/chat_line_builder.h"
 #include "views/line_bar.h"
 #include "views/line_handlers.h"
+#include "web/drag_images.h"
+#include "web/picture_queue.h"
 
 namespace {
 
@@ -97,13 +99,18 @@ void TFM_chat::PL_bind_buttons() {
 
     // The reply panel: the sender's line over the quoted text, the close button at the right.
     delete PA_chat_reply->layout();
+    IMG_user = plain_label(PA_chat_reply);
+    IMG_user->setObjectName(QStringLiteral("IMG_user"));
+    IMG_user->setGeometry(16, 12, 24, 24);
     LA_reply_sender = plain_label(PA_chat_reply);
     LA_reply_sender->setObjectName(QStringLiteral("LA_reply_sender"));
     LA_chat_reply->setObjectName(QStringLiteral("LA_reply_contents"));
     BTN_chat_reply_close = new TOnGraphicButton(PA_chat_reply);
     BTN_chat_reply_close->setObjectName(QStringLiteral("BTN_chat_reply_close"));
     BTN_chat_reply_close->setFixedSize(16, 16);
-    BTN_chat_reply_close->SetCaption(QStringLiteral("x"));
+    BTN_chat_reply_close->SetCaption(QStringLiteral("x"));  // a skin without the picture
+    // Made after the window's buttons got their pictures: it takes its own now.
+    set_room_button_pictures({{BTN_chat_reply_close, "btn_tree_close.png", 0, 14, 1}});
     BTN_chat_reply_close->OnClick = [this](QObject*) { BTN_chat_reply_closeClick(); };
 
     // The translation bar under the input box.
@@ -397,6 +404,10 @@ void TFM_chat::PL_reply_panel_set() {
     TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
     const QString name =
         sender ? get_user_display_name(nullptr, sender, 0, false, false) : line.sender_id;
+    IMG_user->setGeometry(16, 12, 24, 24);
+    IMG_user->clear();
+    draw_user_picture(name, get_user_picture_file(sender), IMG_user, false,
+                      config()->get_font_size(0), make_rgb(0xF4, 0xF6, 0xF8));
     LA_reply_sender->setText(fill_text_argument(dictionary_text(8000140), name));
     LA_chat_reply->setText(line.no_text && line.text.isEmpty() ? dictionary_text(2506) : line.text);
     PA_chat_reply->setFixedHeight(70);

@@ -203,6 +203,7 @@ std::vector<TNY_room_button_picture> TFM_chat::button_pictures() const {
         {BTN_zoom, "btn_chat_zoom.png", 700118, 24, 4},
         {BTN_conference, "btn_chat_conference.png", 700080, 24, 4},
         {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
+        {BTN_chat_reply_close, "btn_tree_close.png", 0, 14, 1},
     };
 }
 

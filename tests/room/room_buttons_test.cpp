@@ -337,6 +337,14 @@ TEST_F(RoomButtons, TheReplyPanelNamesTheSenderAndHoldsTheCaptureButtonBack) {
     EXPECT_TRUE(chat->LA_reply_sender->text().contains(
         get_user_display_name(nullptr, find_contacts_item_of_id("lee"), 0, false, false)));
     EXPECT_FALSE(chat->BTN_capture->isEnabled());
+    // The sender's picture stands left of the name.
+    EXPECT_EQ(chat->IMG_user->geometry(), QRect(16, 12, 24, 24));
+    const QImage picture = chat->IMG_user->pixmap().toImage();
+    ASSERT_EQ(picture.size(), QSize(24, 24));
+    EXPECT_NE(picture.pixel(12, 12), picture.pixel(0, 0));
+    EXPECT_GE(chat->LA_reply_sender->x(), chat->IMG_user->geometry().right());
+    // The close button is the skin's close picture, not a letter.
+    EXPECT_EQ(chat->BTN_chat_reply_close->size(), QSize(14, 14));
     grab(chat, "chat_window_reply_panel");
     click(chat->BTN_chat_reply_close);
     EXPECT_FALSE(chat->PA_chat_reply->isVisible());
