@@ -330,7 +330,11 @@ TEST_F(RoomButtons, TheReplyPanelNamesTheSenderAndHoldsTheCaptureButtonBack) {
     TNY_chat_params p = line("1700000000000801", "U", "lee", "the question");
     TNYChatLineInfo* shown = chat->PL_add_chat(&p, find_contacts_item_of_id("lee"), false);
     ASSERT_NE(shown, nullptr);
+    // A mention colour other than the panel's own text colour.
+    const TColor kept = config()->Env_mention_color;
+    update_config([](TNY_dadi_config& c) { c.Env_mention_color = make_rgb(0x04, 0x6A, 0x43); });
     chat->PL_set_reply_line(*shown);
+    update_config([kept](TNY_dadi_config& c) { c.Env_mention_color = kept; });
     ASSERT_TRUE(chat->PA_chat_reply->isVisible());
     EXPECT_EQ(chat->PA_chat_reply->height(), 70);
     EXPECT_EQ(chat->LA_chat_reply->text(), "the question");
@@ -343,6 +347,10 @@ TEST_F(RoomButtons, TheReplyPanelNamesTheSenderAndHoldsTheCaptureButtonBack) {
     ASSERT_EQ(picture.size(), QSize(24, 24));
     EXPECT_NE(picture.pixel(12, 12), picture.pixel(0, 0));
     EXPECT_GE(chat->LA_reply_sender->x(), chat->IMG_user->geometry().right());
+    // The sender stands in the mention colour, as in the main window's chat tab.
+    chat->LA_reply_sender->ensurePolished();
+    EXPECT_EQ(chat->LA_reply_sender->palette().color(QPalette::WindowText),
+              QColor(0x04, 0x6A, 0x43));
     // The close button is the skin's close picture, not a letter.
     EXPECT_EQ(chat->BTN_chat_reply_close->size(), QSize(14, 14));
     grab(chat, "chat_window_reply_panel");
