@@ -121,8 +121,8 @@ TFM_send_msg* TFM_recv_msg::PL_open_compose(int mode, const QString& ids, bool r
     const QPointer<TFM_send_msg> compose(w);
     if (w) {
         if (files && LV_msg_files && LV_msg_files->LineCount() > 0) {
+            // The copied lines open the attachment panel: a toggle after it would close it.
             w->PL_copy_file(LV_msg_files);
-            if (compose && !w->file_lines().empty()) w->BTN_fileClick();
         }
         if (compose && (!reply || config()->Env_msg_reply_include_contents))
             PL_reply_content_msg_form(mode, *line, &html, w);

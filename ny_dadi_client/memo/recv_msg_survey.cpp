@@ -106,8 +106,7 @@ TFM_send_msg* TFM_recv_msg::PL_survey_share() {
     TFM_send_msg* w = show_send_msg_to_users({}, {}, nullptr, false, false);
     if (!w || !guard) return w;
     if (config()->Env_permit_file && LV_msg_files && LV_msg_files->LineCount() > 0) {
-        w->PL_copy_file(LV_msg_files);
-        if (!w->file_lines().empty()) w->BTN_fileClick();
+        w->PL_copy_file(LV_msg_files);  // opens the attachment panel
     }
     const QString html = DED_msg_content ? DED_msg_content->document_html() : QString();
     PL_reply_content_msg_form(mrk_forward, *FC_select_msg_lineinfo, &html, w);

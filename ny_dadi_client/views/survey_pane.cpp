@@ -140,8 +140,7 @@ TFM_send_msg* TNY_survey_pane::PL_survey_share() {
     const TNYChatLineInfo* line = tab_.FC_select_tab_msg_lineinfo;
     if (line && line->Linekey == key) {
         if (config()->Env_permit_file && tab_.LV_msg_files && tab_.LV_msg_files->LineCount() > 0) {
-            w->PL_copy_file(tab_.LV_msg_files);
-            if (!w->file_lines().empty()) w->BTN_fileClick();
+            w->PL_copy_file(tab_.LV_msg_files);  // opens the attachment panel
         }
         const QString html =
             tab_.DED_msg_content ? tab_.DED_msg_content->document_html() : QString();

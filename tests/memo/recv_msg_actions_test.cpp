@@ -191,6 +191,18 @@ TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
     QTest::qWait(200);
     EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1);
 
+    // With files allowed the forward carries the attachments and shows them.
+    update_config([](TNY_dadi_config& c) { c.Env_permit_file = c.Env_send_file_yes = true; });
+    click(w->BTN_forward_msg);
+    composes = open_windows<TFM_send_msg>();
+    ASSERT_EQ(composes.size(), 3u);
+    TFM_send_msg* with_files = nullptr;
+    for (TFM_send_msg* c : composes)
+        if (c != all && c != fwd) with_files = c;
+    ASSERT_TRUE(with_files);
+    EXPECT_FALSE(with_files->file_lines().empty());
+    EXPECT_TRUE(with_files->PA_file->isVisible()) << "the attachment panel stays open";
+
     // Only the sender with the reply setting.
     update_config([](TNY_dadi_config& c) { c.Env_msg_reply_include_user = true; });
     TFM_send_msg* only = w->BTN_reply_all_msgClick();
