@@ -294,6 +294,7 @@ void TNY_message_tab::TR_recv_msg_listClick(TOnTreeviewWidget* tree) {
 }
 
 void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
+    enable_memo_delete();
     FC_msg_loading = true;
     line->loading_data = true;
     const QString key = line->Linekey;

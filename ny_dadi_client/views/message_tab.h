@@ -326,6 +326,8 @@ public:
     void BTN_tab_cancel_msgClick();
     void BTN_tab_edit_msgClick();
     void BTN_tab_delete_msgClick();
+    // The pane's delete button for a memo: a notice shown before may have disabled it.
+    void enable_memo_delete();
     void PM_new_msg_menuPopup();
     // Translates the shown memo, or restores it when a translation is shown.
     void PM_msg_transClick(QAction* sender = nullptr);

@@ -321,7 +321,13 @@ QList<TNYChatLineInfo*> TNY_message_tab::selected_lines() const {
     return out;
 }
 
+void TNY_message_tab::enable_memo_delete() {
+    // A notice shown before leaves it disabled unless it was one's own.
+    if (BTN_tab_delete_msg) BTN_tab_delete_msg->setEnabled(true);
+}
+
 void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line) {
+    enable_memo_delete();
     const QString key = line->Linekey;
     const bool notice = view == VIEW_link_list && line->extra().Value2 == u"NOTICE";
     const QString db_key = notice ? find_key_value(line->extra().Value4, QStringLiteral("DB_KEY"),

@@ -19,6 +19,7 @@
 #include "localdb/sqlite_db.h"
 #include "main_context/main_context.h"
 #include "message_tab_fixture.h"
+#include "views/notice_tab.h"
 #include "views/pane_layouts.h"
 
 namespace {
@@ -182,6 +183,27 @@ TEST_F(MessageTabButtons, ReplyAllAddressesTheOthersAndTheSettingsChooseWhatIsQu
     EXPECT_EQ(answers->asked().back().text("title"), dictionary_text(500195));
     EXPECT_EQ(work, QStringList{"100006:M1"});
     EXPECT_EQ(box, QStringList{"recv:M1"});
+}
+
+// Someone else's notice shown in the pane disables its delete button; the memo shown after it
+// can be deleted again.
+TEST_F(MessageTabButtons, TheDeleteButtonComesBackForTheMemoAfterSomeoneElsesNotice) {
+    TFetchPeer peer(memo_server(2, 1));
+    show_first(peer);
+    ASSERT_TRUE(tab->BTN_tab_delete_msg->isEnabled());
+    TNY_notice_detail notice;
+    notice.sender_id = QStringLiteral("lee");
+    notice.html = true;
+    notice.contents = QStringLiteral("<p>Same room, 10 o'clock.</p>");
+    tab->PL_show_notice_detail(tab->FC_select_tab_msg_lineinfo, notice);
+    EXPECT_FALSE(tab->BTN_tab_delete_msg->isEnabled()) << "not one's own notice";
+    click_row(1);
+    ASSERT_TRUE(wait_until([&] { return tab->FC_select_tab_msg_lineinfo != nullptr; }));
+    EXPECT_TRUE(tab->BTN_tab_delete_msg->isEnabled());
+    answers->answer(umk_ok);
+    click(tab->BTN_tab_delete_msg);
+    ASSERT_FALSE(answers->asked().empty());
+    EXPECT_EQ(answers->asked().back().text("title"), dictionary_text(500195));
 }
 
 // The commands show the memo's page again, which loads with events running: a memo the server
