@@ -150,9 +150,19 @@ struct TOnChatLayout {
         if (k == lk_list_subject) Wy += v.ViewCtrlRowGap;
         const int Ny = k == lk_list_subject ? Wy : v.ViewCtrlTopGap + Wy;
         if (sender) {
-            place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
+            // The time follows the header: a name too long for the row is cut so that it fits
+            // (a people list shows no time there). The painter lets a cut name's ellipsis run
+            // 10 pixels on: the time stands after that.
+            const bool time_follows = !v.NoUseChatDateTime && !v.UseOnlyPersonList;
+            const int overhang = 10;
+            const int name_room = std::max(
+                20, time_follows
+                        ? Wa - v.BubbleLeftWidth - v.time_font_width(L.write_time) - 6 - overhang
+                        : Wa);
+            place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, name_room);
             add_person(Wy, v.LeftMargin, &R.ChatLines.back());
             TNYChatDrawText last = R.ChatLines.back();
+            const bool name_cut = time_follows && last.Width >= name_room;
             if (!L.extra().dept_name.trimmed().isEmpty()) {
                 // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
@@ -160,7 +170,7 @@ struct TOnChatLayout {
                 if (room >= 20) last = place(L.extra().dept_name, rvdtkdept, left, Ny + 2, room);
             }
             Tb = last.Top + last.Height;
-            Tx = last.Left + last.Width;
+            Tx = last.Left + last.Width + (name_cut && last.kind == rvdtkSender ? overhang : 0);
             R.Width = std::max(R.Width,
                                last.Width + v.LeftMargin + v.BubbleLeftWidth + v.BubbleRightWidth);
             R.CtrlWidth = R.Width;

@@ -356,6 +356,35 @@ TEST(ChatLayout, ListRowTitleArea) {
     }
 }
 
+// A sender's header too long for a narrow transcript is cut, so that the time after it stays in
+// the view; a short one keeps its width.
+TEST(ChatLayout, ALongSenderNameLeavesTheTimeInView) {
+    ViewFixture f(360, 300);
+    for (const QString& name :
+         {QStringLiteral("Ben"),
+          QStringLiteral("Ben Demo (Velmor Demo Company | Sales and more)")}) {
+        f.view->clear_all(true);
+        f.user(QStringLiteral("ben"));
+        auto d = ViewFixture::line(QStringLiteral("ben"), QStringLiteral("53"));
+        d.sender_name = name;
+        f.view->add_text(d, QStringLiteral("Ping"), false);
+        f.view->format_chat();
+        const auto* R = f.view->GetChatDrawLineInfo(0);
+        const auto sender = runs_of(R, rvdtkSender);
+        const auto time = runs_of(R, rvdtkTime);
+        ASSERT_EQ(sender.size(), 1U) << name.toStdString();
+        ASSERT_EQ(time.size(), 1U) << name.toStdString();
+        EXPECT_LE(time[0]->Left + time[0]->Width, f.view->TextWidth()) << name.toStdString();
+        // A cut name's ellipsis may run 10 pixels past its run: the time starts after that.
+        const int drawn = sender[0]->Width + (name.size() < 10 ? 0 : 10);
+        EXPECT_GT(time[0]->Left, sender[0]->Left + drawn) << name.toStdString();
+        if (name.size() < 10)
+            EXPECT_EQ(sender[0]->Width, 7 * name.size());
+        else
+            EXPECT_LT(sender[0]->Width, 7 * name.size());
+    }
+}
+
 // A link inside the text gets its screen box on the row where it stands, also after a wrap and
 // on a line on the right, and a click on it hands over its address.
 TEST(ChatRuns, LinksInsideTheTextAreClickedWhereTheyStand) {
