@@ -397,12 +397,11 @@ void TFM_chat::PL_reply_panel_set() {
     const TReplyLine& line = *FC_reply_line;
     PA_chat_reply->setAutoFillBackground(true);
     // Background F4F6F8, the border a shade darker; the sender in the mention colour.
-    const TColor mention = config()->Env_mention_color;
     PA_chat_reply->setStyleSheet(
         QStringLiteral("#PA_chat_reply { background-color: #F4F6F8; border: 1px solid #DCDEE0; }"
                        "#LA_reply_sender { color: %1; }"
                        "#LA_reply_contents { color: black; }")
-            .arg(QColor(color_red(mention), color_green(mention), color_blue(mention)).name()));
+            .arg(gfx_color_to_html(config()->Env_mention_color)));
     TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
     const QString name =
         sender ? get_user_display_name(nullptr, sender, 0, false, false) : line.sender_id;

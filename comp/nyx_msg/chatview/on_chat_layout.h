@@ -153,7 +153,7 @@ struct TOnChatLayout {
             // The time follows the header: a name too long for the row is cut so that it fits
             // (a people list shows no time there). The painter lets a cut name's ellipsis run
             // 10 pixels on: the time stands after that.
-            const bool time_follows = !v.NoUseChatDateTime && !v.UseOnlyPersonList;
+            const bool time_follows = !v.NoUseChatDateTime && !v.UseOnlyPersonList && time_shown();
             const int overhang = 10;
             const int name_room = std::max(
                 20, time_follows
@@ -224,6 +224,11 @@ struct TOnChatLayout {
     }
 
     // The next line starts a new group or another minute: the time closes this one.
+    // The line shows its time: every line's with the setting, else the last of a group's.
+    [[nodiscard]] bool time_shown() {
+        return (v.AllDrawDateTime || group_ends()) && !L.translateLine;
+    }
+
     [[nodiscard]] bool group_ends() {
         auto* next = v.GetChatLineInfo(R.LineNo + 1);
         if (next == nullptr) return true;
@@ -267,7 +272,7 @@ struct TOnChatLayout {
             ty = v.UseDisplaySender ? R.PersonTextTop + (R.PersonTextHeight - t.height()) / 2
                                     : R.SubjectTop;
         }
-        const bool shown = (v.AllDrawDateTime || group_ends()) && !L.translateLine;
+        const bool shown = time_shown();
         const auto run = place(shown ? L.write_time : QString(), rvdtkTime, tx, ty, INT_MAX);
         L.time_left = run.Left;
         L.time_top = run.Top;
