@@ -42,6 +42,7 @@ const std::vector<TSheetColumn> kMsgColumns = {
     {"send_name", 2426, 100, 50, false},        {"recv_name", 2425, 100, 50, true},
     {"recv_refer_name", 99900, 100, 100, true}, {"contents", 2441, 200, 15, true},
 };
+// A chat line gives its day and its time in the first two columns.
 const std::vector<TSheetColumn> kChatColumns = {
     {"send_date", 10000092, 100, 15, false},
     {"subject", 10000093, 100, 50, false},

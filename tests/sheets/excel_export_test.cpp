@@ -18,11 +18,11 @@ QString sheet_xml(const QString& file) {
 
 TEST_F(SheetsTest, ChatExportReadsBackCellByCell) {
     give_rows({
-        {{"send_date", "20261227093000"},
-         {"subject", "Team room"},
+        {{"send_date", "2026-12-27"},
+         {"subject", "AM 09:30"},
          {"send_name", "김철수"},
          {"contents", "first line\nsecond <line> & more"}},
-        {{"send_date", "20261227093105"}, {"subject", "Team room"}, {"send_name", "Lee"}},
+        {{"send_date", "2026-12-27"}, {"subject", "AM 09:31"}, {"send_name", "Lee"}},
     });
     const QString file = path("chat.xlsx");
     ASSERT_TRUE(save_excel_chat(nullptr, file));
@@ -30,10 +30,10 @@ TEST_F(SheetsTest, ChatExportReadsBackCellByCell) {
     EXPECT_FALSE(QFileInfo::exists(file + ".part"));
     const QList<QStringList> rows = read_back(file, 5);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], (QStringList{"Time", "Subject", "Sender", "Message", ""}));
-    EXPECT_EQ(rows[1], (QStringList{"20261227093000", "Team room", "김철수",
+    EXPECT_EQ(rows[0], (QStringList{"Date", "Time", "Sender", "Message", ""}));
+    EXPECT_EQ(rows[1], (QStringList{"2026-12-27", "AM 09:30", "김철수",
                                     "first line\nsecond <line> & more", ""}));
-    EXPECT_EQ(rows[2], (QStringList{"20261227093105", "Team room", "Lee", "", ""}));
+    EXPECT_EQ(rows[2], (QStringList{"2026-12-27", "AM 09:31", "Lee", "", ""}));
     // Widths in pixels; only the contents column wraps.
     const QString styles = QString::fromUtf8(entry(file, "xl/styles.xml"));
     EXPECT_EQ(styles.count("wrapText=\"1\""), 1) << styles.toStdString();
