@@ -223,8 +223,8 @@ void PL_reposition_more_btn(TFM_main& w) {
         profile->Effect = ieNone;
         profile->use_press = false;
         profile->self_profile_use = true;
-        profile->InitialName = file == default_person_picture(self->user_id) ||
-                               file == skin_slot(TNY_skin_slot::no_person);
+        profile->InitialName =
+            is_default_user_picture(file) || file == skin_slot(TNY_skin_slot::no_person);
         profile->StateFile = skin_image(state_list_picture(self->user_state));
         profile->UseNoBoxRect = true;
         profile->setToolTip({});

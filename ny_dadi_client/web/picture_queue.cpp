@@ -450,7 +450,17 @@ QString get_picture_url(const TNY_dadi_config& c, const QString& pos) {
 
 QString get_cached_picture_file(const QString& user_id) {
     const QString file = cached_person_picture(user_id);
-    return file.isEmpty() ? default_person_picture(user_id) : file;
+    if (!file.isEmpty()) return file;
+    // A person without a picture gets the default the person lists draw for him, chosen by his
+    // name: the same person looks the same in a list and beside it.
+    QString key = user_id;
+    {
+        TNY_registry_lock lock;
+        if (const TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+            user && !user->user_name.isEmpty())
+            key = user->user_name;
+    }
+    return default_person_picture(key);
 }
 
 QString get_user_picture_file(const TNY_contacts_item* contact) {

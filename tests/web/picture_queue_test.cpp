@@ -186,6 +186,21 @@ TEST_F(Pictures, ReservedAndUnsafeIdsAreNeverFetched) {
                     .endsWith("/chat_bot_person.png"));
 }
 
+TEST_F(Pictures, APersonWithoutAPictureGetsTheDefaultHisNameChooses) {
+    // The lists choose the default by the name ("S": the third); the bars asked by id got the
+    // first ("s") beside them.
+    QFile::remove(cache_file("slindqvist"));
+    TNY_contacts_item* sara = add_person("slindqvist", "Sara Lindqvist");
+    const std::string by_name = default_person_picture("Sara Lindqvist").toStdString();
+    ASSERT_NE(by_name, default_person_picture("slindqvist").toStdString());
+    EXPECT_EQ(get_cached_picture_file("slindqvist").toStdString(), by_name);
+    EXPECT_EQ(get_user_picture_file(sara).toStdString(), by_name);
+    EXPECT_TRUE(is_default_user_picture(QString::fromStdString(by_name)));
+    // Nobody known by the id: the id chooses.
+    EXPECT_EQ(get_cached_picture_file("Zed_unknown").toStdString(),
+              default_person_picture("Zed_unknown").toStdString());
+}
+
 TEST_F(Pictures, ChangedOwnPictureIsUsedWithoutAskingTheServer) {
     const QString changed = folder_tree().picture_change_dir + "/mine";
     write_bytes(changed, "chg");
