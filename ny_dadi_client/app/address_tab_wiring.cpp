@@ -191,6 +191,9 @@ void compose_address_tab(TFM_main& window) {
     TNY_main_layout& m = window.main_layout();
     fill_calls(tab.calls, form);
     tab.bind(m.TR_user_addr, m.VIEW_addr_list, m.PA_user_addr_treeview);
+    // The row menu belongs to no window: the main window's drawing splits its captions into
+    // text and picture, as in its own menus.
+    window.PL_popup_menu_itrate(tab.PM_addr_list(), true);
     hook_row_painter(
         m.TR_user_addr, [](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& canvas, const TRect& r,
                            unsigned state, int stage, bool& pictures, bool& plain) {

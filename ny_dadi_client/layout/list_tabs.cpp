@@ -232,6 +232,9 @@ void TNY_list_tabs::PL_click_btn_top_addr() {
         m_.notice(dictionary_text(900982), 5000);
         return;
     }
+    // No create button of another list stays in the book's title bar: the memo list's would
+    // write a memo from it.
+    hide_create_buttons();
     PL_change_visible_card_tab_panel(utstk_addr);
     call(c.show_addr_list);
 }

@@ -34,6 +34,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/ny_form_menus.h"
 #include "forms/on_help_window.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
@@ -137,22 +138,27 @@ protected:
         return sms;
     }
     // The address-book button of the function bar opens the tab.
-    void open_tab(bool with_rows = true) {
-        TNY_main_layout& m = form->main_layout();
-        // Moved there from elsewhere: the window of an earlier test stood at the same place.
-        QTest::mouseMove(m.TR_user_buddy, QPoint(60, 200));
-        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+    // A click on the function bar's button of that tooltip.
+    void click_function(const QString& tooltip) {
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
         ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 5000));
         TOnGraphicButton* button = nullptr;
         ASSERT_TRUE(run_until(
             [&] {
                 for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
-                    if (b->toolTip() == u"Address book") button = b;
+                    if (b->toolTip() == tooltip) button = b;
                 return button != nullptr;
             },
-            10000));
+            10000))
+            << qPrintable(tooltip);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+    }
+    void open_tab(bool with_rows = true) {
+        TNY_main_layout& m = form->main_layout();
+        // Moved there from elsewhere: the window of an earlier test stood at the same place.
+        QTest::mouseMove(m.TR_user_buddy, QPoint(60, 200));
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        click_function("Address book");
         ASSERT_TRUE(run_until(
             [&] {
                 return m.PA_tab_card->currentWidget() == m.CARD_tab_addr &&
@@ -650,6 +656,46 @@ TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
         },
         10000));
     EXPECT_FALSE(find_shade_frame(form.get()));
+}
+
+TEST_F(AddressTab, TheBooksTitleBarKeepsNoCreateButtonOfTheListShownBefore) {
+    TNY_main_layout& m = form->main_layout();
+    open_tab(false);
+    for (const char* before : {"Messages", "Chat", "Organisation"}) {
+        click_function(QString::fromLatin1(before));
+        ASSERT_TRUE(
+            run_until([&] { return m.PA_tab_card->currentWidget() != m.CARD_tab_addr; }, 5000));
+        open_tab(false);
+        for (TOnGraphicButton* b : {m.FC_create_group_menu, m.FC_create_msg_menu,
+                                    m.FC_create_chat_menu, m.FC_open_list_menu})
+            EXPECT_FALSE(b->isVisibleTo(form.get())) << before << ": " << qPrintable(b->toolTip());
+    }
+}
+
+TEST_F(AddressTab, TheRowMenuDrawsItsPicturesBesideTheCaptionsNotTheirFileNames) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    t->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    QMenu* menu = address_tab()->PM_addr_list();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    QTest::qWait(50);
+    menu->grab().save(QStringLiteral(NY_SCREENS_DIR "/address_row_menu.png"));
+    // A caption carries its picture's file after a separator: only the menu's own drawing
+    // splits it; drawn plainly the file's path stood in the text.
+    int pictured = 0;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator() || !a->text().contains(QChar(20))) continue;
+        ++pictured;
+        EXPECT_TRUE(menu_item_owner_drawn(a)) << a->objectName().toStdString();
+    }
+    EXPECT_GE(pictured, 2);
+    EXPECT_LT(menu->width(), 400) << "no file path widens the menu";
+    menu->close();
 }
 
 TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOrder) {
