@@ -53,6 +53,7 @@
 #include "model/user_drag_format.h"
 #include "model/work_records.h"
 #include "net/ds_client.h"
+#include "net/http_client.h"
 #include "ns/ns_client.h"
 #include "sound/sound_thread.h"
 #include "trees/tree_calls.h"
@@ -127,6 +128,8 @@ std::vector<TNY_start_step> client_start_steps() {
                      },
                      {}});
     steps.push_back(nothing_here("browser emulation"));
+    // Before the first thread: the HTTP library reads the environment here, once.
+    steps.push_back({QStringLiteral("HTTP"), [] { http_global_init(); }, {}});
     // The hidden form pages of the outside browsers can hold passwords: none outlives the run.
     steps.push_back({QStringLiteral("hidden web pages"), {}, [] { delete_temp_files(); }});
     steps.push_back({QStringLiteral("server rules"),

@@ -16,9 +16,46 @@
 
 namespace {
 
+// The proxies of the environment, as libcurl would read them at each transfer.
+struct TProxyEnvironment {
+    QByteArray http, https, ftp, all, no_proxy;
+};
+
+TProxyEnvironment& proxy_environment() {
+    static TProxyEnvironment e;
+    return e;
+}
+
+QByteArray first_set(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (qEnvironmentVariableIsSet(name)) return qgetenv(name);
+    return {};
+}
+
 void global_init() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        TProxyEnvironment& e = proxy_environment();
+        // libcurl's own order; the upper-case http variable is never read (a web server's CGI
+        // sets it from a request header).
+        e.http = first_set({"http_proxy"});
+        e.https = first_set({"https_proxy", "HTTPS_PROXY"});
+        e.ftp = first_set({"ftp_proxy", "FTP_PROXY"});
+        e.all = first_set({"all_proxy", "ALL_PROXY"});
+        e.no_proxy = first_set({"no_proxy", "NO_PROXY"});
+    });
+}
+
+// The environment's proxy for the address's scheme; empty for none.
+const QByteArray& environment_proxy(const QByteArray& url) {
+    const TProxyEnvironment& e = proxy_environment();
+    const QByteArray scheme = url.left(url.indexOf(':')).toLower();
+    const QByteArray& own = scheme == "https"  ? e.https
+                            : scheme == "http" ? e.http
+                            : scheme == "ftp"  ? e.ftp
+                                               : e.all;
+    return own.isEmpty() ? e.all : own;
 }
 
 struct Transfer {
@@ -173,15 +210,17 @@ bool prepare(Transfer& t) {
         curl_easy_setopt(e, CURLOPT_READDATA, &t);
         curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.upload->size()));
     }
-    if (!r.proxy_url.isEmpty()) {
-        t.proxy = r.proxy_url.toUtf8();
-        curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.constData());
-        if (!r.proxy_user.isEmpty()) {
-            t.proxy_user = r.proxy_user.toUtf8();
-            t.proxy_pass = r.proxy_pass.toUtf8();
-            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, t.proxy_user.constData());
-            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, t.proxy_pass.constData());
-        }
+    // Both set, libcurl looks into no environment variable for the transfer (an empty proxy is
+    // none, an empty exception list excepts nobody).
+    t.proxy = r.proxy_url.isEmpty() ? environment_proxy(t.url) : r.proxy_url.toUtf8();
+    const QByteArray& no_proxy = proxy_environment().no_proxy;
+    curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.isEmpty() ? "" : t.proxy.constData());
+    curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy.isEmpty() ? "" : no_proxy.constData());
+    if (!r.proxy_url.isEmpty() && !r.proxy_user.isEmpty()) {
+        t.proxy_user = r.proxy_user.toUtf8();
+        t.proxy_pass = r.proxy_pass.toUtf8();
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, t.proxy_user.constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, t.proxy_pass.constData());
     }
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
@@ -277,6 +316,10 @@ void finish(Transfer& t, CURLcode code) {
 }
 
 }  // namespace
+
+void http_global_init() {
+    global_init();
+}
 
 TNY_http_result http_perform(const TNY_http_request& request) {
     Transfer t(request);

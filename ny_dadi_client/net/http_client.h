@@ -81,6 +81,13 @@ struct TNY_http_result {
     [[nodiscard]] bool success() const { return ok && status >= 200 && status <= 299; }
 };
 
+// The library's start and the proxy variables of the environment (http_proxy, https_proxy,
+// ftp_proxy, all_proxy, no_proxy), read once: on the main thread before any other thread runs.
+// A transfer then reads no environment: another library that sets a variable meanwhile (the web
+// engine as it starts) cannot pull it from under a transfer's feet. Made by the first transfer
+// when nothing called it.
+void http_global_init();
+
 // Blocking, on the calling thread (any thread).
 [[nodiscard]] TNY_http_result http_perform(const TNY_http_request& request);
 // The same, dispatching the calling thread's events every few milliseconds while it waits.

@@ -39,6 +39,22 @@ TEST(HttpClient, MethodsHeadersAndBodiesReachThePeer) {
     }
 }
 
+// The environment is read at the start only: a variable another library sets later (while
+// transfers run on other threads) is not looked at. Here a proxy that would refuse.
+TEST(HttpClient, AProxyVariableSetAfterTheStartIsNotReadByATransfer) {
+    http_global_init();
+    const QByteArray saved = qgetenv("http_proxy");
+    const bool was_set = qEnvironmentVariableIsSet("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:9");
+    THttpPeer peer;
+    TNY_http_request request;
+    request.url = peer.url("/plain");
+    const TNY_http_result res = http_perform(request);
+    was_set ? qputenv("http_proxy", saved) : qunsetenv("http_proxy");
+    ASSERT_TRUE(res.success()) << res.error_text.toStdString();
+    EXPECT_EQ(peer.requests().size(), 1u);
+}
+
 TEST(HttpClient, MultipartFormCarriesTextsAndFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("up.txt");
