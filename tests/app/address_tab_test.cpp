@@ -168,6 +168,14 @@ protected:
             5000))
             << qPrintable(rows_of(tree()).join(','));
     }
+    // A new group of that name, and a right click on its row: the row menu opens.
+    void right_click_new_group(TNY_dialog_script& script, const QString& name) {
+        TOnTreeviewWidget* t = tree();
+        add_group(script, name);
+        t->repaint();
+        QApplication::processEvents();
+        QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, name)), apart());
+    }
     // A click on the tree's add button.
     void click_add_button() {
         TOnTreeviewWidget* t = tree();
@@ -637,12 +645,8 @@ TEST_F(AddressTabDark, TheSmsWindowsTextsReadOnTheDarkSkin) {
 
 TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
     open_tab();
-    TOnTreeviewWidget* t = tree();
     TNY_dialog_script script;
-    add_group(script, "Friends");
-    t->repaint();
-    QApplication::processEvents();
-    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    right_click_new_group(script, "Friends");
     click_item(address_tab()->PM_addr_list(), "PM_addr_upload");
     // The upload request of the fetch client ran, and the work ended.
     bool sent = false, ended = false;
@@ -674,12 +678,8 @@ TEST_F(AddressTab, TheBooksTitleBarKeepsNoCreateButtonOfTheListShownBefore) {
 
 TEST_F(AddressTab, TheRowMenuDrawsItsPicturesBesideTheCaptionsNotTheirFileNames) {
     open_tab();
-    TOnTreeviewWidget* t = tree();
     TNY_dialog_script script;
-    add_group(script, "Friends");
-    t->repaint();
-    QApplication::processEvents();
-    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    right_click_new_group(script, "Friends");
     QMenu* menu = address_tab()->PM_addr_list();
     ASSERT_TRUE(menu);
     ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
