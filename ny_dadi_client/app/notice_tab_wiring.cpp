@@ -110,8 +110,11 @@ TNY_notice_tab* compose_notice_tab(TFM_main& window) {
     m.calls.noti_click = [&m](const QString& code) {
         if (!g_notice) return;
         m.PA_tab_card->setCurrentWidget(m.CARD_tab_notice);
-        if (const TNY_dadi_btn_object* b = remembered_buttons().notice_btn)
+        if (const TNY_dadi_btn_object* b = remembered_buttons().notice_btn) {
             m.LA_title->setText(get_multi_lang_name(b->Fcaption));
+            // The title bar measured the list's title before: again for this one.
+            m.bars().PL_make_title_find_bar(true);
+        }
         m.PA_tab_right->setCurrentWidget(m.CARD_tab_right_msg);
         if (m.FC_find_edit) m.FC_find_edit->SetEmptyText(dictionary_text(600313));
         g_notice->BTN_noti_click(code);

@@ -232,8 +232,8 @@ void TNY_list_tabs::PL_click_btn_top_addr() {
         m_.notice(dictionary_text(900982), 5000);
         return;
     }
-    // No create button of another list stays in the book's title bar: the memo list's would
-    // write a memo from it.
+    // No create button of another list stays in the title bar: the memo list's would write a
+    // memo from the book.
     hide_create_buttons();
     PL_change_visible_card_tab_panel(utstk_addr);
     call(c.show_addr_list);
@@ -268,11 +268,13 @@ void TNY_list_tabs::PL_click_btn_top_inout() {
 }
 
 void TNY_list_tabs::PL_click_btn_top_alram_box() {
+    hide_create_buttons();
     PL_change_visible_card_tab_panel(utstk_alram);
     if (m_.calls.inout_click) m_.calls.inout_click(QStringLiteral("recv_link"));
 }
 
 void TNY_list_tabs::PL_click_btn_top_notice() {
+    hide_create_buttons();
     PL_change_visible_card_tab_panel(utstk_notice);
     QString code = FC_current_noti_view_btn;
     if (code.isEmpty())

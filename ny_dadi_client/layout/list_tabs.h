@@ -37,6 +37,8 @@ public:
     void PL_click_btn_top_inout();
     void PL_click_btn_top_alram_box();
     void PL_click_btn_top_notice();
+    // The title bar's create buttons hidden: for the lists that have none of their own.
+    void hide_create_buttons();
 
     // The notice view button last chosen ("noti_all", "noti_part"); empty when none.
     QString FC_current_noti_view_btn;
@@ -44,6 +46,5 @@ public:
     int refresh_count = 0;
 
 private:
-    void hide_create_buttons();
     TNY_main_layout& m_;
 };

@@ -481,6 +481,7 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
             return;
         case C::svc:
             mark(w, tag);
+            tabs.hide_create_buttons();
             tabs.PL_change_visible_card_tab_panel(utstk_svc);
             main_parts_calls().show_service_tab(w);
             return;

@@ -135,6 +135,25 @@ TEST_F(NoticeRoad, TheNoticeButtonListsTwoPagesAndAClickShowsTheDetail) {
     m.CARD_tab_notice->grab().save(QStringLiteral(NY_SCREENS_DIR "/notice-card-lists.png"));
 }
 
+TEST_F(NoticeRoad, FromTheChatListTheTitleShowsWholeAndNoCreateButtonStays) {
+    TNY_main_layout& m = form->main_layout();
+    // The chat list's title is shorter than the notices' and its bar has its create button.
+    TOnGraphicButton* chat = func_button("DEMO_CHAT");
+    ASSERT_TRUE(chat);
+    QTest::mouseClick(chat, Qt::LeftButton, {}, chat->rect().center(), 300);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
+    ASSERT_TRUE(run_until([&] { return m.FC_create_chat_menu->isVisibleTo(form.get()); }));
+    TOnGraphicButton* button = notice_button();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), 300);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_notice; }));
+    QApplication::processEvents();
+    EXPECT_EQ(m.LA_title->text(), "Notices");
+    EXPECT_GE(m.LA_title->width(), m.LA_title->fontMetrics().horizontalAdvance("Notices"))
+        << "the title as wide as the chat list's";
+    EXPECT_FALSE(m.FC_create_chat_menu->isVisibleTo(form.get()));
+}
+
 TEST_F(NoticeRoad, AFindStartsTheListAgainAndNoMatchShowsTheEmptyPanel) {
     TNY_main_layout& m = form->main_layout();
     TOnGraphicButton* button = notice_button();
