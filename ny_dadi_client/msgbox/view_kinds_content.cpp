@@ -147,6 +147,7 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
     struct Cell {
         QString file;
         int index = 0;
+        QString pack;  // the folder the picture is of: a favourite names its own
     };
     std::vector<Cell> cells;
     if (group.compare(QStringLiteral("FAVOR"), Qt::CaseInsensitive) == 0) {
@@ -164,7 +165,7 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
             const QString rel = QString(*it).trimmed().replace(u'\\', u'/');
             const QString path = root + rel;
             if (!rel.contains(QStringLiteral("..")) && is_picture(QFileInfo(path)))
-                cells.push_back({path, int(cells.size())});
+                cells.push_back({path, int(cells.size()), rel.section(u'/', 0, 0)});
         }
     } else {
         const QDir dir(root + group);
@@ -192,7 +193,7 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
                             index = table.find_data(i) ? table.find_data(i)->image_index : i;
                     if (index < 0 || up == u"OBJ59.PNG") continue;
                 }
-                cells.push_back({f.filePath(), index});
+                cells.push_back({f.filePath(), index, group});
             }
             std::stable_sort(cells.begin(), cells.end(),
                              [](const Cell& a, const Cell& b) { return a.index < b.index; });
@@ -207,7 +208,7 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
         d.url = d.file_name = cell.file;
         d.image_key = QFileInfo(cell.file).completeBaseName();
         d.image_index = cell.index;
-        d.Subject = group;
+        d.Subject = cell.pack;
         d.ImageWidth = size.width();
         d.ImageHeight = size.height();
         d.width = std::min(100, size.width() + 6);

@@ -361,6 +361,28 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
     EXPECT_EQ(kind, "animal");
 }
 
+// A favourite names its own pack: sent under "FAVOR" it named a folder nobody has, and both
+// sides drew a broken picture.
+TEST_F(ViewKindsContent, AFavouriteChosenNamesItsPack) {
+    make_emoticon_folders(data_root() + "emoticons/");
+    QDir().mkpath(data_root() + "data/chat");
+    QFile fav(data_root() + "data/chat/me_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
+    fav.write("animal\\cat.png\nanimal\\dog.png\n");
+    fav.close();
+    QString key, kind;
+    when_open([&](TFM_view_kinds* f) { click_link(f->VIEW_content, 0); });
+    show_view_kinds_picker(
+        &owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) {
+            key = p->FC_image_key;
+            kind = p->FC_image_kind;
+        },
+        nullptr);
+    EXPECT_EQ(key, "dog");
+    EXPECT_EQ(kind, "animal");
+}
+
 // While the chosen emoticon is put in, the person chooses another strip: the list clicked is
 // replaced (and the deferred frees run, as a deeper loop runs them), but it stays until its
 // click is over.
