@@ -26,9 +26,10 @@ TProxyEnvironment& proxy_environment() {
     return e;
 }
 
+// The first of the variables with a value (libcurl counts an empty one as unset).
 QByteArray first_set(std::initializer_list<const char*> names) {
     for (const char* name : names)
-        if (qEnvironmentVariableIsSet(name)) return qgetenv(name);
+        if (QByteArray value = qgetenv(name); !value.isEmpty()) return value;
     return {};
 }
 
