@@ -171,7 +171,9 @@ TOnNyPopup* owned_alert_popup(const QObject* owner) {
 
 void apply_alert_popup_look(TOnNyPopup& popup) {
     const auto c = config();
-    popup.options = uptCascadePopups | uptPicture;
+    // The corner and the cascade the settings chose.
+    popup.popup_position = c->Env_recv_alert_pos_window_opt;
+    popup.options = uptPicture | (c->Env_recv_alert_cascade_window ? uptCascadePopups : 0);
     popup.person_shape_kind = c->get_person_shape_kind();
     popup.person_shape_div = c->Env_person_shape_div;
     popup.width = c->Env_popup_width;

@@ -12,6 +12,7 @@
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "forms/form_helpers.h"
 #include "model/chat_room_item.h"
 #include "picture_fixture.h"
 #include "web/picture_queue.h"
@@ -183,6 +184,44 @@ TEST_F(Alerts, ChatAlertText) {
     popup.AlertContent.clear();
     update_config([](TNY_dadi_config& c) { c.Env_chat_alert_no_view_content = true; });
     EXPECT_EQ(alert_chat(&popup, lee, &room, {})->FC_text, dictionary_text(99414));
+}
+
+// The settings' corner and cascade choice reach the alerts (before, every alert stood at the
+// bottom right and cascaded, whatever was chosen).
+TEST_F(Alerts, TheChosenCornerAndCascadeAreTheAlertsOwn) {
+    TNY_contacts_item* lee = add_person("lee", "Lee");
+    TRect area = get_taskbar_work_area();
+    if (area.is_empty()) area = get_primary_work_area();
+    struct Case {
+        int corner;
+        bool left, top;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.corner);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_recv_alert_pos_window_opt = k.corner;
+            c.Env_recv_alert_cascade_window = k.corner == 3;
+        });
+        TNY_PopupForm* form = alert_msg(&popup, "RECVMSG", lee, {}, {},
+                                        "C" + QString::number(k.corner), QStringLiteral("Hello"));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(popup.popup_position, k.corner);
+        EXPECT_EQ((popup.options & uptCascadePopups) != 0, k.corner == 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 3000));
+        QTest::qWait(50);
+        const QRect g = form->geometry();
+        const int cx = g.center().x(), cy = g.center().y();
+        const int mx = (area.Left + area.Right) / 2, my = (area.Top + area.Bottom) / 2;
+        EXPECT_EQ(cx < mx, k.left) << g.x() << "," << g.y();
+        EXPECT_EQ(cy < my, k.top) << g.x() << "," << g.y();
+        // The settings list the corners in this order (texts 8000638 on): each item names the
+        // corner its alerts take.
+        const QString item = dictionary_text(8000638 + k.corner);
+        EXPECT_EQ(item.contains("left", Qt::CaseInsensitive), k.left) << item.toStdString();
+        EXPECT_EQ(item.contains("Top", Qt::CaseInsensitive), k.top) << item.toStdString();
+        popup.ClosePopups();
+        popup_form_list().Clear();
+    }
 }
 
 TEST_F(Alerts, NoticeOncePerKey) {
