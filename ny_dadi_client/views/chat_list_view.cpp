@@ -191,16 +191,12 @@ bool TNY_chat_list_view::PL_exit_chat_room(const QString& row_key) {
     if (!room) return false;
     const bool agile_or_open =
         room->Fchat_gubun == QLatin1String("agile") || room->Fchat_gubun == QLatin1String("open");
-    if (!agile_or_open && room->Froom_type != 1) {
-        if (calls.delete_selected_room_node) calls.delete_selected_room_node();
-    } else {
-        if (calls.tab_room && calls.tab_room() == room) {
-            if (calls.set_tab_room) calls.set_tab_room(nullptr);
-            if (calls.show_pane) calls.show_pane(false);
-        }
-        if (room->Froom_type == 1 && !agile_or_open && calls.delete_selected_room_node)
-            calls.delete_selected_room_node();
+    // The room left is shown no more, of any kind: its input would send into it again.
+    if (calls.tab_room && calls.tab_room() == room) {
+        if (calls.set_tab_room) calls.set_tab_room(nullptr);
+        if (calls.show_pane) calls.show_pane(false);
     }
+    if (!agile_or_open && calls.delete_selected_room_node) calls.delete_selected_room_node();
     TNY_ns_packet_object* ns = calls.ns ? calls.ns() : ns_client();
     return ns && send_goodbye_user(*ns, room, own_user_id(), form);
 }

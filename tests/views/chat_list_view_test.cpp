@@ -176,6 +176,20 @@ TEST_F(ChatListView, LeavingAsksFirstAndTheLeaveNoticeGoesOutLast) {
     }));
 }
 
+// The shown group room left: the pane closes with it (it stayed, and a line typed there went
+// into the room just left).
+TEST_F(ChatListView, TheShownGroupRoomLeftClosesThePane) {
+    ASSERT_TRUE(view.VIEW_chat_listClick("R_GROUP"));
+    ASSERT_EQ(shown, group);
+    did.clear();
+    script->answer(umk_ok);
+    EXPECT_TRUE(view.PL_exit_chat_room("R_GROUP"));
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(did, (QStringList{"pane:0", "delete_node"}));
+    ASSERT_TRUE(wait_sent(15002, 1));
+    EXPECT_EQ(sent_cmd(15002).front().room_key, "R_GROUP");
+}
+
 // The question runs events: rooms let go meanwhile (the session made anew) are not left.
 TEST_F(ChatListView, ARoomLetGoWhileItsLeaveIsAskedIsNotLeft) {
     script->answer(umk_ok, {}, std::nullopt, [this](const TNY_dialog_question&) {
