@@ -141,14 +141,6 @@ TFM_send_msg* PL_show_send_msg_form(TNY_memo_recipients& recipients, const QStri
         }
         w->raise();
         w->activateWindow();
-        // What the person types first lands: in the subject once there are recipients, else
-        // among the recipients. A body put in has placed its caret above.
-        if (html.isEmpty()) {
-            if (w->ED_dest_user->Count() > 0)
-                w->ED_subject->setFocus();
-            else
-                w->ED_dest_user->setFocus();
-        }
         w->FC_data = w->DED_content->html();
         w->working_end = true;
         if (c->Env_check_online_user && offline > 0) w->PL_hint(dictionary_text(600502));
