@@ -405,7 +405,6 @@ void TFM_chat::PL_reply_panel_set() {
     TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
     const QString name =
         sender ? get_user_display_name(nullptr, sender, 0, false, false) : line.sender_id;
-    IMG_user->setGeometry(16, 12, 24, 24);
     IMG_user->clear();
     draw_user_picture(name, get_user_picture_file(sender), IMG_user, false,
                       config()->get_font_size(0), make_rgb(0xF4, 0xF6, 0xF8));

@@ -307,6 +307,15 @@ void make_emoticon_folders(const QString& emo) {
     picture(emo + "animal/dog.png", 60);
 }
 
+// The emoticon folders under the data root and the own favourites file ("me") with those lines.
+void make_favourites(const QString& root, const QByteArray& lines) {
+    make_emoticon_folders(root + "emoticons/");
+    QDir().mkpath(root + "data/chat");
+    QFile fav(root + "data/chat/me_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
+    fav.write(lines);
+}
+
 // Clicks the middle of the first link of the view's line.
 void click_link(TOnChatView* view, int line) {
     const auto* links = view->GetLinkinfo(line);
@@ -320,12 +329,7 @@ void click_link(TOnChatView* view, int line) {
 }  // namespace
 
 TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
-    make_emoticon_folders(data_root() + "emoticons/");
-    QDir().mkpath(data_root() + "data/chat");
-    QFile fav(data_root() + "data/chat/me_fav.dat");
-    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
-    fav.write("animal\\cat.png\nanimal\\dog.png\nanimal\\gone.png\n");
-    fav.close();
+    make_favourites(data_root(), "animal\\cat.png\nanimal\\dog.png\nanimal\\gone.png\n");
     QStringList strip, favourites, animals;
     QString key, kind;
     int index = -2;
@@ -364,12 +368,7 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
 // A favourite names its own pack: sent under "FAVOR" it named a folder nobody has, and both
 // sides drew a broken picture.
 TEST_F(ViewKindsContent, AFavouriteChosenNamesItsPack) {
-    make_emoticon_folders(data_root() + "emoticons/");
-    QDir().mkpath(data_root() + "data/chat");
-    QFile fav(data_root() + "data/chat/me_fav.dat");
-    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
-    fav.write("animal\\cat.png\nanimal\\dog.png\n");
-    fav.close();
+    make_favourites(data_root(), "animal\\cat.png\nanimal\\dog.png\n");
     QString key, kind;
     when_open([&](TFM_view_kinds* f) { click_link(f->VIEW_content, 0); });
     show_view_kinds_picker(
