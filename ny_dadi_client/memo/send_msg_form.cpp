@@ -458,6 +458,20 @@ void TFM_send_msg::PL_first_paint() {
     if (FC_send_clipboard) PM_popup_pasteClick();
     if (DED_content->loaded() && config()->Env_use_msg_bottom_message)
         DED_content->caret_to_start();
+    // Unless an input already has it, the activation left the focus on the first control of
+    // the tab chain (the cc button), where typed keys do nothing: they go to the subject once
+    // there are recipients, to the recipients before.
+    QWidget* at = focusWidget();
+    const auto holds = [at](QWidget* input) {
+        return input && at && (input == at || input->isAncestorOf(at));
+    };
+    if (!holds(ED_dest_user) && !holds(ED_dest_refer_user) && !holds(ED_dest_hidden_user) &&
+        !holds(ED_subject) && !holds(DED_content)) {
+        if (ED_dest_user->Count() > 0)
+            ED_subject->setFocus(Qt::ActiveWindowFocusReason);
+        else
+            ED_dest_user->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 bool TFM_send_msg::focusNextPrevChild(bool next) {

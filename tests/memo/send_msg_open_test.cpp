@@ -2,7 +2,9 @@
 // the modes, new windows every time, and the reply preparation.
 #include "memo/send_msg_open.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QWebEngineView>
 
 #include "browser/web_container.h"
@@ -72,6 +74,33 @@ TEST_F(MemoOpen, RefusedUsersAreNamedInactiveOnesDroppedAndTheWindowStillOpens) 
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(to_ids(w), "wait");
     EXPECT_TRUE(w->FC_nocheck);
+}
+
+// What is typed as the window opens lands: in the subject once there are recipients, in the
+// recipients otherwise (before, it went to no control at all).
+TEST_F(MemoOpen, TypingAtOnceFillsTheSubjectOrTheRecipients) {
+    struct Case {
+        const char* ids;
+        bool subject;
+    } cases[] = {{"lee", true}, {"", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ids);
+        TNY_memo_recipients none;
+        TFM_send_msg* w =
+            k.ids[0] ? open_entries(QString::fromLatin1(k.ids))
+                     : PL_show_send_msg_form(none, {}, {}, {}, {}, false, false, {}, false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::qWait(200);  // the body's page loads meanwhile
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, "Lunch");
+        if (k.subject)
+            EXPECT_EQ(w->ED_subject->Text(), "Lunch");
+        else
+            EXPECT_EQ(w->ED_dest_user->Edit()->Text(), "Lunch") << focus->metaObject()->className();
+        w->close();
+    }
 }
 
 TEST_F(MemoOpen, ModesAreRecordedAndEveryCallMakesANewWindow) {
