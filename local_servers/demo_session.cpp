@@ -477,8 +477,26 @@ private:
                              if (view->PeekChatLineInfo(i)->StyleNo == lk_file) ++files;
                          return files >= 2;
                      }),
-              act([this] { return click_in(group_window(), "BTN_emo"); }),
-              expect("the emoticon panel", [] { return emoticon_panel() != nullptr; }),
+              act([this] {
+                  settle_.start();
+                  return click_in(group_window(), "BTN_emo");
+              }),
+              // Without a window system the room window's entering under the pointer's last
+              // place may reach the panel late, as the pointer leaving the button, and close
+              // it at once: the button is clicked again then, as a person would.
+              expect("the emoticon panel",
+                     [this] {
+                         if (emoticon_panel()) return true;
+                         if (settle_.elapsed() > 3000) {
+                             settle_.start();
+                             // From the event queue, as every input: the panel's loop runs
+                             // the next stages.
+                             QMetaObject::invokeMethod(
+                                 &timer_, [this] { (void)click_in(group_window(), "BTN_emo"); },
+                                 Qt::QueuedConnection);
+                         }
+                         return false;
+                     }),
               act([this] { return pick_pack_emoticon(QStringLiteral("DEMO_FOX")); }),
               expect("the panel closed after the pick", [] { return !emoticon_panel(); }),
               act([this] { return key(shown_control(group_window(), "ED_chat"), Qt::Key_Return); }),
