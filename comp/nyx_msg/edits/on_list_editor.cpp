@@ -210,6 +210,14 @@ TOnListEditor::TOnListEditor(QWidget* parent)
     FEdit->setFocusPolicy(Qt::ClickFocus);
     FEdit->EditLabel().SetWidth(0);
     apply_edit_font(FEdit, FFont.Name, FFont.Size);
+    // A name longer than the box widens it, and the entries make room, instead of scrolling
+    // the name's start out of sight.
+    FEdit->OnChange = [this] {
+        if (!edit_visible() || FEdit->width() == input_width()) return;
+        if (FEditPos >= Count()) GetEndFormat();
+        update();
+        MoveEdit();
+    };
     FEdit->OnPaste = [this] {
         if (OnEditorPaste) OnEditorPaste(this, FEdit->Text());
     };

@@ -261,6 +261,8 @@ public:
     [[nodiscard]] bool FocusLook() const { return FFocused; }
     // The available width A of the row and the width total's share of it.
     [[nodiscard]] int AvailableWidth() const;
+    // The input box's width: the set width, or more as its text grows (up to half the row).
+    [[nodiscard]] int input_width() const;
 
     // ---- events
     TNotifyEvent OnCountClick, OnSwitchClick;

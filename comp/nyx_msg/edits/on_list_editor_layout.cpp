@@ -1,6 +1,7 @@
 // The list editor's row layout: the available width, the input box's place, the six routines
 // that set the paint window (which entries are painted and from which x), and the mouse.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <algorithm>
@@ -10,10 +11,19 @@
 
 int TOnListEditor::AvailableWidth() const {
     int a = width() - 2 * ItemMargin;
-    if (edit_visible()) a -= FEditInputWidth;
+    if (edit_visible()) a -= input_width();
     a -= FCountWidth + FDropButtonWidth;
     if (FArrowWidth > 0) a -= 2 * FArrowWidth + 4;
     return a;
+}
+
+int TOnListEditor::input_width() const {
+    // Measured as the line draws it: its own font, its frame and the 2 px it keeps each side.
+    const QLineEdit* line = FEdit->NativeEdit();
+    const int wanted = line ? line->fontMetrics().horizontalAdvance(FEdit->Text()) +
+                                  FEdit->width() - line->contentsRect().width() + 6
+                            : text_width(FEdit->Text()) + 12;
+    return std::clamp(wanted, FEditInputWidth, std::max(FEditInputWidth, width() / 2));
 }
 
 QPoint TOnListEditor::GetEditPosition() {
@@ -25,16 +35,17 @@ QPoint TOnListEditor::GetEditPosition() {
     style.SetBorderHotColor(lighter);
     style.SetBorderStyle(edit_bsSingle);
     style.SetBorderHotStyle(edit_bsSingle);
-    FEdit->resize(FEditInputWidth, PictureSize());
+    const int input = input_width();
+    FEdit->resize(input, PictureSize());
     const int m = ItemMargin;
     const int limit = AvailableWidth() - 4;
     int x;
-    if (FMaxWidth + FArrowIncrease + FCountHomeWidth + FEditInputWidth + m + 2 < limit)
+    if (FMaxWidth + FArrowIncrease + FCountHomeWidth + input + m + 2 < limit)
         x = Count() == 0 ? m + FMaxWidth : FMaxWidth + FArrowIncrease + m + FCountHomeWidth;
     else if (valid(FPaintEnd))
         x = FList->Items(FPaintEnd)->DrawLeft + FList->Items(FPaintEnd)->DrawWidth + m;
     else
-        x = limit + FEditInputWidth;
+        x = limit + input;
     return {x, (height() - FEdit->height()) / 2 - 1};
 }
 

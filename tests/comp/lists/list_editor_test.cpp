@@ -73,6 +73,24 @@ TEST_F(EditorWindow, SeparatorAndEnterMakeEntries) {
     EXPECT_EQ(box()->text(), "");
 }
 
+// A name longer than the box widens it, entries before it making room, so that its start
+// stays in sight; the box is back to its width once the name became an entry.
+TEST_F(EditorWindow, ALongNameWidensTheBoxAndAllOfItShows) {
+    click_empty_spot();
+    type("Kim;");
+    const QString name = "Cleo Demo";
+    type(name);
+    const int text = box()->fontMetrics().horizontalAdvance(name);
+    ASSERT_GT(text, ed->EditInputWidth()) << "a name the box holds anyway";
+    // The line scrolls once its text is wider than its contents less the 2 px on each side.
+    EXPECT_LE(text, box()->contentsRect().width() - 4)
+        << "the start of the name scrolled out of the box";
+    EXPECT_LE(ed->Edit()->geometry().right(), ed->width()) << "the box runs past the editor";
+    key(Qt::Key_Return);
+    ASSERT_EQ(ed->Count(), 2);
+    EXPECT_EQ(ed->Edit()->width(), ed->EditInputWidth());
+}
+
 TEST_F(EditorWindow, ReturnValueCanRefuseTypedText) {
     QString seen;
     ed->OnReturnValue = [&](TOnListEditor*, int, int, const QString& text, bool, bool& accept) {
