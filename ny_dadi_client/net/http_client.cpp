@@ -215,8 +215,8 @@ bool prepare(Transfer& t) {
     // none, an empty exception list excepts nobody).
     t.proxy = r.proxy_url.isEmpty() ? environment_proxy(t.url) : r.proxy_url.toUtf8();
     const QByteArray& no_proxy = proxy_environment().no_proxy;
-    curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.isEmpty() ? "" : t.proxy.constData());
-    curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy.isEmpty() ? "" : no_proxy.constData());
+    curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.constData());
+    curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy.constData());
     if (!r.proxy_url.isEmpty() && !r.proxy_user.isEmpty()) {
         t.proxy_user = r.proxy_user.toUtf8();
         t.proxy_pass = r.proxy_pass.toUtf8();
